@@ -36,7 +36,7 @@ PegPrompt* Heading(int x, int y, const PegRect& r, int textId, uint16_t id, UCHA
   return p;
 }
 
-int32_t ReadWord(PLC_Module& plc, int32_t n) { return plc.GetTemporary(n); }
+int32_t ReadWord(ScreenMachine& plc, int32_t n) { return plc.GetTemporary(n); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void TemporaryVariablesScreen::FillList() {
   for (int32_t n = 0; n < kWordCount; ++n) {
     m_NewRow = new VariableRow(uint16_t(n));
     m_NewRow->SetNumberText(std::to_wstring(n).c_str());
-    m_NewRow->SetValueText(std::to_wstring(ReadWord(m_Machine.Plc(), n)).c_str());
+    m_NewRow->SetValueText(std::to_wstring(ReadWord(m_Machine, n)).c_str());
     AddRow(m_NewRow);
   }
   m_NewRow = nullptr;
@@ -106,7 +106,7 @@ void TemporaryVariablesScreen::FillList() {
 void TemporaryVariablesScreen::RefreshValues() {
   for (int32_t n = 0; n < GetRowCount(); ++n) {
     VariableRow* row = GetRow(n);
-    row->SetValueText(std::to_wstring(ReadWord(m_Machine.Plc(), n)).c_str());
+    row->SetValueText(std::to_wstring(ReadWord(m_Machine, n)).c_str());
     if (row->IsVisible()) row->Draw();
   }
 }
@@ -114,7 +114,7 @@ void TemporaryVariablesScreen::RefreshValues() {
 bool TemporaryVariablesScreen::PrepareValueText() {
   int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return false;
-  std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(m_Machine.Plc(), selected)));
+  std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(m_Machine, selected)));
   return true;
 }
 
@@ -135,5 +135,5 @@ void TemporaryVariablesScreen::ApplyValue() {
   if (selected < 0 || selected >= kWordCount) return;
   double value = 0.0;
   if (!TakeNumber(kWord, std::string_view(m_ValueText), value, this)) return;
-  m_Machine.Plc().SetTemporary(selected, static_cast<int32_t>(std::trunc(value)));
+  m_Machine.SetTemporary(selected, static_cast<int32_t>(std::trunc(value)));
 }

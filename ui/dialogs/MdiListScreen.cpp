@@ -26,8 +26,8 @@ constexpr int32_t kSoftKeys[8] = {52, 651, 651, 651, 651, 282, 283, 284};
 PegRect ListRect(int x, int y) { return PegRect(x + 25, y + 75, x + 574, y + 281); }
 
 // The START request of the operator panel: input 18.6 or flag 23.6.
-bool StartRequested(PLC_Module& plc) {
-  return plcbit::Input(plc, plcbit::kStartInput) || plcbit::Flag(plc, plcbit::kStartFlag);
+bool StartRequested(ScreenMachine& plc) {
+  return plc.Input(plcbit::kStartInput) || plc.Flag(plcbit::kStartFlag);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ SIGNED MdiListScreen::Message(const PegMessage& mesg) {
       KillTimer(kTimerId);
       return 0;
     case MSG_TIMER:
-      if (StartRequested(m_Machine.Plc())) {
+      if (StartRequested(m_Machine)) {
         Start();
         End(ID_OK);
       }

@@ -7,10 +7,11 @@
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/ProductionLog.h"
+#include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/mlink/MLINK_Module.h"
-#include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
@@ -46,9 +47,8 @@ void ReadAxes(CNC& cnc, IsoChannel& ch, const int32_t* machineAxes, int32_t rows
   if (m0 >= 0) {
     out.overrideSelector = static_cast<int32_t>(axes.GetAxisParam(m0, axs::OVERRIDE));
     out.altOverrideSelector = static_cast<int32_t>(axes.GetAxisParam(m0, axs::ALT_OVERRIDE));
-    out.altOverride = out.altOverrideSelector != 0
-                          ? cnc.GetOverrideFromSelector(out.altOverrideSelector)
-                          : 0.0;
+    out.altOverride =
+        out.altOverrideSelector != 0 ? cnc.GetOverrideFromSelector(out.altOverrideSelector) : 0.0;
   }
 }
 
@@ -114,8 +114,8 @@ void ReadPlc(CNC& cnc, MachineSnapshot& out) {
 
 }  // namespace
 
-void EngineScreenMachine::TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes,
-                                       int32_t rows, MachineSnapshot& out) {
+void EngineScreenMachine::TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
+                                       MachineSnapshot& out) {
   IsoChannel& ch = m_Cnc.Iso().Channel(channel);
   out.channel = channel;
   // The channel's own locks first: nothing that waits runs inside the scheduler lock.
@@ -132,7 +132,70 @@ void EngineScreenMachine::TakeSnapshot(int32_t channel, const int32_t* rowMachin
 }
 
 IsoChannel& EngineScreenMachine::Channel(int32_t kind) { return m_Cnc.Iso().Channel(kind); }
-PLC_Module& EngineScreenMachine::Plc() { return m_Cnc.Plc(); }
+bool EngineScreenMachine::Flag(const PlcBit& bit) { return plcbit::Flag(m_Cnc.Plc(), bit); }
+bool EngineScreenMachine::Input(const PlcBit& bit) { return plcbit::Input(m_Cnc.Plc(), bit); }
+int32_t EngineScreenMachine::GetInputBit(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetInputBit(byte, bit);
+}
+int32_t EngineScreenMachine::GetHardwareInputBit(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetHardwareInputBit(byte, bit);
+}
+int32_t EngineScreenMachine::GetFlagBit(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetFlagBit(byte, bit);
+}
+void EngineScreenMachine::SetFlagBit(int32_t byte, int32_t bit, int32_t value) {
+  m_Cnc.Plc().SetFlagBit(byte, bit, value);
+}
+int32_t EngineScreenMachine::GetFlagByte(int32_t byte) { return m_Cnc.Plc().GetFlagByte(byte); }
+int32_t EngineScreenMachine::GetFmdBit(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetFmdBit(byte, bit);
+}
+void EngineScreenMachine::SetFmdBit(int32_t byte, int32_t bit, int32_t value) {
+  m_Cnc.Plc().SetFmdBit(byte, bit, value);
+}
+int32_t EngineScreenMachine::GetPhysicalOutputBit(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetPhysicalOutputBit(byte, bit);
+}
+void EngineScreenMachine::ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) {
+  m_Cnc.Plc().ForceInputBit(enable, byte, bit, value);
+}
+void EngineScreenMachine::ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) {
+  m_Cnc.Plc().ForceOutputBit(enable, byte, bit, value);
+}
+int32_t EngineScreenMachine::IsInputForced(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().IsInputForced(byte, bit);
+}
+int32_t EngineScreenMachine::GetOutputForce(int32_t byte, int32_t bit) {
+  return m_Cnc.Plc().GetOutputForce(byte, bit);
+}
+int32_t EngineScreenMachine::GetTemporary(int32_t index) { return m_Cnc.Plc().GetTemporary(index); }
+void EngineScreenMachine::SetTemporary(int32_t index, int32_t value) {
+  m_Cnc.Plc().SetTemporary(index, value);
+}
+int32_t EngineScreenMachine::GetLoadWord(int32_t k) { return m_Cnc.Plc().GetLoadWord(k); }
+int32_t EngineScreenMachine::GetModeWord() { return m_Cnc.Plc().GetModeWord(); }
+int32_t EngineScreenMachine::GetSelectedAxis() { return m_Cnc.Plc().GetSelectedAxis(); }
+int32_t EngineScreenMachine::GetTemperature() { return m_Cnc.Plc().GetTemperature(); }
+void EngineScreenMachine::StartTimer(int32_t index, int32_t ms) {
+  m_Cnc.Plc().StartTimer(index, ms);
+}
+void EngineScreenMachine::ResetTimer(int32_t index) { m_Cnc.Plc().ResetTimer(index); }
+int32_t EngineScreenMachine::GetTimerValue(int32_t index) {
+  return m_Cnc.Plc().GetTimerValue(index);
+}
+int32_t EngineScreenMachine::GetTimerStatus(int32_t index) {
+  return m_Cnc.Plc().GetTimerStatus(index);
+}
+void EngineScreenMachine::PresetMFunction(int32_t index, int32_t value) {
+  m_Cnc.Plc().PresetMFunction(index, value);
+}
+void EngineScreenMachine::ResetMFunction(int32_t index) { m_Cnc.Plc().ResetMFunction(index); }
+uint32_t EngineScreenMachine::GetMFunctionValue(int32_t index) {
+  return m_Cnc.Plc().GetMFunctionValue(index);
+}
+int32_t EngineScreenMachine::GetMFunctionStatus(int32_t index) {
+  return m_Cnc.Plc().GetMFunctionStatus(index);
+}
 double EngineScreenMachine::GetAxisParam(int32_t axis, int32_t id) {
   return m_Cnc.Axes().GetAxisParam(axis, id);
 }
@@ -164,7 +227,8 @@ int32_t EngineScreenMachine::ResetAxis(int32_t axis) { return m_Cnc.Axes().Reset
 double EngineScreenMachine::LimitFeedForOpenGuard(double feed) {
   return m_Cnc.Axes().LimitFeedForOpenGuard(feed);
 }
-int32_t EngineScreenMachine::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den) {
+int32_t EngineScreenMachine::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source,
+                                               double num, double den) {
   return m_Cnc.Axes().StartAxisCoupling(slot, slave, source, num, den);
 }
 void EngineScreenMachine::StopAxisCoupling(int32_t slot, int32_t axis) {

@@ -15,7 +15,34 @@ class EngineScreenMachine : public ScreenMachine {
   void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
                     MachineSnapshot& out) override;
   IsoChannel& Channel(int32_t kind) override;
-  PLC_Module& Plc() override;
+  bool Flag(const PlcBit& bit) override;
+  bool Input(const PlcBit& bit) override;
+  int32_t GetInputBit(int32_t byte, int32_t bit) override;
+  int32_t GetHardwareInputBit(int32_t byte, int32_t bit) override;
+  int32_t GetFlagBit(int32_t byte, int32_t bit) override;
+  void SetFlagBit(int32_t byte, int32_t bit, int32_t value) override;
+  int32_t GetFlagByte(int32_t byte) override;
+  int32_t GetFmdBit(int32_t byte, int32_t bit) override;
+  void SetFmdBit(int32_t byte, int32_t bit, int32_t value) override;
+  int32_t GetPhysicalOutputBit(int32_t byte, int32_t bit) override;
+  void ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override;
+  void ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override;
+  int32_t IsInputForced(int32_t byte, int32_t bit) override;
+  int32_t GetOutputForce(int32_t byte, int32_t bit) override;
+  int32_t GetTemporary(int32_t index) override;
+  void SetTemporary(int32_t index, int32_t value) override;
+  int32_t GetLoadWord(int32_t k) override;
+  int32_t GetModeWord() override;
+  int32_t GetSelectedAxis() override;
+  int32_t GetTemperature() override;
+  void StartTimer(int32_t index, int32_t ms) override;
+  void ResetTimer(int32_t index) override;
+  int32_t GetTimerValue(int32_t index) override;
+  int32_t GetTimerStatus(int32_t index) override;
+  void PresetMFunction(int32_t index, int32_t value) override;
+  void ResetMFunction(int32_t index) override;
+  uint32_t GetMFunctionValue(int32_t index) override;
+  int32_t GetMFunctionStatus(int32_t index) override;
   double GetAxisParam(int32_t axis, int32_t id) override;
   void SetAxisParam(int32_t axis, int32_t id, double value) override;
   int32_t IsChannelMode() override;
@@ -29,7 +56,8 @@ class EngineScreenMachine : public ScreenMachine {
   void StopAxis(int32_t axis) override;
   int32_t ResetAxis(int32_t axis) override;
   double LimitFeedForOpenGuard(double feed) override;
-  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den) override;
+  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                            double den) override;
   void StopAxisCoupling(int32_t slot, int32_t axis) override;
   double GetParam(int32_t file, int32_t index, int32_t number) override;
   void SetParam(int32_t file, int32_t index, int32_t number, double value) override;

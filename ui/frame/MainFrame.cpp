@@ -262,9 +262,9 @@ double MainFrame::GetMachineType() {
 
 bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
 
-bool MainFrame::IsIoImageBit0() { return plcbit::Flag(g_MainFrame.Machine().Plc(), plcbit::kMenuLock0) != 0; }
-bool MainFrame::IsIoImageBit1() { return plcbit::Flag(g_MainFrame.Machine().Plc(), plcbit::kMenuLock1) != 0; }
-bool MainFrame::IsIoImageBit2() { return plcbit::Flag(g_MainFrame.Machine().Plc(), plcbit::kMenuLock2) != 0; }
+bool MainFrame::IsIoImageBit0() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock0) != 0; }
+bool MainFrame::IsIoImageBit1() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock1) != 0; }
+bool MainFrame::IsIoImageBit2() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
 // The PLC asks in every real-time cycle: the editor kind's counter is looked up by its id only

@@ -212,9 +212,10 @@ class MainFrame : public OperatorDisplay {
   void ResetForTest();
 
   // What the frame and its parts read and command on the machine, handed at install (start-up,
-  // before the GUI starts); it outlives the frame.
-  void SetMachine(ScreenMachine& machine) { m_Machine = &machine; }
-  ScreenMachine& Machine() { return *m_Machine; }
+  // before the GUI starts); it outlives the frame. Any thread (the pocketing progress reads it
+  // on the channels' threads).
+  void SetMachine(ScreenMachine& machine) { m_Machine.store(&machine, std::memory_order_release); }
+  ScreenMachine& Machine() { return *m_Machine.load(std::memory_order_acquire); }
 
   // ---- The widgets half of the frame (clipboard, editor slots, MDI history, shared files,
   // pictures): its members and operations go in this block. ----------------------------------
@@ -316,7 +317,7 @@ class MainFrame : public OperatorDisplay {
 
  private:
   friend class MainFrameProbe;
-  ScreenMachine* m_Machine = nullptr;
+  std::atomic<ScreenMachine*> m_Machine{nullptr};
   void ShowFileBox(int32_t title, int32_t text, PegThing* returnTo);
   bool SetMachineSet(bool lathe, PegThing* returnTo);
   char* AllocLine(const char* text);

@@ -422,7 +422,7 @@ void MainWindow::RefreshStatusFields() {
   std::snprintf(mb, sizeof mb, "%llu MB", static_cast<unsigned long long>(bytes / 1048576));
   std::wstring page = PegTextThing::LookupString(442);
   page += std::to_wstring(g_MainFrame.GetScreenCount());
-  const bool lower = plcbit::Flag(m_Machine.Plc(), plcbit::kPanelLowerCase) != 0;
+  const bool lower = m_Machine.Flag(plcbit::kPanelLowerCase) != 0;
   for (wchar_t& c : page) c = lower ? wchar_t(std::towlower(c)) : wchar_t(std::towupper(c));
   m_Date->DataSet(Widen(shownDate.c_str()).c_str());
   m_Time->DataSet(Widen(time).c_str());
@@ -435,7 +435,7 @@ void MainWindow::RefreshStatusFields() {
 }
 
 void MainWindow::RefreshTemperature() {
-  int32_t celsius = m_Machine.Plc().GetTemperature();
+  int32_t celsius = m_Machine.GetTemperature();
   int32_t limit = static_cast<int32_t>(gen::Get(gen::WARNING_TEMPERATURE));
   if (m_TemperatureAlarm) limit -= static_cast<int32_t>(gen::Get(gen::TEMPERATURE_HYSTERESIS));
   if (celsius > limit) {
@@ -452,8 +452,8 @@ void MainWindow::RefreshTemperature() {
 }
 
 void MainWindow::RefreshPlcState() {
-  PLC_Module& plc = m_Machine.Plc();
-  if (plcbit::Flag(plc, plcbit::kHomingRunning)) {
+  ScreenMachine& plc = m_Machine;
+  if (plc.Flag(plcbit::kHomingRunning)) {
     int32_t axis = plc.GetSelectedAxis();
     wchar_t letter[2] = {0, 0};
     if (axis >= 0 && axis <= 255) letter[0] = wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis)));
@@ -463,7 +463,7 @@ void MainWindow::RefreshPlcState() {
              !m_Machine.Channel(2).IsPlcEnabled()) {
     m_PlcState->DataSet(L"STOP");
     m_PlcState->SetColor(0, PegColorRed);
-  } else if (plcbit::Flag(plc, plcbit::kCycleStop) && !plcbit::Flag(plc, plcbit::kAutoMode)) {
+  } else if (plc.Flag(plcbit::kCycleStop) && !plc.Flag(plcbit::kAutoMode)) {
     m_PlcState->DataSet(L"HOLD");
     m_PlcState->SetColor(0, PegColorRed);
   } else {

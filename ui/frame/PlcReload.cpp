@@ -23,8 +23,8 @@ constexpr int32_t kStopMachineType = 3;
 }  // namespace
 
 bool IsStopRequested(ScreenMachine& machine) {
-  PLC_Module& plc = machine.Plc();
-  return plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
+  ScreenMachine& plc = machine;
+  return plc.Input(plcbit::kAbortInput) || plc.Flag(plcbit::kAbortFlag) ||
          (gen::Int(gen::CNC_KEYBOARD) == kStopMachineType && plc.GetTemporary(PLC_U_PANEL_KEY) == kPanelKeyStop);
 }
 

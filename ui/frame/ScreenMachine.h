@@ -1,10 +1,11 @@
 // What the operator screens read and command on the machine, and nothing else: one refresh's
-// snapshot (MachineSnapshot), the channels and the PLC image through their modules' own
-// functions, the axes by machine axis number, and the controller's parameters, run commands, overrides, tool records, time
-// base, worker-thread registry, files and diagnostics by name. Every screen, dialog and frame
-// part of ui/ takes it at construction from the install that registers it; the controller's own
-// forwards to the CNC object and its modules (EngineScreenMachine), and a test of one screen
-// hands it a fake. GUI thread, and the screens' own worker threads.
+// snapshot (MachineSnapshot), the channels through their own functions, the PLC image by byte
+// and bit, the axes by machine axis number, and the controller's parameters, run commands,
+// overrides, tool records, time base, worker-thread registry, files and diagnostics by name.
+// Every screen, dialog and frame part of ui/ takes it at construction (the registry hands the
+// frame's to each screen it opens, ScreenArgs::machine); the controller's own forwards to the
+// CNC object and its modules (EngineScreenMachine), and a test of one screen hands it a fake
+// (tests/ui/frame/ScreenMachineFake.h). GUI thread, and the screens' own worker threads.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,10 @@
 class IsoChannel;
 class MachineTime;
 class Maintenance;
-class PLC_Module;
 class WarmUpCheck;
 struct CanNode;
 struct MachineSnapshot;
+struct PlcBit;
 struct Plane3DData;
 struct MLINK_NetStatus;
 struct MLinkMasterSettings;
@@ -35,9 +36,41 @@ class ScreenMachine {
 
   // ---- Modules whose own functions the screens call ----
   virtual IsoChannel& Channel(int32_t kind) = 0;
-  virtual PLC_Module& Plc() = 0;
 
-  // ---- Axes by machine axis number: settings (motion/AxisSettings.h), state, moves, couplings ----
+  // ---- The PLC image: inputs, flags, FMD bits, outputs and their forcing, the words (U), timers,
+  // M functions, the panel's mode word and selected axis, the cabinet temperature ----
+  // A named bit of the image (io/plc/PlcBits.h) is on.
+  virtual bool Flag(const PlcBit& bit) = 0;
+  virtual bool Input(const PlcBit& bit) = 0;
+  virtual int32_t GetInputBit(int32_t byte, int32_t bit) = 0;
+  virtual int32_t GetHardwareInputBit(int32_t byte, int32_t bit) = 0;
+  virtual int32_t GetFlagBit(int32_t byte, int32_t bit) = 0;
+  virtual void SetFlagBit(int32_t byte, int32_t bit, int32_t value) = 0;
+  virtual int32_t GetFlagByte(int32_t byte) = 0;
+  virtual int32_t GetFmdBit(int32_t byte, int32_t bit) = 0;
+  virtual void SetFmdBit(int32_t byte, int32_t bit, int32_t value) = 0;
+  virtual int32_t GetPhysicalOutputBit(int32_t byte, int32_t bit) = 0;
+  virtual void ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) = 0;
+  virtual void ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) = 0;
+  virtual int32_t IsInputForced(int32_t byte, int32_t bit) = 0;
+  virtual int32_t GetOutputForce(int32_t byte, int32_t bit) = 0;
+  virtual int32_t GetTemporary(int32_t index) = 0;
+  virtual void SetTemporary(int32_t index, int32_t value) = 0;
+  virtual int32_t GetLoadWord(int32_t k) = 0;
+  virtual int32_t GetModeWord() = 0;
+  virtual int32_t GetSelectedAxis() = 0;
+  virtual int32_t GetTemperature() = 0;
+  virtual void StartTimer(int32_t index, int32_t ms) = 0;
+  virtual void ResetTimer(int32_t index) = 0;
+  virtual int32_t GetTimerValue(int32_t index) = 0;
+  virtual int32_t GetTimerStatus(int32_t index) = 0;
+  virtual void PresetMFunction(int32_t index, int32_t value) = 0;
+  virtual void ResetMFunction(int32_t index) = 0;
+  virtual uint32_t GetMFunctionValue(int32_t index) = 0;
+  virtual int32_t GetMFunctionStatus(int32_t index) = 0;
+
+  // ---- Axes by machine axis number: settings (motion/AxisSettings.h), state, moves, couplings
+  // ----
   virtual double GetAxisParam(int32_t axis, int32_t id) = 0;
   virtual void SetAxisParam(int32_t axis, int32_t id, double value) = 0;
   virtual int32_t IsChannelMode() = 0;
@@ -51,7 +84,8 @@ class ScreenMachine {
   virtual void StopAxis(int32_t axis) = 0;
   virtual int32_t ResetAxis(int32_t axis) = 0;
   virtual double LimitFeedForOpenGuard(double feed) = 0;
-  virtual int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num, double den) = 0;
+  virtual int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                                    double den) = 0;
   virtual void StopAxisCoupling(int32_t slot, int32_t axis) = 0;
 
   // ---- Parameters: file, index, number ----

@@ -347,7 +347,7 @@ void ManualScreen::FlushPlcLines() {
 
 void ManualScreen::AppendMLine() {
   char line[301];
-  std::snprintf(line, sizeof line, "M1 V%ld\n", long(m_Machine.Plc().GetTemporary(46)));
+  std::snprintf(line, sizeof line, "M1 V%ld\n", long(m_Machine.GetTemporary(46)));
   QueuePlcLine(line);
 }
 

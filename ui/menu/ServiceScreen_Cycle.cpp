@@ -37,7 +37,7 @@ bool RunOpen() { return screens::LiveCount("auto.run") > 0; }
 
 // The machine must be homed first where general parameter 70 asks for it.
 bool ServiceScreen::HomedForCycle() {
-  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(m_Machine.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return false;
   }
@@ -145,7 +145,7 @@ void ServiceScreen::ProgramStart(int32_t data) {
     AbandonStart();
     return;
   }
-  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(m_Machine.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     m_Recovery = 0;
     PegPresentationManager::Watch self(this);  // the menu may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));

@@ -40,7 +40,7 @@ void ServiceScreen::OpenManualScreen() {
   if (m_Machine.IsEmergency()) return;
   if (MainFrame::IsAnyIoImageBit0to2() && !MainFrame::IsIoImageBit2()) return;
   if (IsRunScreenOpen()) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(m_Machine.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -63,7 +63,7 @@ void ServiceScreen::OpenUnlockManualScreen() {
 
 void ServiceScreen::OpenLimitManualScreen() {
   if (IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(m_Machine.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -117,7 +117,7 @@ void ServiceScreen::OnManualMessage(uint16_t type) {
       EndOpenLoopTest();
       return;
     case menu::MSG_HOMED:
-      if (m_MenuId == 0 && plcbit::Flag(m_Machine.Plc(), plcbit::kAxesHomed) &&
+      if (m_MenuId == 0 && m_Machine.Flag(plcbit::kAxesHomed) &&
           g_MainFrame.GetCurrentScreen() == this)
         OpenManualScreen();
       return;

@@ -50,7 +50,7 @@ AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner, Scre
 
 void AnalogInputTestScreen::Refresh() {
   for (int r : {0, 1, 3, 2, 4, 5}) {
-    const int32_t word = m_Machine.Plc().GetTemporary(kRows[r].word);
+    const int32_t word = m_Machine.GetTemporary(kRows[r].word);
     // The most negative word has no positive twin: it shows as it is.
     const int32_t shown = kRows[r].magnitude && word < 0 && word != INT32_MIN ? -word : word;
     wchar_t text[16];

@@ -115,13 +115,13 @@ int32_t AnalogOutputTestScreen::VoltsToSetPoint(double volts) { return SaturateI
 void AnalogOutputTestScreen::SetVolts() {
   double volts[8];
   ReadVoltFields(volts);
-  PLC_Module& plc = m_Machine.Plc();
+  ScreenMachine& plc = m_Machine;
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 1);
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, VoltsToSetPoint(volts[k]));
 }
 
 void AnalogOutputTestScreen::ResetVolts() {
-  for (int k = 0; k < 8; ++k) m_Machine.Plc().SetTemporary(PLC_U_ANALOG_TEST + k, 0);
+  for (int k = 0; k < 8; ++k) m_Machine.SetTemporary(PLC_U_ANALOG_TEST + k, 0);
   for (EditField* f : m_Field) {
     f->DataSet(nullptr);
     f->Draw();
@@ -129,12 +129,12 @@ void AnalogOutputTestScreen::ResetVolts() {
 }
 
 void AnalogOutputTestScreen::ForceOutputOff() {
-  m_Machine.Plc().ForceOutputBit(1, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);
+  m_Machine.ForceOutputBit(1, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);
 }
 
 // The words go to 0 before the test mode goes off, so a cycle in between outputs 0 V.
 void AnalogOutputTestScreen::ReleaseOutputs() {
-  PLC_Module& plc = m_Machine.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, 0);
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 0);
   plc.ForceOutputBit(0, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);

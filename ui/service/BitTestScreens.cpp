@@ -26,11 +26,11 @@ void Show(PegPrompt* cell, const wchar_t* text) {
 }
 
 const BitScreenLook kFlag{3419, 1941, 13, 50, 392, 0, 33, 34, 35, 36, 37, 38,
-                          [](PLC_Module& plc, int32_t byte, int32_t bit) { return plc.GetFlagBit(byte, bit); },
-                          [](PLC_Module& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFlagBit(byte, bit, v); }};
+                          [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFlagBit(byte, bit); },
+                          [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFlagBit(byte, bit, v); }};
 const BitScreenLook kFmd{3420, 1949, 14, 3, 393, 1, 34, 36, 35, 37, 38, 39,
-                         [](PLC_Module& plc, int32_t byte, int32_t bit) { return plc.GetFmdBit(byte, bit); },
-                         [](PLC_Module& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFmdBit(byte, bit, v); }};
+                         [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFmdBit(byte, bit); },
+                         [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFmdBit(byte, bit, v); }};
 
 }  // namespace
 
@@ -107,7 +107,7 @@ void BitTestScreen<Kind>::Refresh() {
 template <class Kind>
 void BitTestScreen<Kind>::RefreshValues() {
   for (int r = 0; r < 8; ++r) {
-    const bool on = m_Look.get(m_Machine.Plc(), m_Page, r) != 0;
+    const bool on = m_Look.get(m_Machine, m_Page, r) != 0;
     m_Value[r]->SetColor(0, on ? kGreen : kRed);
     Show(m_Value[r], on ? L"ON" : L"OFF");
   }
@@ -132,8 +132,8 @@ void BitTestScreen<Kind>::ShowNumbers() {
 template <class Kind>
 void BitTestScreen<Kind>::ToggleSelectedBit() {
   if (m_Selected < 0 || m_Selected > 7) return;
-  m_Look.set(m_Machine.Plc(), m_Page, m_Selected,
-             m_Look.get(m_Machine.Plc(), m_Page, m_Selected) == 0 ? 1 : 0);
+  m_Look.set(m_Machine, m_Page, m_Selected,
+             m_Look.get(m_Machine, m_Page, m_Selected) == 0 ? 1 : 0);
 }
 
 template <class Kind>

@@ -9,7 +9,6 @@
 #include "ui/frame/ScreenMachine.h"
 #include "ui/service/TestScreenFrame.h"
 
-class PLC_Module;
 
 // What tells the two screens apart; `Image` reads and writes a bit of the screen's image.
 struct BitScreenLook {
@@ -20,8 +19,8 @@ struct BitScreenLook {
   uint16_t idOffset;                           // widget ids one higher on the FMD screen
   uint16_t valId, numberId, bitId, setId;      // header cells
   uint16_t pageId, captionId;
-  int32_t (*get)(PLC_Module& plc, int32_t byte, int32_t bit);
-  void (*set)(PLC_Module& plc, int32_t byte, int32_t bit, int32_t value);
+  int32_t (*get)(ScreenMachine& plc, int32_t byte, int32_t bit);
+  void (*set)(ScreenMachine& plc, int32_t byte, int32_t bit, int32_t value);
 };
 
 template <class Kind>

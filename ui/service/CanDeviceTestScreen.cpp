@@ -124,9 +124,9 @@ void CanDeviceTestScreen::Refresh() {
 void CanDeviceTestScreen::RefreshBusValues() {
   const double value[2][3] = {
       {m_Machine.GetParam(PAR_CAN, 0, canp::BUS1_SPEED), m_Machine.GetParam(PAR_CAN, 0, canp::BUS1_TIMEOUT),
-       double(m_Machine.Plc().GetTemporary(MaxSilenceWord(0)))},
+       double(m_Machine.GetTemporary(MaxSilenceWord(0)))},
       {m_Machine.GetParam(PAR_CAN, 0, canp::BUS2_SPEED), m_Machine.GetParam(PAR_CAN, 0, canp::BUS2_TIMEOUT),
-       double(m_Machine.Plc().GetTemporary(MaxSilenceWord(1)))},
+       double(m_Machine.GetTemporary(MaxSilenceWord(1)))},
   };
   static constexpr const wchar_t* kFormat[3] = {L"%04.0f", L"%03.0f", L"%03.0f"};
   for (int bus = 0; bus < 2; ++bus)
@@ -153,5 +153,5 @@ bool CanDeviceTestScreen::OnKey(int32_t key) {
 // The next refresh shows the zeros; the module records new maxima from then on.
 void CanDeviceTestScreen::ResetMaxTimes() {
   m_Machine.ResetCanNodeMaxTimes();
-  for (int bus = 0; bus < 2; ++bus) m_Machine.Plc().SetTemporary(MaxSilenceWord(bus), 0);
+  for (int bus = 0; bus < 2; ++bus) m_Machine.SetTemporary(MaxSilenceWord(bus), 0);
 }

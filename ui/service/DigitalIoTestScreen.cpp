@@ -134,7 +134,7 @@ bool DigitalIoTestScreen::OnKey(int32_t key) {
 }
 
 void DigitalIoTestScreen::Force(int32_t enable, int32_t value) {
-  PLC_Module& plc = m_Machine.Plc();
+  ScreenMachine& plc = m_Machine;
   if (m_OutputSelected) {
     plc.ForceOutputBit(enable, m_OutputPort, m_OutputBit, value);
     return;
@@ -149,7 +149,7 @@ void DigitalIoTestScreen::ForceSelectedTo1() { Force(1, 1); }
 void DigitalIoTestScreen::ReleaseSelected() { Force(0, 0); }
 
 void DigitalIoTestScreen::ReleaseAllForcing() {
-  PLC_Module& plc = m_Machine.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int32_t port = 2; port <= 17; ++port)
     for (int32_t bit = 0; bit < 8; ++bit) plc.ForceInputBit(0, port, bit, 0);
   for (int32_t port = 0; port < 20; ++port)
@@ -220,7 +220,7 @@ void DigitalIoTestScreen::ShowPanel(int firstGroup, int32_t firstPort) {
 }
 
 void DigitalIoTestScreen::RefreshGroup(int group, int32_t port, bool output) {
-  PLC_Module& plc = m_Machine.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int32_t b = 0; b < 8; ++b) {
     Row& row = m_Rows[group][b];
     const bool on = (output ? plc.GetPhysicalOutputBit(port, b) : plc.GetInputBit(port, b)) != 0;

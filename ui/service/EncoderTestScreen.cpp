@@ -95,7 +95,7 @@ void EncoderTestScreen::RefreshCompensations() {
 }
 
 void EncoderTestScreen::RefreshEncoders() {
-  for (int32_t n = 0; n < 8; ++n) ShowCount(kEncoder, n, m_Machine.Plc().GetTemporary(PLC_U_ENCODER_COUNT + n));
+  for (int32_t n = 0; n < 8; ++n) ShowCount(kEncoder, n, m_Machine.GetTemporary(PLC_U_ENCODER_COUNT + n));
 }
 
 void EncoderTestScreen::RefreshRpm() {

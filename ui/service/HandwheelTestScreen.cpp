@@ -87,7 +87,7 @@ void HandwheelTestScreen::ShowInputByte(int32_t byte, int32_t port) { ShowInputB
 void HandwheelTestScreen::ShowInputBits(int32_t byte, int32_t port, int32_t first, int32_t last) {
   if (port != 0 && port != 1) return;
   for (int32_t bit = first < 0 ? 0 : first; bit <= last && bit < 8; ++bit) {
-    const bool on = m_Machine.Plc().GetHardwareInputBit(byte, bit) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, bit) != 0;
     PegPrompt* cell = m_State[port][bit];
     cell->DataSet(on ? L"ON" : L"OFF");
     cell->SetColor(0, on ? kGreen : PegColorRed);
@@ -98,7 +98,7 @@ void HandwheelTestScreen::ShowInputBits(int32_t byte, int32_t port, int32_t firs
 void HandwheelTestScreen::ShowWheelCount(int32_t wheel) {
   if (wheel < 0 || wheel > 3) return;
   wchar_t text[16];
-  std::swprintf(text, 16, L"%ld", long(m_Machine.Plc().GetTemporary(kWheelWord[wheel])));
+  std::swprintf(text, 16, L"%ld", long(m_Machine.GetTemporary(kWheelWord[wheel])));
   m_Count[wheel]->DataSet(text);
   m_Count[wheel]->Draw();
 }

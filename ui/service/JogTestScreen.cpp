@@ -62,7 +62,7 @@ void JogTestScreen::RefreshPortBits(int32_t byte, int32_t group, int32_t first, 
   if (group < 0 || group > 2) return;
   for (int32_t b = first; b <= last; ++b) {
     if (b < 0 || b > 7) continue;
-    const bool on = m_Machine.Plc().GetHardwareInputBit(byte, b) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, b) != 0;
     PegPrompt* cell = m_Value[group][b];
     cell->SetColor(0, on ? kGreen : PegColorRed);
     cell->DataSet(on ? L"ON" : L"OFF");

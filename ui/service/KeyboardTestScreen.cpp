@@ -86,7 +86,7 @@ void KeyboardTestScreen::RefreshPortBits3To4(int32_t byte, int32_t group) { Refr
 void KeyboardTestScreen::RefreshBits(int32_t byte, int32_t group, int32_t first, int32_t last) {
   if (group < 0 || group > 3) return;
   for (int32_t b = first; b <= last; ++b) {
-    const bool on = m_Machine.Plc().GetHardwareInputBit(byte, b) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, b) != 0;
     PegPrompt* cell = m_Value[group][b];
     cell->SetColor(0, on ? kGreen : PegColorRed);
     cell->DataSet(on ? L"ON" : L"OFF");
@@ -103,7 +103,7 @@ void KeyboardTestScreen::ShowKeyCode() {
 
 void KeyboardTestScreen::ShowUpperKeyboardCode() {
   wchar_t text[16];
-  std::swprintf(text, 16, L"%u", unsigned(m_Machine.Plc().GetTemporary(17)));
+  std::swprintf(text, 16, L"%u", unsigned(m_Machine.GetTemporary(17)));
   m_UpperCode->DataSet(text);
   m_UpperCode->Draw();
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr NumberField kValue{.caption = 984, .min = -2147483648.0, .max = 2147483647.0, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("MFunctionTestScreen", {&kValue});
 
-void ShowRecord(PLC_Module& plc, IoValueRow* row, int32_t i) {
+void ShowRecord(ScreenMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
   std::swprintf(text, 16, L"%ld", long(int32_t(plc.GetMFunctionValue(i))));
   row->SetNameText(text);
@@ -50,7 +50,7 @@ void MFunctionTestScreen::BuildList() {
     wchar_t text[16];
     std::swprintf(text, 16, L"%ld", long(i));
     row->SetNumberText(text);
-    ShowRecord(m_Machine.Plc(), row, i);
+    ShowRecord(m_Machine, row, i);
     m_List->AddToEnd(row);
     m_Rows[i] = row;
   }
@@ -60,7 +60,7 @@ void MFunctionTestScreen::BuildList() {
 void MFunctionTestScreen::Refresh() {
   for (int32_t i = 0; i < 5; ++i) {
     if (!m_Rows[i]) continue;
-    ShowRecord(m_Machine.Plc(), m_Rows[i], i);
+    ShowRecord(m_Machine, m_Rows[i], i);
     m_Rows[i]->Invalidate();
     m_Rows[i]->Draw();
   }
@@ -76,7 +76,7 @@ bool MFunctionTestScreen::OnKey(int32_t key) {
 void MFunctionTestScreen::ResetFunction() {
   const int index = m_List->GetSelectedIndex();
   if (index < 0 || index > 4) return;
-  m_Machine.Plc().ResetMFunction(index);
+  m_Machine.ResetMFunction(index);
 }
 
 void MFunctionTestScreen::SetFunction() {
@@ -88,5 +88,5 @@ void MFunctionTestScreen::SetFunction() {
   if (AskValue(this, Owner(), kValue, 12, m_Rows[index]->GetNameValue(), value)) PresetFunction(index, value);
 }
 
-void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { m_Machine.Plc().PresetMFunction(index, value); }
+void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { m_Machine.PresetMFunction(index, value); }
 

@@ -121,7 +121,7 @@ void SystemDiagnosticsScreen::Refresh() {
   Show(USB, PegTextThing::LookupString(m_Machine.IsUsbKeyInserted() ? 3182 : 3183));
   Show(FTP, m_Ftp && m_Ftp->IsRunning() ? L"RUN" : L"STOP");
   ShowNumber(FTP_USERS, L"%ld", m_Ftp ? m_Ftp->GetSessionCount() : 0);
-  const int32_t temperature = m_Machine.Plc().GetTemporary(15);
+  const int32_t temperature = m_Machine.GetTemporary(15);
   const bool hot = temperature > m_Machine.GetParam(PAR_GENERAL, 0, gen::WARNING_TEMPERATURE);
   m_Values[TEMPERATURE]->SetColor(0, hot ? 51 : PegColorWhite);
   wchar_t text[32];

@@ -16,7 +16,7 @@ namespace {
 constexpr NumberField kTime{.caption = 1122, .min = -2147483648.0, .max = 2147483647.0};
 const NumberFieldTable kNumberFields("TimerTestScreen", {&kTime});
 
-void ShowTimer(PLC_Module& plc, IoValueRow* row, int32_t i) {
+void ShowTimer(ScreenMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
   std::swprintf(text, 16, L"%ld", long(plc.GetTimerValue(i)));
   row->SetNameText(text);
@@ -51,7 +51,7 @@ void TimerTestScreen::FillTimerList() {
     wchar_t text[16];
     std::swprintf(text, 16, L"%ld", long(i));
     row->SetNumberText(text);
-    ShowTimer(m_Machine.Plc(), row, i);
+    ShowTimer(m_Machine, row, i);
     m_List->AddToEnd(row);
     m_Rows[i] = row;
   }
@@ -61,7 +61,7 @@ void TimerTestScreen::FillTimerList() {
 void TimerTestScreen::Refresh() {
   for (int32_t i = 0; i < PLC_TIMERS; ++i) {
     if (!m_Rows[i]) continue;
-    ShowTimer(m_Machine.Plc(), m_Rows[i], i);
+    ShowTimer(m_Machine, m_Rows[i], i);
     m_Rows[i]->Invalidate();
     m_Rows[i]->Draw();
   }
@@ -90,7 +90,7 @@ void TimerTestScreen::SetSelectedTimer() {
 
 void TimerTestScreen::ResetSelectedTimer() {
   const int32_t index = SelectedTimer();
-  if (index >= 0) m_Machine.Plc().ResetTimer(index);
+  if (index >= 0) m_Machine.ResetTimer(index);
 }
 
-void TimerTestScreen::StartTimer(int32_t index, int32_t ms) { m_Machine.Plc().StartTimer(index, ms); }
+void TimerTestScreen::StartTimer(int32_t index, int32_t ms) { m_Machine.StartTimer(index, ms); }

@@ -1,11 +1,9 @@
 // A machine view for a screen or frame part tested alone: parameters in a map (saves recorded),
-// the override limits, four tool records, a time and an emergency the test sets, a USB key, the machine's counters;
-// everything else reads 0
-// and commands nothing. The channels and the PLC are not faked: a test that needs them
-// runs on the controller's own (ControllerScreenMachine, app/OperatorScreens.h).
+// the override limits, the PLC's words, four tool records, a time and an emergency the test sets, a
+// USB key, the machine's counters; everything else reads 0 and commands nothing. The channels are
+// not faked: a test that needs them runs on the controller's own (ControllerScreenMachine,
+// app/OperatorScreens.h).
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,10 +31,46 @@ class ScreenMachineFake : public ScreenMachine {
   int32_t usbKey = 0;
   MachineTime time;
   double overrides[3] = {100.0, 100.0, 100.0};  // the override limits by number
+  int32_t words[400] = {};                      // the PLC's words U0-U399
 
-  void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows, MachineSnapshot& out) override { out = MachineSnapshot{}; out.channel = channel; }
+  void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
+                    MachineSnapshot& out) override {
+    out = MachineSnapshot{};
+    out.channel = channel;
+  }
   IsoChannel& Channel(int32_t kind) override { std::abort(); }  // not faked
-  PLC_Module& Plc() override { std::abort(); }  // not faked
+  bool Flag(const PlcBit& bit) override { return false; }
+  bool Input(const PlcBit& bit) override { return false; }
+  int32_t GetInputBit(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetHardwareInputBit(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetFlagBit(int32_t byte, int32_t bit) override { return 0; }
+  void SetFlagBit(int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t GetFlagByte(int32_t byte) override { return 0; }
+  int32_t GetFmdBit(int32_t byte, int32_t bit) override { return 0; }
+  void SetFmdBit(int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t GetPhysicalOutputBit(int32_t byte, int32_t bit) override { return 0; }
+  void ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override {}
+  void ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t IsInputForced(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetOutputForce(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetTemporary(int32_t index) override {
+    return index >= 0 && index < 400 ? words[index] : 0;
+  }
+  void SetTemporary(int32_t index, int32_t value) override {
+    if (index >= 0 && index < 400) words[index] = value;
+  }
+  int32_t GetLoadWord(int32_t k) override { return 0; }
+  int32_t GetModeWord() override { return 0; }
+  int32_t GetSelectedAxis() override { return 0; }
+  int32_t GetTemperature() override { return 0; }
+  void StartTimer(int32_t index, int32_t ms) override {}
+  void ResetTimer(int32_t index) override {}
+  int32_t GetTimerValue(int32_t index) override { return 0; }
+  int32_t GetTimerStatus(int32_t index) override { return 0; }
+  void PresetMFunction(int32_t index, int32_t value) override {}
+  void ResetMFunction(int32_t index) override {}
+  uint32_t GetMFunctionValue(int32_t index) override { return 0; }
+  int32_t GetMFunctionStatus(int32_t index) override { return 0; }
   double GetAxisParam(int32_t axis, int32_t id) override { return 0; }
   void SetAxisParam(int32_t axis, int32_t id, double value) override {}
   int32_t IsChannelMode() override { return 0; }
@@ -59,7 +93,9 @@ class ScreenMachineFake : public ScreenMachine {
     auto it = params.find(Key(file, index, number));
     return it == params.end() ? 0.0 : it->second;
   }
-  void SetParam(int32_t file, int32_t index, int32_t number, double value) override { params[Key(file, index, number)] = value; }
+  void SetParam(int32_t file, int32_t index, int32_t number, double value) override {
+    params[Key(file, index, number)] = value;
+  }
   int32_t SaveParamFile(int32_t file) override {
     saved.push_back(file);
     return 1;
@@ -91,11 +127,15 @@ class ScreenMachineFake : public ScreenMachine {
   double GetAxisOverride(int32_t axis) override { return 0; }
   double GetSpindleOverride() override { return 0; }
   double GetOverrideFromSelector(int32_t selector) override { return 0; }
-  char GetAxisLetter(int32_t axis) override { return axis >= 0 && axis < 8 ? "XYZABCUV"[axis] : ' '; }
+  char GetAxisLetter(int32_t axis) override {
+    return axis >= 0 && axis < 8 ? "XYZABCUV"[axis] : ' ';
+  }
   int32_t GetAxisRpm(int32_t axis) override { return 0; }
   Plane3DData* GetPlane3DData() override { return nullptr; }
   int32_t Plane3DFromPoints(double& rotX, double& rotY) override { return 0; }
-  ToolRecord* GetToolRecord(int32_t record) override { return record >= 0 && record < 4 ? &tools[record] : nullptr; }
+  ToolRecord* GetToolRecord(int32_t record) override {
+    return record >= 0 && record < 4 ? &tools[record] : nullptr;
+  }
   int32_t SaveToolFile(int32_t record) override { return 0; }
   int32_t GetTimeMs() override { return timeMs; }
   void WaitMs(int32_t ms) override {}
@@ -108,7 +148,10 @@ class ScreenMachineFake : public ScreenMachine {
   void UnregisterThread(uint32_t handle) override {}
   uint32_t GetRegisteredThreadId(int32_t slot) override { return 0; }
   const char* GetRegisteredThreadName(int32_t slot) override { return nullptr; }
-  int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size, uint32_t* used) override { return 0; }
+  int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size,
+                            uint32_t* used) override {
+    return 0;
+  }
   FILE* OpenUnicodeFile(const char* path, const char* mode) override { return nullptr; }
   wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) override { return nullptr; }
   int32_t IsUsbKeyInserted() override { return usbKey; }

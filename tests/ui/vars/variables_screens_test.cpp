@@ -9,6 +9,7 @@
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
@@ -250,6 +251,24 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   for (int key = 651; key <= 657; ++key) Key(key);  // blank keys: nothing
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
   EXPECT_EQ(FrontWindow(), Root());
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 0);
+}
+
+// On a machine view of its own the screen shows that view's words and stores the edit there
+// only: the controller's words stay as they were.
+TEST_F(VariablesScreens, TemporaryWordsComeFromTheScreensOwnMachineView) {
+  ScreenMachineFake fake;
+  fake.words[399] = -17;
+  g_CNC.Plc().SetTemporary(399, 5);
+  g_CNC.Plc().SetTemporary(1, 55);
+  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root(), fake));
+  EXPECT_EQ(Value(s->GetRow(399)), L"-17");
+  Key(gui::KEY_DOWN);  // U1
+  Edit("12.7");
+  EXPECT_EQ(fake.words[1], 12);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(1), 55);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(399), 5);
   Key(gui::KEY_ESC);
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 0);
 }

@@ -26,16 +26,16 @@ double ManualControl::AxisParam(int32_t machineAxis, axp::Number n) {
   return machineAxis >= 0 && machineAxis < 8 ? axp::Get(machineAxis, n) : 0.0;
 }
 
-int32_t ManualControl::Input(int32_t byte, int32_t bit) { return m_Machine.Plc().GetInputBit(byte, bit); }
+int32_t ManualControl::Input(int32_t byte, int32_t bit) { return m_Machine.GetInputBit(byte, bit); }
 
-int32_t ManualControl::Flag(int32_t byte, int32_t bit) { return m_Machine.Plc().GetFlagBit(byte, bit); }
+int32_t ManualControl::Flag(int32_t byte, int32_t bit) { return m_Machine.GetFlagBit(byte, bit); }
 
 int32_t ManualControl::Input(const PlcBit& b) { return Input(b.byte, b.bit); }
 
 int32_t ManualControl::Flag(const PlcBit& b) { return Flag(b.byte, b.bit); }
 
 void ManualControl::SetFlag(int32_t byte, int32_t bit, int32_t value) {
-  m_Machine.Plc().SetFlagBit(byte, bit, value);
+  m_Machine.SetFlagBit(byte, bit, value);
 }
 
 void ManualControl::Configure(int32_t channel, int32_t otUnlock, int32_t machineType) {

@@ -49,7 +49,7 @@ bool ManualControl::IsHandwheelSelectedOnScreen() {
 }
 
 bool ManualControl::HasPlcHandwheelRequest() {
-  const int32_t byte10 = m_Machine.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(plcbit::kHandwheelRequest);
 }
 
@@ -126,7 +126,7 @@ void ManualControl::ServiceHandwheelFromPlc() {
 }
 
 bool ManualControl::ReadPanelSelector() {
-  const int32_t byte10 = m_Machine.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   int32_t axisCode = 0, factorCode = 0;
   for (int b = 4; b >= 0 && !axisCode; --b)
     if (byte10 & (1 << b)) axisCode = 1 << b;
@@ -144,7 +144,7 @@ bool ManualControl::ReadPanelSelector() {
 
 void ManualControl::SelectHandwheelAxisFromFlags() {
   if (m_MachineType != 0 && m_MachineType != 1 && m_MachineType != 2 && m_MachineType != 4) return;
-  const int32_t byte10 = m_Machine.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   if ((byte10 & 0xE0) == 0) return;
   for (int32_t k = 0; k <= 4; ++k) {
     if ((byte10 & (1 << k)) == 0 || m_HandwheelAxisSelect == k) continue;

@@ -43,7 +43,7 @@ constexpr PadKey kMillPad[8] = {
     {{20, 5, 23, 5}, 3, 'Z', -1, 18}, {{20, 4, 24, 1}, 4, 'C', -1, 21},
 };
 
-bool Pressed(PLC_Module& plc, const KeySource& k) {
+bool Pressed(ScreenMachine& plc, const KeySource& k) {
   return (k.inByte >= 0 && plc.GetInputBit(k.inByte, k.inBit)) ||
          (k.flagByte >= 0 && plc.GetFlagBit(k.flagByte, k.flagBit));
 }
@@ -59,7 +59,7 @@ bool IsBusyForKeys(int32_t command) {
 uint32_t ManualControl::GetJogKeyMask() {
   uint32_t mask = 0;
   for (int i = 0; i < 8; ++i)
-    if (Pressed(m_Machine.Plc(), kMaskKeys[i])) mask |= 1u << i;
+    if (Pressed(m_Machine, kMaskKeys[i])) mask |= 1u << i;
   if (GenInt(gen::MASK_GENERIC_INPUTS) & 2) {
     if (Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus)) mask |= 1u << 8;
     if (Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus)) mask |= 1u << 9;
@@ -79,14 +79,14 @@ bool ManualControl::IsJogKeyIdPressed(int32_t keyId) {
     case 8: return Flag(plcbit::kKeyJogMinus);
     case 9: return Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus);
     case 10: return Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus);
-    case 11: return Pressed(m_Machine.Plc(), kMaskKeys[0]);
-    case 12: return Pressed(m_Machine.Plc(), kMaskKeys[1]);
-    case 14: return Pressed(m_Machine.Plc(), kMaskKeys[2]);
-    case 15: return Pressed(m_Machine.Plc(), kMaskKeys[3]);
-    case 17: return Pressed(m_Machine.Plc(), kMaskKeys[4]);
-    case 18: return Pressed(m_Machine.Plc(), kMaskKeys[5]);
-    case 20: return Pressed(m_Machine.Plc(), kMaskKeys[6]);
-    case 21: return Pressed(m_Machine.Plc(), kMaskKeys[7]);
+    case 11: return Pressed(m_Machine, kMaskKeys[0]);
+    case 12: return Pressed(m_Machine, kMaskKeys[1]);
+    case 14: return Pressed(m_Machine, kMaskKeys[2]);
+    case 15: return Pressed(m_Machine, kMaskKeys[3]);
+    case 17: return Pressed(m_Machine, kMaskKeys[4]);
+    case 18: return Pressed(m_Machine, kMaskKeys[5]);
+    case 20: return Pressed(m_Machine, kMaskKeys[6]);
+    case 21: return Pressed(m_Machine, kMaskKeys[7]);
     default:
       return keyId >= 48 && keyId <= 55 && Flag(39, keyId - 48);
   }
@@ -174,7 +174,7 @@ void ManualControl::SelectJogMode() {
 }
 
 int32_t ManualControl::ReadSelector() {
-  if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return m_Machine.Plc().GetModeWord();
+  if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return m_Machine.GetModeWord();
   return m_JogSelector;
 }
 
@@ -251,7 +251,7 @@ void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
   const int32_t type = m_MachineType;
   if (type == 0 || type == 2) {
     for (const PadKey& k : kMillPad)
-      if (Pressed(m_Machine.Plc(), k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
+      if (Pressed(m_Machine, k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
   } else if (type == 1 || type == 4) {
     // On a lathe (type 1) the X keys move Z and the Z keys X, tested flag first, then input.
     const char xLetter = type == 1 ? 'Z' : 'X';
@@ -272,7 +272,7 @@ void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
     };
     for (const TurnKey& k : keys) {
       if (!k.split) {
-        if (Pressed(m_Machine.Plc(), k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
+        if (Pressed(m_Machine, k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
         continue;
       }
       if (Flag(k.source.flagByte, k.source.flagBit))
