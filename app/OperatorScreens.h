@@ -1,13 +1,16 @@
 // Every feature's screens into the screen registry (ui/frame/ScreenRegistry.h): the program's
-// start-up and the tests that open screens call this before the GUI starts. The operator screens
-// and the frame reach the machine through the controller's ScreenMachine, handed to the frame
-// here and to each screen as the registry opens it (ScreenArgs::machine): one for the process,
-// never destroyed, as the screens' worker threads may still use it while the process ends.
+// start-up and the tests that open screens call this before the GUI starts. The families that
+// take a narrow object of their own get the controller's: one for the process, never destroyed,
+// as the servers' and the screens' threads may still use it while the process ends. The operator
+// screens get theirs through the frame, handed it here, as the registry opens each
+// (ScreenArgs::machine).
 #pragma once
 
 #include "cad/CadScreensInstall.h"
+#include "cad/EngineCadMachine.h"
 #include "commissioning/CommissioningScreensInstall.h"
 #include "core/CNC.h"
+#include "net/EngineNetMachine.h"
 #include "net/NetScreensInstall.h"
 #include "ui/GeneralScreensInstall.h"
 #include "ui/auto/AutoScreensInstall.h"
@@ -27,7 +30,9 @@ inline ScreenMachine& ControllerScreenMachine() {
 
 inline void InstallOperatorScreens() {
   g_MainFrame.SetMachine(ControllerScreenMachine());  // the screens get it as they open
-  InstallMenuScreens();
+  static EngineNetMachine& net = *new EngineNetMachine(g_CNC);
+  static cad::EngineCadMachine& cad = *new cad::EngineCadMachine(g_CNC);
+  InstallMenuScreens(net);
   InstallGeneralScreens();
   InstallProgramScreens();
   InstallParamScreens();
@@ -35,6 +40,6 @@ inline void InstallOperatorScreens() {
   InstallAutoScreens();
   InstallManualScreens();
   InstallCommissioningScreens();
-  InstallNetScreens();
-  InstallCadScreens();
+  InstallNetScreens(net);
+  InstallCadScreens(cad);
 }

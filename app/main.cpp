@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   InstallMachineFeatures();
   InstallOperatorScreens();
   app::EnsureLongProgram(krn::Root());

@@ -27,6 +27,7 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/cad/EngineMachine.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ struct Editor {
     g_CNC.~CNC();
     new (&g_CNC) CNC();
     SetUpMillAxes();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     for (int c : {CH_ISO1, CH_GRAPHIC}) {
       IsoChannel& ch = g_CNC.Iso().Channel(c);
       ch.Init(c, 1, 0);
@@ -83,7 +84,7 @@ struct Editor {
       for (int i = 0; i < kOutlines; ++i) WriteOutline(out, 100.0 * (i % 5), 100.0 * (i / 5));
       out << "  0\nENDSEC\n  0\nEOF\n";
     }
-    window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\BENCH", 8);
+    window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\BENCH", 8, cad_test::Engine());
     PegThing::Presentation()->Add(window);
     gui::RunPending();
     window->WaitDrawing();

@@ -20,6 +20,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/net/DncFrameClient.h"
+#include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 
 namespace {
@@ -46,7 +47,7 @@ int main() {
   if (!WriteFtpServerConf(kFtpConfPath, conf)) return 1;
   const uint16_t port = net_test::FreePort();
   g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, port);
-  auto server = std::make_unique<DncEtherServer>();
+  auto server = std::make_unique<DncEtherServer>(net_test::Engine());
   server->Start();
   if (!server->IsStarted()) return 1;
 

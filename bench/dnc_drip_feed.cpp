@@ -31,6 +31,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/rig/PlayedCycle.h"
 #include "tests/net/DncFrameClient.h"
+#include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool Measure(bool realClock) {
 
   IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
   if (ch.Init(CH_ISO1, 1, 0) != 1) return false;
-  auto server = std::make_unique<DncEtherServer>();
+  auto server = std::make_unique<DncEtherServer>(net_test::Engine());
   server->Start();
   if (!server->IsStarted()) return false;
 

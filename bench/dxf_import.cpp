@@ -33,6 +33,7 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/cad/EngineMachine.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
   }
   const auto bytes = std::filesystem::file_size(machine.dxf);
 
-  auto* window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\SHOP", 8);
+  auto* window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\SHOP", 8, cad_test::Engine());
   PegThing::Presentation()->Add(window);
   gui::RunPending();
   window->WaitDrawing();

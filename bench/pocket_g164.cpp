@@ -50,7 +50,7 @@ IsoChannel& Graphic() {
   g_CNC.SetParam(PAR_GENERAL, 0, 89, 2.0);
   for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 58, 6000.0);  // rapid speed
   g_CNC.GetToolRecord(0)->R = 5.0;  // corrector 1: a tool of diameter 10
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   ch.Init(CH_GRAPHIC, 1, 0);
   ch.Close();
   ch.LoadCorrectorTables();

@@ -2,9 +2,6 @@
 
 #include "cad/panel/CadElementPanel.h"
 #include "cad/panel/CadMainPanel.h"
-#include "core/CNC.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
@@ -62,11 +59,14 @@ class ViewportCadCanvas : public cad::CadCanvas {
 };
 }  // namespace
 
-CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode)
+CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode,
+                                 cad::CadMachine& machine)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
+      m_Machine(machine),
       m_Owner(owner),
       m_Path(path ? path : ""),
       m_Mode(mode),
+      m_Preview(machine),
       m_Viewport(this, 800, 495) {
   ++s_Instances;
   const int32_t top = y;
@@ -91,7 +91,7 @@ CadEditorWindow::~CadEditorWindow() {
   // The last window closing releases the drawing thread, which no later start would.
   if (s_Instances == 1 && s_DrawThread != 0) {
     WaitForSingleObject(s_DrawThread, INFINITE);
-    g_CNC.UnregisterThread(s_DrawThread);
+    m_Machine.Services().UnregisterThread(s_DrawThread);
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
@@ -147,7 +147,7 @@ void CadEditorWindow::StartDrawing() {
   if (m_DrawingBusy.load()) return;
   if (s_DrawThread != 0) {
     WaitForSingleObject(s_DrawThread, INFINITE);
-    g_CNC.UnregisterThread(s_DrawThread);
+    m_Machine.Services().UnregisterThread(s_DrawThread);
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
@@ -159,15 +159,16 @@ void CadEditorWindow::StartDrawing() {
   m_DrawState.p2y = m_Points.p2.y;
   m_DrawState.currentProfile = m_CurrentProfile;
   m_DrawState.currentPosition = int32_t(m_CurrentElement);
+  m_PassPlane = m_Machine.Plane();
   m_DrawingBusy = true;
   m_StopRequest = false;
   s_DrawThread = _beginthreadex(nullptr, kDrawStack, &CadEditorWindow::DrawThreadEntry, this, 0, nullptr);
   if (s_DrawThread != 0) {
-    g_CNC.RegisterThread(s_DrawThread, "Draw TorCad");
+    m_Machine.Services().RegisterThread(s_DrawThread, "Draw TorCad");
   } else {
     // No pass runs: a busy flag left set would refuse every later start.
     m_DrawingBusy = false;
-    g_CNC.WriteStartUpLog(3, "Draw TorCad: the drawing thread could not be created");
+    m_Machine.Services().WriteStartUpLog(3, "Draw TorCad: the drawing thread could not be created");
   }
 }
 
@@ -187,9 +188,8 @@ unsigned CadEditorWindow::DrawThreadEntry(void* window) {
 }
 
 int32_t CadEditorWindow::DrawPass() {
-  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
-  const int32_t a1 = iso1.GetPlaneAxis1(), a2 = iso1.GetPlaneAxis2();
-  int32_t a3 = iso1.GetToolAxis();
+  const int32_t a1 = m_PassPlane.axis[0], a2 = m_PassPlane.axis[1];
+  int32_t a3 = m_PassPlane.toolAxis;
   uint8_t twoAxis = 0;
   if (a3 == -1) {
     a3 = 0;

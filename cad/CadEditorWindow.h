@@ -3,7 +3,8 @@
 // drawing or the view on the GUI thread is bracketed by StopDrawing and StartDrawing, so the model
 // is never changed while a pass reads it. It switches between the main panel, the element drawing
 // (with its intersection and profile-creation modes) and the element panel, and carries the
-// element commands of the soft keys (CadEditorWindow_Keys.cpp).
+// element commands of the soft keys (CadEditorWindow_Keys.cpp). It reaches the machine through
+// the CadMachine it is built with, which its panels, generator and preview share.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cad/CadMachine.h"
 #include "cad/draw/CadDrawPass.h"
 #include "cad/edit/ProfileOperations.h"
 #include "cad/model/CadDrawingFile.h"
@@ -27,7 +29,7 @@ class CadMainPanel;
 class CadEditorWindow : public PegWindow {
  public:
   // Mode of the file manager: 8 a new drawing under the name, 9 an existing drawing.
-  CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode);
+  CadEditorWindow(int x, int y, PegThing* owner, const char* path, int32_t mode, cad::CadMachine& machine);
   ~CadEditorWindow() override;
   SIGNED Message(const PegMessage& mesg) override;
   // The window and its panels as the kit draws them; the drawing follows in a pass of its own.
@@ -41,6 +43,7 @@ class CadEditorWindow : public PegWindow {
   static constexpr uint16_t kMsgRepaint = 0x4060;
 
   static int32_t GetInstanceCount() { return s_Instances; }
+  cad::CadMachine& Machine() const { return m_Machine; }
   PegThing* GetOwner() const { return m_Owner; }
   const std::string& GetPath() const { return m_Path; }
   int32_t GetMode() const { return m_Mode; }
@@ -153,6 +156,7 @@ class CadEditorWindow : public PegWindow {
   // The last drawing thread of any editor window (0: none); closed when the next pass starts.
   static HANDLE s_DrawThread;
 
+  cad::CadMachine& m_Machine;
   PegThing* m_Owner;
   std::string m_Path;
   int32_t m_Mode;
@@ -161,6 +165,7 @@ class CadEditorWindow : public PegWindow {
   cad::ProfileSolver m_Solver;
   cad::CadMacroPreview m_Preview;
   cad::CadDrawState m_DrawState;
+  cad::CadPlane m_PassPlane;  // ISO 1's plane as the pass started (its axis triad's letters)
   // Set by StartDrawing, cleared by the pass when it ends (or by a start that failed).
   std::atomic<bool> m_DrawingBusy{false};
   bool m_IntersectionMode = false;

@@ -1,4 +1,9 @@
-// The CAD screens into the screen registry (start-up).
+// The CAD screens into the screen registry (start-up); the editor reaches the machine through
+// `machine`, which outlives it.
 #pragma once
 
-void InstallCadScreens();
+namespace cad {
+class CadMachine;
+}
+
+void InstallCadScreens(cad::CadMachine& machine);

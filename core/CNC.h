@@ -1,6 +1,7 @@
 // The global CNC object: owns every machine module for the whole run, the parameter store, the
 // real-time cycle and its statistics, the "Bios" part, the thread registry and the shared state
-// of the kernel. One instance, g_CNC.
+// of the kernel. One instance, g_CNC. Its thread registry, start-up log and time base are the
+// ControllerServices that the families' narrow objects hand out.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/kernel/kernel.h"
 
 #include "core/CncTypes.h"
+#include "core/ControllerServices.h"
 #include "core/MachineTime.h"
 #include "core/RGB_LED_BAR.h"
 #include "core/ToolRecord.h"
@@ -85,7 +87,7 @@ struct AxisReferenceRecord {
   int32_t warningAxis = 0;
 };
 
-class CNC {
+class CNC : public ControllerServices {
  public:
   CNC();
   virtual ~CNC();
@@ -147,7 +149,7 @@ class CNC {
 
   // ---- Start-up log ---------------------------------------------------------------------------
   void CreateStartUpLog();
-  void WriteStartUpLog(int32_t level, const char* text);
+  void WriteStartUpLog(int32_t level, const char* text) override;
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
   int32_t HasStartupErrors() const { return m_LogErrorFlag.load(); }
@@ -155,8 +157,8 @@ class CNC {
   bool IsDriveCReadOnly() const { return m_DriveCReadOnly; }
 
   // ---- Thread registry ------------------------------------------------------------------------
-  void RegisterThread(uint32_t handle, const char* name);
-  void UnregisterThread(uint32_t handle);
+  void RegisterThread(uint32_t handle, const char* name) override;
+  void UnregisterThread(uint32_t handle) override;
   uint32_t GetRegisteredThreadId(int32_t slot) const;
   const char* GetRegisteredThreadName(int32_t slot) const;
   int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size, uint32_t* used);
@@ -169,7 +171,7 @@ class CNC {
   int32_t EncoderWrapDirection(int32_t axis, int32_t previous, int32_t current, int32_t range);
   int32_t CountEncoderWrap(int32_t axis, int32_t previous, int32_t current);
   int32_t IsMLinkAxis(int32_t axis) const;
-  int32_t GetTimeMs() const;
+  int32_t GetTimeMs() const override;
   void WaitMs(int32_t ms);
   // Waits for one more axes cycle; ends early once *stop is set (a thread being closed while the
   // real-time cycle is already off).

@@ -2,12 +2,22 @@
 // that run cycles call this before the channels are created.
 #pragma once
 
+#include "cycles/common/CycleSteps.h"
+#include "cycles/common/EngineCycleMachine.h"
 #include "cycles/drilling/DrillingCycles.h"
 #include "cycles/milling/MillingCycles.h"
 #include "cycles/turning/TurningCycles.h"
 
-inline void InstallMachiningCycles() {
+// The cycles reach the machine through `machine`, which outlives them.
+inline void InstallMachiningCycles(cyc::CycleMachine& machine) {
+  cyc::InstallCycleMachine(machine);
   InstallDrillingCycles();
   InstallMillingCycles();
   InstallTurningCycles();
+}
+
+// The same over the controller's own modules (one machine for the process).
+inline void InstallMachiningCycles(CNC& cnc) {
+  static cyc::EngineCycleMachine machine(cnc);
+  InstallMachiningCycles(machine);
 }

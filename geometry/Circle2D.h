@@ -7,9 +7,6 @@ class Circle2D : public Object2D {
  public:
   Circle2D();
   Circle2D(double radius, Vec2D centre);
-  Circle2D(const Circle2D& other);
-  ~Circle2D() override;
-  Circle2D& operator=(const Circle2D& other);
 
   double GetRadius() const { return m_Radius; }
   void SetRadius(double radius) { m_Radius = radius; }

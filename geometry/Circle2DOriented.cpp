@@ -35,18 +35,6 @@ Circle2DOriented::Circle2DOriented(Vec2D p1, Vec2D p2, Vec2D p3, double orientat
   m_Centre = centre;
 }
 
-Circle2DOriented::Circle2DOriented(const Circle2DOriented& other) = default;
-
-Circle2DOriented::~Circle2DOriented() = default;
-
-Circle2DOriented& Circle2DOriented::operator=(const Circle2DOriented& other) {
-  Object2D::operator=(other);
-  m_Radius = other.m_Radius;
-  m_Centre = other.m_Centre;
-  m_Orientation = other.m_Orientation;
-  return *this;
-}
-
 int Circle2DOriented::IntersectLine2D(const Line2D& other, Vec2D* out1, Vec2D* out2) const {
   return Intersection2D::LineCircle(other.GetPoint(), SecondPoint(other), m_Centre, m_Radius, out1,
                                     out2);

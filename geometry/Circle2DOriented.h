@@ -16,9 +16,6 @@ class Circle2DOriented : public Object2D {
   Circle2DOriented(double radius, Vec2D centre, double orientation);
   // The circle through three points; the zero circle when they fix none.
   Circle2DOriented(Vec2D p1, Vec2D p2, Vec2D p3, double orientation);
-  Circle2DOriented(const Circle2DOriented& other);
-  ~Circle2DOriented() override;
-  Circle2DOriented& operator=(const Circle2DOriented& other);
 
   double GetRadius() const { return m_Radius; }
   void SetRadius(double radius) { m_Radius = radius; }

@@ -7,9 +7,6 @@ class Line2D : public Object2D {
  public:
   Line2D();
   Line2D(Vec2D point, double angle);
-  Line2D(const Line2D& other);
-  ~Line2D() override;
-  Line2D& operator=(const Line2D& other);
 
   Vec2D GetPoint() const { return m_Point; }
   double GetAngle() const { return m_Angle; }

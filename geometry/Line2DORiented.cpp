@@ -14,17 +14,6 @@ Line2DORiented::Line2DORiented() : Object2D("Line2DORiented", 3) {}
 Line2DORiented::Line2DORiented(Vec2D point, Vec2D direction)
     : Object2D("Line2DORiented", 3), m_Point(point), m_Direction(direction.Normalized()) {}
 
-Line2DORiented::Line2DORiented(const Line2DORiented& other) = default;
-
-Line2DORiented::~Line2DORiented() = default;
-
-Line2DORiented& Line2DORiented::operator=(const Line2DORiented& other) {
-  Object2D::operator=(other);
-  m_Point = other.m_Point;
-  m_Direction = other.m_Direction;
-  return *this;
-}
-
 void Line2DORiented::SetDirection(Vec2D direction) { m_Direction = direction.Normalized(); }
 
 int Line2DORiented::IntersectLine2D(const Line2D& other, Vec2D* out) const {

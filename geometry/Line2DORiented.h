@@ -14,9 +14,6 @@ class Line2DORiented : public Object2D {
  public:
   Line2DORiented();
   Line2DORiented(Vec2D point, Vec2D direction);
-  Line2DORiented(const Line2DORiented& other);
-  ~Line2DORiented() override;
-  Line2DORiented& operator=(const Line2DORiented& other);
 
   Vec2D GetPoint() const { return m_Point; }
   void SetPoint(Vec2D point) { m_Point = point; }

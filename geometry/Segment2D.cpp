@@ -13,17 +13,6 @@ Segment2D::Segment2D() : Segment2D(Vec2D(0.0, 0.0), Vec2D(0.0, 0.0)) {}
 Segment2D::Segment2D(Vec2D start, Vec2D end)
     : Object2D("Segment2D", 4), m_Start(start), m_End(end) {}
 
-Segment2D::Segment2D(const Segment2D& other) = default;
-
-Segment2D::~Segment2D() = default;
-
-Segment2D& Segment2D::operator=(const Segment2D& other) {
-  Object2D::operator=(other);
-  m_Start = other.m_Start;
-  m_End = other.m_End;
-  return *this;
-}
-
 // Normalised by the in-place rule: a direction shorter than the tolerance is returned as it is.
 Vec2D Segment2D::Direction() const {
   Vec2D d = m_End - m_Start;

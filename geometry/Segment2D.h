@@ -14,9 +14,6 @@ class Segment2D : public Object2D {
  public:
   Segment2D();
   Segment2D(Vec2D start, Vec2D end);
-  Segment2D(const Segment2D& other);
-  ~Segment2D() override;
-  Segment2D& operator=(const Segment2D& other);
 
   Vec2D GetStart() const { return m_Start; }
   Vec2D GetEnd() const { return m_End; }

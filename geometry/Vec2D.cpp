@@ -20,17 +20,6 @@ Vec2D::Vec2D() : Vec2D(0.0, 0.0) {}
 
 Vec2D::Vec2D(double x, double y) : Object2D("Vec2D", 1), m_X(x), m_Y(y) {}
 
-Vec2D::Vec2D(const Vec2D& other) = default;
-
-Vec2D::~Vec2D() = default;
-
-Vec2D& Vec2D::operator=(const Vec2D& other) {
-  Object2D::operator=(other);
-  m_X = other.m_X;
-  m_Y = other.m_Y;
-  return *this;
-}
-
 Vec2D operator+(const Vec2D& a, const Vec2D& b) { return Vec2D(a.X() + b.X(), a.Y() + b.Y()); }
 
 Vec2D operator-(const Vec2D& a, const Vec2D& b) { return Vec2D(a.X() - b.X(), a.Y() - b.Y()); }

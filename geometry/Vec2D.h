@@ -10,9 +10,6 @@ class Vec2D : public Object2D {
  public:
   Vec2D();
   Vec2D(double x, double y);
-  Vec2D(const Vec2D& other);
-  ~Vec2D() override;
-  Vec2D& operator=(const Vec2D& other);
 
   double X() const { return m_X; }
   double Y() const { return m_Y; }

@@ -198,7 +198,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   PathRecordQueue& PathRecords() { return m_PathRecords; }
   const char* GetProgramName(int32_t slot) const;
   static char* GetFolderOfPath(char* out, const char* path);
-  int32_t FindProgramFile(char* out, const char* folder, const char* name);
+  // folder\name, else the first file of `folder` named `name`, a blank and more: 1 with its
+  // path in `out`. A look-up in the files alone, of no channel's state.
+  static int32_t FindProgramFile(char* out, const char* folder, const char* name);
   int32_t LoadProgramFile(int32_t slot, const char* path);
   void ClearSlot(int32_t slot);
   int32_t FindLineByNumber(int32_t slot, int32_t number);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "macros/MacroFormCatalogue.h"
 #include "macros/MacroPictures.h"
@@ -90,9 +89,7 @@ void BeginForm(MacroForm* form, int32_t g, int32_t pages) {
   for (auto& page : form->edits)
     for (MacroFormEdit& e : page) e.description[0] = 0;
   form->pageCount = pages;
-  char name[16];
-  std::snprintf(name, sizeof name, "G%ld", static_cast<long>(g));
-  g_CNC.StrCpy(form->name, name);
+  std::snprintf(form->name, sizeof form->name, "G%ld", static_cast<long>(g));
 }
 
 void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages) {
@@ -103,6 +100,12 @@ void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages) {
   }
   std::swprintf(form->titles[p], kMacroTitleSize, L"%ls : %ls %d", title ? title : L"",
                 PegTextThing::LookupString(kTypeText), static_cast<int>(p + 1));
+}
+
+void WriteOnePage(MacroForm* form, int32_t g, const PageTable& page) {
+  BeginForm(form, g, 1);
+  WriteTitle(form, g, 0, 1);
+  WritePage(form, 0, page);
 }
 
 void WritePage(MacroForm* form, int32_t p, const PageTable& page) {

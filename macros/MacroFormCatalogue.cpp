@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
+#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegTextThing.h"
@@ -49,7 +49,7 @@ bool IsUserMacro(int32_t g) { return g >= kFirstUserMacro && g <= kLastUserMacro
 bool FindFormFile(int32_t g, char* path) {
   char name[32];
   std::snprintf(name, sizeof name, "%s%ld", "SYS-GUI-G", static_cast<long>(g));
-  return g_CNC.Iso().Channel(1).FindProgramFile(path, "C:\\PLC", name) == 1;
+  return IsoChannel::FindProgramFile(path, "C:\\PLC", name) == 1;
 }
 
 void AppendEntry(PegThing* list, const PEGCHAR* text, int32_t id) {

@@ -53,9 +53,7 @@ void MacroForms300::BuildG371(MacroForm* form) {
   // The form writes no tag: the record keeps the ones it had.
   auto tags = std::make_unique<MacroFormTag[]>(kMacroElements * kMacroElements);
   std::memcpy(tags.get(), form->tags[0], sizeof form->tags[0]);
-  BeginForm(form, 371, 1);
-  WriteTitle(form, 371, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 371, s);
   SetOwnDials(form, 0, dials, 1);
   std::memcpy(form->tags[0], tags.get(), sizeof form->tags[0]);
   // The profile dial hides fields 0 to 14 and shows all 22 again in either state.

@@ -158,38 +158,22 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
            {b, b + 1, b + 2, b + 6, b + 7, b + 8, b + 9, b + 11}}};
 }
 
+// The group's forms by G number.
+using F = MacroFormsDrilling;
+const GroupForm kForms[] = {
+    {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
+    {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
+    {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
+    {191, F::BuildG191}, {193, F::BuildG193}, {194, F::BuildG194}, {195, F::BuildG195},
+    {196, F::BuildG196},
+};
+
 }  // namespace
 
-bool MacroFormsDrilling::HasForm(int32_t g) const {
-  switch (g) {
-    case 101: case 102: case 169: case 170: case 171: case 172: case 181: case 182: case 183: case 184: case 185: case 186: case 191: case 193: case 194: case 195: case 196:
-      return true;
-    default:
-      return false;
-  }
-}
+bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
 
 bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  switch (g) {
-    case 101: BuildG101(form); return true;
-    case 102: BuildG102(form); return true;
-    case 169: BuildG169(form); return true;
-    case 170: BuildG170(form); return true;
-    case 171: BuildG171(form); return true;
-    case 172: BuildG172(form); return true;
-    case 181: BuildG181(form); return true;
-    case 182: BuildG182(form); return true;
-    case 183: BuildG183(form); return true;
-    case 184: BuildG184(form); return true;
-    case 185: BuildG185(form); return true;
-    case 186: BuildG186(form); return true;
-    case 191: BuildG191(form); return true;
-    case 193: BuildG193(form); return true;
-    case 194: BuildG194(form); return true;
-    case 195: BuildG195(form); return true;
-    case 196: BuildG196(form); return true;
-    default: return false;
-  }
+  return BuildFrom(kForms, form, g);
 }
 
 void MacroFormsDrilling::BuildG191(MacroForm* form) {

@@ -34,9 +34,7 @@ std::vector<DialRow> Dials(int16_t y) {
 
 void Build(MacroForm* form, int32_t g, PageTable s, const char* picture) {
   s.pictures = {picture};
-  BeginForm(form, g, 1);
-  WriteTitle(form, g, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, g, s);
 }
 
 // G281 and its twins: eight fields in the single column from y 126.
@@ -130,27 +128,20 @@ PageTable Levelling() {
   return s;
 }
 
+// The group's forms by G number.
+using F = MacroFormsLatheDrilling;
+const GroupForm kForms[] = {
+    {281, F::BuildG281}, {283, F::BuildG283}, {284, F::BuildG284}, {285, F::BuildG285},
+    {286, F::BuildG286}, {289, F::BuildG289}, {291, F::BuildG291}, {293, F::BuildG293},
+    {294, F::BuildG294}, {295, F::BuildG295}, {296, F::BuildG296}, {299, F::BuildG299},
+};
+
 }  // namespace
 
-bool MacroFormsLatheDrilling::HasForm(int32_t g) const {
-  switch (g) {
-    case 281: case 283: case 284: case 285: case 286: case 289:
-    case 291: case 293: case 294: case 295: case 296: case 299:
-      return true;
-    default:
-      return false;
-  }
-}
+bool MacroFormsLatheDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
 
 bool MacroFormsLatheDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  if (g < 281 || g > 299) return false;
-  static void (*const kBuilders[])(MacroForm*) = {
-      BuildG281, nullptr, BuildG283, BuildG284, BuildG285, BuildG286, nullptr, nullptr, BuildG289, nullptr,
-      BuildG291, nullptr, BuildG293, BuildG294, BuildG295, BuildG296, nullptr, nullptr, BuildG299};
-  void (*build)(MacroForm*) = kBuilders[g - 281];
-  if (build == nullptr) return false;
-  build(form);
-  return true;
+  return BuildFrom(kForms, form, g);
 }
 
 void MacroFormsLatheDrilling::BuildG281(MacroForm* form) { Build(form, 281, Drilling(false), "G281"); }

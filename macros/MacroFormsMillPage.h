@@ -55,9 +55,7 @@ inline void SetOwnDials(MacroForm* form, int32_t p, const std::vector<OwnDial>& 
 inline void BuildOnePage(MacroForm* form, int32_t g, PageTable s, const char* picture, const std::vector<OwnDial>& dials) {
   s.pictures = {picture};
   AddOwnDials(s, dials);
-  BeginForm(form, g, 1);
-  WriteTitle(form, g, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, g, s);
   SetOwnDials(form, 0, dials);
 }
 

@@ -65,38 +65,21 @@ OwnDial Direction(int16_t x, int16_t y, int32_t id, bool clockwiseFirst = false)
 }
 OwnDial Descent(int16_t x, int16_t y, int32_t id) { return {2, x, y, "ICO_DESCENT", I::Profile, id}; }
 
+// The group's forms by G number.
+using F = MacroFormsMilling;
+const GroupForm kForms[] = {
+    {103, F::BuildG103}, {150, F::BuildG150}, {151, F::BuildG151}, {161, F::BuildG161},
+    {162, F::BuildG162}, {163, F::BuildG163}, {164, F::BuildG164}, {168, F::BuildG168},
+    {173, F::BuildG173}, {174, F::BuildG174}, {175, F::BuildG175}, {176, F::BuildG176},
+    {177, F::BuildG177}, {178, F::BuildG178}, {187, F::BuildG187}, {188, F::BuildG188},
+};
+
 }  // namespace
 
-bool MacroFormsMilling::HasForm(int32_t g) const {
-  switch (g) {
-    case 103: case 150: case 151: case 161: case 162: case 163: case 164: case 168: case 173:
-    case 174: case 175: case 176: case 177: case 178: case 187: case 188:
-      return true;
-    default:
-      return false;
-  }
-}
+bool MacroFormsMilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
 
 bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
-  switch (g) {
-    case 103: BuildG103(form); return true;
-    case 150: BuildG150(form); return true;
-    case 151: BuildG151(form); return true;
-    case 161: BuildG161(form); return true;
-    case 162: BuildG162(form); return true;
-    case 163: BuildG163(form); return true;
-    case 164: BuildG164(form); return true;
-    case 168: BuildG168(form); return true;
-    case 173: BuildG173(form); return true;
-    case 174: BuildG174(form); return true;
-    case 175: BuildG175(form); return true;
-    case 176: BuildG176(form); return true;
-    case 177: BuildG177(form); return true;
-    case 178: BuildG178(form); return true;
-    case 187: BuildG187(form); return true;
-    case 188: BuildG188(form); return true;
-    default: return false;
-  }
+  return BuildFrom(kForms, form, g);
 }
 
 void MacroFormsMilling::BuildG103(MacroForm* form) {

@@ -70,26 +70,20 @@ std::vector<FieldRow> TaperUpper(bool angle) {
   return f;
 }
 
+// The group's forms by G number.
+using F = MacroFormsTurning;
+const GroupForm kForms[] = {
+    {260, F::BuildG260}, {261, F::BuildG261}, {262, F::BuildG262}, {264, F::BuildG264},
+    {266, F::BuildG266}, {267, F::BuildG267}, {268, F::BuildG268}, {269, F::BuildG269},
+    {272, F::BuildG272}, {277, F::BuildG277},
+};
+
 }  // namespace
 
-bool MacroFormsTurning::HasForm(int32_t g) const {
-  switch (g) {
-    case 260: case 261: case 262: case 264: case 266: case 267: case 268: case 269: case 272: case 277:
-      return true;
-    default:
-      return false;
-  }
-}
+bool MacroFormsTurning::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
 
 bool MacroFormsTurning::BuildForm(MacroForm* form, int32_t g) const {
-  if (g < 260 || g > 277) return false;
-  static void (*const kBuilders[])(MacroForm*) = {
-      BuildG260, BuildG261, BuildG262, nullptr, BuildG264, nullptr, BuildG266, BuildG267, BuildG268,
-      BuildG269, nullptr,   nullptr,   BuildG272, nullptr, nullptr, nullptr, nullptr,  BuildG277};
-  void (*build)(MacroForm*) = kBuilders[g - 260];
-  if (build == nullptr) return false;
-  build(form);
-  return true;
+  return BuildFrom(kForms, form, g);
 }
 
 void MacroFormsTurning::BuildG260(MacroForm* form) {
@@ -97,9 +91,7 @@ void MacroFormsTurning::BuildG260(MacroForm* form) {
                             {'X', L"Xe", 890, 440, 505, 0, 1}, {'Z', L"Ze", 922, 610, 505, 0, 2});
   s.tags = {{0, 0, 379, 201}, {0, 1, 375, 228}, {19, 0, 72, 120}, {19, 1, 54, 282}};
   s.verticalTags = {{0, 0, 172, 38}, {0, 1, 173, 41}, {18, 0, 156, 66}, {18, 1, 216, 65}};
-  BeginForm(form, 260, 1);
-  WriteTitle(form, 260, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 260, s);
 }
 
 void MacroFormsTurning::BuildG261(MacroForm* form) {
@@ -107,9 +99,7 @@ void MacroFormsTurning::BuildG261(MacroForm* form) {
                             {'Z', L"Ze", 922, 440, 505, 0, 1}, {'X', L"Xe", 890, 610, 505, 0, 2});
   s.tags = {{6, 0, 326, 193}, {6, 1, 271, 193}, {19, 0, 66, 213}, {19, 1, 62, 148}};
   s.verticalTags = {{6, 0, 172, 63}, {6, 1, 179, 97}, {18, 0, 247, 199}, {18, 1, 254, 202}};
-  BeginForm(form, 261, 1);
-  WriteTitle(form, 261, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 261, s);
 }
 
 void MacroFormsTurning::BuildG262(MacroForm* form) {
@@ -157,9 +147,7 @@ void MacroFormsTurning::BuildG264(MacroForm* form) {
   s.byMachineType = true;
   s.tags = {{0, 0, 312, 252}, {0, 1, 390, 190}, {7, 0, 109, 216}, {7, 1, 138, 140}, {19, 0, 93, 156}, {19, 1, 109, 181}};
   s.verticalTags = {{0, 0, 120, 70}, {0, 1, 171, 18}, {7, 0, 146, 208}, {7, 1, 210, 192}};
-  BeginForm(form, 264, 1);
-  WriteTitle(form, 264, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 264, s);
 }
 
 void MacroFormsTurning::BuildG266(MacroForm* form) {
@@ -270,9 +258,7 @@ void MacroFormsTurning::BuildG268(MacroForm* form) {
   s.byMachineType = true;
   s.tags = {{0, 0, 200, 270}, {4, 0, 152, 65}, {7, 0, 115, 141}};
   s.verticalTags = {{0, 0, 115, 154}, {4, 0, 266, 168}, {7, 0, 230, 197}};
-  BeginForm(form, 268, 1);
-  WriteTitle(form, 268, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 268, s);
 }
 
 void MacroFormsTurning::BuildG269(MacroForm* form) {
@@ -288,9 +274,7 @@ void MacroFormsTurning::BuildG269(MacroForm* form) {
   s.byMachineType = true;
   s.tags = {{0, 0, 200, 270}, {4, 0, 372, 60}, {7, 0, 173, 223}};
   s.verticalTags = {{0, 0, 95, 166}, {4, 0, 278, 36}, {7, 0, 133, 131}};
-  BeginForm(form, 269, 1);
-  WriteTitle(form, 269, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 269, s);
 }
 
 void MacroFormsTurning::BuildG272(MacroForm* form) {
@@ -357,7 +341,5 @@ void MacroFormsTurning::BuildG277(MacroForm* form) {
   s.byMachineType = true;
   s.tags = {{0, 0, 382, 213}, {2, 0, 100, 64}, {3, 0, 182, 232}, {8, 0, 256, 89}, {20, 0, 402, 151}};
   s.verticalTags = {{0, 0, 165, 30}, {2, 0, 262, 215}, {3, 0, 146, 158}, {8, 0, 256, 109}, {20, 0, 206, 18}};
-  BeginForm(form, 277, 1);
-  WriteTitle(form, 277, 0, 1);
-  WritePage(form, 0, s);
+  WriteOnePage(form, 277, s);
 }

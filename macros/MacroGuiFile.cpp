@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
+#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroPictures.h"
 #include "platform/gui/PegTextThing.h"
@@ -117,7 +117,7 @@ bool InForm(int32_t i) { return i >= 0 && i < kMacroElements; }
 bool InMap(int32_t i) { return i >= 0 && i < kMacroVarEntries; }
 
 bool FindInPlc(char* path, const char* name) {
-  return g_CNC.Iso().Channel(1).FindProgramFile(path, "C:\\PLC", name) == 1;
+  return IsoChannel::FindProgramFile(path, "C:\\PLC", name) == 1;
 }
 
 }  // namespace

@@ -2,17 +2,23 @@
 // dialog edits the options record handed as `service`.
 #include "net/NetScreensInstall.h"
 
+#include "net/NetMachine.h"
 #include "net/ftp/FtpClientScreen.h"
 #include "net/servers/NetScreens.h"
 #include "ui/frame/ScreenRegistry.h"
 
-void InstallNetScreens() {
+namespace {
+NetMachine* s_Machine = nullptr;  // set at start-up, before any screen opens
+}  // namespace
+
+void InstallNetScreens(NetMachine& machine) {
   using namespace screens;
+  s_Machine = &machine;
   ScreenKind production;
   production.id = "net.production";
   production.title = 645;
   production.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ProductionDataScreen(0, 35);
+    auto* s = new ProductionDataScreen(0, 35, s_Machine->Production());
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -47,7 +53,7 @@ void InstallNetScreens() {
   client.id = "program.ftp_client";
   client.title = 639;
   client.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new FtpClientScreen(0, 35);
+    auto* s = new FtpClientScreen(0, 35, *s_Machine);
     s->SetOpenFlag(a.openFlag);
     return s;
   };

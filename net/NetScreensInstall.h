@@ -1,4 +1,7 @@
-// The network and production screens into the screen registry (start-up).
+// The network and production screens into the screen registry (start-up); the screens reach the
+// machine through `machine`, which outlives them.
 #pragma once
 
-void InstallNetScreens();
+class NetMachine;
+
+void InstallNetScreens(NetMachine& machine);

@@ -205,6 +205,54 @@ def control_modules_have_no_gui(tree):
                    f'({", ".join(CONTROL_MODULES)}) uses no GUI type')
 
 
+# The controller object g_CNC outside the engine: every feature family reaches the machine through
+# a narrow object of its own (the cycles' CycleMachine, the screens' MachineSnapshot, ...), so the
+# uses left in the feature folders are counted in the code (comments and strings aside; tests/ and
+# bench/ are not counted). The count must equal GLOBAL_USES_ALLOWED: a count above it is a new use,
+# a count below it means the number here is to be lowered to the count, so that it only shrinks.
+GLOBAL = re.compile(r"\bg_CNC\b")
+GLOBAL_FREE = ENGINE + ["platform", "app"]
+GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
+GLOBAL_USES_ALLOWED = 234
+COMMENT_OR_STRING = re.compile(
+    r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def global_uses(tree):
+    """(file, count) of the g_CNC uses in the code of every file outside the engine."""
+    for top in sorted(os.listdir(tree.root)):
+        if top in GLOBAL_FREE + GLOBAL_COUNTED_SKIP or top.startswith("."):
+            continue
+        if not os.path.isdir(os.path.join(tree.root, top)):
+            continue
+        for path in tree.files(top):
+            with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+                code = COMMENT_OR_STRING.sub(" ", f.read())
+            n = len(GLOBAL.findall(code))
+            if n:
+                yield path, n
+
+
+def global_uses_counted(tree):
+    uses = list(global_uses(tree))
+    total = sum(n for _, n in uses)
+    if total == GLOBAL_USES_ALLOWED:
+        return
+    folders = {}
+    for path, n in uses:
+        folder = "/".join(path.split("/")[:2]) if path.count("/") > 1 else path.split("/")[0]
+        folders[folder] = folders.get(folder, 0) + n
+    where = ", ".join(f"{f} {n}" for f, n in sorted(folders.items(), key=lambda x: -x[1]))
+    free = ", ".join(GLOBAL_FREE)
+    if total > GLOBAL_USES_ALLOWED:
+        what = (f"{total} uses of g_CNC outside {free}, {GLOBAL_USES_ALLOWED} allowed: reach the "
+                f"machine through the family's narrow object")
+    else:
+        what = (f"{total} uses of g_CNC outside {free}, fewer than the {GLOBAL_USES_ALLOWED} "
+                f"allowed: lower GLOBAL_USES_ALLOWED to {total}")
+    yield ("g_CNC uses", f"scripts/check_layers.py: {what} ({where})")
+
+
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
@@ -213,6 +261,7 @@ RULES = [
     no_literal_parameter_numbers,
     no_literal_axis_settings,
     control_modules_have_no_gui,
+    global_uses_counted,
 ]
 
 

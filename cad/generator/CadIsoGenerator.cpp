@@ -9,12 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/CNC.h"
 #include "core/ReplacementFile.h"
-#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
@@ -42,12 +38,6 @@ std::string Format(const char* format, ...) {
 
 double Exchanged(double g23) { return g23 == 2.0 ? 3.0 : 2.0; }
 
-IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
-
-double AxisParam(int32_t planeAxis, int32_t number) {
-  return g_CNC.GetParam(PAR_AXIS, Iso1().GetMachineAxis(planeAxis), number);
-}
-
 bool Exists(const std::string& path) {
   struct _stat status;
   return _stat(path.c_str(), &status) == 0;
@@ -56,8 +46,9 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 void CadIsoGenerator::ReadDiameterAxes() {
-  m_Diameter[0] = AxisParam(Iso1().GetPlaneAxis1(), axp::DIAMETER) != 0.0;
-  m_Diameter[1] = AxisParam(Iso1().GetPlaneAxis2(), axp::DIAMETER) != 0.0;
+  const CadPlane plane = m_Machine.Plane();
+  m_Diameter[0] = plane.diameter[0];
+  m_Diameter[1] = plane.diameter[1];
 }
 
 bool CadIsoGenerator::IsPlainName(const std::string& name) {
@@ -68,7 +59,7 @@ bool CadIsoGenerator::IsPlainName(const std::string& name) {
 }
 
 bool CadIsoGenerator::AddProgramLine(const std::string& text) {
-  return g_MainFrame.AppendProgramLine(text.c_str(), m_Owner);
+  return m_Machine.AppendProgramLine(text.c_str(), m_Owner);
 }
 
 bool CadIsoGenerator::AddUpper(std::string text) {
@@ -130,11 +121,11 @@ bool CadIsoGenerator::EmitElement(const CadElement& e, char l1, char l2) {
 }
 
 bool CadIsoGenerator::GenerateProfile(char l1, char l2, const CadProfile& profile) {
-  IsoChannel& ch = Iso1();
-  m_C1 = static_cast<char>(ch.GetCentreLetter(ch.GetPlaneAxis1()));
-  m_C2 = static_cast<char>(ch.GetCentreLetter(ch.GetPlaneAxis2()));
-  const int32_t sign1 = static_cast<int32_t>(AxisParam(ch.GetPlaneAxis1(), axp::DIRECTION));
-  const int32_t sign2 = static_cast<int32_t>(AxisParam(ch.GetPlaneAxis2(), axp::DIRECTION));
+  const CadPlane plane = m_Machine.Plane();
+  m_C1 = static_cast<char>(plane.centre[0]);
+  m_C2 = static_cast<char>(plane.centre[1]);
+  const int32_t sign1 = plane.direction[0];
+  const int32_t sign2 = plane.direction[1];
   const bool turn = (sign1 == -1 && sign2 == 1) || (sign1 == 1 && sign2 == -1);
   const double f1 = m_Diameter[0] ? 2.0 : 1.0, f2 = m_Diameter[1] ? 2.0 : 1.0;
   m_Factor1 = f1;
@@ -199,9 +190,8 @@ bool CadIsoGenerator::GenerateProfile(char l1, char l2, const CadProfile& profil
 
 bool CadIsoGenerator::GenerateRefProfile(const CadProfile& profile) {
   if (m_Piece.Profiles().empty() || profile.EndElements().empty()) return false;
-  IsoChannel& ch = Iso1();
-  return GenerateProfile(static_cast<char>(ch.GetAxisLetter(ch.GetPlaneAxis1())),
-                         static_cast<char>(ch.GetAxisLetter(ch.GetPlaneAxis2())), profile);
+  const CadPlane plane = m_Machine.Plane();
+  return GenerateProfile(static_cast<char>(plane.letter[0]), static_cast<char>(plane.letter[1]), profile);
 }
 
 bool CadIsoGenerator::GenerateProfileProgram() {
@@ -237,15 +227,15 @@ bool CadIsoGenerator::ConfirmOverwrite(const std::string& path) {
 
 bool CadIsoGenerator::SaveProgramLines(const std::string& folder, const char* name, bool* ask) {
   const std::string path = folder + "\\" + (name ? name : m_Piece.GetName());
-  if (g_MainFrame.GetProgramLineCount() == 0) return false;
+  if (m_Machine.ProgramLineCount() == 0) return false;
   if (name && (!ask || *ask)) {
     if (ask) *ask = false;
     if (ConfirmOverwrite(path)) return false;
   }
   ReplacementFile out(path.c_str());
   if (!out.Open()) return false;
-  for (int32_t i = 0; i < g_MainFrame.GetProgramLineCount(); ++i) {
-    const char* line = g_MainFrame.GetProgramLine(i);
+  for (int32_t i = 0; i < m_Machine.ProgramLineCount(); ++i) {
+    const char* line = m_Machine.ProgramLine(i);
     out.Write(line, std::strlen(line));
   }
   return out.Commit() == 1;
@@ -306,7 +296,7 @@ bool CadIsoGenerator::GenerateMacroSubPrograms(const std::string& folder) {
     if (!AddUpper("M99\n")) return false;
     const std::string name = std::string("P") + std::to_string(number);
     if (!SaveProgramLines(folder, name.c_str(), &ask)) return false;
-    g_MainFrame.ClearProgramLines();
+    m_Machine.ClearProgramLines();
     macro->SetIsoText(SetSubProgramNumber(macro->GetIsoText(), number).c_str());
     ++number;
   }
@@ -314,9 +304,9 @@ bool CadIsoGenerator::GenerateMacroSubPrograms(const std::string& folder) {
 }
 
 bool CadIsoGenerator::GenerateMainProgram(const std::string& name, const std::string& folder) {
-  IsoChannel& ch = Iso1();
-  const char l1 = static_cast<char>(ch.GetAxisLetter(ch.GetPlaneAxis1()));
-  const char l2 = static_cast<char>(ch.GetAxisLetter(ch.GetPlaneAxis2()));
+  const CadPlane plane = m_Machine.Plane();
+  const char l1 = static_cast<char>(plane.letter[0]);
+  const char l2 = static_cast<char>(plane.letter[1]);
   if (!AddUpper(Format("G54 O%d\n", m_Piece.GetOrigin()))) return false;
   if (!AddUpper(Format("G51 %c%0.6f %c%0.6f\n", l1, m_Piece.GetScale(), l2, m_Piece.GetScale())))
     return false;

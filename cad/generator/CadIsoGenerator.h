@@ -1,14 +1,16 @@
 // ISO programs from a CAD drawing: the contours of the selected profiles as one sub-program in
 // C:\ISO\TORCALL, and the selected contour macros as sub-programs P10, P11 ... with a main program
 // in C:\ISO\TORCAM\<piece name>. Lines go through the main frame's program-line buffer and are
-// saved through ReplacementFile, so a failed save leaves the old program whole. Runs on the GUI
-// thread while the editor's drawing thread is stopped.
+// saved through ReplacementFile, so a failed save leaves the old program whole. The plane, its
+// axis settings and the program lines are the CadMachine's. Runs on the GUI thread while the
+// editor's drawing thread is stopped.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "cad/CadMachine.h"
 #include "cad/model/CadModel.h"
 
 class PegThing;
@@ -17,7 +19,7 @@ namespace cad {
 
 class CadIsoGenerator {
  public:
-  explicit CadIsoGenerator(CadPiece& piece) : m_Piece(piece) {}
+  CadIsoGenerator(CadPiece& piece, CadMachine& machine) : m_Piece(piece), m_Machine(machine) {}
 
   // Settings (the main panel sets them before a run).
   std::string m_ProfileNumber;  // empty: the lines stay in the buffer, no file
@@ -30,7 +32,7 @@ class CadIsoGenerator {
   // confirmation dialog ("Overwrite the file").
   std::function<bool(const std::string& path)> m_AllowOverwrite;
 
-  // The diameter flags from axis parameter 56 of the plane's machine axes.
+  // The diameter flags of the plane's axes (axis parameter 56 of their machine axes).
   void ReadDiameterAxes();
 
   bool GenerateProfileProgram();
@@ -66,6 +68,7 @@ class CadIsoGenerator {
   bool AddUpper(std::string text);
 
   CadPiece& m_Piece;
+  CadMachine& m_Machine;
   char m_C1 = 'I', m_C2 = 'J';
   double m_Factor1 = 1.0;  // the first plane axis's diameter factor, for circle radii
 };

@@ -5,10 +5,6 @@
 
 #include "cad/CadEditorWindow.h"
 #include "cad/panel/ElementEntryRules.h"
-#include "core/CNC.h"
-#include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
@@ -174,12 +170,9 @@ CadElementPanel::CadElementPanel(int x, int y, CadEditorWindow* owner)
   Add(m_Prompts[0], false);
   Add(m_Title, false);
 
-  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
-  auto letter = [&](int32_t planeAxis) {
-    const uint8_t c = iso1.GetAxisLetter(planeAxis);
-    return std::wstring(1, wchar_t(c ? c : '?'));
-  };
-  const std::wstring ax = letter(iso1.GetPlaneAxis1()), ay = letter(iso1.GetPlaneAxis2());
+  const cad::CadPlane plane = owner->Machine().Plane();
+  auto letter = [](uint8_t c) { return std::wstring(1, wchar_t(c ? c : '?')); };
+  const std::wstring ax = letter(plane.letter[0]), ay = letter(plane.letter[1]);
   const wchar_t* suffix[4] = {L"i", L"f", L"m", L"c"};
   for (int k = 0; k < 4; ++k) {
     m_Labels[2 * k] = ax + suffix[k];
@@ -204,12 +197,9 @@ CadElementPanel::~CadElementPanel() {
 }
 
 void CadElementPanel::ReadDiameterAxes() {
-  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
-  auto diameter = [&](int32_t planeAxis) {
-    return g_CNC.GetParam(PAR_AXIS, iso1.GetMachineAxis(planeAxis), axp::DIAMETER) != 0.0;
-  };
-  m_Diameter[0] = diameter(iso1.GetPlaneAxis1());
-  m_Diameter[1] = diameter(iso1.GetPlaneAxis2());
+  const cad::CadPlane plane = m_Owner->Machine().Plane();
+  m_Diameter[0] = plane.diameter[0];
+  m_Diameter[1] = plane.diameter[1];
 }
 
 void CadElementPanel::HideRows() {

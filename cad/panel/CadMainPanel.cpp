@@ -316,7 +316,7 @@ void CadMainPanel::EnterOnTree() {
     return;
   }
   m_Editor->StopDrawing();
-  auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece, this);
+  auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece, m_Editor->Machine().Plane(), this);
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // the editor may be closed while the dialog runs
   dialog->Execute();

@@ -27,7 +27,7 @@ void CadMainPanel::GenerationFailed() {
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextGenerationError, this, nullptr);
   if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
-  g_MainFrame.ClearProgramLines();
+  m_Editor->Machine().ClearProgramLines();
 }
 
 void CadMainPanel::GenerateSelectedProfiles() {
@@ -45,8 +45,8 @@ void CadMainPanel::GenerateSelectedProfiles() {
   g_MainFrame.FocusObject(m_Tree);
   if (answer == kConfirmed) {
     m_Piece->SetIsReverse(m_WorkingDirection);
-    g_MainFrame.ClearProgramLines();
-    cad::CadIsoGenerator generator(*m_Piece);
+    m_Editor->Machine().ClearProgramLines();
+    cad::CadIsoGenerator generator(*m_Piece, m_Editor->Machine());
     generator.m_ProfileNumber = m_ProfileNumber;
     generator.m_Compensation = m_Compensation;
     generator.m_SeveralProfiles = m_SeveralProfiles != 0;
@@ -68,7 +68,7 @@ void CadMainPanel::GenerateSelectedProfiles() {
 
 void CadMainPanel::GeneratePiece() {
   if (m_Piece->CountSelectedMacros() == 0) return;
-  cad::CadIsoGenerator generator(*m_Piece);
+  cad::CadIsoGenerator generator(*m_Piece, m_Editor->Machine());
   generator.m_Owner = this;
   generator.m_Compensation = m_Compensation;
   generator.ReadDiameterAxes();
@@ -78,7 +78,7 @@ void CadMainPanel::GeneratePiece() {
   const bool prepared = generator.PrepareMacroProgramFolder(&name, &folder);
   if (!self.Get()) return;
   if (prepared) {
-    g_MainFrame.ClearProgramLines();
+    m_Editor->Machine().ClearProgramLines();
     // The macros are generated as drawn; the piece keeps its working direction.
     const uint8_t reverse = m_Piece->GetIsReverse();
     m_Piece->SetIsReverse(0);
@@ -107,7 +107,7 @@ void CadMainPanel::GeneratePiece() {
     GenerationFailed();  // a piece name that is no plain folder name
     if (!self.Get()) return;
   }
-  g_MainFrame.ClearProgramLines();
+  m_Editor->Machine().ClearProgramLines();
   m_PieceGenerating = 0;
   Refresh();
 }

@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/CNC.h"
-#include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
@@ -32,15 +28,16 @@ void BlankKeys() {
 std::wstring Letter(uint8_t letter) { return std::wstring(1, wchar_t(letter ? letter : L'?')); }
 }  // namespace
 
-CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece, PegThing* owner)
+CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPiece* piece,
+                                       const cad::CadPlane& plane, PegThing* owner)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 276), gui::FF_RAISED),
       m_Host(host),
       m_Piece(piece),
-      m_OwnerAlive(owner) {
+      m_OwnerAlive(owner),
+      m_Plane(plane) {
   Add(new PegTitle(PegTextThing::LookupString(1071)), false);  // "General Piece Data"
-  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
-  const std::wstring ax = Letter(iso1.GetAxisLetter(iso1.GetPlaneAxis1()));
-  const std::wstring ay = Letter(iso1.GetAxisLetter(iso1.GetPlaneAxis2()));
+  const std::wstring ax = Letter(plane.letter[0]);
+  const std::wstring ay = Letter(plane.letter[1]);
   const PEGCHAR* translate = PegTextThing::LookupString(444);
   const PEGCHAR* origin = PegTextThing::LookupString(443);
   m_Captions[kXMin] = ax + L" min";
@@ -66,12 +63,8 @@ CadPieceDataDialog::CadPieceDataDialog(int x, int y, PegThing* host, cad::CadPie
 }
 
 void CadPieceDataDialog::ReadDiameterAxes() {
-  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
-  auto diameter = [&](int32_t planeAxis) {
-    return g_CNC.GetParam(PAR_AXIS, iso1.GetMachineAxis(planeAxis), axp::DIAMETER) != 0.0;
-  };
-  m_Diameter[0] = diameter(iso1.GetPlaneAxis1());
-  m_Diameter[1] = diameter(iso1.GetPlaneAxis2());
+  m_Diameter[0] = m_Plane.diameter[0];
+  m_Diameter[1] = m_Plane.diameter[1];
 }
 
 void CadPieceDataDialog::Fill() {

@@ -4,20 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/MATH_Module.h"
-#include "iso/IsoChannel.h"
+#include "core/ToolRecord.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
 #include "ui/program/graphics/GraphicViewport.h"
-#include "ui/widgets/DrawGuard.h"
 #include "ui/program/graphics/ViewTransform.h"
 
 namespace cad {
 
 namespace {
 constexpr double kPi = 3.1415927410125732;
-constexpr int32_t kGraphicChannel = 3;
 
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 int32_t Trunc(double v) {
@@ -59,7 +56,7 @@ void MacroPointList::Clear() {
 
 // ---- compile and sub-codes ----
 
-CadMacroPreview::CadMacroPreview() { Reset(); }
+CadMacroPreview::CadMacroPreview(CadMachine& machine) : m_Machine(machine) { Reset(); }
 
 void CadMacroPreview::Reset() {
   m_G = -1;
@@ -82,30 +79,8 @@ void CadMacroPreview::Draw(MacroCanvas& canvas, const CadMacro* macro) {
 bool CadMacroPreview::Compile(const char* isoText) {
   char text[CadMacro::kTextCapacity + 1];
   std::snprintf(text, sizeof text, "%s", isoText ? isoText : "");
-
-  // The graphic channel is shared with the simulation, the editor's syntax check and the
-  // program macro window: borrow it only under the immediate slot's lock and while nothing runs
-  // on it; otherwise this pass draws the macro without its sketch.
-  IsoChannel& channel = g_CNC.Iso().Channel(kGraphicChannel);
-  auto slot = channel.LockImmediateSlot();
-  if (channel.IsProgramActive()) return false;
-  CompiledProgram& program = channel.Program(SLOT_IMMEDIATE);
-  struct Empty {
-    CompiledProgram& p;
-    ~Empty() {
-      p.ClearStatements();
-      p.ClearBlocks();
-    }
-  } leaveEmpty{program};
-
-  channel.Close();
-  if (channel.Init(kGraphicChannel, 1, 0) == 0) return false;
-  program.ClearStatements();
-  program.ClearBlocks();
-  int32_t compensation = 0;
-  if (channel.CompileLine(SLOT_IMMEDIATE, text, 0, -1, compensation) < 0) return false;
-  for (BlockWord& w : m_Words) w = BlockWord{};
-  if (channel.ReadBlock(SLOT_IMMEDIATE, 0, 0, m_Words) == -1) return false;
+  // A graphic channel busy with another job: this pass draws the macro without its sketch.
+  if (!m_Machine.ReadMacroCall(text, m_Words)) return false;
   m_G = Trunc(m_Words[0].value);
   ResetMacroForm(&m_Form);
   if (!g_MacroFormCatalogue.GetForm(&m_Form, m_G)) return false;
@@ -143,12 +118,9 @@ int32_t CadMacroPreview::State(int32_t button) const {
 
 // ---- tools and attachment ----
 
-double CadMacroPreview::ToolRadius(int32_t tool) {
+double CadMacroPreview::ToolRadius(int32_t tool) const {
   if (tool <= 0 || tool > TOOL_RECORDS) tool = 1;
-  // The GUI thread writes the tool records under the drawing lock.
-  DrawGuard guard(nullptr);
-  const ToolRecord* record = g_CNC.GetToolRecord(tool - 1);
-  return record ? record->R : 0.0;
+  return m_Machine.ToolRadius(tool);
 }
 
 double CadMacroPreview::ToolRadiusDElseT(int32_t d, int32_t t) const {

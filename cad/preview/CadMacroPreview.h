@@ -2,13 +2,15 @@
 // graphic channel into the immediate slot, its G number's decimals pick the form's variant and
 // option states, and one drawing rule per G number draws holes, circles, slots, polygons and
 // pockets, and the lathe cycles' shapes in the Z-X plane. Pattern macros record their hole positions so that the under-macros hung below them
-// are drawn at every position. Runs on the editor's drawing thread.
+// are drawn at every position. The channel and the tool radii are the CadMachine's. Runs on the
+// editor's drawing thread.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
 
+#include "cad/CadMachine.h"
 #include "cad/model/CadModel.h"
 #include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoTypes.h"
@@ -72,7 +74,7 @@ class MacroPointList {
 
 class CadMacroPreview {
  public:
-  CadMacroPreview();
+  explicit CadMacroPreview(CadMachine& machine);
   virtual ~CadMacroPreview() = default;
   CadMacroPreview(const CadMacroPreview&) = delete;
   CadMacroPreview& operator=(const CadMacroPreview&) = delete;
@@ -100,7 +102,7 @@ class CadMacroPreview {
   // The positions a non-pattern macro is drawn at: every point when attached, else (x, y, 0).
   template <class Fn>
   void AtPositions(const CadMacro& macro, double x, double y, Fn fn) const;
-  static double ToolRadius(int32_t tool);
+  double ToolRadius(int32_t tool) const;
   double ToolRadiusDElseT(int32_t d, int32_t t) const;
 
   void DrawByGNumber(MacroCanvas& c, const CadMacro& macro);
@@ -138,6 +140,7 @@ class CadMacroPreview {
   void DrawTurnSwell(MacroCanvas& c, double xi, double xp, double zc, double w);
 
  private:
+  CadMachine& m_Machine;
   MacroForm m_Form{};
   BlockWord m_Words[BLOCK_WORDS]{};
   MacroPointList m_Points;

@@ -1,5 +1,6 @@
 #include "cycles/common/CycleSteps.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "core/CNC.h"
@@ -17,7 +18,24 @@ double CycleRadians(double degrees) {
   return degrees * kSinglePi / 180.0;
 }
 
-CycleSteps::CycleSteps(IsoChannel& ch) : m_Ch(ch) {}
+namespace {
+
+std::atomic<CycleMachine*> s_Machine{nullptr};
+
+}  // namespace
+
+void InstallCycleMachine(CycleMachine& machine) { s_Machine.store(&machine); }
+
+CycleMachine& InstalledCycleMachine() { return *s_Machine.load(); }
+
+PathRecord OutlineOf(PathRecord r, bool clearDiameter) {
+  r.flags = static_cast<uint8_t>((r.flags | kPathInCycle | kPathMark) &
+                                 ~(kPathEndOfCycle | kPathBit2 | kPathMarkDepth));
+  if (clearDiameter) r.toolDiameter = 0.0;
+  return r;
+}
+
+CycleSteps::CycleSteps(IsoChannel& ch, CycleMachine& machine) : m_Ch(ch), m_Machine(machine) {}
 
 int32_t CycleSteps::WordCount() const { return GetWordCount(m_Ch.GetBlockWords()); }
 
@@ -261,6 +279,21 @@ void CycleSteps::AddOwnRecord(PathRecord r, std::initializer_list<int32_t> axes)
   for (int32_t a : axes)
     if (a >= 0 && a < CHANNEL_AXES) m_Ch.ApplyAxisScale(a, &r.end[a]);
   m_Ch.AddPathRecord(r);
+}
+
+void CycleSteps::AddOwnArcRecord(PathRecord r, std::initializer_list<int32_t> axes) {
+  if (!IsGraphic()) return;
+  const int32_t a1 = m_Ch.GetPlaneAxis1(), a2 = m_Ch.GetPlaneAxis2();
+  if (a1 >= 0 && a2 >= 0) {
+    int32_t sense = 1;
+    m_Ch.ApplyMirror(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
+                     &sense);
+    m_Ch.ApplyRotation(a1, &r.centre[a1], a2, &r.centre[a2], -1, nullptr, -1, nullptr, -1,
+                       nullptr);
+    m_Ch.ApplyAxisScale(a1, &r.centre[a1]);
+    m_Ch.ApplyAxisScale(a2, &r.centre[a2]);
+  }
+  AddOwnRecord(r, axes);
 }
 
 void CycleSteps::AddRestoredRecord(const PathRecord& saved) {

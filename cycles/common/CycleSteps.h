@@ -2,7 +2,8 @@
 // defaults, the tool, corrector, speed, coolant and spindle sequence, moves followed by their
 // waits, the motion mode around a closed contour, the end steps and the graphic channel's own
 // path records. A cycle is a free function over the CycleSteps its table entry (RunOn) makes on
-// the channel for the call.
+// the channel for the call; what it commands beyond the channel it commands through the
+// CycleMachine the steps hand out (Machine), never through the controller's modules.
 //
 // Results of a cycle: 0 done (also after a stop: the abort flag ends the run), 3 format error,
 // 4 bad value; the faulty word's number goes to the channel's error parameter first.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "cycles/common/CycleMachine.h"
 #include "iso/IsoChannel.h"
 
 namespace cyc {
@@ -40,11 +42,14 @@ double CycleRadians(double degrees);
 
 class CycleSteps {
  public:
-  explicit CycleSteps(IsoChannel& ch);
+  CycleSteps(IsoChannel& ch, CycleMachine& machine);
   CycleSteps(const CycleSteps&) = delete;
   CycleSteps& operator=(const CycleSteps&) = delete;
 
   IsoChannel& Channel() const { return m_Ch; }
+  CycleMachine& Machine() const { return m_Machine; }
+  // The channel's kind, as the machine's calls name the channel.
+  int32_t Kind() const { return m_Ch.GetKind(); }
   bool IsGraphic() const { return m_Ch.GetKind() == CH_GRAPHIC; }
 
   // ---- The block's words: word 0 is the G word, words 1.. the parameter words ----
@@ -147,6 +152,8 @@ class CycleSteps {
   // A record of the cycle's own: mirror and rotation on the plane values, scale on every axis
   // among `axes`, then queued. Graphic channel only.
   void AddOwnRecord(PathRecord r, std::initializer_list<int32_t> axes);
+  // The same for an arc: its centre takes the mirror, rotation and scale of the plane values.
+  void AddOwnArcRecord(PathRecord r, std::initializer_list<int32_t> axes);
   // The saved record queued again as a move without drawing, the current record restored.
   void AddRestoredRecord(const PathRecord& saved);
   // The descent record of a drilling mark, queued as an own record: the one place where the
@@ -161,6 +168,7 @@ class CycleSteps {
   int32_t WaitFlag() const { return m_InContour ? 0 : 1; }
 
   IsoChannel& m_Ch;
+  CycleMachine& m_Machine;
   int32_t m_A1 = -1, m_A2 = -1, m_Tool = -1;
   uint32_t m_UsedAxes = 0;
   bool m_InContour = false;
@@ -169,14 +177,23 @@ class CycleSteps {
   int32_t m_SavedMode = 0;
 };
 
+// The machine that the table's cycles reach, installed at start-up before any cycle runs
+// (InstallMachiningCycles, cycles/MachiningCycles.h); kept for the process.
+void InstallCycleMachine(CycleMachine& machine);
+CycleMachine& InstalledCycleMachine();
+
+// A path record as a record of the cycle's own outline: the in-cycle and mark bits set, the
+// end-of-cycle, bit 2 and mark-depth bits clear; with `clearDiameter` drawn as a thin line.
+PathRecord OutlineOf(PathRecord r, bool clearDiameter);
+
 // A cycle of the table: a free function over the steps of the channel that runs it.
 using CycleFunction = int32_t (*)(CycleSteps&);
 
-// The table's entry of a cycle function (iso/CycleTable.h): the steps made on the channel, then
-// the cycle.
+// The table's entry of a cycle function (iso/CycleTable.h): the steps made on the channel and
+// the installed machine, then the cycle.
 template <CycleFunction F>
 int32_t RunOn(IsoChannel& ch) {
-  CycleSteps st(ch);
+  CycleSteps st(ch, InstalledCycleMachine());
   return F(st);
 }
 

@@ -45,8 +45,9 @@ int32_t AxisOfLetter(IsoChannel& ch, uint8_t letter) {
 
 }  // namespace
 
-CannedCycleManager::CannedCycleManager(int32_t kind, IsoChannel* channel)
-    : m_Channel(channel), m_Kind(kind) {
+CannedCycleManager::CannedCycleManager(int32_t kind, IsoChannel* channel,
+                                       cyc::CycleMachine& machine)
+    : m_Channel(channel), m_Machine(machine), m_Kind(kind) {
   ResetWords();
   ResetParams();
   ResetStatus();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cycles/common/CycleMachine.h"
 #include "iso/CycleTable.h"
 
 class CompiledProgram;
@@ -74,7 +75,8 @@ constexpr int32_t CANNED_WORDS = 40;
 
 class CannedCycleManager : public CannedCycles {
  public:
-  CannedCycleManager(int32_t kind, IsoChannel* channel);
+  // The cycles command the machine through `machine` beyond the channel.
+  CannedCycleManager(int32_t kind, IsoChannel* channel, cyc::CycleMachine& machine);
   CannedCycleManager(const CannedCycleManager&) = delete;
   CannedCycleManager& operator=(const CannedCycleManager&) = delete;
 
@@ -202,6 +204,7 @@ class CannedCycleManager : public CannedCycles {
   bool IsGraphic() const;
 
   IsoChannel* m_Channel;
+  cyc::CycleMachine& m_Machine;
   int32_t m_Kind;
   int32_t m_ScanStatus = 0;
   int32_t m_DispatchMark = 0;

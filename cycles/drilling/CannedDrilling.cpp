@@ -3,20 +3,10 @@
 // differences.
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
-#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
-
-namespace {
-
-// The spindle-running outputs of the machine: M3 on bit 4, M4 on bit 0 of output byte 0.
-bool SpindleRunning() { return (g_CNC.Plc().GetOutputByte(0) & 0x11) != 0; }
-
-}  // namespace
 
 bool CannedCycleManager::IsGraphic() const { return m_Kind == CH_GRAPHIC; }
 
@@ -67,7 +57,7 @@ int32_t CannedCycleManager::AbortEnd(int32_t p1, int32_t p2, int32_t tool) {
 // the abort end, with *refused set when the block is refused instead (M5).
 int32_t CannedCycleManager::AuxFunctions(const Variant& v, int32_t* refused) {
   IsoChannel& ch = *m_Channel;
-  cyc::CycleSteps st(ch);
+  cyc::CycleSteps st(ch, m_Machine);
   *refused = 0;
   if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return 1;
   if (v.peck == 73) {
@@ -223,11 +213,11 @@ int32_t CannedCycleManager::StartDrilling(const Variant& v, DrillRun& r) {
 
   int32_t refused = 0;
   if (AuxFunctions(v, &refused) != 0) return refused ? 1 : AbortEnd(r.p1, r.p2, r.tool);
-  g_CNC.WaitAxesCycle();
+  m_Machine.WaitRealTimeCycle();
   // G86 restarts the spindle after the hole the way it turned before it.
   if (!IsGraphic() && (v.checkAlways || ch.IsExecutionActive() == 1)) {
-    if (!SpindleRunning()) return 1;
-    if (v.code == 86 || v.shift) r.restart = (g_CNC.Plc().GetOutputByte(0) & 0x10) ? 1 : -1;
+    if (m_Machine.SpindleRunningDirection() == 0) return 1;
+    if (v.code == 86 || v.shift) r.restart = m_Machine.SpindleRunningDirection() == 1 ? 1 : -1;
   }
 
   r.start = m_Work.rLevel;
@@ -247,7 +237,7 @@ int32_t CannedCycleManager::StartDrilling(const Variant& v, DrillRun& r) {
 // Back onto the bore axis, then the orientation released (only a shift needed it).
 int32_t CannedCycleManager::ShiftBack(int32_t tool) {
   if (ShiftMove(tool, -1.0) != 0) return 1;
-  if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0) {
+  if (!IsGraphic() && m_Work.shiftAmount != 0.0 && m_Machine.MFunction(m_Kind, 2) != 0) {
     m_Channel->Abort();
     return 1;
   }
@@ -256,7 +246,7 @@ int32_t CannedCycleManager::ShiftBack(int32_t tool) {
 
 int32_t CannedCycleManager::RestartSpindle(int32_t restart) {
   if (restart == 0) return 0;
-  cyc::CycleSteps st(*m_Channel);
+  cyc::CycleSteps st(*m_Channel, m_Machine);
   return st.StartSpindle(restart);
 }
 
@@ -347,7 +337,7 @@ int32_t CannedCycleManager::StopSpindleAtBottom() {
   }
   if (ch.WaitCycleStart() != 0) return 1;
   if (machine < 0 || machine > 7) return 0;
-  while (g_CNC.GetAxisRpm(machine) != 0) {
+  while (m_Machine.AxisRpm(machine) != 0) {
     if (ch.WaitCycleStart() != 0) return 1;
     Sleep(0);
   }
@@ -410,10 +400,10 @@ int32_t CannedCycleManager::BottomOfShiftCycle(const Variant& v) {
     if (ch.WaitCycleStart() != 0) return 1;
   }
   if (v.hold) {
-    g_CNC.PostCycleStop(m_Kind);
+    m_Machine.PostCycleStop(m_Kind);
     return 0;
   }
-  if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) {
+  if (m_Work.shiftAmount != 0.0 && m_Machine.MFunction(m_Kind, 1) != 0) {
     ch.Abort();
     return 1;
   }
@@ -465,11 +455,11 @@ int32_t CannedCycleManager::BackBoring(DrillRun& r) {
   // The direction to start the spindle in: the outputs, M3 or M4 of the block, or the hole
   // before; the machine refuses a hole with none.
   int32_t memory = m_ExecutedCode == 87 ? m_Work.spindleMemory : 0;
-  g_CNC.WaitAxesCycle();
+  m_Machine.WaitRealTimeCycle();
   if (!IsGraphic()) {
-    const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
-    if (outputs & 0x10) memory = 3;
-    else if (outputs & 0x01) memory = 4;
+    const int32_t running = m_Machine.SpindleRunningDirection();
+    if (running == 1) memory = 3;
+    else if (running == -1) memory = 4;
   }
   if (m_SpindleCode == 3) memory = 3;
   if (m_SpindleCode == 4) memory = 4;
@@ -480,7 +470,7 @@ int32_t CannedCycleManager::BackBoring(DrillRun& r) {
   if (QueueMove(r.move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return AbortEnd(p1, p2, tool);
   if (ch.WaitCycleStart() != 0) return AbortEnd(p1, p2, tool);
-  cyc::CycleSteps st(ch);
+  cyc::CycleSteps st(ch, m_Machine);
   if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return AbortEnd(p1, p2, tool);
   if (p[CP_S].present && st.SpindleSpeed(TruncInt(p[CP_S].value)) != cyc::STEP_OK)
     return AbortEnd(p1, p2, tool);
@@ -498,11 +488,11 @@ int32_t CannedCycleManager::BackBoring(DrillRun& r) {
     if (IsGraphic()) return 0;
     if (ch.SpindleStop() != 0) return fail();
     if (ch.WaitCycleStart() != 0) return 1;
-    if (m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 1) != 0) return fail();
+    if (m_Work.shiftAmount != 0.0 && m_Machine.MFunction(m_Kind, 1) != 0) return fail();
     return 0;
   };
   auto releaseAndStart = [&] {
-    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && g_CNC.Genm().ExecMFunction(m_Kind, 2) != 0)
+    if (!IsGraphic() && m_Work.shiftAmount != 0.0 && m_Machine.MFunction(m_Kind, 2) != 0)
       return fail();
     if (memory == 3 || memory == 4) return st.StartSpindle(memory == 3 ? 1 : -1);
     return 0;

@@ -5,16 +5,12 @@
 // coupling, resets the axis settings and clears PLC flag 0.2.
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -32,21 +28,21 @@ void CannedCycleManager::TappingEnd(const TapState& s) {
   IsoChannel& ch = *m_Channel;
   ch.SetFeedPerRevolution(s.feedMode);
   if (!IsGraphic()) {
-    g_CNC.Genm().SpindleStop(m_Kind);
+    m_Machine.SpindleStop(m_Kind);
     ReleaseTappingAxes(s);
-    if (s.sm >= 0) g_CNC.Axes().SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.smSetting0));
-    g_CNC.Plc().SetFlagBit(0, 2, 0);
+    if (s.sm >= 0) m_Machine.SetAxisSetting(s.sm, axs::CHANNEL, static_cast<double>(s.smSetting0));
+    m_Machine.SetFlag(plcbit::kThreadCutting, false);
   }
   EndCycle();
 }
 
 void CannedCycleManager::ReleaseTappingAxes(const TapState& s) {
   if (s.tm >= 0) {
-    g_CNC.Axes().StopAxisCoupling(TruncInt(GenParam(gen::HANDWHEEL_SLOT)), s.tm);
-    g_CNC.Axes().SetAxisParam(s.tm, axs::OVERRIDE, AxisParam(s.tm, axp::POTENTIOMETER));
+    m_Machine.StopAxisCoupling(TruncInt(GenParam(gen::HANDWHEEL_SLOT)), s.tm);
+    m_Machine.SetAxisSetting(s.tm, axs::OVERRIDE, AxisParam(s.tm, axp::POTENTIOMETER));
   }
   if (s.sm >= 0)
-    g_CNC.Axes().SetAxisParam(s.sm, axs::OVERRIDE, AxisParam(s.sm, axp::POTENTIOMETER));
+    m_Machine.SetAxisSetting(s.sm, axs::OVERRIDE, AxisParam(s.sm, axp::POTENTIOMETER));
 }
 
 // A way out that taps nothing: the run stops (an operator must see that the hole was not
@@ -71,7 +67,7 @@ void CannedCycleManager::WatchCoupled(const TapState& s, double level, double pa
     if (std::fabs(level - e) <= m_Work.stopDistance) return;
     if (pastSign * (e - level) > 0.0) return;
     ch.ServiceStep();
-    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
+    if (m_Machine.EmergencyOrLimit()) {
       ch.Abort();
       return;
     }
@@ -91,9 +87,9 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
   s.tm = ch.GetMachineAxis(s.tool);
   s.sp = ch.GetSpindleAxis();
   s.sm = s.sp >= 0 ? ch.GetMachineAxis(s.sp) : -1;
-  s.tmSetting0 = s.tm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.tm, axs::CHANNEL)) : 0;
-  s.smSetting0 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, axs::CHANNEL)) : 0;
-  s.smSetting18 = s.sm >= 0 ? TruncInt(g_CNC.Axes().GetAxisParam(s.sm, axs::OVERRIDE)) : 0;
+  s.tmSetting0 = s.tm >= 0 ? TruncInt(m_Machine.AxisSetting(s.tm, axs::CHANNEL)) : 0;
+  s.smSetting0 = s.sm >= 0 ? TruncInt(m_Machine.AxisSetting(s.sm, axs::CHANNEL)) : 0;
+  s.smSetting18 = s.sm >= 0 ? TruncInt(m_Machine.AxisSetting(s.sm, axs::OVERRIDE)) : 0;
   const double shortMode = GenParam(gen::TAP_PECK_MODE);
   const double shortLength = std::fabs(GenParam(gen::TAP_PECK_RETRACT));
 
@@ -144,11 +140,11 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
   if (QueueMove(move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return TappingAbort(s);
   if (ch.WaitCycleStart() != 0) return TappingAbort(s);
-  cyc::CycleSteps st(ch);
+  cyc::CycleSteps st(ch, m_Machine);
   if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return TappingAbort(s);
   if (p[CP_S].present && st.SpindleSpeed(TruncInt(p[CP_S].value)) != cyc::STEP_OK)
     return TappingAbort(s);
-  if (g_CNC.Genm().ExecM11(m_Kind, ch.GetProgrammedSpindleSpeed()) != 0) return TappingAbort(s);
+  if (m_Machine.GearRangeFor(m_Kind, ch.GetProgrammedSpindleSpeed()) != 0) return TappingAbort(s);
   if (Rapid(s.tool, m_Work.rLevel) != 0) return TappingAbort(s);
 
   const double feed = ch.GetProgrammedFeed();
@@ -185,8 +181,8 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
           t = m_Work.bottomLevel;
       }
       if (!IsGraphic()) {
-        g_CNC.Plc().SetFlagBit(0, 2, 1);
-        g_CNC.Plc().SetFlagBit(0, 5, 0);
+        m_Machine.SetFlag(plcbit::kThreadCutting, true);
+        m_Machine.SetFlag(plcbit::kSpindleMHeld, false);
       }
       int32_t r;
       if (options & 8)
@@ -234,24 +230,24 @@ int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
   if (IsGraphic()) return 0;
   if (ch.SpindleStop() != 0) return 1;
   if (ch.WaitCycleStart() != 0) return 1;
-  AXES_Module& axes = g_CNC.Axes();
-  double num = s.pitch * axes.GetAxisParam(s.sm, axs::COUNTS_NUMERATOR) *
-               axes.GetAxisParam(s.sm, axs::COUNTS_NUMERATOR2);
-  const double den = axes.GetAxisParam(s.sm, axs::COUNTS_DENOMINATOR) * a16 *
-                     axes.GetAxisParam(s.sm, axs::COUNTS_DENOMINATOR2) * 4.0;
+  cyc::CycleMachine& m = m_Machine;
+  double num = s.pitch * m.AxisSetting(s.sm, axs::COUNTS_NUMERATOR) *
+               m.AxisSetting(s.sm, axs::COUNTS_NUMERATOR2);
+  const double den = m.AxisSetting(s.sm, axs::COUNTS_DENOMINATOR) * a16 *
+                     m.AxisSetting(s.sm, axs::COUNTS_DENOMINATOR2) * 4.0;
   if (s.code == 84) num = -num;
   if (s.d > 0.0) num = -num;
   const int32_t slot = TruncInt(GenParam(gen::HANDWHEEL_SLOT));
-  if (axes.StartAxisCoupling(slot, s.tm, -(s.sm + 1), num, den) == 0) return 1;
-  if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
+  if (m.StartAxisCoupling(slot, s.tm, -(s.sm + 1), num, den) == 0) return 1;
+  if (m.SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
   WatchCoupled(s, m_Work.bottomLevel, s.d);
-  if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
+  if (m.SpindleStop(m_Kind) != 0) return 1;
   if (t == m_Work.bottomLevel && m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
   ch.SetSpindleSpeed(TruncInt(s.retractSpeed));
   if (ch.WaitCycleStart() != 0) return 1;
-  if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? 1 : -1) != 0) return 1;
+  if (m.SpindleStart(m_Kind, s.code == 74 ? 1 : -1) != 0) return 1;
   WatchCoupled(s, m_Work.rLevel, -s.d);
-  if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
+  if (m.SpindleStop(m_Kind) != 0) return 1;
   ch.SetSpindleSpeed(TruncInt(s.speed));
   return 0;
 }
@@ -262,20 +258,19 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
   if (s.sp < 0 || s.sm < 0) return 1;
   const double a16 = AxisParam(s.sm, axp::DEGREES_PER_REV);
   if (a16 == 0.0) return 1;
-  AXES_Module& axes = g_CNC.Axes();
+  cyc::CycleMachine& m = m_Machine;
   if (!IsGraphic()) {
     if (ch.SpindleStop() != 0) return 1;
     if (ch.WaitCycleStart() != 0) return 1;
-    while (g_CNC.GetAxisRpm(s.sm) != 0) {
+    while (m.AxisRpm(s.sm) != 0) {
       if (ch.WaitCycleStart() != 0) return 1;
       Sleep(0);
     }
-    axes.SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
-    axes.SetAxisParam(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
-    if (plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode) == 0 &&
-        ch.ApplyTappingAxisParams(m_Kind, s.tm, s.sm) == 0)
+    m.SetAxisSetting(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
+    m.SetAxisSetting(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
+    if (!m.Flag(plcbit::kSpindlePositionMode) && ch.ApplyTappingAxisParams(m_Kind, s.tm, s.sm) == 0)
       return 1;
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    m.SetFlag(plcbit::kFeedPerRevActive, false);
   }
   const double a29 = AxisParam(s.sm, axp::RAPID_JOG_SPEED);
   const double a30 = AxisParam(s.sm, axp::SLOW_JOG_RAMP);
@@ -292,11 +287,11 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
   if (s.code == 74) w = -w;
   const double fs = std::fabs(s.speed * a16), fsr = std::fabs(s.retractSpeed * a16);
   const double ft = std::fabs(depth * fs / w), ftr = std::fabs(depth * fsr / w);
-  const bool channelMode = axes.IsChannelMode() != 0;
+  const bool channelMode = m.IsChannelMode();
   const double f = channelMode ? ft : std::sqrt(fs * fs + ft * ft);
   const double fr = channelMode ? ftr : std::sqrt(fsr * fsr + ftr * ftr);
-  if (!IsGraphic()) g_CNC.Plc().SetFlagBit(6, 3, 0);
-  g_CNC.Iso().StartToolTimer(m_Kind);
+  if (!IsGraphic()) m.SetFlag(plcbit::kFeedPerRevActive, false);
+  m.StartToolTimer(m_Kind);
   ch.MoveAxes2(s.tool, s.sp, f, a30, end, w);
   ch.SetLastMoveFeed(ft);
   if (WaitStep(s.tool) != 0) return 1;
@@ -305,7 +300,7 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
 
   double toolTarget = m_Work.rLevel, spindleTarget = 0.0;
   if (ch.WaitCycleStart() != 0) return 1;
-  if (!IsGraphic()) g_CNC.Plc().SetFlagBit(6, 3, 0);
+  if (!IsGraphic()) m.SetFlag(plcbit::kFeedPerRevActive, false);
   if (pecks && s.shortMode != 0.0) {
     if (s.shortLength != 0.0) {
       toolTarget = end - s.shortLength * s.d;
@@ -323,44 +318,44 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
   ch.MoveAxes2(s.tool, s.sp, fr, a30, toolTarget, spindleTarget);
   ch.SetLastMoveFeed(ftr);
   if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) return 1;
-  g_CNC.Iso().StopToolTimer(m_Kind);
+  m.StopToolTimer(m_Kind);
   return 0;
 }
 
 // Open loop: the spindle runs at S, the tool axis feeds at S x pitch; no pecks.
 int32_t CannedCycleManager::TapOpenLoop(const TapState& s) {
   IsoChannel& ch = *m_Channel;
-  AXES_Module& axes = g_CNC.Axes();
+  cyc::CycleMachine& m = m_Machine;
   const double ft = std::fabs(s.speed * s.pitch);
   const double ramp = static_cast<double>(ch.GetWorkRamp());
   const int32_t v = TruncInt(m_Work.dwellV);
   if (!IsGraphic()) {
     if (ch.SpindleStop() != 0) return 1;
     if (ch.WaitCycleStart() != 0) return 1;
-    if (s.sm >= 0) axes.SetAxisParam(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
-    if (s.tm >= 0) axes.SetAxisParam(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
-    if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
+    if (s.sm >= 0) m.SetAxisSetting(s.sm, axs::CHANNEL, static_cast<double>(s.tmSetting0));
+    if (s.tm >= 0) m.SetAxisSetting(s.tm, axs::OVERRIDE, static_cast<double>(s.smSetting18));
+    if (m.SpindleStart(m_Kind, s.code == 74 ? -1 : 1) != 0) return 1;
     ch.Dwell(v);
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    m.SetFlag(plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(s.tool, ft, ramp, ramp, m_Work.bottomLevel);
   if (!IsGraphic()) {
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    m.SetFlag(plcbit::kFeedPerRevActive, false);
     if (m_Work.stopDistance == 0.0) {
       if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) return 1;
-      if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
+      if (m.SpindleStop(m_Kind) != 0) return 1;
     } else {
-      while (axes.IsAxisMoving(s.tm)) {
+      while (m.IsAxisMoving(s.tm)) {
         if (std::fabs(m_Work.bottomLevel - ch.GetTargetPosition(s.tool)) <= m_Work.stopDistance)
           break;
         ch.ServiceStep();
-        if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) {
+        if (m.EmergencyOrLimit()) {
           ch.Abort();
           break;
         }
         if (ch.IsAbortRequested()) break;
       }
-      if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
+      if (m.SpindleStop(m_Kind) != 0) return 1;
       if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) return 1;
     }
   } else if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) {
@@ -373,15 +368,15 @@ int32_t CannedCycleManager::TapOpenLoop(const TapState& s) {
   ch.SetSpindleSpeed(TruncInt(s.retractSpeed));
   if (ch.WaitCycleStart() != 0) return 1;
   if (!IsGraphic()) {
-    if (g_CNC.Genm().SpindleStart(m_Kind, s.code == 74 ? 1 : -1) != 0) return 1;
+    if (m.SpindleStart(m_Kind, s.code == 74 ? 1 : -1) != 0) return 1;
     ch.Dwell(v);
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    m.SetFlag(plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(s.tool, ftr, ramp, ramp, m_Work.rLevel);
   if (!IsGraphic()) {
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    m.SetFlag(plcbit::kFeedPerRevActive, false);
     if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) return 1;
-    if (g_CNC.Genm().SpindleStop(m_Kind) != 0) return 1;
+    if (m.SpindleStop(m_Kind) != 0) return 1;
   } else if (ch.WaitAxisMotionEnd(s.tool, 1) != 0) {
     return 1;
   }

@@ -16,24 +16,24 @@ int32_t Cycle_G292_Unsupported(cyc::CycleSteps&) { return -1; }
 
 void InstallDrillingCycles() {
   SetCycleRun(181, [](IsoChannel& c) {
-    cyc::CycleSteps st(c);
+    cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
     return Cycle_G181_CenteringDrilling(st, 0);
   });
   SetCycleRun(182, cyc::RunOn<Cycle_G182_Threading>);
   SetCycleRun(183, [](IsoChannel& c) {
-    cyc::CycleSteps st(c);
+    cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
     return Cycle_G183_DeepDrilling(st, 0);
   });
   SetCycleRun(184, [](IsoChannel& c) {
-    cyc::CycleSteps st(c);
+    cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
     return Cycle_G184_Tapping(st, 0);
   });
   SetCycleRun(185, [](IsoChannel& c) {
-    cyc::CycleSteps st(c);
+    cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
     return Cycle_G185_Reaming(st, 0);
   });
   SetCycleRun(186, [](IsoChannel& c) {
-    cyc::CycleSteps st(c);
+    cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
     return Cycle_G186_Boring(st, 0, 0.0);
   });
   SetCycleRun(187, cyc::RunOn<Cycle_G187_SpiralRectangularPocket>);
@@ -58,6 +58,6 @@ void InstallDrillingCycles() {
   SetCycleRun(296, cyc::RunOn<Cycle_G296_BoringLateral>);
   SetCycleRun(299, cyc::RunOn<Cycle_G299_LevellingLateral>);
   SetCannedCyclesFactory([](int32_t kind, IsoChannel* channel) -> CannedCycles* {
-    return new (std::nothrow) CannedCycleManager(kind, channel);
+    return new (std::nothrow) CannedCycleManager(kind, channel, cyc::InstalledCycleMachine());
   });
 }

@@ -5,7 +5,7 @@
 
 int32_t Cycle_G181_CenteringDrilling(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 181);
+  ModalCycleFrame f(st, 181);
   if (int32_t r = f.CheckCount({11})) return r;
   if (int32_t r = f.CheckLetters("*****KTDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
@@ -16,16 +16,8 @@ int32_t Cycle_G181_CenteringDrilling(cyc::CycleSteps& st, int32_t shortForm) {
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   if (int32_t r = f.ReadToolAndCorrector(7)) return r;
-  f.feed = f.FeedOr(f.Value(9));
-  f.speed = f.SpeedOr(f.Value(10));
-  f.PlaceHole(shortForm);
-  f.DrawHole();
-  f.MarkPathStart(false);
-  f.TakeRestartHeight();
-  int32_t z = f.ToolAxis();
-  if (f.ToolAndSpindle(f.Digit(2), f.Digit(3)) || f.Approach()) return f.Finish();
-  if (f.Work(z, f.feed, f.zstart) || f.Work(z, f.feed, f.zf)) return f.Finish();
+  if (f.StartHole(shortForm, 9, f.Digit(2), f.Digit(3)) || f.FeedToBottom()) return f.Finish();
   f.Dwell(dwell);
-  f.Rapid(z, f.zs);
+  f.Rapid(f.ToolAxis(), f.zs);
   return f.Finish();
 }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
-#include "io/plc/PLC_Module.h"
-#include "motion/AXES_Module.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -51,9 +49,7 @@ void DrawThread(ModalCycleFrame& f, const Thread& t) {
   IsoChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  PathRecord r = cyc::OutlineOf(saved, false);
   r.end[a1] = f.xc;
   r.end[a2] = f.yc;
   double outer = t.side > 0 ? t.ri + t.dr : t.ri - t.dr;
@@ -91,12 +87,12 @@ int32_t SpareAxis(IsoChannel& ch, const ModalCycleFrame& f) {
 // The end of every path once the passes began: coupling stopped, flag 0.2 off, routing back.
 int32_t Finish(ModalCycleFrame& f, const Thread& t) {
   if (t.machine) {
-    AXES_Module& axes = g_CNC.Axes();
-    if (t.toolMachine >= 0) axes.StopThreadMillingMove(t.toolMachine);
-    g_CNC.Plc().SetFlagBit(0, 2, 0);
+    cyc::CycleMachine& m = f.Machine();
+    if (t.toolMachine >= 0) m.StopThreadMillingMove(t.toolMachine);
+    m.SetFlag(plcbit::kThreadCutting, false);
     if (t.routed) {
-      axes.SetAxisParam(t.toolMachine, axs::CHANNEL, t.keptTool);
-      axes.SetAxisParam(t.spare, axs::CHANNEL, t.keptSpare);
+      m.SetAxisSetting(t.toolMachine, axs::CHANNEL, t.keptTool);
+      m.SetAxisSetting(t.spare, axs::CHANNEL, t.keptSpare);
     }
   }
   return f.End();
@@ -108,10 +104,10 @@ int32_t Exit(ModalCycleFrame& f, const Thread& t, double cx, double cy) {
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
   double x, y;
   if (t.machine) {
-    AXES_Module& axes = g_CNC.Axes();
-    axes.StopThreadMillingMove(t.toolMachine);
-    x = ch.MachineToProgramPosition(a1, axes.GetAxisCommandPosition(ch.GetMachineAxis(a1)));
-    y = ch.MachineToProgramPosition(a2, axes.GetAxisCommandPosition(ch.GetMachineAxis(a2)));
+    cyc::CycleMachine& m = f.Machine();
+    m.StopThreadMillingMove(t.toolMachine);
+    x = ch.MachineToProgramPosition(a1, m.AxisCommandPosition(ch.GetMachineAxis(a1)));
+    y = ch.MachineToProgramPosition(a2, m.AxisCommandPosition(ch.GetMachineAxis(a2)));
   } else {
     x = ch.GetAxisPosition(a1);
     y = ch.GetAxisPosition(a2);
@@ -151,16 +147,16 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
     ch.ApplyAxisScale(a1, &cx);
     ch.ApplyAxisScale(a2, &cy);
     double m1 = ch.ProgramToMachinePosition(a1, cx), m2 = ch.ProgramToMachinePosition(a2, cy);
-    if (g_CNC.Axes().StartThreadMillingMove(ch.GetMachineAxis(a1), ch.GetMachineAxis(a2),
-                                            t.toolMachine, m1, m2, p, t.taper, f.zi - f.zf,
-                                            -t.pitch * t.rotation) == 0) {
+    if (f.Machine().StartThreadMillingMove(ch.GetMachineAxis(a1), ch.GetMachineAxis(a2),
+                                           t.toolMachine, m1, m2, p, t.taper, f.zi - f.zf,
+                                           -t.pitch * t.rotation) == 0) {
       ch.Abort();
       return cyc::STEP_STOPPED;
     }
-    g_CNC.Plc().SetFlagBit(6, 3, 0);
+    f.Machine().SetFlag(plcbit::kFeedPerRevActive, false);
   }
   double ramp = ch.GetWorkRamp();
-  if (g_CNC.Axes().IsChannelMode() && t.machine) ramp = ramp * t.axialFeed / t.feed;
+  if (f.Machine().IsChannelMode() && t.machine) ramp = ramp * t.axialFeed / t.feed;
   ch.MoveAxis(z, t.axialFeed, ramp, ramp, f.zf);
   if (f.WaitAxes({z}, 1)) return cyc::STEP_STOPPED;
   ch.RecordCommandedFeed(t.feed);
@@ -172,7 +168,7 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
 
 int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 182);
+  ModalCycleFrame f(st, 182);
   if (int32_t r = f.CheckCount({16})) return r;
   if (int32_t r = f.CheckLetters("**RRRR*****TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2}) ||
@@ -222,16 +218,16 @@ int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
   t.spare = SpareAxis(ch, f);
   if (t.spare < 0) return f.End(), f.Fail(0, cyc::kFormatError);
   if (t.machine) {
-    AXES_Module& axes = g_CNC.Axes();
-    t.keptTool = TruncInt(axes.GetAxisParam(t.toolMachine, axs::CHANNEL));
-    t.keptSpare = TruncInt(axes.GetAxisParam(t.spare, axs::CHANNEL));
+    cyc::CycleMachine& m = f.Machine();
+    t.keptTool = TruncInt(m.AxisSetting(t.toolMachine, axs::CHANNEL));
+    t.keptSpare = TruncInt(m.AxisSetting(t.spare, axs::CHANNEL));
     int32_t plane = ch.GetMachineAxis(f.PlaneAxis1());
-    double routed = TruncInt(axes.GetAxisParam(plane, axs::CHANNEL)) + 1;
-    axes.SetAxisParam(t.toolMachine, axs::CHANNEL, routed);
-    axes.SetAxisParam(t.spare, axs::CHANNEL, routed);
+    double routed = TruncInt(m.AxisSetting(plane, axs::CHANNEL)) + 1;
+    m.SetAxisSetting(t.toolMachine, axs::CHANNEL, routed);
+    m.SetAxisSetting(t.spare, axs::CHANNEL, routed);
     t.routed = true;
-    g_CNC.Plc().SetFlagBit(0, 5, 0);
-    g_CNC.Plc().SetFlagBit(0, 2, 1);
+    m.SetFlag(plcbit::kSpindleMHeld, false);
+    m.SetFlag(plcbit::kThreadCutting, true);
   }
   double d = t.dx;
   for (int32_t n = 1;; ++n) {

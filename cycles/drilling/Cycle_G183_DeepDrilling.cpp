@@ -35,7 +35,7 @@ int32_t ReadPecks(ModalCycleFrame& f, Pecks* p, int32_t* dwell) {
 
 int32_t Cycle_G183_DeepDrilling(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 183);
+  ModalCycleFrame f(st, 183);
   if (int32_t r = f.CheckCount({16, 17})) return r;
   if (int32_t r = f.CheckLetters(f.WordCount() == 17 ? "********K**TDFS*" : "********K**TDFS"))
     return r;
@@ -48,15 +48,9 @@ int32_t Cycle_G183_DeepDrilling(cyc::CycleSteps& st, int32_t shortForm) {
   int32_t dwell = 0;
   if (int32_t r = ReadPecks(f, &p, &dwell)) return r;
   if (int32_t r = f.ReadToolAndCorrector(12)) return r;
-  f.feed = f.FeedOr(f.Value(14));
-  f.speed = f.SpeedOr(f.Value(15));
-  f.PlaceHole(shortForm);
+  if (f.StartHole(shortForm, 14, f.Digit(2), f.Digit(3))) return f.Finish();
   p.returnHeight = f.WordCount() == 17 ? f.Value(16) : f.zi;
-  f.DrawHole();
-  f.MarkPathStart(false);
-  f.TakeRestartHeight();
-  int32_t z = f.ToolAxis();
-  if (f.ToolAndSpindle(f.Digit(2), f.Digit(3)) || f.Approach()) return f.Finish();
+  const int32_t z = f.ToolAxis();
   if (f.Work(z, f.feed, f.zstart)) return f.Finish();
   double pass = p.pass == 0.0 ? std::fabs(f.zf - f.zstart) : p.pass;
   double depth = f.zstart;

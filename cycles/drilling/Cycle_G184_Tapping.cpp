@@ -2,8 +2,6 @@
 // two-axis move with the spindle as a positioned axis, or by a compensating chuck.
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
@@ -11,7 +9,6 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 #include "cycles/turning/TappingAxes.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoModule.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -35,8 +32,8 @@ double AxisParam(int32_t machineAxis, axp::Number n) {
   return machineAxis < 0 ? 0.0 : axp::Get(machineAxis, n);
 }
 
-void SetFlag(const TapState& t, int32_t byte, int32_t bit, int32_t v) {
-  if (t.machine) g_CNC.Plc().SetFlagBit(byte, bit, v);
+void SetFlag(ModalCycleFrame& f, const TapState& t, PlcBit bit, bool on) {
+  if (t.machine) f.Machine().SetFlag(bit, on);
 }
 
 // The restorations that end every path: feed mode, spindle stopped, coupling released,
@@ -45,8 +42,9 @@ int32_t Finish(ModalCycleFrame& f, const TapState& t) {
   IsoChannel& ch = f.Channel();
   ch.SetFeedPerRevolution(t.savedFeedMode);
   if (t.machine) {
-    g_CNC.Genm().SpindleStop(t.kind);
-    tapping::GiveBackAxes(t.slot, t.toolMachine, t.spindleMachine, t.savedInterpolator);
+    f.Machine().SpindleStop(t.kind);
+    tapping::GiveBackAxes(f.Machine(), t.slot, t.toolMachine, t.spindleMachine,
+                          t.savedInterpolator);
   }
   return f.End();
 }
@@ -68,13 +66,10 @@ int32_t Aborted(ModalCycleFrame& f, const TapState& t) {
 int32_t Refuse(ModalCycleFrame& f, const TapState& t) { return Aborted(f, t); }
 
 // The spindle's interpolator and override source shared with the tool axis.
-void ShareSpindleSettings(const TapState& t) {
+void ShareSpindleSettings(cyc::CycleMachine& m, const TapState& t) {
   if (!t.machine || t.spindleMachine < 0 || t.toolMachine < 0) return;
-  AXES_Module& axes = g_CNC.Axes();
-  axes.SetAxisParam(t.spindleMachine, axs::CHANNEL,
-                    axes.GetAxisParam(t.toolMachine, axs::CHANNEL));
-  axes.SetAxisParam(t.toolMachine, axs::OVERRIDE,
-                    axes.GetAxisParam(t.spindleMachine, axs::OVERRIDE));
+  m.SetAxisSetting(t.spindleMachine, axs::CHANNEL, m.AxisSetting(t.toolMachine, axs::CHANNEL));
+  m.SetAxisSetting(t.toolMachine, axs::OVERRIDE, m.AxisSetting(t.spindleMachine, axs::OVERRIDE));
 }
 
 // The seven records of a tapped hole on the graphic channel.
@@ -87,9 +82,7 @@ void DrawTappedHole(ModalCycleFrame& f) {
   ch.SelectCorrector(f.corrector);
   PathRecord saved = *ch.GetPathRecord();
   double diameter = 2.0 * ch.GetRadiusCompensation(a1);
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
+  PathRecord r = cyc::OutlineOf(saved, false);
   r.end[a1] = f.xc;
   r.end[a2] = f.yc;
   auto add = [&](bool noDraw, double zValue, double dia, uint8_t set, uint8_t clear) {
@@ -116,28 +109,27 @@ void DrawTappedHole(ModalCycleFrame& f) {
 // In and out with a compensating chuck: spindle and tool axis started on their own.
 int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
   IsoChannel& ch = f.Channel();
-  GENM_Module& genm = g_CNC.Genm();
+  cyc::CycleMachine& m = f.Machine();
   int32_t z = f.ToolAxis();
   double ramp = ch.GetWorkRamp();
   if (t.machine) {
-    ShareSpindleSettings(t);
-    if (genm.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
+    ShareSpindleSettings(m, t);
+    if (m.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
     ch.Dwell(t.runUp);
-    SetFlag(t, 6, 3, 0);
+    SetFlag(f, t, plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(z, std::fabs(t.s * t.pitch), ramp, ramp, f.zf);
   if (t.machine) {
-    SetFlag(t, 6, 3, 0);
+    SetFlag(f, t, plcbit::kFeedPerRevActive, false);
     if (t.zm5 == 0.0) {
       if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
-      if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+      if (m.SpindleStop(t.kind)) return Refuse(f, t);
     } else {
-      bool ok = tapping::PollUntil(ch, [&] {
-        return !g_CNC.Axes().IsAxisMoving(t.toolMachine) ||
-               std::fabs(ch.GetTargetPosition(z) - f.zf) <= t.zm5;
+      bool ok = tapping::PollUntil(ch, m, [&] {
+        return !m.IsAxisMoving(t.toolMachine) || std::fabs(ch.GetTargetPosition(z) - f.zf) <= t.zm5;
       });
       if (!ok) return Stopped(f, t);
-      if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+      if (m.SpindleStop(t.kind)) return Refuse(f, t);
       if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
     }
     ch.Dwell(t.dwell);
@@ -146,15 +138,15 @@ int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
   ch.SetSpindleSpeed(t.s2);
   if (f.Hold()) return Stopped(f, t);
   if (t.machine) {
-    if (genm.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
+    if (m.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
     ch.Dwell(t.runUp);
-    SetFlag(t, 6, 3, 0);
+    SetFlag(f, t, plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(z, std::fabs(t.s2 * t.pitch), ramp, ramp, t.za);
   if (t.machine) {
-    SetFlag(t, 6, 3, 0);
+    SetFlag(f, t, plcbit::kFeedPerRevActive, false);
     if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
-    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+    if (m.SpindleStop(t.kind)) return Refuse(f, t);
   }
   return cyc::STEP_OK;
 }
@@ -164,12 +156,13 @@ int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
   IsoChannel& ch = f.Channel();
   int32_t z = f.ToolAxis(), sp = t.spindleAxis;
   if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
+  cyc::CycleMachine& m = f.Machine();
   if (t.machine) {
-    ShareSpindleSettings(t);
-    if (!plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode) &&
+    ShareSpindleSettings(m, t);
+    if (!m.Flag(plcbit::kSpindlePositionMode) &&
         ch.ApplyTappingAxisParams(t.kind, t.toolMachine, t.spindleMachine) == 0)
       return Aborted(f, t);
-    SetFlag(t, 6, 3, 0);
+    SetFlag(f, t, plcbit::kFeedPerRevActive, false);
   }
   double a29 = AxisParam(t.spindleMachine, axp::RAPID_JOG_SPEED);
   double a31 = AxisParam(t.spindleMachine, axp::RAPID_JOG_RAMP);
@@ -184,51 +177,52 @@ int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
   if (angle == 0.0) return Refuse(f, t);
   double rin = std::fabs(t.s * t.a16), rout = std::fabs(t.s2 * t.a16);
   double fin = std::fabs(travel * rin / angle), fout = std::fabs(travel * rout / angle);
-  if (!g_CNC.Axes().IsChannelMode()) {
+  if (!m.IsChannelMode()) {
     fin = std::sqrt(rin * rin + fin * fin);
     fout = std::sqrt(rout * rout + fout * fout);
   }
   double ramp = AxisParam(t.spindleMachine, axp::SLOW_JOG_RAMP);
-  SetFlag(t, 6, 3, 0);
-  if (t.machine) g_CNC.Iso().StartToolTimer(t.kind);
+  SetFlag(f, t, plcbit::kFeedPerRevActive, false);
+  if (t.machine) m.StartToolTimer(t.kind);
   ch.MoveAxes2(z, sp, fin, ramp, f.zf, angle);
   f.UseAxis(sp);
   if (f.WaitAxes({z}, 1)) return Stopped(f, t);
   if (t.machine) ch.Dwell(t.dwell);
   if (f.Hold()) return Stopped(f, t);
-  SetFlag(t, 6, 3, 0);
+  SetFlag(f, t, plcbit::kFeedPerRevActive, false);
   ch.MoveAxes2(z, sp, fout, ramp, t.za, 0.0);
   if (ch.WaitAxisMotionEnd(z, 1)) return Aborted(f, t);
-  if (t.machine) g_CNC.Iso().StopToolTimer(t.kind);
+  if (t.machine) m.StopToolTimer(t.kind);
   return cyc::STEP_OK;
 }
 
 // Electronic gearing: the tool axis follows the spindle's encoder while the spindle runs.
 int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
   IsoChannel& ch = f.Channel();
-  GENM_Module& genm = g_CNC.Genm();
+  cyc::CycleMachine& m = f.Machine();
   if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
+  const int32_t z = f.ToolAxis();
   if (t.machine) {
     if (ch.SpindleStop()) return Aborted(f, t);
     if (f.Hold()) return Stopped(f, t);
-    if (tapping::CoupleToSpindle(t.slot, t.toolMachine, t.spindleMachine, t.pitch, t.a16,
+    if (tapping::CoupleToSpindle(m, t.slot, t.toolMachine, t.spindleMachine, t.pitch, t.a16,
                                  t.hand, f.dir) == 0)
       return Refuse(f, t);
-    if (genm.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
-    int32_t z = f.ToolAxis();
-    if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), f.zf, t.zm5, f.dir); }))
+    if (m.SpindleStart(t.kind, t.hand)) return Refuse(f, t);
+    if (!tapping::PollUntil(
+            ch, m, [&] { return tapping::Near(ch.GetTargetPosition(z), f.zf, t.zm5, f.dir); }))
       return Stopped(f, t);
-    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+    if (m.SpindleStop(t.kind)) return Refuse(f, t);
     ch.Dwell(t.dwell);
   }
   ch.SetSpindleSpeed(t.s2);
   if (f.Hold()) return Stopped(f, t);
   if (t.machine) {
-    if (genm.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
-    int32_t z = f.ToolAxis();
-    if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.za, t.zm5, -f.dir); }))
+    if (m.SpindleStart(t.kind, -t.hand)) return Refuse(f, t);
+    if (!tapping::PollUntil(
+            ch, m, [&] { return tapping::Near(ch.GetTargetPosition(z), t.za, t.zm5, -f.dir); }))
       return Stopped(f, t);
-    if (genm.SpindleStop(t.kind)) return Refuse(f, t);
+    if (m.SpindleStop(t.kind)) return Refuse(f, t);
   }
   return cyc::STEP_OK;
 }
@@ -237,7 +231,7 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
 
 int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 184);
+  ModalCycleFrame f(st, 184);
   if (int32_t r = f.CheckCount({13, 14})) return r;
   if (int32_t r = f.CheckLetters(f.WordCount() == 14 ? "******K*KTDSS" : "******K*KTDS"))
     return r;
@@ -254,7 +248,7 @@ int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   t.spindleAxis = ch.GetSpindleAxis();
   t.spindleMachine = t.spindleAxis >= 0 ? ch.GetMachineAxis(t.spindleAxis) : -1;
   if (t.spindleMachine >= 0)
-    t.savedInterpolator = g_CNC.Axes().GetAxisParam(t.spindleMachine, axs::CHANNEL);
+    t.savedInterpolator = f.Machine().AxisSetting(t.spindleMachine, axs::CHANNEL);
   t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
   t.a16 = AxisParam(t.spindleMachine, axp::DEGREES_PER_REV);
   if (f.Value(5) == f.Value(4)) return f.Fail(5, cyc::kBadValue);
@@ -281,21 +275,21 @@ int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   ch.SetFeedPerRevolution(0);
   if (f.ChangeTool(f.tool, 0)) return Finish(f, t);
   f.SelectCorrector(f.corrector);
-  if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s)) return Refuse(f, t), cyc::kDone;
+  if (t.machine && f.Machine().GearRangeFor(t.kind, t.s)) return Refuse(f, t), cyc::kDone;
   if (f.SpindleSpeed(t.s) || f.Coolant(f.Digit(3))) return Finish(f, t);
   int32_t z = f.ToolAxis();
   if (f.Rapid(z, f.zs) || f.Rapid2(f.PlaneAxis1(), f.PlaneAxis2(), f.xc, f.yc) ||
       f.Rapid(z, t.za))
     return Finish(f, t);
-  SetFlag(t, 0, 2, 1);
-  SetFlag(t, 0, 5, 0);
+  SetFlag(f, t, plcbit::kThreadCutting, true);
+  SetFlag(f, t, plcbit::kSpindleMHeld, false);
 
   int32_t options = ch.GetSpindleOptions();
   int32_t stop = (options & kSpindleGearing) ? TapWithGearing(f, t)
                  : (options & kSpindleRigid) ? TapRigid(f, t)
                                              : TapWithChuck(f, t);
   if (stop) return cyc::kDone;  // the step has run the end
-  if (t.machine) tapping::ReleaseCoupling(t.slot, t.toolMachine, t.spindleMachine);
+  if (t.machine) tapping::ReleaseCoupling(f.Machine(), t.slot, t.toolMachine, t.spindleMachine);
   if (f.Hold()) return Finish(f, t);
   f.Rapid(z, f.zs);
   return Finish(f, t);

@@ -1,7 +1,5 @@
 // G186: boring with a single-point bar: spindle stopped and oriented at the bottom, the bar
 // moved off the wall before it is withdrawn.
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/ModalCycleFrame.h"
@@ -10,7 +8,7 @@ namespace {
 
 // Oriented spindle stop (1) and its release (2); a refusal is a stop.
 bool Orient(ModalCycleFrame& f, int32_t m) {
-  if (g_CNC.Genm().ExecMFunction(f.Channel().GetKind(), m) == 0) return true;
+  if (f.Machine().MFunction(f.Kind(), m) == 0) return true;
   f.Channel().Abort();
   return false;
 }
@@ -19,7 +17,7 @@ bool Orient(ModalCycleFrame& f, int32_t m) {
 
 int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
   IsoChannel& ch = st.Channel();
-  ModalCycleFrame f(ch, 186);
+  ModalCycleFrame f(st, 186);
   if (int32_t r = f.CheckCount({12})) return r;
   if (int32_t r = f.CheckLetters("*****K*TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}) ||
@@ -32,15 +30,8 @@ int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   double shift = f.Value(7);
   if (int32_t r = f.ReadToolAndCorrector(8)) return r;
-  f.feed = f.FeedOr(f.Value(10));
-  f.speed = f.SpeedOr(f.Value(11));
-  f.PlaceHole(shortForm);
-  f.DrawHole();
-  f.MarkPathStart(false);
-  f.TakeRestartHeight();
-  int32_t z = f.ToolAxis(), a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
-  if (f.ToolAndSpindle(f.Digit(3), f.Digit(4)) || f.Approach()) return f.Finish();
-  if (f.Work(z, f.feed, f.zstart) || f.Work(z, f.feed, f.zf)) return f.Finish();
+  if (f.StartHole(shortForm, 10, f.Digit(3), f.Digit(4)) || f.FeedToBottom()) return f.Finish();
+  const int32_t z = f.ToolAxis(), a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
   bool machine = !f.IsGraphic();
   if (machine) {
     f.Dwell(dwell);

@@ -61,10 +61,7 @@ void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   double h = p.length / 2.0, k = p.width / 2.0, c = p.kind == 1 ? 0.0 : p.radius;
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  r.toolDiameter = 0.0;
+  PathRecord r = cyc::OutlineOf(saved, true);
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   int32_t arcType = 2;
   {
@@ -78,17 +75,10 @@ void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
     r.end[a1] = x;
     r.end[a2] = y;
     r.end[z] = p.zi;
-    PathRecord out = r;
-    if (out.motionKind >= 2) {
-      int32_t sense = 1;
-      ch.ApplyMirror(a1, &out.centre[a1], a2, &out.centre[a2], -1, nullptr, -1, nullptr, -1,
-                     nullptr, &sense);
-      ch.ApplyRotation(a1, &out.centre[a1], a2, &out.centre[a2], -1, nullptr, -1, nullptr, -1,
-                       nullptr);
-      ch.ApplyAxisScale(a1, &out.centre[a1]);
-      ch.ApplyAxisScale(a2, &out.centre[a2]);
-    }
-    s.AddOwnRecord(out, {a1, a2, z});
+    if (r.motionKind >= 2)
+      s.AddOwnArcRecord(r, {a1, a2, z});
+    else
+      s.AddOwnRecord(r, {a1, a2, z});
   };
   add(p.xc + h - c, p.yc - k);
   r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
@@ -120,7 +110,7 @@ void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
 }
 
 // The pass's heights and allowance; the resume height taken once.
-void SetPassHeights(IsoChannel& ch, RectPocket* p, bool finishing) {
+void SetPassHeights(RectPocket* p, bool finishing) {
   p->finishing = finishing;
   p->zstart = finishing ? p->zf - p->dir * p->ze : p->zi;
   p->zend = finishing ? p->zf : p->zf - p->dir * p->ze;
@@ -187,47 +177,22 @@ int32_t Cycle_G187_SpiralRectangularPocket(cyc::CycleSteps& s) {
   Tools rough = ToolsAt(s, 11), finish = ToolsAt(s, 16);
   if (int32_t r = CheckTools(s, rough, finish)) return r;
   p.fz = s.FeedOr(s.Value(10));
-  s.AddIncremental(&p.xc, &p.yc);
-  if (ch.GetActiveCycle() == 187) {
-    p.xc = ch.GetAxisPosition(s.PlaneAxis1());
-    p.yc = ch.GetAxisPosition(s.PlaneAxis2());
-  }
-  p.dir = p.zf > p.zi ? 1.0 : -1.0;
+  pocket::PlaceCentre(s, 187, &p);
   SetSigns(ch, s, &p);
   DrawOutline(s, p);
-  s.MarkPathStart(false);
-  p.approach = s.SafetyDistance();
-  for (int32_t a : {s.PlaneAxis1(), s.PlaneAxis2(), s.ToolAxis()}) s.UseAxis(a);
-
-  bool finishing = !rough.Usable();
-  SetPassHeights(ch, &p, finishing);
-  if (ch.GetResumeRequest().flag == 1) {
-    double h = ch.GetResumeRequest().depth;
-    if (!finishing && (p.dir < 0 ? h < p.zend : h > p.zend) && finish.Usable()) {
-      finishing = true;
-      SetPassHeights(ch, &p, true);
-    }
-    if (finishing && (p.dir < 0 ? h < p.zf : h > p.zf)) h = p.zf;
-    p.zstart = h;
-    ch.ClearResumeFlag();
-  }
-  for (;;) {
-    const Tools& tools = finishing ? finish : rough;
-    int32_t next = !finishing && finish.t != 0 && finish.t != tools.t ? finish.t : 0;
-    if (s.ChangeTool(tools.t, next)) return s.End();
-    s.SelectCorrector(tools.d);
+  pocket::StartPath(s, &p);
+  auto heights = [&](bool finishing) { SetPassHeights(&p, finishing); };
+  auto setUp = [&](const Tools& tools) {
     p.r = ch.GetRadiusCompensation(s.PlaneAxis1());
     p.feed = tools.f;
     p.SetUpPass();
-    // Refused with the pass's tool: nothing has moved since the tool change.
-    if (int32_t r = CheckPassTool(s, p)) return s.End(), r;
-    if (s.SpeedCoolantSpindle(tools.s, s.Digit(4), s.Digit(3)) || RunPass(s, p)) return s.End();
-    if (finishing || !finish.Usable()) break;
-    // The finishing tool is changed above the work, not inside the pocket.
-    if (s.Rapid(s.ToolAxis(), p.zs)) return s.End();
-    finishing = true;
-    SetPassHeights(ch, &p, true);
-  }
+    return CheckPassTool(s, p);
+  };
+  auto pass = [&] { return RunPass(s, p); };
+  int32_t result = 0;
+  if (!pocket::RunPasses(s, p, rough, finish, s.Digit(4), s.Digit(3), heights, setUp, pass,
+                         &result))
+    return result;
   s.Rapid(s.ToolAxis(), p.zs);
   return s.End();
 }

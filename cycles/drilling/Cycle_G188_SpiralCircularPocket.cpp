@@ -51,10 +51,7 @@ void DrawOutline(cyc::CycleSteps& s, const CircPocket& p) {
   IsoChannel& ch = s.Channel();
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                 ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  r.toolDiameter = 0.0;
+  PathRecord r = cyc::OutlineOf(saved, true);
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   r.end[a1] = p.xc + p.radius;
   r.end[a2] = p.yc;
@@ -71,14 +68,7 @@ void DrawOutline(cyc::CycleSteps& s, const CircPocket& p) {
     arc.end[a1] = end;
     arc.centre[a1] = p.xc;
     arc.centre[a2] = p.yc;
-    int32_t sense = 1;
-    ch.ApplyMirror(a1, &arc.centre[a1], a2, &arc.centre[a2], -1, nullptr, -1, nullptr, -1,
-                   nullptr, &sense);
-    ch.ApplyRotation(a1, &arc.centre[a1], a2, &arc.centre[a2], -1, nullptr, -1, nullptr, -1,
-                     nullptr);
-    ch.ApplyAxisScale(a1, &arc.centre[a1]);
-    ch.ApplyAxisScale(a2, &arc.centre[a2]);
-    s.AddOwnRecord(arc, {a1, a2});
+    s.AddOwnArcRecord(arc, {a1, a2});
   }
   s.AddRestoredRecord(saved);
 }
@@ -155,46 +145,19 @@ int32_t Cycle_G188_SpiralCircularPocket(cyc::CycleSteps& s) {
   Tools rough = ToolsAt(s, 9), finish = ToolsAt(s, 14);
   if (int32_t r = CheckTools(s, rough, finish)) return r;
   p.fz = s.FeedOr(s.Value(8));
-  s.AddIncremental(&p.xc, &p.yc);
-  if (ch.GetActiveCycle() == 188) {
-    p.xc = ch.GetAxisPosition(s.PlaneAxis1());
-    p.yc = ch.GetAxisPosition(s.PlaneAxis2());
-  }
-  p.dir = p.zf > p.zi ? 1.0 : -1.0;
+  pocket::PlaceCentre(s, 188, &p);
   p.whole = p.ri == p.radius;
   p.riTool = p.ri;
   SetSigns(ch, s, &p);
   DrawOutline(s, p);
-  s.MarkPathStart(false);
-  p.approach = s.SafetyDistance();
-  for (int32_t a : {s.PlaneAxis1(), s.PlaneAxis2(), s.ToolAxis()}) s.UseAxis(a);
-
-  bool finishing = !rough.Usable();
-  SetPassHeights(&p, finishing);
-  if (ch.GetResumeRequest().flag == 1) {
-    double h = ch.GetResumeRequest().depth;
-    if (!finishing && (p.dir < 0 ? h < p.zend : h > p.zend) && finish.Usable()) {
-      finishing = true;
-      SetPassHeights(&p, true);
-    }
-    if (finishing && (p.dir < 0 ? h < p.zf : h > p.zf)) h = p.zf;
-    p.zstart = h;
-    ch.ClearResumeFlag();
-  }
-  for (;;) {
-    const Tools& tools = finishing ? finish : rough;
-    int32_t next = !finishing && finish.t != 0 && finish.t != tools.t ? finish.t : 0;
-    if (s.ChangeTool(tools.t, next)) return s.End();
-    s.SelectCorrector(tools.d);
-    // Refused with the pass's tool: nothing has moved since the tool change.
-    if (int32_t r = SetUpPass(s, &p, tools)) return s.End(), r;
-    if (s.SpeedCoolantSpindle(tools.s, s.Digit(3), s.Digit(2)) || RunPass(s, p)) return s.End();
-    if (finishing || !finish.Usable()) break;
-    // The finishing tool is changed above the work, not inside the pocket.
-    if (s.Rapid(s.ToolAxis(), p.zs)) return s.End();
-    finishing = true;
-    SetPassHeights(&p, true);
-  }
+  pocket::StartPath(s, &p);
+  auto heights = [&](bool finishing) { SetPassHeights(&p, finishing); };
+  auto setUp = [&](const Tools& tools) { return SetUpPass(s, &p, tools); };
+  auto pass = [&] { return RunPass(s, p); };
+  int32_t result = 0;
+  if (!pocket::RunPasses(s, p, rough, finish, s.Digit(3), s.Digit(2), heights, setUp, pass,
+                         &result))
+    return result;
   if (s.WaitAxes({s.ToolAxis()}, 1)) return s.End();
   s.Rapid(s.ToolAxis(), p.zs);
   return s.End();

@@ -6,8 +6,8 @@
 
 namespace {
 
-int32_t Drill(IsoChannel& ch, int32_t number, bool lateral) {
-  FrontLateralFrame f(ch, number, lateral);
+int32_t Drill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+  FrontLateralFrame f(st, number, lateral);
   if (int32_t r = f.CheckBlock(14, "*****AAKTDFSF", 4)) return r;
   if (!f.MFunction(4)) return f.Finish();
   if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
@@ -29,8 +29,8 @@ int32_t Drill(IsoChannel& ch, int32_t number, bool lateral) {
 }  // namespace
 
 int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) {
-  return Drill(st.Channel(), 281, false);
+  return Drill(st, 281, false);
 }
 int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) {
-  return Drill(st.Channel(), 291, true);
+  return Drill(st, 291, true);
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
-  FrontLateralFrame f(ch, number, lateral);
+int32_t DeepDrill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+  FrontLateralFrame f(st, number, lateral);
   if (int32_t r = f.CheckBlock(19, "******AAK****TDFSF", 4)) return r;
   if (!f.MFunction(4)) return f.Finish();
   if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
@@ -64,8 +64,8 @@ int32_t DeepDrill(IsoChannel& ch, int32_t number, bool lateral) {
 }  // namespace
 
 int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) {
-  return DeepDrill(st.Channel(), 283, false);
+  return DeepDrill(st, 283, false);
 }
 int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) {
-  return DeepDrill(st.Channel(), 293, true);
+  return DeepDrill(st, 293, true);
 }

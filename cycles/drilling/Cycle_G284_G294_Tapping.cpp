@@ -6,15 +6,11 @@
 // half tapped must not let the program go on.
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
-#include "io/plc/PLC_Module.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -25,20 +21,20 @@ struct Tapping {
   int32_t feedMode = 0;     // G94 / G95 on entry
 
   IsoChannel& Ch() const { return f.Channel(); }
+  cyc::CycleMachine& M() const { return f.Machine(); }
   bool Machine() const { return !f.IsGraphic(); }
 
   // The override potentiometers of X, Z and the driven-tool spindle: 0 (always 100 %) for the
   // strokes, or each axis's own from its parameter 0.
   void Overrides(bool own) {
-    AXES_Module& axes = g_CNC.Axes();
     for (int32_t a : {f.xAxis, f.zAxis, tapSpindle}) {
       if (a < 0) continue;
       int32_t m = Ch().GetMachineAxis(a);
-      axes.SetAxisParam(m, axs::OVERRIDE, own ? axp::Get(m, axp::POTENTIOMETER) : 0.0);
+      M().SetAxisSetting(m, axs::OVERRIDE, own ? axp::Get(m, axp::POTENTIOMETER) : 0.0);
     }
   }
-  void Flag(int32_t byte, int32_t bit, int32_t v) {
-    if (Machine()) g_CNC.Plc().SetFlagBit(byte, bit, v);
+  void Flag(PlcBit bit, bool on) {
+    if (Machine()) M().SetFlag(bit, on);
   }
 
   int32_t End() {
@@ -48,9 +44,9 @@ struct Tapping {
     if (Machine() && tapSpindle >= 0) ch.StopAxis(tapSpindle);
     ch.SetFeedPerRevolution(feedMode);
     if (Machine()) {
-      g_CNC.Genm().SpindleStop(ch.GetKind());
+      M().SpindleStop(ch.GetKind());
       Overrides(true);
-      Flag(0, 2, 0);
+      Flag(plcbit::kThreadCutting, false);
     }
     return f.Finish();
   }
@@ -62,8 +58,9 @@ struct Tapping {
   bool WaitDrill() { return Ch().WaitAxisMotionEnd(f.drill, 1) == 0; }
 };
 
-int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
-  FrontLateralFrame f(ch, number, lateral);
+int32_t Tap(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+  IsoChannel& ch = st.Channel();
+  FrontLateralFrame f(st, number, lateral);
   Tapping t{f};
   t.feedMode = ch.GetFeedPerRevolution();
   if (int32_t r = f.CheckBlock(15, "******K*KAATDS", 4)) return r;
@@ -110,14 +107,14 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
 
   // Positioning: the frame's steps with the range change for the speed and no spindle start.
   if (f.ToTool()) return t.End();
-  if (g_CNC.Genm().ExecM11(ch.GetKind(), f.speed) != 0) return t.AbortAndEnd();
+  if (t.M().GearRangeFor(ch.GetKind(), f.speed) != 0) return t.AbortAndEnd();
   if (f.SpindleSpeed(f.speed) || f.OverTheHole(true)) return t.End();
 
   // The stroke in. Option digit 2 is the left hand; 3 has none of its own and taps right-hand.
   const bool leftHand = f.Digit(2) == 2;
   const CyclePoint bottom = f.EndPoint();
-  t.Flag(0, 2, 1);
-  t.Flag(0, 5, 0);
+  t.Flag(plcbit::kThreadCutting, true);
+  t.Flag(plcbit::kSpindleMHeld, false);
   double feed = 0.0, lineFeed = 0.0, ramp = 0.0, theta = 0.0;
   if (interpolated) {
     if (!f.MFunction(7)) return t.End();
@@ -131,10 +128,10 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
     if (leftHand) theta = -theta;
     const double vs = std::fabs(f.speed * k);
     lineFeed = std::fabs(travel * vs / theta);
-    feed = g_CNC.Axes().IsChannelMode() ? lineFeed : std::sqrt(vs * vs + lineFeed * lineFeed);
+    feed = t.M().IsChannelMode() ? lineFeed : std::sqrt(vs * vs + lineFeed * lineFeed);
     ramp = axp::Get(sm, axp::SLOW_JOG_RAMP);
-    t.Flag(6, 3, 0);
-    g_CNC.Iso().StartToolTimer(ch.GetKind());
+    t.Flag(plcbit::kFeedPerRevActive, false);
+    t.M().StartToolTimer(ch.GetKind());
     ch.MoveAxes3(f.xAxis, f.zAxis, t.tapSpindle, feed, ramp, bottom.x, bottom.z, theta);
     ch.SetCurrentFeed(lineFeed);
     if (!t.WaitDrill()) return t.AbortAndEnd();
@@ -143,26 +140,25 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
     feed = std::fabs(f.speed * pitch);
     if (t.Machine()) {
       t.Overrides(false);
-      if (g_CNC.Genm().SpindleStart(ch.GetKind(), leftHand ? -1 : 1) != 0) return t.AbortAndEnd();
+      if (t.M().SpindleStart(ch.GetKind(), leftHand ? -1 : 1) != 0) return t.AbortAndEnd();
       ch.Dwell(startWaitMs);
-      t.Flag(6, 3, 0);
+      t.Flag(plcbit::kFeedPerRevActive, false);
     }
     ch.MoveAxes2(f.xAxis, f.zAxis, feed, ch.GetWorkRamp(), bottom.x, bottom.z);
     if (t.Machine()) {
-      t.Flag(6, 3, 0);
+      t.Flag(plcbit::kFeedPerRevActive, false);
       if (advance == 0.0) {
         if (!t.WaitDrill()) return t.AbortAndEnd();
       } else {
         // The spindle stops the advance before the bottom: the holder takes up the overrun.
-        AXES_Module& axes = g_CNC.Axes();
         const int32_t md = ch.GetMachineAxis(f.drill);
         for (;;) {
-          if (!axes.IsAxisMoving(md)) break;
+          if (!t.M().IsAxisMoving(md)) break;
           if (Cycle_PointDistance(ch.GetTargetPosition(f.xAxis), ch.GetTargetPosition(f.zAxis),
                                   bottom.x, bottom.z) <= advance)
             break;
           ch.ServiceStep();
-          if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) {
+          if (t.M().EmergencyOrLimit()) {
             ch.Abort();
             break;
           }
@@ -170,7 +166,7 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
           Sleep(0);
         }
       }
-      if (g_CNC.Genm().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
+      if (t.M().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
       if (advance != 0.0 && !t.WaitDrill()) return t.AbortAndEnd();
     }
   }
@@ -179,25 +175,25 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
   // The stroke out.
   if (f.Hold()) return t.End();
   if (interpolated) {
-    t.Flag(6, 3, 0);
+    t.Flag(plcbit::kFeedPerRevActive, false);
     ch.MoveAxes3(f.xAxis, f.zAxis, t.tapSpindle, feed, ramp, approachPoint.x, approachPoint.z,
                  0.0);
     ch.SetCurrentFeed(lineFeed);
     if (!t.WaitDrill()) return t.AbortAndEnd();
     if (f.Hold()) return t.End();
-    g_CNC.Iso().StopToolTimer(ch.GetKind());
+    t.M().StopToolTimer(ch.GetKind());
     if (!f.MFunction(9)) return t.End();
   } else {
     if (t.Machine()) {
-      if (g_CNC.Genm().SpindleStart(ch.GetKind(), leftHand ? 1 : -1) != 0) return t.AbortAndEnd();
+      if (t.M().SpindleStart(ch.GetKind(), leftHand ? 1 : -1) != 0) return t.AbortAndEnd();
       ch.Dwell(startWaitMs);
-      t.Flag(6, 3, 0);
+      t.Flag(plcbit::kFeedPerRevActive, false);
     }
     ch.MoveAxes2(f.xAxis, f.zAxis, feed, ch.GetWorkRamp(), approachPoint.x, approachPoint.z);
     if (t.Machine()) {
-      t.Flag(6, 3, 0);
+      t.Flag(plcbit::kFeedPerRevActive, false);
       if (!t.WaitDrill()) return t.End();
-      if (g_CNC.Genm().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
+      if (t.M().SpindleStop(ch.GetKind()) != 0) return t.AbortAndEnd();
     }
   }
 
@@ -211,8 +207,8 @@ int32_t Tap(IsoChannel& ch, int32_t number, bool lateral) {
 }  // namespace
 
 int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) {
-  return Tap(st.Channel(), 284, false);
+  return Tap(st, 284, false);
 }
 int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) {
-  return Tap(st.Channel(), 294, true);
+  return Tap(st, 294, true);
 }

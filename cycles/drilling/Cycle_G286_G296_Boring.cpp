@@ -11,8 +11,9 @@
 
 namespace {
 
-int32_t Bore(IsoChannel& ch, int32_t number, bool lateral) {
-  FrontLateralFrame f(ch, number, lateral);
+int32_t Bore(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+  IsoChannel& ch = st.Channel();
+  FrontLateralFrame f(st, number, lateral);
   if (int32_t r = f.CheckBlock(15, "*****AAK*TDFSF", 4)) return r;
   if (!f.MFunction(4)) return f.Finish();
   if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
@@ -60,8 +61,8 @@ int32_t Bore(IsoChannel& ch, int32_t number, bool lateral) {
 }  // namespace
 
 int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) {
-  return Bore(st.Channel(), 286, false);
+  return Bore(st, 286, false);
 }
 int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) {
-  return Bore(st.Channel(), 296, true);
+  return Bore(st, 296, true);
 }

@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
-#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ struct Levelling {
     ended = true;
     IsoChannel& ch = Ch();
     for (int32_t a : {f.zAxis, f.xAxis, f.spindle}) ch.StopAxis(a);
-    if (!f.IsGraphic()) g_CNC.Axes().StopLevellingMove(MachineSpindle());
+    if (!f.IsGraphic()) f.Machine().StopLevellingMove(MachineSpindle());
     f.Finish();
     if (result != cyc::kDone) f.Fail(error, result);
     return result;
@@ -73,8 +71,8 @@ struct Levelling {
         End();
         return cyc::STEP_STOPPED;
       }
-      if (g_CNC.Axes().StartLevellingMove(MachineSpindle(), ch.GetMachineAxis(f.xAxis), mx, mc,
-                                          m0, side ? radius : 0.0) == 0) {
+      if (f.Machine().StartLevellingMove(MachineSpindle(), ch.GetMachineAxis(f.xAxis), mx, mc, m0,
+                                         side ? radius : 0.0) == 0) {
         Refuse(0, cyc::kFormatError);
         return cyc::STEP_STOPPED;
       }
@@ -86,7 +84,7 @@ struct Levelling {
       End();
       return cyc::STEP_STOPPED;
     }
-    if (!f.IsGraphic()) g_CNC.Axes().StopLevellingMove(MachineSpindle());
+    if (!f.IsGraphic()) f.Machine().StopLevellingMove(MachineSpindle());
     return cyc::STEP_OK;
   }
 
@@ -106,8 +104,9 @@ struct Levelling {
   }
 };
 
-int32_t Level(IsoChannel& ch, int32_t number, bool side) {
-  FrontLateralFrame f(ch, number, side);
+int32_t Level(const cyc::CycleSteps& st, int32_t number, bool side) {
+  IsoChannel& ch = st.Channel();
+  FrontLateralFrame f(st, number, side);
   Levelling l{f, side};
   if (int32_t r = f.CheckBlock(14, "******A**TDFS", 3)) return r;
   if (!f.MFunction(4)) return l.End();
@@ -185,8 +184,8 @@ int32_t Level(IsoChannel& ch, int32_t number, bool side) {
 }  // namespace
 
 int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) {
-  return Level(st.Channel(), 289, false);
+  return Level(st, 289, false);
 }
 int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) {
-  return Level(st.Channel(), 299, true);
+  return Level(st, 299, true);
 }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 
@@ -12,8 +10,8 @@ namespace {
 constexpr int32_t kNoRetract = 256;
 }  // namespace
 
-FrontLateralFrame::FrontLateralFrame(IsoChannel& ch, int32_t number, bool side)
-    : CycleSteps(ch), repeatNumber(number), lateral(side) {}
+FrontLateralFrame::FrontLateralFrame(const cyc::CycleSteps& st, int32_t number, bool side)
+    : CycleSteps(st.Channel(), st.Machine()), repeatNumber(number), lateral(side) {}
 
 int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_t digits) {
   gen88 = TruncInt(gen::Get(gen::ISO_OPTIONS));
@@ -34,7 +32,7 @@ int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_
 }
 
 bool FrontLateralFrame::MFunction(int32_t code) {
-  if (g_CNC.Genm().ExecMFunction(Channel().GetKind(), code) == 0) return true;
+  if (Machine().MFunction(Kind(), code) == 0) return true;
   Channel().Abort();
   return false;
 }
@@ -132,10 +130,7 @@ void FrontLateralFrame::DrawOutline() {
   Cycle_RectangleCorners(radius, AxisAngle(), depth, xi, zi, &p[1], &p[2], &p[3], &p[4]);
   PathRecord* cur = ch.GetPathRecord();
   const PathRecord saved = *cur;
-  cur->flags = static_cast<uint8_t>(
-      (cur->flags & ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth)) |
-      cyc::kPathInCycle | cyc::kPathMark);
-  cur->toolDiameter = 0.0;
+  *cur = cyc::OutlineOf(*cur, true);
   cur->flags2 = static_cast<uint8_t>(cur->flags2 | cyc::kPathNoDraw);
   for (int32_t i = 0; i < 6; ++i) {
     cur->motionKind = 1;

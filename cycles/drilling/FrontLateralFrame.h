@@ -17,7 +17,8 @@
 class FrontLateralFrame : public cyc::CycleSteps {
  public:
   // `repeatNumber`: the active modal cycle that makes a call a repetition at the axes' position.
-  FrontLateralFrame(IsoChannel& ch, int32_t repeatNumber, bool lateral);
+  // On the channel and machine of the call's steps.
+  FrontLateralFrame(const cyc::CycleSteps& st, int32_t repeatNumber, bool lateral);
 
   // ---- Entry checks (0, or the cycle's result with the error parameter recorded) ----
   // Word count, letters ('*' an axis letter of the channel), sub-code digits 1 to `digits`

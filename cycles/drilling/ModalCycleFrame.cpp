@@ -1,6 +1,7 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 
-ModalCycleFrame::ModalCycleFrame(IsoChannel& ch, int32_t g) : CycleSteps(ch), gNumber(g) {}
+ModalCycleFrame::ModalCycleFrame(const cyc::CycleSteps& st, int32_t g)
+    : CycleSteps(st.Channel(), st.Machine()), gNumber(g) {}
 
 bool ModalCycleFrame::SkipsOwnBlock(int32_t modeDigit) const {
   return modeDigit == 2 && Channel().GetActiveCycle() != gNumber;
@@ -55,11 +56,7 @@ void ModalCycleFrame::DrawHole() {
   int32_t activeTool = ch.GetActiveTool();
   ch.SelectCorrector(corrector);
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord top = saved;
-  top.flags = static_cast<uint8_t>(
-      (top.flags | cyc::kPathInCycle | cyc::kPathMark) &
-      ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  top.toolDiameter = 0.0;
+  PathRecord top = cyc::OutlineOf(saved, true);
   top.flags2 = static_cast<uint8_t>(top.flags2 | cyc::kPathNoDraw);
   top.end[a1] = xc;
   top.end[a2] = yc;
@@ -79,6 +76,18 @@ void ModalCycleFrame::DrawHole() {
 
 int32_t ModalCycleFrame::ToolAndSpindle(int32_t spindleDigit, int32_t coolantDigit) {
   return ToolSequence(tool, corrector, speed, coolantDigit, spindleDigit);
+}
+
+int32_t ModalCycleFrame::StartHole(int32_t shortForm, int32_t k, int32_t spindleDigit,
+                                   int32_t coolantDigit) {
+  feed = FeedOr(Value(k));
+  speed = SpeedOr(Value(k + 1));
+  PlaceHole(shortForm);
+  DrawHole();
+  MarkPathStart(false);
+  TakeRestartHeight();
+  return ToolAndSpindle(spindleDigit, coolantDigit) || Approach() ? cyc::STEP_STOPPED
+                                                                   : cyc::STEP_OK;
 }
 
 int32_t ModalCycleFrame::Approach() {

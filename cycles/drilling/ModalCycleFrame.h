@@ -10,7 +10,8 @@
 
 class ModalCycleFrame : public cyc::CycleSteps {
  public:
-  ModalCycleFrame(IsoChannel& ch, int32_t gNumber);
+  // On the channel and machine of the call's steps.
+  ModalCycleFrame(const cyc::CycleSteps& st, int32_t gNumber);
 
   // Execution mode 2 at the cycle's own block (the cycle not active yet): nothing to do.
   bool SkipsOwnBlock(int32_t modeDigit) const;
@@ -34,6 +35,12 @@ class ModalCycleFrame : public cyc::CycleSteps {
   int32_t ToolAndSpindle(int32_t spindleDigit, int32_t coolantDigit);
   // Rapid to Zs, over the hole, to Zstart less the approach distance.
   int32_t Approach();
+  // The way to a hole of G181 and G183 to G186: F and S from words k and k + 1, the hole
+  // placed, drawn and marked, the restart height taken, the tool sequence by the two digits and
+  // the approach. STEP_STOPPED: the cycle ends.
+  int32_t StartHole(int32_t shortForm, int32_t k, int32_t spindleDigit, int32_t coolantDigit);
+  // In at the feed from Zstart to Zf.
+  int32_t FeedToBottom() { return Work(ToolAxis(), feed, zstart) || Work(ToolAxis(), feed, zf); }
   // The end of every hole path; answers 0.
   int32_t Finish() { return End(); }
 

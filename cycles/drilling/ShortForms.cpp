@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
-#include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 
 namespace {
@@ -21,21 +19,31 @@ struct OutWord {
 // The G value of the macro cycle with its option digits, as the compiler would read it.
 double GValue(const char* text) { return std::strtod(text, nullptr); }
 
-void Rewrite(IsoChannel& ch, double g, std::initializer_list<OutWord> words) {
+// The block rewritten in place for the full cycle `g`: the hole where the axes stand (X and Y,
+// Z the tool axis's position), Zi and Zf from words 1 and 2, then `words`.
+void RewriteHere(cyc::CycleSteps& s, const char* g, std::initializer_list<OutWord> words) {
+  IsoChannel& ch = s.Channel();
+  const OutWord here[] = {{'X', ch.GetAxisPosition(s.PlaneAxis1())},
+                          {'Y', ch.GetAxisPosition(s.PlaneAxis2())},
+                          {'Z', ch.GetAxisPosition(s.ToolAxis())},
+                          {'Z', s.Value(1)},
+                          {'Z', s.Value(2)}};
   BlockWord* w = ch.GetBlockWords();
   w[0].letter = 'G';
-  w[0].value = g;
+  w[0].value = GValue(g);
   int32_t k = 1;
-  for (const OutWord& o : words) {
+  auto put = [&](const OutWord& o) {
     w[k].flags = 0;
     w[k].letter = o.letter;
     w[k].value = o.value;
     ++k;
-  }
+  };
+  for (const OutWord& o : here) put(o);
+  for (const OutWord& o : words) put(o);
   SetWordCount(w, k);
 }
 
-// The checks every form starts with: its record count, its letters, the axes. 0 when passed.
+// The checks every form starts with: its record count, its letters. 0 when passed.
 int32_t CheckForm(cyc::CycleSteps& s, int32_t count, const char* letters) {
   if (int32_t r = s.CheckCount({count})) return r;
   if (int32_t r = s.CheckLetters(letters)) return r;
@@ -48,16 +56,13 @@ int32_t Cycle_G191_CenteringDrilling(cyc::CycleSteps& s) {
   IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 6, "**FSK")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
-  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
-  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5);
-  Rewrite(ch, GValue("181.133"),
-          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t},
-           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
-           {'S', double(speed)}});
+  const double t = s.Value(5);
+  RewriteHere(s, "181.133",
+              {{'K', t}, {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())},
+               {'F', fz}, {'S', double(speed)}});
   return Cycle_G181_CenteringDrilling(s, 1);
 }
 
@@ -65,8 +70,6 @@ int32_t Cycle_G193_DeepDrilling(cyc::CycleSteps& s) {
   IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 11, "**FSK*****")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
-  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
@@ -77,12 +80,12 @@ int32_t Cycle_G193_DeepDrilling(cyc::CycleSteps& s) {
   if (factor < 0.0 || factor > 1.0) return s.Fail(9, cyc::kBadValue);
   if (factor == 0.0) factor = 1.0;
   if (s.Value(10) <= 0.0 && factor < 1.0) return s.Fail(10, cyc::kBadValue);
-  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dz = s.Value(6);
+  const double t = s.Value(5), dz = s.Value(6);
   const double zu = s.Value(7), sm = s.Value(8), minimum = s.Value(10);
-  Rewrite(ch, GValue("183.1331"),
-          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', dz}, {'Z', zu},
-           {'Z', sm}, {'K', t}, {'Z', factor}, {'Z', minimum}, {'T', double(ch.GetActiveTool())},
-           {'D', double(ch.GetCorrector())}, {'F', fz}, {'S', double(speed)}, {'Z', 0.0}});
+  RewriteHere(s, "183.1331",
+              {{'Z', dz}, {'Z', zu}, {'Z', sm}, {'K', t}, {'Z', factor}, {'Z', minimum},
+               {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
+               {'S', double(speed)}, {'Z', 0.0}});
   return Cycle_G183_DeepDrilling(s, 1);
 }
 
@@ -90,8 +93,6 @@ int32_t Cycle_G194_Tapping(cyc::CycleSteps& s) {
   IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 8, "***SK*K")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
-  const double zs = ch.GetAxisPosition(s.ToolAxis());
   if (s.Value(2) == s.Value(1)) return s.Fail(2, cyc::kBadValue);
   const double pitch = s.Value(3);
   if (pitch == 0.0) return s.Fail(3, cyc::kBadValue);
@@ -99,12 +100,12 @@ int32_t Cycle_G194_Tapping(cyc::CycleSteps& s) {
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
   if (s.Value(6) < 0.0) return s.Fail(6, cyc::kBadValue);
   if (s.Value(7) < 0.0) return s.Fail(7, cyc::kBadValue);
-  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), zm5 = s.Value(6);
+  const double t = s.Value(5), zm5 = s.Value(6);
   const double tm4 = s.Value(7);
-  Rewrite(ch, GValue(pitch > 0.0 ? "184.1131" : "184.1231"),
-          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'Z', pitch < 0 ? -pitch : pitch},
-           {'K', t}, {'Z', zm5}, {'K', tm4}, {'T', double(ch.GetActiveTool())},
-           {'D', double(ch.GetCorrector())}, {'S', double(speed)}});
+  RewriteHere(s, pitch > 0.0 ? "184.1131" : "184.1231",
+              {{'Z', pitch < 0 ? -pitch : pitch}, {'K', t}, {'Z', zm5}, {'K', tm4},
+               {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())},
+               {'S', double(speed)}});
   return Cycle_G184_Tapping(s, 1);
 }
 
@@ -112,17 +113,14 @@ int32_t Cycle_G195_Reaming(cyc::CycleSteps& s) {
   IsoChannel& ch = s.Channel();
   if (int32_t r = CheckForm(s, 7, "**FSKF")) return r;
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
-  const double zs = ch.GetAxisPosition(s.ToolAxis());
   const double fz = s.FeedOr(s.Value(3));
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
   if (s.Value(6) <= 0.0) return s.Fail(6, cyc::kBadValue);
-  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), fu = s.Value(6);
-  Rewrite(ch, GValue("185.1331"),
-          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'F', fu},
-           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
-           {'S', double(speed)}});
+  const double t = s.Value(5), fu = s.Value(6);
+  RewriteHere(s, "185.1331",
+              {{'K', t}, {'F', fu}, {'T', double(ch.GetActiveTool())},
+               {'D', double(ch.GetCorrector())}, {'F', fz}, {'S', double(speed)}});
   return Cycle_G185_Reaming(s, 1);
 }
 
@@ -132,22 +130,19 @@ int32_t Cycle_G196_Boring(cyc::CycleSteps& s) {
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2})) return cyc::kFormatError;
   const int32_t d = s.Digit(2);
   if (int32_t r = s.CheckAxes()) return r;
-  const double xc = ch.GetAxisPosition(s.PlaneAxis1()), yc = ch.GetAxisPosition(s.PlaneAxis2());
-  const double zs = ch.GetAxisPosition(s.ToolAxis());
   double fz = s.FeedOr(s.Value(3));
   if (fz < 0.0) fz = 0.0;
   const int32_t speed = s.SpeedOr(s.Value(4));
   if (s.Value(5) < 0.0) return s.Fail(5, cyc::kBadValue);
-  const double zi = s.Value(1), zf = s.Value(2), t = s.Value(5), dx = s.Value(6);
+  const double t = s.Value(5), dx = s.Value(6);
   const double fu = s.Value(7);
   // The spindle restarts the way its outputs show it turning: M3 on bit 4, M4 on bit 0.
-  const int32_t outputs = g_CNC.Plc().GetOutputByte(0);
-  const int32_t spindle = (outputs & 0x10) ? 1 : ((outputs & 0x01) ? 2 : 3);
+  const int32_t running = s.Machine().SpindleRunningDirection();
+  const int32_t spindle = running == 1 ? 1 : running == -1 ? 2 : 3;
   char text[32];
   std::snprintf(text, sizeof text, "186.1%d%d31", d, spindle);
-  Rewrite(ch, GValue(text),
-          {{'X', xc}, {'Y', yc}, {'Z', zs}, {'Z', zi}, {'Z', zf}, {'K', t}, {'X', dx},
-           {'T', double(ch.GetActiveTool())}, {'D', double(ch.GetCorrector())}, {'F', fz},
-           {'S', double(speed)}});
+  RewriteHere(s, text,
+              {{'K', t}, {'X', dx}, {'T', double(ch.GetActiveTool())},
+               {'D', double(ch.GetCorrector())}, {'F', fz}, {'S', double(speed)}});
   return Cycle_G186_Boring(s, 1, fu);
 }

@@ -385,11 +385,7 @@ int32_t TiltedPocket::FitCornerRadii(int32_t toolWord) {
 
 void TiltedPocket::Wireframe() {
   PathRecord saved = *ch.GetPathRecord();
-  PathRecord rec = saved;
-  rec.flags = static_cast<uint8_t>((rec.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 |
-                                     cyc::kPathMarkDepth));
-  rec.toolDiameter = 0.0;
+  PathRecord rec = cyc::OutlineOf(saved, true);
   auto add = [&](int32_t kind, double x, double y, double z, bool arc, double cx, double cy) {
     if (kind == 0) {
       rec.flags2 = static_cast<uint8_t>(rec.flags2 | cyc::kPathNoDraw);
@@ -407,22 +403,10 @@ void TiltedPocket::Wireframe() {
       rec.centre[P] = cx;
       rec.centre[Q] = cy;
     }
-    PathRecord q = rec;
-    int32_t scratch = 1;
-    ch.ApplyMirror(P, &q.end[P], Q, &q.end[Q], -1, nullptr, -1, nullptr, -1, nullptr, &scratch);
-    ch.ApplyRotation(P, &q.end[P], Q, &q.end[Q], -1, nullptr, -1, nullptr, -1, nullptr);
-    if (arc) {
-      ch.ApplyMirror(P, &q.centre[P], Q, &q.centre[Q], -1, nullptr, -1, nullptr, -1, nullptr,
-                     &scratch);
-      ch.ApplyRotation(P, &q.centre[P], Q, &q.centre[Q], -1, nullptr, -1, nullptr, -1, nullptr);
-      ch.ApplyAxisScale(P, &q.centre[P]);
-      ch.ApplyAxisScale(Q, &q.centre[Q]);
-    } else {
-      ch.ApplyAxisScale(Z, &q.end[Z]);
-    }
-    ch.ApplyAxisScale(P, &q.end[P]);
-    ch.ApplyAxisScale(Q, &q.end[Q]);
-    ch.AddPathRecord(q);
+    if (arc)
+      st.AddOwnArcRecord(rec, {P, Q});
+    else
+      st.AddOwnRecord(rec, {P, Q, Z});
   };
   struct V {
     double x, y;
@@ -453,11 +437,7 @@ void TiltedPocket::Wireframe() {
   V top[8], bottom[8];
   outline(p.xl, p.xr, p.yb, p.yt, p.ri, p.zi, top);
   st.AddRestoredRecord(saved);
-  rec = *ch.GetPathRecord();
-  rec.flags = static_cast<uint8_t>((rec.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 |
-                                     cyc::kPathMarkDepth));
-  rec.toolDiameter = 0.0;
+  rec = cyc::OutlineOf(*ch.GetPathRecord(), true);
   const double h = std::fabs(p.zi - p.zf);
   double o[4];
   for (int32_t i = 0; i < 4; ++i) {

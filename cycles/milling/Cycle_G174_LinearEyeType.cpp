@@ -12,12 +12,8 @@
 
 namespace {
 
-// Words: Xi Yi L W A Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze.
-enum : int32_t {
-  kXi = 1, kYi, kLength, kWidth, kAngle, kSafety, kStart, kFinal, kStep, kDescentFeed,
-  kRoughTool, kRoughCorrector, kRoughFeed, kRoughSpeed, kRingStep,
-  kFinishTool, kFinishCorrector, kFinishFeed, kFinishSpeed, kWallAllowance, kFloorAllowance
-};
+// Words: Xi Yi L W A, then the slot's job from Zs (Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze).
+enum : int32_t { kXi = 1, kYi, kLength, kWidth, kAngle, kSafety };
 
 // The slot frame: u along the slot from the first end's centre, v across it.
 struct SlotFrame {
@@ -89,95 +85,40 @@ int32_t Cycle_G174_LinearEyeType(cyc::CycleSteps& st) {
   if (int32_t r = st.CheckLetters("****A****FTDFS*TDFS**")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
-  const double length = st.Value(kLength), width = st.Value(kWidth), step = st.Value(kStep);
-  const double ringStep = st.Value(kRingStep);
-  const double xe = st.Value(kWallAllowance), ze = st.Value(kFloorAllowance);
+  const double length = st.Value(kLength), width = st.Value(kWidth);
   if (length <= 0.0) return st.Fail(kLength, cyc::kBadValue);
   if (width <= 0.0) return st.Fail(kWidth, cyc::kBadValue);
-  if (step <= 0.0) return st.Fail(kStep, cyc::kBadValue);
-  if (ringStep < 0.0) return st.Fail(kRingStep, cyc::kBadValue);
-  if (xe < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
-  if (ze < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
-  EyeSlotGroup groups[2];
-  if (int32_t r = ReadEyeSlotGroups(st, kRoughTool, kFinishTool, groups)) return r;
+  EyeSlotJob job;
+  if (int32_t r = ReadEyeSlotJob(st, kSafety, width, &job)) return r;
 
   double xi = st.Value(kXi), yi = st.Value(kYi);
   st.AddIncremental(&xi, &yi);
-  const double zs = st.Value(kSafety), zi = st.Value(kStart), zf = st.Value(kFinal);
   int32_t sense = st.Digit(4) == 1 ? -1 : 1;
   double angle = st.Value(kAngle);
   int32_t reversed = 0, unused = 0;
   ch.AdjustAngleToAxisDirections(&reversed, &unused, &angle);
   if (reversed) sense = -sense;
   const SlotFrame frame{xi, yi, angle * 6.2831854820251465 / 360.0};
-  const double descentFeed = st.FeedOr(st.Value(kDescentFeed));
   for (int32_t a : {a1, a2, z}) st.UseAxis(a);
 
   if (st.IsGraphic()) {
     // The slot's outline at Zi, clockwise in the slot frame.
-    PathRecord saved = *ch.GetPathRecord();
-    PathRecord r = saved;
-    r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-    r.toolDiameter = 0.0;
-    int32_t arcSense = 1;
-    double mx = 0.0, my = 0.0;
-    ch.ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
-    const int32_t arcKind = arcSense == 1 ? 2 : 3;
-    auto add = [&](double u, double v, int32_t kind, bool centre, double cu) {
-      frame.Point(u, v, &r.end[a1], &r.end[a2]);
-      r.end[z] = zi;
-      if (centre) {
-        frame.Point(cu, 0.0, &r.centre[a1], &r.centre[a2]);
-        r.planeAxis1 = a1;
-        r.planeAxis2 = a2;
-        r.toolAxis = -1;
-      }
-      r.motionKind = kind;
-      PathRecord q = r;
-      ch.ApplyMirror(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
-                     nullptr);
-      ch.ApplyRotation(a1, &q.end[a1], a2, &q.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
-      if (centre) {
-        ch.ApplyMirror(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1, nullptr,
-                    nullptr);
-        ch.ApplyRotation(a1, &q.centre[a1], a2, &q.centre[a2], -1, nullptr, -1, nullptr, -1,
-                      nullptr);
-        ch.ApplyAxisScale(a1, &q.centre[a1]);
-        ch.ApplyAxisScale(a2, &q.centre[a2]);
-      }
-      for (int32_t a : {a1, a2, z}) ch.ApplyAxisScale(a, &q.end[a]);
-      ch.AddPathRecord(q);
+    const int32_t arcKind = EyeSlotOutline::MirrorSense(st, 0.0, 0.0) == 1 ? 2 : 3;
+    auto at = [&](double u, double v) {
+      EyeSlotOutline::Point p;
+      frame.Point(u, v, &p.x, &p.y);
+      return p;
     };
-    r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
-    add(0.0, width / 2, r.motionKind, false, 0.0);
-    r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
-    r.moveValue = ch.GetProgrammedFeed();
-    add(length, width / 2, 1, false, 0.0);
-    add(length, -width / 2, arcKind, true, length);
-    add(0.0, -width / 2, 1, false, 0.0);
-    add(0.0, width / 2, arcKind, true, 0.0);
-    st.AddRestoredRecord(saved);
+    EyeSlotOutline outline(st, job.zi);
+    outline.Start(at(0.0, width / 2));
+    outline.Line(at(length, width / 2));
+    outline.Arc(at(length, -width / 2), at(length, 0.0), arcKind);
+    outline.Line(at(0.0, -width / 2));
+    outline.Arc(at(0.0, width / 2), at(0.0, 0.0), arcKind);
+    outline.End();
   }
   st.MarkPathStart(false);
 
-  EyeSlotJob job;
-  job.groups[0] = groups[0];
-  job.groups[1] = groups[1];
-  job.width = width;
-  job.zs = zs;
-  job.zi = zi;
-  job.zf = zf;
-  job.step = step;
-  job.ringStep = ringStep;
-  job.wallAllowance = xe;
-  job.floorAllowance = ze;
-  job.descentFeed = descentFeed;
-  job.entryDigit = st.Digit(5);
-  job.spindleDigit = st.Digit(2);
-  job.coolantDigit = st.Digit(3);
-  job.widthWord = kRoughTool;  // the tool is wider than the slot
-  job.ringStepWord = kRingStep;
   StraightSlot slot(ch, frame, length, sense);
   return RunEyeSlot(st, job, slot);
 }

@@ -11,12 +11,8 @@
 
 namespace {
 
-// Words: Xc Yc R W Ai Af Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze.
-enum : int32_t {
-  kXc = 1, kYc, kRadius, kWidth, kStartAngle, kEndAngle, kSafety, kStart, kFinal, kStep,
-  kDescentFeed, kRoughTool, kRoughCorrector, kRoughFeed, kRoughSpeed, kRingStep,
-  kFinishTool, kFinishCorrector, kFinishFeed, kFinishSpeed, kWallAllowance, kFloorAllowance
-};
+// Words: Xc Yc R W Ai Af, then the slot's job from Zs (Zs Zi Zf dZ Fz T D F S dX T D F S Xe Ze).
+enum : int32_t { kXc = 1, kYc, kRadius, kWidth, kStartAngle, kEndAngle, kSafety };
 
 class ArcSlot : public EyeSlotGeometry {
  public:
@@ -85,24 +81,19 @@ int32_t Cycle_G175_CircularEyeType(cyc::CycleSteps& st) {
   if (int32_t r = st.CheckLetters("**R*AA****FTDFS*TDFS**")) return r;
   if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
-  const double radius = st.Value(kRadius), width = st.Value(kWidth), step = st.Value(kStep);
+  const double radius = st.Value(kRadius), width = st.Value(kWidth);
   double ai = st.Value(kStartAngle), af = st.Value(kEndAngle);
-  const double ringStep = st.Value(kRingStep);
-  const double xe = st.Value(kWallAllowance), ze = st.Value(kFloorAllowance);
   if (radius <= 0.0) return st.Fail(kRadius, cyc::kBadValue);
   if (width <= 0.0) return st.Fail(kWidth, cyc::kBadValue);
   if (radius - width / 2 <= 0.0) return st.Fail(kRadius, cyc::kBadValue);
   if (ai == af) return st.Fail(kEndAngle, cyc::kBadValue);
-  if (step <= 0.0) return st.Fail(kStep, cyc::kBadValue);
-  if (ringStep < 0.0) return st.Fail(kRingStep, cyc::kBadValue);
-  if (xe < 0.0) return st.Fail(kWallAllowance, cyc::kBadValue);
-  if (ze < 0.0) return st.Fail(kFloorAllowance, cyc::kBadValue);
-  EyeSlotGroup groups[2];
-  if (int32_t r = ReadEyeSlotGroups(st, kRoughTool, kFinishTool, groups)) return r;
+  EyeSlotJob job;
+  if (int32_t r = ReadEyeSlotJob(st, kSafety, width, &job)) return r;
+  job.widthFirst = true;
+  job.finishFromOneStepAbove = true;
 
   double cx = st.Value(kXc), cy = st.Value(kYc);
   st.AddIncremental(&cx, &cy);
-  const double zi = st.Value(kStart);
   if (af < ai) af += 360.0;
   int32_t reversed = 0, unused = 0, ignoredA = 0, ignoredB = 0;
   ch.AdjustAngleToAxisDirections(&reversed, &unused, &ai);
@@ -116,73 +107,24 @@ int32_t Cycle_G175_CircularEyeType(cyc::CycleSteps& st) {
   if (st.IsGraphic()) {
     // The slot's outline at Zi: inner side, second end, outer side, first end.
     const double ri = radius - width / 2, ro = radius + width / 2;
-    PathRecord saved = *ch.GetPathRecord();
-    PathRecord r = saved;
-    r.flags = static_cast<uint8_t>((r.flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                   ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-    r.toolDiameter = 0.0;
-    int32_t arcSense = 1;
-    double mx = 0.0, my = 0.0;
-    slot.Polar(ri, taf, &mx, &my);
-    ch.ApplyMirror(a1, &mx, a2, &my, -1, nullptr, -1, nullptr, -1, nullptr, &arcSense);
-    const bool swap = arcSense == -1;
-    auto kind = [&](int32_t k) { return swap ? 5 - k : k; };
-    auto add = [&](double q, double t, int32_t motion, bool centred, double cq, double ct) {
-      slot.Polar(q, t, &r.end[a1], &r.end[a2]);
-      r.end[z] = zi;
-      if (centred) {
-        slot.Polar(cq, ct, &r.centre[a1], &r.centre[a2]);
-        r.planeAxis1 = a1;
-        r.planeAxis2 = a2;
-        r.toolAxis = -1;
-      }
-      r.motionKind = motion;
-      PathRecord q2 = r;
-      ch.ApplyMirror(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr,
-                  nullptr);
-      ch.ApplyRotation(a1, &q2.end[a1], a2, &q2.end[a2], -1, nullptr, -1, nullptr, -1, nullptr);
-      if (centred) {
-        ch.ApplyMirror(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
-                    nullptr, nullptr);
-        ch.ApplyRotation(a1, &q2.centre[a1], a2, &q2.centre[a2], -1, nullptr, -1, nullptr, -1,
-                      nullptr);
-        ch.ApplyAxisScale(a1, &q2.centre[a1]);
-        ch.ApplyAxisScale(a2, &q2.centre[a2]);
-      }
-      for (int32_t a : {a1, a2, z}) ch.ApplyAxisScale(a, &q2.end[a]);
-      ch.AddPathRecord(q2);
+    auto at = [&](double q, double t) {
+      EyeSlotOutline::Point p;
+      slot.Polar(q, t, &p.x, &p.y);
+      return p;
     };
-    r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
-    add(ri, tai, r.motionKind, false, 0.0, 0.0);
-    r.flags2 = static_cast<uint8_t>(r.flags2 & ~cyc::kPathNoDraw);
-    r.moveValue = ch.GetProgrammedFeed();
+    const EyeSlotOutline::Point mirrored = at(ri, taf);
+    const bool swap = EyeSlotOutline::MirrorSense(st, mirrored.x, mirrored.y) == -1;
+    auto kind = [&](int32_t k) { return swap ? 5 - k : k; };
     const int32_t along = rho == 1 ? 3 : 2, around = rho == 1 ? 2 : 3;
-    add(ri, taf, kind(along), true, 0.0, 0.0);
-    add(ro, taf, kind(around), true, radius, taf);
-    add(ro, tai, kind(around), true, 0.0, 0.0);
-    add(ri, tai, kind(around), true, radius, tai);
-    st.AddRestoredRecord(saved);
+    EyeSlotOutline outline(st, job.zi);
+    outline.Start(at(ri, tai));
+    outline.Arc(at(ri, taf), at(0.0, 0.0), kind(along));
+    outline.Arc(at(ro, taf), at(radius, taf), kind(around));
+    outline.Arc(at(ro, tai), at(0.0, 0.0), kind(around));
+    outline.Arc(at(ri, tai), at(radius, tai), kind(around));
+    outline.End();
   }
   st.MarkPathStart(false);
 
-  EyeSlotJob job;
-  job.groups[0] = groups[0];
-  job.groups[1] = groups[1];
-  job.width = width;
-  job.zs = st.Value(kSafety);
-  job.zi = zi;
-  job.zf = st.Value(kFinal);
-  job.step = step;
-  job.ringStep = ringStep;
-  job.wallAllowance = xe;
-  job.floorAllowance = ze;
-  job.descentFeed = st.FeedOr(st.Value(kDescentFeed));
-  job.entryDigit = st.Digit(5);
-  job.spindleDigit = st.Digit(2);
-  job.coolantDigit = st.Digit(3);
-  job.widthWord = kRoughTool;  // the tool is wider than the slot
-  job.ringStepWord = kRingStep;
-  job.widthFirst = true;
-  job.finishFromOneStepAbove = true;
   return RunEyeSlot(st, job, slot);
 }

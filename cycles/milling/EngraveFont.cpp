@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
@@ -174,12 +173,11 @@ int32_t EngraveFontSet::LoadEngraveFont(const char* name) {
   if (IsPlainFontName(wanted.c_str())) {
     char folder[kFolderChars];
     std::snprintf(folder, sizeof folder, "%s\\%s", kFontRoot, wanted.c_str());
-    IsoChannel& finder = g_CNC.Iso().Channel(3);
     for (int32_t code = kFirstCode; code <= kLastCode; ++code) {
       char file[16];
       std::snprintf(file, sizeof file, "P%d", code);
       char path[MAX_PATH];
-      if (!finder.FindProgramFile(path, folder, file)) continue;
+      if (!IsoChannel::FindProgramFile(path, folder, file)) continue;
       if (auto glyph = m_Reader->ReadGlyph(path)) glyphs->Add(std::move(glyph));
     }
   }

@@ -15,8 +15,7 @@ int32_t ToolFault(const EyeSlotJob& job, double r, double w, double p) {
   return 0;
 }
 
-}  // namespace
-
+// The roughing and finishing groups, each from its tool word on (tool, corrector, feed, speed).
 int32_t ReadEyeSlotGroups(cyc::CycleSteps& st, int32_t roughTool, int32_t finishTool,
                           EyeSlotGroup groups[2]) {
   for (int32_t g = 0; g < 2; ++g) {
@@ -32,6 +31,81 @@ int32_t ReadEyeSlotGroups(cyc::CycleSteps& st, int32_t roughTool, int32_t finish
   if (groups[1].tool < 1) st.Fail(finishTool, cyc::kBadValue);
   if (groups[1].corrector < 1) st.Fail(finishTool + 1, cyc::kBadValue);
   return cyc::kBadValue;
+}
+
+}  // namespace
+
+EyeSlotOutline::EyeSlotOutline(cyc::CycleSteps& st, double level)
+    : m_St(st),
+      m_Saved(*st.Channel().GetPathRecord()),
+      m_R(cyc::OutlineOf(m_Saved, true)),
+      m_Level(level) {}
+
+void EyeSlotOutline::Add(Point p, bool arc) {
+  const int32_t a1 = m_St.PlaneAxis1(), a2 = m_St.PlaneAxis2(), z = m_St.ToolAxis();
+  m_R.end[a1] = p.x;
+  m_R.end[a2] = p.y;
+  m_R.end[z] = m_Level;
+  if (arc)
+    m_St.AddOwnArcRecord(m_R, {a1, a2, z});
+  else
+    m_St.AddOwnRecord(m_R, {a1, a2, z});
+}
+
+void EyeSlotOutline::Start(Point p) {
+  m_R.flags2 = static_cast<uint8_t>(m_R.flags2 | cyc::kPathNoDraw);
+  Add(p, false);
+  m_R.flags2 = static_cast<uint8_t>(m_R.flags2 & ~cyc::kPathNoDraw);
+  m_R.moveValue = m_St.Channel().GetProgrammedFeed();
+}
+
+void EyeSlotOutline::Line(Point p) {
+  m_R.motionKind = 1;
+  Add(p, false);
+}
+
+void EyeSlotOutline::Arc(Point p, Point centre, int32_t kind) {
+  const int32_t a1 = m_St.PlaneAxis1(), a2 = m_St.PlaneAxis2();
+  m_R.centre[a1] = centre.x;
+  m_R.centre[a2] = centre.y;
+  m_R.planeAxis1 = a1;
+  m_R.planeAxis2 = a2;
+  m_R.toolAxis = -1;
+  m_R.motionKind = kind;
+  Add(p, true);
+}
+
+void EyeSlotOutline::End() { m_St.AddRestoredRecord(m_Saved); }
+
+int32_t EyeSlotOutline::MirrorSense(cyc::CycleSteps& st, double x, double y) {
+  int32_t sense = 1;
+  st.Channel().ApplyMirror(st.PlaneAxis1(), &x, st.PlaneAxis2(), &y, -1, nullptr, -1, nullptr,
+                           -1, nullptr, &sense);
+  return sense;
+}
+
+int32_t ReadEyeSlotJob(cyc::CycleSteps& st, int32_t k, double width, EyeSlotJob* job) {
+  // Zs Zi Zf dZ Fz | T D F S | dX | T D F S | Xe Ze from word k.
+  const int32_t roughTool = k + 5, ringStep = k + 9, finishTool = k + 10, wall = k + 14;
+  job->width = width;
+  job->zs = st.Value(k);
+  job->zi = st.Value(k + 1);
+  job->zf = st.Value(k + 2);
+  job->step = st.Value(k + 3);
+  job->descentFeed = st.FeedOr(st.Value(k + 4));
+  job->ringStep = st.Value(ringStep);
+  job->wallAllowance = st.Value(wall);
+  job->floorAllowance = st.Value(wall + 1);
+  job->entryDigit = st.Digit(5);
+  job->spindleDigit = st.Digit(2);
+  job->coolantDigit = st.Digit(3);
+  job->widthWord = roughTool;  // the tool is wider than the slot
+  job->ringStepWord = ringStep;
+  if (job->step <= 0.0) return st.Fail(k + 3, cyc::kBadValue);
+  if (job->ringStep < 0.0) return st.Fail(ringStep, cyc::kBadValue);
+  if (job->wallAllowance < 0.0) return st.Fail(wall, cyc::kBadValue);
+  if (job->floorAllowance < 0.0) return st.Fail(wall + 1, cyc::kBadValue);
+  return ReadEyeSlotGroups(st, roughTool, finishTool, job->groups);
 }
 
 int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& geometry) {

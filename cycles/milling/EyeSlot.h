@@ -14,11 +14,6 @@ struct EyeSlotGroup {
   bool Usable() const { return tool >= 1 && corrector >= 1; }
 };
 
-// Reads the roughing and finishing groups, each from its tool word on (tool, corrector, feed,
-// speed). When neither is usable the faults that apply are recorded in turn, the last one
-// staying, and the result is 4; else 0.
-int32_t ReadEyeSlotGroups(cyc::CycleSteps& st, int32_t roughTool, int32_t finishTool,
-                          EyeSlotGroup groups[2]);
 
 class EyeSlotGeometry {
  public:
@@ -34,6 +29,30 @@ class EyeSlotGeometry {
                        bool entryDescends, double level) = 0;
 };
 
+// The slot's outline at one level on the graphic channel: records of the cycle's own after the
+// current one (a pen move to the start, then lines and arcs), the current record restored at
+// the end.
+class EyeSlotOutline {
+ public:
+  using Point = IsoChannel::PlanePoint;
+  EyeSlotOutline(cyc::CycleSteps& st, double level);
+  void Start(Point p);
+  void Line(Point p);
+  // `kind` 2 counter-clockwise, 3 clockwise about `centre`.
+  void Arc(Point p, Point centre, int32_t kind);
+  void End();
+  // The sense the channel's mirror gives arcs at (x, y): 1 as programmed, -1 reversed.
+  static int32_t MirrorSense(cyc::CycleSteps& st, double x, double y);
+
+ private:
+  void Add(Point p, bool arc);
+
+  cyc::CycleSteps& m_St;
+  PathRecord m_Saved;
+  PathRecord m_R;
+  double m_Level;
+};
+
 struct EyeSlotJob {
   EyeSlotGroup groups[2];  // roughing, finishing
   double width = 0.0, zs = 0.0, zi = 0.0, zf = 0.0, step = 0.0, ringStep = 0.0;
@@ -46,6 +65,12 @@ struct EyeSlotJob {
   // G175's finishing without floor allowance starts one depth step above the floor.
   bool finishFromOneStepAbove = false;
 };
+
+// The words that follow each slot's geometry, from Zs at word k: Zs Zi Zf dZ Fz, the roughing
+// group (T D F S), dX, the finishing group, Xe Ze; the option digits; the slot's width. Checks
+// dZ above 0, dX, Xe and Ze not below 0, then the groups (when neither is usable the faults
+// that apply are recorded in turn, the last one staying): 0, or the cycle's result.
+int32_t ReadEyeSlotJob(cyc::CycleSteps& st, int32_t k, double width, EyeSlotJob* job);
 
 // The phases, after the checks and the outline; the cycle's result.
 int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& geometry);

@@ -102,7 +102,7 @@ int32_t Cycle_G169_DrillingBeeNest(cyc::CycleSteps& st) {
   g.length = L, g.width = W, g.pitch = dX;
   g.perRow = nx, g.rows = nr;
   g.firstRowType = Digit(ch, 4) == 1 ? 1 : -1;
-  return holes::Run(ch, p);
+  return holes::Run(st, p);
 }
 
 int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
@@ -164,7 +164,7 @@ int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
   Pattern p{holes::LINE, m, Digit(ch, 2), Digit(ch, 3), Digit(ch, 4), {}};
   HolePatternRecord& g = p.geometry;
   g.startX = xi, g.startY = yi, g.angle = angle, g.length = length, g.perRow = n, g.rows = 1;
-  return holes::Run(ch, p);
+  return holes::Run(st, p);
 }
 
 int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
@@ -219,7 +219,7 @@ int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
   g.angle = AdjustedAngle(ch, w[7].value);
   g.rowSign = RowSign(ch);
   g.length = L, g.width = W, g.perRow = nx, g.rows = ny;
-  return holes::Run(ch, p);
+  return holes::Run(st, p);
 }
 
 int32_t Cycle_G172_DrillingOnCircumference(cyc::CycleSteps& st) {
@@ -260,5 +260,5 @@ int32_t Cycle_G172_DrillingOnCircumference(cyc::CycleSteps& st) {
   g.arcDirection = reversed ? 1 : -1;
   g.length = AdjustedAngle(ch, af);
   g.width = R, g.perRow = n, g.rows = 1;
-  return holes::Run(ch, p);
+  return holes::Run(st, p);
 }

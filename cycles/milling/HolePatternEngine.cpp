@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "io/plc/PlcBits.h"
 #include "iso/CycleTable.h"
 #include "iso/IsoChannel.h"
@@ -184,6 +184,7 @@ constexpr int32_t kGoOn = -1;
 // One execution of a pattern block: its words, tool, plane and record.
 struct PatternRun {
   IsoChannel& ch;
+  cyc::CycleMachine& machine;
   Pattern& p;
   BlockWord* w = nullptr;
   int32_t gosub = 0, tool = 0, corrector = 0;
@@ -200,7 +201,7 @@ struct PatternRun {
     ch.StopAxis(p1);
     ch.StopAxis(p2);
     ch.StopAxis(tz);
-    if (p.kind != BEE_NEST && plcbit::Flag(g_CNC.Plc(), plcbit::kSpindlePositionMode))
+    if (p.kind != BEE_NEST && machine.Flag(plcbit::kSpindlePositionMode))
       ch.RestoreSpindleAxisParams(ch.GetKind());
     ch.SetCycleScratchValue(0.0);
     ch.SetPatternCallFlag(p.kind, 0);
@@ -403,8 +404,9 @@ int32_t HoleLoop(PatternRun& run) {
 
 }  // namespace
 
-int32_t Run(IsoChannel& ch, Pattern& p) {
-  PatternRun run{ch, p};
+int32_t Run(cyc::CycleSteps& st, Pattern& p) {
+  IsoChannel& ch = st.Channel();
+  PatternRun run{ch, st.Machine(), p};
   run.w = ch.GetBlockWords();
   if (int32_t r = ReadToolWords(run); r != kGoOn) return r;
   run.p1 = ch.GetPlaneAxis1(), run.p2 = ch.GetPlaneAxis2(), run.tz = ch.GetToolAxis();

@@ -8,6 +8,9 @@
 #include "iso/channel/ChannelCycleRecords.h"
 
 class IsoChannel;
+namespace cyc {
+class CycleSteps;
+}
 
 namespace holes {
 
@@ -47,6 +50,6 @@ int32_t Digit(IsoChannel& ch, int32_t k);
 
 // After the pattern's own checks: GOSUB, T, D, the tool life check, set-up, resume and the
 // hole loop. The cycle's result.
-int32_t Run(IsoChannel& ch, Pattern& p);
+int32_t Run(cyc::CycleSteps& st, Pattern& p);
 
 }  // namespace holes

@@ -5,18 +5,6 @@
 
 namespace mill {
 
-namespace {
-
-// The outline records are previews: drawn, but not cut.
-void BeginOutline(cyc::CycleSteps& st, PathRecord* r) {
-  r->flags = static_cast<uint8_t>((r->flags | cyc::kPathInCycle | cyc::kPathMark) &
-                                  ~(cyc::kPathEndOfCycle | cyc::kPathBit2 | cyc::kPathMarkDepth));
-  r->toolDiameter = 0.0;
-  (void)st;
-}
-
-}  // namespace
-
 int32_t CheckSenseDigitsAndAxes(cyc::CycleSteps& st) {
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
@@ -66,8 +54,7 @@ void CircleOutline(cyc::CycleSteps& st, double xc, double yc, double radius, dou
   IsoChannel& ch = st.Channel();
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   const PathRecord saved = *ch.GetPathRecord();
-  PathRecord r = saved;
-  BeginOutline(st, &r);
+  PathRecord r = cyc::OutlineOf(saved, true);  // a preview: drawn, not cut
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   r.end[P] = xc + radius;
   r.end[Q] = yc;
@@ -79,23 +66,12 @@ void CircleOutline(cyc::CycleSteps& st, double xc, double yc, double radius, dou
   r.planeExtraAxis = -1;
   r.moveValue = ch.GetProgrammedFeed();
   r.motionKind = 2;
-  // The centre goes through mirror, rotation and scale as the ends do.
-  double cx = xc, cy = yc;
-  int32_t sense = 1;
-  ch.ApplyMirror(P, &cx, Q, &cy, -1, nullptr, -1, nullptr, -1, nullptr, &sense);
-  ch.ApplyRotation(P, &cx, Q, &cy, -1, nullptr, -1, nullptr, -1, nullptr);
-  ch.ApplyAxisScale(P, &cx);
-  ch.ApplyAxisScale(Q, &cy);
-  r.centre[P] = cx;
-  r.centre[Q] = cy;
-  r.end[Z] = z;
+  r.centre[P] = xc;
+  r.centre[Q] = yc;
   r.end[P] = xc - radius;
-  r.end[Q] = yc;
-  st.AddOwnRecord(r, {P, Q, Z});
-  r.end[Z] = z;
+  st.AddOwnArcRecord(r, {P, Q, Z});
   r.end[P] = xc + radius;
-  r.end[Q] = yc;
-  st.AddOwnRecord(r, {P, Q, Z});
+  st.AddOwnArcRecord(r, {P, Q, Z});
   st.AddRestoredRecord(saved);
 }
 
@@ -104,8 +80,7 @@ void PolygonOutline(cyc::CycleSteps& st, const double* xs, const double* ys, int
   if (!st.IsGraphic() || n < 1) return;
   IsoChannel& ch = st.Channel();
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
-  PathRecord r = *ch.GetPathRecord();
-  BeginOutline(st, &r);
+  PathRecord r = cyc::OutlineOf(*ch.GetPathRecord(), true);  // a preview: drawn, not cut
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);
   r.end[P] = xs[0];
   r.end[Q] = ys[0];

@@ -17,7 +17,7 @@ constexpr const char* kForm = "aaaaaaRaaaaFTDFSaTDFSaa";
 
 class RectangleContouring {
  public:
-  explicit RectangleContouring(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit RectangleContouring(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
   int32_t Run();
 
  private:
@@ -361,7 +361,6 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 }  // namespace
 
 int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  RectangleContouring cycle(ch);
+  RectangleContouring cycle(st);
   return cycle.Run();
 }

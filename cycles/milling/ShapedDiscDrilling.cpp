@@ -206,6 +206,41 @@ int32_t Drill(IsoChannel& ch, cyc::CycleSteps& st, DiscJob& j) {
   return st.End();
 }
 
+// The words both blocks share after the disc's shape, checked in their order: the spacing and
+// holes per tool at words k and k + 1, the heights at k + 2 to k + 4, the depths, dwell, tool,
+// feeds and speed at k + 5 to k + 16; the hub digit and the lattice's options.
+int32_t ReadLattice(cyc::CycleSteps& st, int32_t k, DiscJob& j) {
+  j.dy = st.Value(k);
+  j.holesPerTool = st.IntValue(k + 1);
+  j.zs = st.Value(k + 2), j.zi = st.Value(k + 3), j.zf = st.Value(k + 4);
+  j.dz = st.Value(k + 5), j.zu = st.Value(k + 6), j.sm = st.Value(k + 7);
+  j.dwell = st.Value(k + 8), j.factor = st.Value(k + 9), j.minStep = st.Value(k + 10);
+  j.tool = st.IntValue(k + 11), j.corrector = st.IntValue(k + 12);
+  j.entryDepth = st.Value(k + 16);
+  if (j.dy <= 0.0) return st.Fail(k, 4);
+  if (j.holesPerTool < 1) return st.Fail(k + 1, 4);
+  if (j.dz < 0.0) return st.Fail(k + 5, 4);
+  if (j.zu < 0.0) return st.Fail(k + 6, 4);
+  if (j.sm < 0.0) return st.Fail(k + 7, 4);
+  if (j.dwell < 0.0) return st.Fail(k + 8, 4);
+  if (j.factor < 0.0 || j.factor > 1.0) return st.Fail(k + 9, 4);
+  if (j.factor == 0.0) j.factor = 1.0;
+  if (j.factor < 1.0 && j.minStep <= 0.0) return st.Fail(k + 10, 4);
+  if (j.tool < 0) return st.Fail(k + 11, 4);
+  if (j.corrector < 0) return st.Fail(k + 12, 4);
+  if (j.entryDepth < 0.0) return st.Fail(k + 16, 4);
+  j.shape.hexHub = st.Digit(6) == 1;
+  j.xc = st.Value(1), j.yc = st.Value(2);
+  j.tool = st.ToolOrActive(j.tool);
+  j.corrector = cyc::CycleSteps::CorrectorOr(j.corrector, j.tool);
+  j.feed = st.FeedOr(st.Value(k + 13));
+  j.speed = st.SpeedOr(st.Value(k + 14));
+  j.entryFeed = st.FeedOr(st.Value(k + 15));
+  j.spindleDigit = st.Digit(2), j.coolantDigit = st.Digit(3), j.resume = st.Digit(4);
+  j.order = st.Digit(5), j.staggered = st.Digit(7) == 1 ? 1 : 0;
+  return 0;
+}
+
 }  // namespace
 
 int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
@@ -228,50 +263,24 @@ int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
   j.shape.slotWidth = st.Value(5);
   j.shape.slotHeight = st.Value(6);
   j.shape.spokeWidth = st.Value(7);
-  j.dy = st.Value(8);
-  j.holesPerTool = st.IntValue(9);
-  j.dz = st.Value(13), j.zu = st.Value(14), j.sm = st.Value(15), j.dwell = st.Value(16);
-  j.factor = st.Value(17), j.minStep = st.Value(18);
-  j.tool = st.IntValue(19), j.corrector = st.IntValue(20);
-  j.entryDepth = st.Value(24);
   if (j.shape.de <= 0.0) return st.Fail(3, 4);
   if (j.shape.di <= 0.0) return st.Fail(4, 4);
   if (slots != 3 && j.shape.slotWidth <= 0.0) return st.Fail(5, 4);
   if (slots != 3 && j.shape.slotHeight <= 0.0) return st.Fail(6, 4);
   if (spokes != 3 && j.shape.spokeWidth <= 0.0) return st.Fail(7, 4);
-  if (j.dy <= 0.0) return st.Fail(8, 4);
-  if (j.holesPerTool < 1) return st.Fail(9, 4);
-  if (j.dz < 0.0) return st.Fail(13, 4);
-  if (j.zu < 0.0) return st.Fail(14, 4);
-  if (j.sm < 0.0) return st.Fail(15, 4);
-  if (j.dwell < 0.0) return st.Fail(16, 4);
-  if (j.factor < 0.0 || j.factor > 1.0) return st.Fail(17, 4);
-  if (j.factor == 0.0) j.factor = 1.0;
-  if (j.factor < 1.0 && j.minStep <= 0.0) return st.Fail(18, 4);
-  if (j.tool < 0) return st.Fail(19, 4);
-  if (j.corrector < 0) return st.Fail(20, 4);
-  if (j.entryDepth < 0.0) return st.Fail(24, 4);
+  if (int32_t r = ReadLattice(st, 8, j)) return r;
   if (spokes == 3) j.shape.spokeWidth = 0.0;
   if (slots == 3) j.shape.slotWidth = j.shape.slotHeight = 0.0;
   j.shape.threeSpokes = spokes == 1;
   j.shape.threeSlots = slots == 1;
-  j.shape.hexHub = st.Digit(6) == 1;
   j.spokes = spokes != 3;
-  j.xc = st.Value(1), j.yc = st.Value(2);
-  j.zs = st.Value(10), j.zi = st.Value(11), j.zf = st.Value(12);
-  j.tool = st.ToolOrActive(j.tool);
-  j.corrector = cyc::CycleSteps::CorrectorOr(j.corrector, j.tool);
-  j.feed = st.FeedOr(st.Value(21));
-  j.speed = st.SpeedOr(st.Value(22));
-  j.entryFeed = st.FeedOr(st.Value(23));
-  j.spindleDigit = st.Digit(2), j.coolantDigit = st.Digit(3), j.resume = st.Digit(4);
-  j.order = st.Digit(5), j.staggered = st.Digit(7) == 1 ? 1 : 0, j.shifted = st.Digit(8);
+  j.shifted = st.Digit(8);
   j.profile = st.Digit(11);
   return Drill(ch, st, j);
 }
 
 int32_t DiscDrillingCycle(IsoChannel& ch) {
-  cyc::CycleSteps st(ch);
+  cyc::CycleSteps st(ch, cyc::InstalledCycleMachine());
   if (int32_t r = st.CheckCount({22})) return r;
   if (int32_t r = st.CheckLetters("*****V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
@@ -284,36 +293,10 @@ int32_t DiscDrillingCycle(IsoChannel& ch) {
   DiscJob j;
   j.shape.de = st.Value(3);
   j.shape.di = st.Value(4);
-  j.dy = st.Value(5);
-  j.holesPerTool = st.IntValue(6);
-  j.dz = st.Value(10), j.zu = st.Value(11), j.sm = st.Value(12), j.dwell = st.Value(13);
-  j.factor = st.Value(14), j.minStep = st.Value(15);
-  j.tool = st.IntValue(16), j.corrector = st.IntValue(17);
-  j.entryDepth = st.Value(21);
   if (j.shape.de <= 0.0) return st.Fail(3, 4);
   if (j.shape.di <= 0.0) return st.Fail(4, 4);
-  if (j.dy <= 0.0) return st.Fail(5, 4);
-  if (j.holesPerTool < 1) return st.Fail(6, 4);
-  if (j.dz < 0.0) return st.Fail(10, 4);
-  if (j.zu < 0.0) return st.Fail(11, 4);
-  if (j.sm < 0.0) return st.Fail(12, 4);
-  if (j.dwell < 0.0) return st.Fail(13, 4);
-  if (j.factor < 0.0 || j.factor > 1.0) return st.Fail(14, 4);
-  if (j.factor == 0.0) j.factor = 1.0;
-  if (j.factor < 1.0 && j.minStep <= 0.0) return st.Fail(15, 4);
-  if (j.tool < 0) return st.Fail(16, 4);
-  if (j.corrector < 0) return st.Fail(17, 4);
-  if (j.entryDepth < 0.0) return st.Fail(21, 4);
-  j.shape.hexHub = st.Digit(6) == 1;
-  j.xc = st.Value(1), j.yc = st.Value(2);
-  j.zs = st.Value(7), j.zi = st.Value(8), j.zf = st.Value(9);
-  j.tool = st.ToolOrActive(j.tool);
-  j.corrector = cyc::CycleSteps::CorrectorOr(j.corrector, j.tool);
-  j.feed = st.FeedOr(st.Value(18));
-  j.speed = st.SpeedOr(st.Value(19));
-  j.entryFeed = st.FeedOr(st.Value(20));
-  j.spindleDigit = st.Digit(2), j.coolantDigit = st.Digit(3), j.resume = st.Digit(4);
-  j.order = st.Digit(5), j.staggered = st.Digit(7) == 1 ? 1 : 0, j.shifted = 1;
+  if (int32_t r = ReadLattice(st, 5, j)) return r;
+  j.shifted = 1;
   j.profile = st.Digit(8);
   return Drill(ch, st, j);
 }

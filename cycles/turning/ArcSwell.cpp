@@ -18,9 +18,9 @@ struct Pt {
   double x = 0.0;
 };
 
-class ArcSwell {
+class ArcSwell : LatheCycle {
  public:
-  explicit ArcSwell(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ArcSwell(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -43,16 +43,13 @@ class ArcSwell {
   bool Arc(Pt end, Pt centre, double dir, double shift, double feed);
   bool Pass(bool forward, double d, double feed);
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   GeomHelper m_Geom;
-  double m_Xi = 0.0, m_Xp = 0.0, m_Zc = 0.0, m_W = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Z1 = 0.0, m_Z2 = 0.0, m_Fz = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  double m_Xi = 0.0, m_Xp = 0.0, m_Zc = 0.0, m_W = 0.0;
+  double m_Z1 = 0.0, m_Z2 = 0.0, m_Fz = 0.0;
   double m_RoughStep = 0.0, m_FinishStep = 0.0, m_Xe = 0.0;
   int32_t m_Spf = 0;
   double m_S = 1.0, m_K = 1.0, m_E = 1.0, m_A = 1.0, m_Le = 0.0, m_Lx = 0.0;
   int32_t m_G = 42, m_G2 = 41;
-  ToolGroup m_Rough, m_Finish;
   // The phase's profile.
   Pt m_PA, m_PB, m_C, m_M1, m_M2, m_C1, m_C2;
   double m_Zent = 0.0, m_Zex = 0.0, m_StartX = 0.0;
@@ -84,11 +81,7 @@ int32_t ArcSwell::Run() {
 int32_t ArcSwell::Validate() {
   int32_t n = m_F.WordCount();
   if (n != 22 && n != 24) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Xi = f.Value(1);
   m_Xp = f.Value(2);
@@ -125,10 +118,7 @@ int32_t ArcSwell::Validate() {
   }
   // Doubled by the X axis's own machine axis, as every other axis parameter is read.
   m_RoughStep = f.PassDepth(f.X(), m_RoughStep);
-  if (m_Ch.IsIncrementalMode()) {
-    m_Xi += m_Ch.GetAxisPosition(f.X());
-    m_Zc += m_Ch.GetAxisPosition(f.Z());
-  }
+  m_F.AddIncremental({&m_Xi}, {&m_Zc});
   m_S = f.Digit(2) == 1 ? 1.0 : -1.0;
   m_K = f.Digit(4) == 1 ? 1.0 : -1.0;
   m_E = f.Digit(7) == 2 ? -1.0 : 1.0;
@@ -240,9 +230,9 @@ int32_t ArcSwell::Phase(bool finishing) {
   double total = finishing ? m_Xe : m_Xp;
   double x0 = finishing ? m_Xi + m_S * m_Xe : m_Xi + m_S * (m_Xe + m_Xp);
   double lift = finishing ? m_Xp : 0.0;
-  if (m_F.SafetyMoves() && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(2))) return -1;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != tool.T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(tool, next, m_Xs, m_Zs) || !m_F.ApproachSafety(m_Xs, m_Zs)) return -1;
+  if (!m_F.TakePhaseTool(tool, m_Finish, true, m_Xs, m_Zs, m_F.Digit(2)) ||
+      !m_F.ApproachSafety(m_Xs, m_Zs))
+    return -1;
   double r = m_Ch.GetRadiusCompensation(m_F.X()), w = m_Ch.GetCurrentToolWidth();
   if (!m_F.SpindleAndCoolant(m_F.SpeedOf(tool), m_SMax, m_Reference, m_F.Digit(6),
                              m_F.Digit(5)))
@@ -293,7 +283,6 @@ int32_t ArcSwell::Phase(bool finishing) {
 }  // namespace
 
 int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ArcSwell cycle(ch);
+  ArcSwell cycle(st);
   return cycle.Run();
 }

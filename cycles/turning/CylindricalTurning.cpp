@@ -4,7 +4,6 @@
 #include "cycles/turning/TurningCycleEntries.h"
 
 int32_t Cycle_G260_CylindricalTurning(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ShoulderTurning cycle(ch, true);
+  ShoulderTurning cycle(st, true);
   return cycle.Run();
 }

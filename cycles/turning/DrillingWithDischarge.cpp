@@ -78,7 +78,7 @@ bool Pecks(TurningFrame& f, const Drilling& d, double start, double limit, doubl
 
 int32_t Cycle_G268_DrillingWithDischarge(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  TurningFrame f(ch);
+  TurningFrame f(st);
   f.ReadGeneral();
   int32_t n = f.WordCount();
   if (n != 15 && n != 16) return f.Fail(0, 3);
@@ -88,11 +88,7 @@ int32_t Cycle_G268_DrillingWithDischarge(cyc::CycleSteps& st) {
   if (!f.RequestCycleStart()) return f.End();
   Drilling d;
   if (int32_t r = CheckValues(f, d)) return r;
-  if (ch.IsIncrementalMode()) {
-    double pz = ch.GetAxisPosition(f.Z());
-    d.zi += pz;
-    d.zf += pz;
-  }
+  f.AddIncremental({}, {&d.zi, &d.zf});
   if (d.tool.T < 1) f.Fail(11, 4);
   if (d.tool.D < 1) f.Fail(12, 4);
   if (!d.tool.Usable()) return 4;

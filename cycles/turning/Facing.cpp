@@ -4,7 +4,6 @@
 #include "cycles/turning/TurningCycleEntries.h"
 
 int32_t Cycle_G261_Facing(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ShoulderTurning cycle(ch, false);
+  ShoulderTurning cycle(st, false);
   return cycle.Run();
 }

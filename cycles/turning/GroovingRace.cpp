@@ -15,9 +15,9 @@ constexpr const char* kForm = "aaaaaaaaaKSaTDFSaTDFSa";
 
 using P2 = IsoChannel::PlanePoint;  // x: width, y: plunge
 
-class Grooving {
+class Grooving : LatheCycle {
  public:
-  explicit Grooving(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit Grooving(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -50,16 +50,12 @@ class Grooving {
   bool OnWall(double p, P2 w0, P2 w1, double& out) const;
   // A step of the width position toward `limit` in direction dir, not past it.
   double Step(double p, double dir, double limit);
-  static bool Past(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1, m_SafetyOrder = 1, m_Chip = 1, m_Spindle = 3, m_Coolant = 3, m_Order = 1;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_I1 = 0.0, m_I2 = 0.0, m_C = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Pass = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_I1 = 0.0, m_I2 = 0.0, m_C = 0.0, m_Pass = 0.0;
   double m_A = 0.0;
   int32_t m_DwellMs = 0;
-  ToolGroup m_Rough, m_Finish;
   double m_SZ = 1.0, m_SX = 1.0, m_V = 1.0, m_U = 1.0;
   // The phase's profile.
   double m_S0 = 0.0, m_B0 = 0.0, m_F1 = 0.0, m_F2 = 0.0, m_Sa = 0.0, m_M = 0.0, m_Bb = 0.0;
@@ -129,13 +125,7 @@ int32_t Grooving::Validate() {
   if (!m_F.RequestCycleStart()) return -1;
   m_F.ReadGeneral();
   if (int32_t r = CheckValues()) return r;
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(m_F.X()), pz = m_Ch.GetAxisPosition(m_F.Z());
-    m_Xi += px;
-    m_Xf += px;
-    m_Zi += pz;
-    m_Zf += pz;
-  }
+  m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_SZ = m_Zf > m_Zi ? 1.0 : -1.0;
   m_SX = m_Xf < m_Xi ? 1.0 : -1.0;
   m_V = m_Type == 1 ? -m_SX : m_SZ;
@@ -205,10 +195,8 @@ void Grooving::Profile(bool finishing) {
 int32_t Grooving::Prepare(bool finishing) {
   const ToolGroup& g = finishing ? m_Finish : m_Rough;
   Profile(finishing);
-  bool ownTool = !finishing || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_SafetyOrder)) return 2;
-  int32_t next = !finishing && m_Finish.T != 0 && m_Finish.T != m_Rough.T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(g, next, m_Xs, m_Zs)) return 2;
+  const bool retract = !finishing || m_Finish.T != m_Rough.T;
+  if (!m_F.TakePhaseTool(g, m_Finish, retract, m_Xs, m_Zs, m_SafetyOrder)) return 2;
   m_W = m_Ch.GetCurrentToolWidth() / 2.0;
   // The tool centre stands between the two corners shifted by half the width: corners that
   // cross mean a tool wider than the bottom (less the allowance), whose plunges would cut both
@@ -238,7 +226,7 @@ int32_t Grooving::Prepare(bool finishing) {
 
 double Grooving::Step(double p, double dir, double limit) {
   double next = p + dir * m_Step;
-  if (Past(next, limit, dir)) next = limit;
+  if (Beyond(next, limit, dir)) next = limit;
   m_Remaining -= std::fabs(next - p);
   m_F.SetRemaining(m_Remaining);
   return next;
@@ -366,7 +354,6 @@ bool Grooving::Finish() {
 }  // namespace
 
 int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  Grooving cycle(ch);
+  Grooving cycle(st);
   return cycle.Run();
 }

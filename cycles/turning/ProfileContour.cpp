@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kForm = "PaaaaSaTDFSaTDFSa";
 
-class ProfileContour {
+class ProfileContour : LatheCycle {
  public:
-  explicit ProfileContour(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit ProfileContour(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -30,18 +30,14 @@ class ProfileContour {
   // The pass line's first meeting with the contour; false when no element meets it.
   bool Search(bool alongZ, double level, double* end) const;
   bool RapidWorkRamp(int32_t axis, double target);
-  bool Beyond(double v, double limit, double dir) const { return (v - limit) * dir > 0.0; }
   int32_t Late(int32_t index, int32_t result) {
     m_F.End();
     return m_F.Fail(index, result);
   }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1, m_Pass = 1, m_Side = 41;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0;
   double m_Step = 0.0, m_Allowance = 0.0, m_Sx = 1.0, m_Sz = 1.0;
-  ToolGroup m_Rough, m_Finish;
   const ToolGroup* m_Tool = nullptr;
   // The phase: the profile start, start point, limits and offsets.
   double m_Z0 = 0.0, m_X0 = 0.0, m_Zst = 0.0, m_Xst = 0.0, m_Zlim = 0.0, m_Xlim = 0.0;
@@ -72,11 +68,7 @@ int32_t ProfileContour::Run() {
 
 int32_t ProfileContour::Validate() {
   if (m_F.WordCount() != 18) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"12", "12", "12", "12", "123", "123"})) return r;
   const TurningFrame& f = m_F;
   m_Type = f.Digit(1);
   m_Pass = f.Digit(3);
@@ -172,10 +164,8 @@ bool ProfileContour::RapidWorkRamp(int32_t axis, double target) {
 
 int32_t ProfileContour::Phase(bool finishing) {
   m_Tool = finishing ? &m_Finish : &m_Rough;
-  bool retract = !finishing || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && retract && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(2))) return -1;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != m_Tool->T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(*m_Tool, next, m_Xs, m_Zs)) return -1;
+  const bool retract = !finishing || m_Finish.T != m_Rough.T;
+  if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(2))) return -1;
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return -1;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Allowance);
   if (m_Ch.BuildCycleContour(m_F.Z(), m_F.X(), m_Side, r) == 0) return Late(1, 2);
@@ -355,7 +345,6 @@ int32_t ProfileContour::Shifted(bool inX) {
 }  // namespace
 
 int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  ProfileContour cycle(ch);
+  ProfileContour cycle(st);
   return cycle.Run();
 }

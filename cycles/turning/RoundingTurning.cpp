@@ -26,9 +26,9 @@ constexpr const char* kForm = "aaaaaaaRSaTDFSaTDFSa";
 
 using P = IsoChannel::PlanePoint;  // x: Z, y: X
 
-class Rounding {
+class Rounding : LatheCycle {
  public:
-  explicit Rounding(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit Rounding(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -46,13 +46,9 @@ class Rounding {
   int32_t Facing();
   bool Finishing();
   bool Arc(P to, double direction);
-  static bool Beyond(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_R = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Xe = 0.0;
-  ToolGroup m_Rough, m_Finish;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_R = 0.0, m_Depth = 0.0, m_Xe = 0.0;
   double m_SZ = 1.0, m_SX = 1.0, m_K = 1.0, m_A = 1.0;
   P m_C;
   int32_t m_StartCode = 41, m_EndCode = 42;
@@ -93,29 +89,17 @@ int32_t Rounding::Run() {
   }
   double q = m_F.Safety();
   bool roughOnly = !m_Finish.Usable();
-  if (!m_F.Wait(m_F.X(), 1) || !m_F.Rapid(m_F.X(), (roughOnly ? m_Xa : m_Xb) - q * m_SX) ||
-      !m_F.Rapid(m_F.Z(), m_Start.x - q * m_SZ) || !m_F.Rapid(m_F.X(), m_Xs) ||
-      !m_F.Rapid(m_F.Z(), m_Zs))
-    return m_F.End();
+  if (m_F.Wait(m_F.X(), 1))
+    m_F.LeaveTo((roughOnly ? m_Xa : m_Xb) - q * m_SX, m_Start.x - q * m_SZ, m_Xs, m_Zs);
   return m_F.End();
 }
 
 int32_t Rounding::Validate() {
   if (m_F.WordCount() != 21) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(kForm)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  if (int32_t r = m_F.CheckForm(kForm, {"1", "12", "12", "12", "12", "12", "12", "123", "123"}))
+    return r;
   if (int32_t r = CheckValues()) return r;
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(m_F.X()), pz = m_Ch.GetAxisPosition(m_F.Z());
-    m_Xi += px;
-    m_Xf += px;
-    m_Zi += pz;
-    m_Zf += pz;
-  }
+  m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_SZ = m_Zf > m_Zi ? 1.0 : -1.0;
   m_SX = m_Xf < m_Xi ? 1.0 : -1.0;
   m_K = m_F.Digit(5) == 2 ? -1.0 : 1.0;
@@ -143,15 +127,10 @@ int32_t Rounding::CheckValues() {
   m_R = f.Value(8);
   if (m_R <= 0.0) return m_F.Fail(8, 4);
   if (int32_t r = m_F.ReadSpeedLimit(9, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(15);
-  if (m_Depth <= 0.0) return m_F.Fail(15, 4);
-  m_Xe = f.Value(20);
-  if (m_Xe < 0.0) return m_F.Fail(20, 4);
+  if (int32_t r = m_F.ReadPhases(15, &m_Rough, &m_Depth, &m_Finish, &m_Xe)) return r;
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(11);
-  m_Finish = f.ReadGroup(16);
   return 0;
 }
 
@@ -174,10 +153,8 @@ bool Rounding::OnCircle(P l0, P l1, int32_t selector, P& out) const {
 
 int32_t Rounding::SetUp(bool finishing) {
   m_Tool = finishing ? &m_Finish : &m_Rough;
-  bool ownTool = !finishing || !m_Rough.Usable() || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(6))) return 2;
-  int32_t next = !finishing && m_Finish.T != 0 && m_Finish.T != m_Rough.T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(*m_Tool, next, m_Xs, m_Zs)) return 2;
+  const bool retract = TurningFrame::PhaseRetracts(finishing, m_Rough, m_Finish);
+  if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(6))) return 2;
   m_Feed = m_F.FeedOf(*m_Tool);
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return 2;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Xe);
@@ -188,19 +165,11 @@ int32_t Rounding::SetUp(bool finishing) {
   if (!Corner(m_StartCode, r, startLine, si, si, sf, m_A, m_F.Digit(2), m_Start)) return 3;
   m_Xa = finishing ? m_Start.y : m_End.y;
   m_Xb = finishing ? m_End.y : m_Start.y;
-  if (m_Ch.GetResumeRequest().flag == 1) {
-    double level = m_Ch.GetResumeRequest().depth;
-    if (!finishing && Beyond(level, m_Xb, m_SX)) return 1;  // flag still set
-    if (finishing && Beyond(level, m_Xb, m_SX)) level = m_Xb;
-    m_Xa = level;
-    m_Ch.ClearResumeFlag();
-  }
-  if (!m_F.SpindleAndCoolant(m_F.SpeedOf(*m_Tool), m_SMax, m_Reference, m_F.Digit(9),
-                             m_F.Digit(8)))
-    return 2;
-  double q = m_F.Safety();
-  if (!m_F.Rapid(m_F.Z(), m_Start.x - q * m_SZ) || !m_F.Rapid(m_F.X(), m_Xa - q * m_SX)) return 2;
-  return 0;
+  if (m_F.ResumedPastRoughing(finishing, m_Xb, m_SX, &m_Xa)) return 1;
+  return m_F.ToPhaseStart(*m_Tool, m_SMax, m_Reference, m_F.Digit(9), m_F.Digit(8), m_Start.x,
+                          m_Xa, m_SZ, m_SX)
+             ? 0
+             : 2;
 }
 
 bool Rounding::Arc(P to, double direction) {
@@ -292,7 +261,6 @@ bool Rounding::Finishing() {
 }  // namespace
 
 int32_t Cycle_G264_RoundingCylindrical(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  Rounding cycle(ch);
+  Rounding cycle(st);
   return cycle.Run();
 }

@@ -37,13 +37,7 @@ int32_t ShoulderTurning::Validate() {
   if (m_PassOnX && !m_F.RequestCycleStart()) return -1;
   int32_t x = m_F.X(), z = m_F.Z();
   double xi = m_F.Value(1), zi = m_F.Value(2), xf = m_F.Value(3), zf = m_F.Value(4);
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(x), pz = m_Ch.GetAxisPosition(z);
-    xi += px;
-    xf += px;
-    zi += pz;
-    zf += pz;
-  }
+  m_F.AddIncremental({&xi, &xf}, {&zi, &zf});
   m_P = m_PassOnX ? x : z;
   m_C = m_PassOnX ? z : x;
   m_Pi = m_PassOnX ? xi : zi;
@@ -64,14 +58,9 @@ int32_t ShoulderTurning::CheckValues() {
   m_Chip = f.Value(7);
   if (f.Digit(3) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(14);
-  if (m_Depth <= 0.0) return m_F.Fail(14, 4);
-  m_AllowP = f.Value(19);
-  if (m_AllowP < 0.0) return m_F.Fail(19, 4);
+  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_AllowP)) return r;
   m_AllowC = f.WordCount() == 21 ? f.Value(20) : 0.0;
   if (m_AllowC < 0.0) return m_F.Fail(20, 4);
-  m_Rough = f.ReadGroup(10);
-  m_Finish = f.ReadGroup(15);
   // The pass axis's own diameter setting decides the doubling (X for G260, Z for G261).
   int32_t passAxis = m_PassOnX ? f.X() : f.Z();
   m_Depth = f.PassDepth(passAxis, m_Depth);
@@ -111,27 +100,16 @@ bool ShoulderTurning::RunPhase(bool& finishing, bool& again) {
   double endP = finishing ? m_Pf : m_Pf - m_AllowP * m_DirP;
   double startC = m_Ci;
   double endC = finishing ? m_Cf : m_Cf - m_AllowC * m_DirC;
-  bool ownTool = !finishing || !m_Rough.Usable() || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(2)))
-    return false;
-  int32_t next = 0;
-  if (!finishing && m_Finish.T != 0 && m_Finish.T != m_Rough.T) next = m_Finish.T;
-  if (!m_F.ChangeTool(g, next, m_Xs, m_Zs)) return false;
+  const bool retract = TurningFrame::PhaseRetracts(finishing, m_Rough, m_Finish);
+  if (!m_F.TakePhaseTool(g, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(2))) return false;
   double feed = m_F.FeedOf(g);
-  int32_t speed = m_F.SpeedOf(g);
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return false;
-  if (m_Ch.GetResumeRequest().flag == 1) {
-    double level = m_Ch.GetResumeRequest().depth;
-    if (m_PassOnX && m_F.IsDiameterAxis(m_F.X())) level /= 2.0;
-    if (!finishing && Beyond(level, endP, m_DirP)) {
-      // Roughing is already done: finishing starts from the level, the flag still set.
-      finishing = true;
-      again = true;
-      return true;
-    }
-    if (finishing && Beyond(level, endP, m_DirP)) level = endP;
-    startP = level;
-    m_Ch.ClearResumeFlag();
+  if (m_F.ResumedPastRoughing(finishing, endP, m_DirP, &startP,
+                              m_PassOnX && m_F.IsDiameterAxis(m_F.X()))) {
+    // Roughing is already done: finishing starts from the level, the flag still set.
+    finishing = true;
+    again = true;
+    return true;
   }
   double rp = m_Ch.GetRadiusCompensation(m_P), rc = m_Ch.GetRadiusCompensation(m_C);
   startP -= rp * m_DirP;
@@ -139,12 +117,10 @@ bool ShoulderTurning::RunPhase(bool& finishing, bool& again) {
   startC -= rc * m_DirC;
   endC -= rc * m_DirC;
   double faceOut = m_Pi - rp * m_DirP;
-  if (!m_F.SpindleAndCoolant(speed, m_SMax, m_Reference, m_F.Digit(5), m_F.Digit(4)))
-    return false;
   double startZ = m_PassOnX ? startC : startP, startX = m_PassOnX ? startP : startC;
   double dirZ = m_PassOnX ? m_DirC : m_DirP, dirX = m_PassOnX ? m_DirP : m_DirC;
-  double s = m_F.Safety();
-  if (!m_F.Rapid(m_F.Z(), startZ - s * dirZ) || !m_F.Rapid(m_F.X(), startX - s * dirX))
+  if (!m_F.ToPhaseStart(g, m_SMax, m_Reference, m_F.Digit(5), m_F.Digit(4), startZ, startX, dirZ,
+                        dirX))
     return false;
   return Passes(finishing, startP, endP, startC, endC, faceOut, feed);
 }

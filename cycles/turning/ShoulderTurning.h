@@ -6,10 +6,11 @@
 
 #include "cycles/turning/TurningFrame.h"
 
-class ShoulderTurning {
+class ShoulderTurning : LatheCycle {
  public:
   // passOnX: G260 (passes on X, cut along Z); else G261.
-  ShoulderTurning(IsoChannel& ch, bool passOnX) : m_F(ch), m_Ch(ch), m_PassOnX(passOnX) {}
+  ShoulderTurning(const cyc::CycleSteps& st, bool passOnX)
+      : LatheCycle(st), m_PassOnX(passOnX) {}
   int32_t Run();
 
  private:
@@ -21,17 +22,12 @@ class ShoulderTurning {
   bool RunPhase(bool& finishing, bool& again);
   bool Passes(bool finishing, double startP, double endP, double startC, double endC,
               double faceOut, double feed);
-  bool Beyond(double v, double limit, double dir) const { return (v - limit) * dir > 0.0; }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   bool m_PassOnX;
   int32_t m_P = -1;  // pass axis
   int32_t m_C = -1;  // cut axis
   double m_Pi = 0.0, m_Pf = 0.0, m_Ci = 0.0, m_Cf = 0.0;
-  double m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0;
+  double m_Chip = 0.0, m_Depth = 0.0;
   double m_AllowP = 0.0, m_AllowC = 0.0;
   double m_DirP = 1.0, m_DirC = 1.0;
-  ToolGroup m_Rough, m_Finish;
 };

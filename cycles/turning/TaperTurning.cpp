@@ -33,9 +33,9 @@ namespace {
 constexpr const char* kFormType1 = "aaaaaaaSaTDFSaTDFSa";
 constexpr const char* kFormType2 = "aaLAaaaSaTDFSaTDFSa";
 
-class TaperTurning {
+class TaperTurning : LatheCycle {
  public:
-  explicit TaperTurning(IsoChannel& ch) : m_F(ch), m_Ch(ch) {}
+  explicit TaperTurning(const cyc::CycleSteps& st) : LatheCycle(st) {}
   int32_t Run();
 
  private:
@@ -47,17 +47,13 @@ class TaperTurning {
   bool Longitudinal();
   bool Facing();
   bool Finishing();
-  static bool Beyond(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
-  TurningFrame m_F;
-  IsoChannel& m_Ch;
   int32_t m_Type = 1;
-  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0, m_Xs = 0.0, m_Zs = 0.0;
-  double m_Chip = 0.0, m_SMax = 0.0, m_Reference = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
+  double m_Xi = 0.0, m_Zi = 0.0, m_Xf = 0.0, m_Zf = 0.0;
+  double m_Chip = 0.0, m_Depth = 0.0, m_Allowance = 0.0;
   double m_Angle = 0.0;  // of the taper, radians
   double m_Sx = 1.0, m_Sz = 1.0;
   int32_t m_Code = 41;
-  ToolGroup m_Rough, m_Finish;
   // The phase: its tool, its compensated corners S' (z0, x0) and E' (z1, x1), start and final X.
   const ToolGroup* m_Tool = nullptr;
   double m_Z0 = 0.0, m_X0 = 0.0, m_Z1 = 0.0, m_X1 = 0.0, m_StartX = 0.0, m_FinalX = 0.0;
@@ -93,9 +89,7 @@ int32_t TaperTurning::Run() {
   }
   if (!m_Finish.Usable()) m_FinalX = m_StartX;
   double c = m_F.Safety();
-  if (!m_F.Rapid(m_F.X(), m_FinalX - c * m_Sx) || !m_F.Rapid(m_F.Z(), m_Z0 - c * m_Sz) ||
-      !m_F.Rapid(m_F.X(), m_Xs) || !m_F.Rapid(m_F.Z(), m_Zs))
-    return m_F.End();
+  m_F.LeaveTo(m_FinalX - c * m_Sx, m_Z0 - c * m_Sz, m_Xs, m_Zs);
   return m_F.End();
 }
 
@@ -103,23 +97,16 @@ int32_t TaperTurning::Validate() {
   m_Type = m_F.Digit(1);
   if (m_Type != 1 && m_Type != 2) return m_F.Fail(0, 3);
   if (m_F.WordCount() != 20) return m_F.Fail(0, 3);
-  if (int32_t k = m_F.WrongLetter(m_Type == 1 ? kFormType1 : kFormType2)) return m_F.Fail(k, 3);
-  if (m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123"})) return m_F.Fail(0, 3);
-  if (m_Type == 2 && m_F.WrongDigit({"12", "12", "12", "12", "12", "12", "123", "123", "1234"}))
-    return m_F.Fail(0, 3);
-  if (!m_F.HasPlaneAxes() || m_F.HasToolAxis()) return m_F.Fail(0, 3);
-  if (!m_F.RequestCycleStart()) return -1;
-  m_F.ReadGeneral();
+  // Type 2 has a ninth digit: which end coordinate the angle completes.
+  const int32_t r =
+      m_Type == 1
+          ? m_F.CheckForm(kFormType1, {"12", "12", "12", "12", "12", "12", "123", "123"})
+          : m_F.CheckForm(kFormType2, {"12", "12", "12", "12", "12", "12", "123", "123", "1234"});
+  if (r != 0) return r;
   if (int32_t r = CheckValues()) return r;
   if (int32_t r = Complete()) return r;
   m_Angle = std::atan2(m_Xf - m_Xi, m_Zf - m_Zi);
-  if (m_Ch.IsIncrementalMode()) {
-    double px = m_Ch.GetAxisPosition(m_F.X()), pz = m_Ch.GetAxisPosition(m_F.Z());
-    m_Xi += px;
-    m_Xf += px;
-    m_Zi += pz;
-    m_Zf += pz;
-  }
+  m_F.AddIncremental({&m_Xi, &m_Xf}, {&m_Zi, &m_Zf});
   m_Sx = m_Xf < m_Xi ? 1.0 : -1.0;
   m_Sz = m_Zf < m_Zi ? -1.0 : 1.0;
   m_Code = m_Sx == m_Sz ? 42 : 41;
@@ -141,16 +128,11 @@ int32_t TaperTurning::CheckValues() {
   m_Chip = f.Value(7);
   if (f.Digit(6) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  m_Depth = f.Value(14);
-  if (m_Depth <= 0.0) return m_F.Fail(14, 4);
-  m_Allowance = f.Value(19);
-  if (m_Allowance < 0.0) return m_F.Fail(19, 4);
+  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_Allowance)) return r;
   // Doubled by the X axis's own machine axis, as every other axis parameter is read.
   m_Depth = f.PassDepth(f.X(), m_Depth);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
-  m_Rough = f.ReadGroup(10);
-  m_Finish = f.ReadGroup(15);
   return 0;
 }
 
@@ -180,10 +162,8 @@ int32_t TaperTurning::Complete() {
 
 int32_t TaperTurning::SetUp(bool finishing) {
   m_Tool = finishing ? &m_Finish : &m_Rough;
-  bool ownTool = !finishing || !m_Rough.Usable() || m_Finish.T != m_Rough.T;
-  if (m_F.SafetyMoves() && ownTool && !m_F.RetractToSafety(m_Xs, m_Zs, m_F.Digit(5))) return 2;
-  int32_t next = m_Finish.T != 0 && m_Finish.T != m_Tool->T ? m_Finish.T : 0;
-  if (!m_F.ChangeTool(*m_Tool, next, m_Xs, m_Zs)) return 2;
+  const bool retract = TurningFrame::PhaseRetracts(finishing, m_Rough, m_Finish);
+  if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(5))) return 2;
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return 2;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Allowance);
   using P = IsoChannel::PlanePoint;
@@ -194,19 +174,11 @@ int32_t TaperTurning::SetUp(bool finishing) {
   if (IsoChannel::RadiusCompLineCorner(m_Code, r, before, s, s, e, m_Z0, m_X0) != 0) return 3;
   m_StartX = finishing ? m_X0 : m_X1;
   m_FinalX = finishing ? m_X1 : m_X0;
-  if (m_Ch.GetResumeRequest().flag == 1) {
-    double level = m_Ch.GetResumeRequest().depth;
-    if (!finishing && Beyond(level, m_FinalX, m_Sx)) return 1;  // flag still set
-    if (finishing && Beyond(level, m_FinalX, m_Sx)) level = m_FinalX;
-    m_StartX = level;
-    m_Ch.ClearResumeFlag();
-  }
-  if (!m_F.SpindleAndCoolant(m_F.SpeedOf(*m_Tool), m_SMax, m_Reference, m_F.Digit(8),
-                             m_F.Digit(7)))
-    return 2;
-  double c = m_F.Safety();
-  if (!m_F.Rapid(m_F.Z(), m_Z0 - c * m_Sz) || !m_F.Rapid(m_F.X(), m_StartX - c * m_Sx)) return 2;
-  return 0;
+  if (m_F.ResumedPastRoughing(finishing, m_FinalX, m_Sx, &m_StartX)) return 1;
+  return m_F.ToPhaseStart(*m_Tool, m_SMax, m_Reference, m_F.Digit(8), m_F.Digit(7), m_Z0,
+                          m_StartX, m_Sz, m_Sx)
+             ? 0
+             : 2;
 }
 
 // Passes along Z, the X level stepping from the start X to the final X; each ends on the cone.
@@ -285,7 +257,6 @@ bool TaperTurning::Finishing() {
 }  // namespace
 
 int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  TaperTurning cycle(ch);
+  TaperTurning cycle(st);
   return cycle.Run();
 }

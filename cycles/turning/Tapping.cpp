@@ -2,15 +2,13 @@
 // two-axis moves with the spindle as a positioned axis, or by a floating chuck at S x P.
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/turning/TappingAxes.h"
 #include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
-#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -35,8 +33,8 @@ struct Tap {
   bool machine = true, spindleWasRunning = false;
 };
 
-void Flag(const Tap& t, int32_t byte, int32_t bit, int32_t v) {
-  if (t.machine) g_CNC.Plc().SetFlagBit(byte, bit, v);
+void Flag(TurningFrame& f, const Tap& t, PlcBit bit, bool on) {
+  if (t.machine) f.Machine().SetFlag(bit, on);
 }
 
 // Every way out once the block has passed its checks: the feed mode, the spindle (unless it was
@@ -48,12 +46,12 @@ int32_t Ending(TurningFrame& f, const Tap& t) {
   ch.StopAxis(f.X());
   ch.SetFeedPerRevolution(t.savedFeedMode);
   if (t.machine) {
-    GENM_Module& genm = g_CNC.Genm();
+    cyc::CycleMachine& m = f.Machine();
     if (!t.spindleWasRunning) {
-      genm.SpindleStop(t.kind);
-      genm.ResetSpindle(t.kind, 1);
+      m.SpindleStop(t.kind);
+      m.ResetSpindle(t.kind, 1);
     }
-    tapping::GiveBackAxes(t.slot, t.zMachine, t.spindleMachine, t.savedSpindleRouting);
+    tapping::GiveBackAxes(m, t.slot, t.zMachine, t.spindleMachine, t.savedSpindleRouting);
   }
   return f.End();
 }
@@ -72,27 +70,28 @@ bool HasPositionedSpindle(const Tap& t) { return t.spindleMachine >= 0 && t.u !=
 // false: the cycle has ended (Ending run).
 bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
   IsoChannel& ch = f.Channel();
-  GENM_Module& genm = g_CNC.Genm();
+  cyc::CycleMachine& m = f.Machine();
   if (!HasPositionedSpindle(t)) return *result = Untapped(f, t), false;
   if (!t.machine) return true;
   if (ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
   if (!f.WaitStart()) return *result = Ending(f, t), false;
-  AXES_Module& axes = g_CNC.Axes();
-  axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
-  axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
-  if (tapping::CoupleToSpindle(t.slot, t.zMachine, t.spindleMachine, t.pitch, t.u, t.hand,
-                              t.g) == 0 ||
-      genm.SpindleStart(t.kind, t.hand) != 0)
+  m.SetAxisSetting(t.zMachine, axs::OVERRIDE, 0.0);
+  m.SetAxisSetting(t.spindleMachine, axs::OVERRIDE, 0.0);
+  if (tapping::CoupleToSpindle(m, t.slot, t.zMachine, t.spindleMachine, t.pitch, t.u, t.hand,
+                               t.g) == 0 ||
+      m.SpindleStart(t.kind, t.hand) != 0)
     return *result = Untapped(f, t), false;
   int32_t z = f.Z();
-  if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zf, t.zm5, t.g); }))
+  if (!tapping::PollUntil(
+          ch, m, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zf, t.zm5, t.g); }))
     return *result = Ending(f, t), false;
-  if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+  if (m.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
   ch.Dwell(t.dwell);
-  if (genm.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
-  if (!tapping::PollUntil(ch, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zr, t.zm5, -t.g); }))
+  if (m.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
+  if (!tapping::PollUntil(
+          ch, m, [&] { return tapping::Near(ch.GetTargetPosition(z), t.zr, t.zm5, -t.g); }))
     return *result = Ending(f, t), false;
-  if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+  if (m.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
   return true;
 }
 
@@ -102,13 +101,13 @@ bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
   if (t.machine && ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
   if (!f.WaitStart()) return *result = Ending(f, t), false;
   int32_t sp = t.spindleAxis, z = f.Z();
+  cyc::CycleMachine& m = f.Machine();
   if (t.machine) {
-    AXES_Module& axes = g_CNC.Axes();
-    axes.SetAxisParam(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
-    axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
-    axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
-    g_CNC.Genm().ResetSpindle(t.kind, 0);
-    Flag(t, 6, 3, 0);
+    m.SetAxisSetting(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
+    m.SetAxisSetting(t.zMachine, axs::OVERRIDE, 0.0);
+    m.SetAxisSetting(t.spindleMachine, axs::OVERRIDE, 0.0);
+    m.ResetSpindle(t.kind, 0);
+    Flag(f, t, plcbit::kFeedPerRevActive, false);
   }
   double a31 = AxisParam(t.spindleMachine, axp::RAPID_JOG_RAMP);
   ch.MoveAxis(sp, AxisParam(t.spindleMachine, axp::RAPID_JOG_SPEED), a31, a31 + 1.0, 0.0);
@@ -120,14 +119,14 @@ bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
   double ramp = AxisParam(t.spindleMachine, axp::SLOW_JOG_RAMP);
   double spindleRate = std::fabs(t.s * t.u);
   double fz = std::fabs(travel * spindleRate / angle);
-  double path = g_CNC.Axes().IsChannelMode() ? fz : std::sqrt(spindleRate * spindleRate + fz * fz);
-  Flag(t, 6, 3, 0);
+  double path = m.IsChannelMode() ? fz : std::sqrt(spindleRate * spindleRate + fz * fz);
+  Flag(f, t, plcbit::kFeedPerRevActive, false);
   ch.MoveAxes2(z, sp, path, ramp, t.zf, angle);
   ch.RecordCommandedFeed(fz);
   if (!f.Wait(z, 1) || !f.WaitStart()) return *result = Ending(f, t), false;
   if (t.machine) ch.Dwell(t.dwell);
   if (!f.WaitStart()) return *result = Ending(f, t), false;
-  Flag(t, 6, 3, 0);
+  Flag(f, t, plcbit::kFeedPerRevActive, false);
   ch.MoveAxes2(z, sp, path, ramp, t.zr, 0.0);
   ch.RecordCommandedFeed(fz);
   if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
@@ -136,52 +135,50 @@ bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
 
 bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
   IsoChannel& ch = f.Channel();
-  GENM_Module& genm = g_CNC.Genm();
+  cyc::CycleMachine& m = f.Machine();
   int32_t z = f.Z();
   double fz = std::fabs(t.s * t.pitch);
   double ramp = ch.GetWorkRamp();
   if (t.machine) {
-    AXES_Module& axes = g_CNC.Axes();
     if (t.spindleMachine >= 0) {
-      axes.SetAxisParam(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
-      axes.SetAxisParam(t.spindleMachine, axs::OVERRIDE, 0.0);
+      m.SetAxisSetting(t.spindleMachine, axs::CHANNEL, t.savedZRouting);
+      m.SetAxisSetting(t.spindleMachine, axs::OVERRIDE, 0.0);
     }
-    axes.SetAxisParam(t.zMachine, axs::OVERRIDE, 0.0);
-    t.spindleWasRunning = g_CNC.Plc().GetOutputBit(1, t.hand > 0 ? 6 : 7) != 0;
+    m.SetAxisSetting(t.zMachine, axs::OVERRIDE, 0.0);
+    t.spindleWasRunning = m.SpindleCommanded(t.hand > 0 ? 1 : -1);
     if (!t.spindleWasRunning) {
-      if (genm.SpindleStart(t.kind, t.hand) != 0) return *result = Untapped(f, t), false;
+      if (m.SpindleStart(t.kind, t.hand) != 0) return *result = Untapped(f, t), false;
       ch.Dwell(t.runUp);
     }
-    Flag(t, 6, 3, 0);
+    Flag(f, t, plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(z, fz, ramp, ramp, t.zf);
   if (t.machine) {
-    Flag(t, 6, 3, 0);
+    Flag(f, t, plcbit::kFeedPerRevActive, false);
     if (t.zm5 == 0.0) {
       if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
-      if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+      if (m.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
     } else {
-      bool ok = tapping::PollUntil(ch, [&] {
-        return !g_CNC.Axes().IsAxisMoving(t.zMachine) ||
-               std::fabs(t.zf - ch.GetTargetPosition(z)) <= t.zm5;
+      bool ok = tapping::PollUntil(ch, m, [&] {
+        return !m.IsAxisMoving(t.zMachine) || std::fabs(t.zf - ch.GetTargetPosition(z)) <= t.zm5;
       });
       if (!ok) return *result = Ending(f, t), false;
-      if (genm.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
+      if (m.SpindleStop(t.kind) != 0) return *result = Untapped(f, t), false;
       if (!f.Wait(z, 1)) return *result = Ending(f, t), false;
     }
     ch.Dwell(t.dwell);
   }
   if (!f.WaitStart()) return *result = Ending(f, t), false;
   if (t.machine) {
-    if (genm.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
+    if (m.SpindleStart(t.kind, -t.hand) != 0) return *result = Untapped(f, t), false;
     ch.Dwell(t.runUp);
-    Flag(t, 6, 3, 0);
+    Flag(f, t, plcbit::kFeedPerRevActive, false);
   }
   ch.MoveAxis(z, fz, ramp, ramp, t.zr);
   if (t.machine) {
-    Flag(t, 6, 3, 0);
+    Flag(f, t, plcbit::kFeedPerRevActive, false);
     if (ch.WaitAxisMotionEnd(z, 1) != 0) return *result = Ending(f, t), false;
-    if (!t.spindleWasRunning && genm.SpindleStop(t.kind) != 0)
+    if (!t.spindleWasRunning && m.SpindleStop(t.kind) != 0)
       return *result = Untapped(f, t), false;
   }
   return true;
@@ -191,7 +188,7 @@ bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
 
 int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  TurningFrame f(ch);
+  TurningFrame f(st);
   Tap t;
   t.savedFeedMode = ch.GetFeedPerRevolution();
   f.ReadGeneral();
@@ -205,10 +202,10 @@ int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
   // Any channel axis, 0 included, can be the spindle.
   t.spindleMachine = t.spindleAxis >= 0 ? ch.GetMachineAxis(t.spindleAxis) : -1;
   t.zMachine = ch.GetMachineAxis(f.Z());
-  AXES_Module& axes = g_CNC.Axes();
+  cyc::CycleMachine& m = f.Machine();
   if (t.spindleMachine >= 0)
-    t.savedSpindleRouting = TruncInt(axes.GetAxisParam(t.spindleMachine, axs::CHANNEL));
-  if (t.zMachine >= 0) t.savedZRouting = TruncInt(axes.GetAxisParam(t.zMachine, axs::CHANNEL));
+    t.savedSpindleRouting = TruncInt(m.AxisSetting(t.spindleMachine, axs::CHANNEL));
+  if (t.zMachine >= 0) t.savedZRouting = TruncInt(m.AxisSetting(t.zMachine, axs::CHANNEL));
   if (!f.RequestCycleStart()) return f.End();
 
   t.zi = f.Value(1);
@@ -234,11 +231,7 @@ int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
   if (t.tool.T < 1) f.Fail(9, 4);
   if (t.tool.D < 1) f.Fail(10, 4);
   if (!t.tool.Usable()) return 4;
-  if (ch.IsIncrementalMode()) {
-    double pz = ch.GetAxisPosition(f.Z());
-    t.zi += pz;
-    t.zf += pz;
-  }
+  f.AddIncremental({}, {&t.zi, &t.zf});
   t.zr = t.zi - t.g * f.Safety();
   t.hand = f.Digit(3) == 1 ? 1 : -1;
   t.slot = TruncInt(gen::Get(gen::HANDWHEEL_SLOT));
@@ -268,15 +261,15 @@ int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
   if (!f.ChangeTool(t.tool, 0, t.xs, t.zs)) return Ending(f, t);
   t.s = f.SpeedOf(t.tool);
   if (!f.ApproachSafety(t.xs, t.zs)) return Ending(f, t);
-  if (t.machine && g_CNC.Genm().ExecM11(t.kind, t.s) != 0) return Untapped(f, t);
+  if (t.machine && m.GearRangeFor(t.kind, t.s) != 0) return Untapped(f, t);
   if (!f.CoolantAndSpindle(f.Digit(2), 0)) return Ending(f, t);
   ch.SetSpindleSpeed(t.s);
   if (!f.WaitStart()) return Ending(f, t);
   if (!f.Rapid(f.X(), t.xs) || !f.Rapid(f.Z(), t.zs) || !f.Rapid(f.X(), 0.0) ||
       !f.Rapid(f.Z(), t.zr))
     return Ending(f, t);
-  Flag(t, 0, 2, 1);
-  Flag(t, 0, 5, 0);
+  Flag(f, t, plcbit::kThreadCutting, true);
+  Flag(f, t, plcbit::kSpindleMHeld, false);
 
   int32_t options = ch.GetSpindleOptions();
   int32_t result = 0;
@@ -284,7 +277,7 @@ int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
                 : (options & kInterpolated) ? TapInterpolated(f, t, &result)
                                             : TapFloating(f, t, &result);
   if (!tapped) return result;
-  if (t.machine) tapping::ReleaseCoupling(t.slot, t.zMachine, t.spindleMachine);
+  if (t.machine) tapping::ReleaseCoupling(m, t.slot, t.zMachine, t.spindleMachine);
   f.Rapid(f.Z(), t.zs);
   return Ending(f, t);
 }

@@ -2,7 +2,7 @@
 #include "cycles/turning/TappingAxes.h"
 
 #include "core/params/AxisParams.h"
-#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 
 namespace tapping {
@@ -17,35 +17,34 @@ double AxisParam(int32_t machineAxis, axp::Number n) {
 
 // The encoder counts four edges a pulse; the counts settings are the spindle's user units per
 // turn, pulses per turn and the encoder's gear ratio.
-int32_t CoupleToSpindle(int32_t slot, int32_t toolMachine, int32_t spindleMachine, double pitch,
-                        double unitsPerTurn, int32_t hand, double direction) {
-  AXES_Module& axes = g_CNC.Axes();
+int32_t CoupleToSpindle(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine,
+                        int32_t spindleMachine, double pitch, double unitsPerTurn, int32_t hand,
+                        double direction) {
   const int32_t sm = spindleMachine;
-  double num = axes.GetAxisParam(sm, axs::COUNTS_NUMERATOR2) *
-               axes.GetAxisParam(sm, axs::COUNTS_NUMERATOR) * -pitch;
-  const double den = axes.GetAxisParam(sm, axs::COUNTS_DENOMINATOR2) *
-                     axes.GetAxisParam(sm, axs::COUNTS_DENOMINATOR) * unitsPerTurn * 4.0;
+  double num =
+      m.AxisSetting(sm, axs::COUNTS_NUMERATOR2) * m.AxisSetting(sm, axs::COUNTS_NUMERATOR) * -pitch;
+  const double den = m.AxisSetting(sm, axs::COUNTS_DENOMINATOR2) *
+                     m.AxisSetting(sm, axs::COUNTS_DENOMINATOR) * unitsPerTurn * 4.0;
   if (hand < 0) num = -num;
   if (direction > 0) num = -num;
-  return axes.StartAxisCoupling(slot, toolMachine, -1 - sm, num, den);
+  return m.StartAxisCoupling(slot, toolMachine, -1 - sm, num, den);
 }
 
-void ReleaseCoupling(int32_t slot, int32_t toolMachine, int32_t spindleMachine) {
-  AXES_Module& axes = g_CNC.Axes();
+void ReleaseCoupling(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine,
+                     int32_t spindleMachine) {
   if (toolMachine >= 0) {
-    axes.StopAxisCoupling(slot, toolMachine);
-    axes.SetAxisParam(toolMachine, axs::OVERRIDE, AxisParam(toolMachine, axp::POTENTIOMETER));
+    m.StopAxisCoupling(slot, toolMachine);
+    m.SetAxisSetting(toolMachine, axs::OVERRIDE, AxisParam(toolMachine, axp::POTENTIOMETER));
   }
   if (spindleMachine >= 0)
-    axes.SetAxisParam(spindleMachine, axs::OVERRIDE, AxisParam(spindleMachine, axp::POTENTIOMETER));
+    m.SetAxisSetting(spindleMachine, axs::OVERRIDE, AxisParam(spindleMachine, axp::POTENTIOMETER));
 }
 
-void GiveBackAxes(int32_t slot, int32_t toolMachine, int32_t spindleMachine,
+void GiveBackAxes(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine, int32_t spindleMachine,
                   double spindleRouting) {
-  ReleaseCoupling(slot, toolMachine, spindleMachine);
-  if (spindleMachine >= 0)
-    g_CNC.Axes().SetAxisParam(spindleMachine, axs::CHANNEL, spindleRouting);
-  g_CNC.Plc().SetFlagBit(0, 2, 0);
+  ReleaseCoupling(m, slot, toolMachine, spindleMachine);
+  if (spindleMachine >= 0) m.SetAxisSetting(spindleMachine, axs::CHANNEL, spindleRouting);
+  m.SetFlag(plcbit::kThreadCutting, false);
 }
 
 }  // namespace tapping

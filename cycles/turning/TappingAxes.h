@@ -6,18 +6,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/CNC.h"
+#include "cycles/common/CycleMachine.h"
 #include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 
 namespace tapping {
 
 // Waits, a turn of the service step at a time, until `reached` holds; false after a stop (an
 // emergency or a travel limit aborts the channel first).
 template <typename Reached>
-bool PollUntil(IsoChannel& ch, Reached reached) {
+bool PollUntil(IsoChannel& ch, cyc::CycleMachine& m, Reached reached) {
   while (!reached()) {
-    if (g_CNC.IsEmergency() || g_CNC.Axes().IsAnyAxisOnLimit()) {
+    if (m.EmergencyOrLimit()) {
       ch.Abort();
       return false;
     }
@@ -34,16 +33,18 @@ inline bool Near(double position, double target, double margin, double direction
 // Couples the tool axis to the spindle's encoder in `slot` so that it travels `pitch` per turn
 // of `unitsPerTurn` spindle units, into the hole (towards `direction`) while the spindle turns
 // the `hand` way (+1 forward). 0 when the coupling is refused.
-int32_t CoupleToSpindle(int32_t slot, int32_t toolMachine, int32_t spindleMachine, double pitch,
-                        double unitsPerTurn, int32_t hand, double direction);
+int32_t CoupleToSpindle(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine,
+                        int32_t spindleMachine, double pitch, double unitsPerTurn, int32_t hand,
+                        double direction);
 
 // Releases the coupling slot and gives the tool axis and the spindle their override sources
 // (axis setting 18) back from AXIS 0.
-void ReleaseCoupling(int32_t slot, int32_t toolMachine, int32_t spindleMachine);
+void ReleaseCoupling(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine,
+                     int32_t spindleMachine);
 
 // The release, the spindle's routing (axis setting 0) back, and flag 0.2 off: every way out of
 // a tapping cycle on a machining channel.
-void GiveBackAxes(int32_t slot, int32_t toolMachine, int32_t spindleMachine,
-                  double spindleRouting);
+void GiveBackAxes(cyc::CycleMachine& m, int32_t slot, int32_t toolMachine,
+                  int32_t spindleMachine, double spindleRouting);
 
 }  // namespace tapping

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
@@ -15,7 +13,6 @@
 #include "cycles/turning/TurningCycleEntries.h"
 #include "cycles/turning/TurningFrame.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -46,15 +43,15 @@ int32_t Ending(TurningFrame& f, const Thread& t) {
   ch.StopAxis(f.Z());
   ch.StopAxis(f.X());
   if (t.machine) {
-    g_CNC.Plc().SetFlagBit(0, 2, 0);
-    if (t.tookSpindle) g_CNC.Genm().SpindleStop(t.kind);
+    cyc::CycleMachine& m = f.Machine();
+    m.SetFlag(plcbit::kThreadCutting, false);
+    if (t.tookSpindle) m.SpindleStop(t.kind);
     if (t.spindleM >= 0) {
-      AXES_Module& axes = g_CNC.Axes();
-      axes.StopTurningThreadMove(t.spindleM);
-      axes.ResetAxis(t.spindleM);
+      m.StopTurningThreadMove(t.spindleM);
+      m.ResetAxis(t.spindleM);
       if (t.u != 0.0)
-        axes.PresetAxisPosition(t.spindleM,
-                                MATH_Module::ModuloSigned(axes.GetAxisPosition(t.spindleM), t.u));
+        m.PresetAxisPosition(t.spindleM,
+                             MATH_Module::ModuloSigned(m.AxisPosition(t.spindleM), t.u));
     }
   }
   return f.End();
@@ -229,13 +226,7 @@ int32_t Prepare(TurningFrame& f, Thread& t) {
   if (diameter) t.h *= 2.0;
   t.dx = f.PassDepth(f.X(), t.dx);
   if (t.type == 3) t.dxMin = f.PassDepth(f.X(), t.dxMin);
-  if (ch.IsIncrementalMode()) {
-    double pz = ch.GetAxisPosition(f.Z()), px = ch.GetAxisPosition(f.X());
-    t.zi += pz;
-    t.zf += pz;
-    t.xi += px;
-    t.xf += px;
-  }
+  f.AddIncremental({&t.xi, &t.xf}, {&t.zi, &t.zf});
   t.m = f.Safety();
   if (t.type == 1) t.xf = t.xi;
   const bool external = t.infeed == 1;
@@ -350,19 +341,15 @@ int32_t Law(TurningFrame& f, Thread& t, ThreadLaw* law) {
 // The spindle: taken over when it does not turn the thread's way.
 int32_t TakeSpindle(TurningFrame& f, Thread& t) {
   if (!t.machine) return kGoOn;
-  AXES_Module& axes = g_CNC.Axes();
-  PLC_Module& plc = g_CNC.Plc();
-  const bool running = plc.GetOutputBit(1, t.sd == 1 ? 6 : 7) != 0;
-  if (!running) {
+  cyc::CycleMachine& m = f.Machine();
+  if (!m.SpindleCommanded(t.sd == 1 ? 1 : -1)) {
     t.tookSpindle = true;
-    GENM_Module& genm = g_CNC.Genm();
-    if (genm.SpindleStop(t.kind) != 0) return Ending(f, t);
-    axes.ResetAxis(t.spindleM);
-    axes.PresetAxisPosition(t.spindleM,
-                            MATH_Module::ModuloSigned(axes.GetAxisPosition(t.spindleM), t.u));
-    if (genm.SpindleStart(t.kind, t.sd) != 0) return Ending(f, t);
-    plc.SetFlagBit(0, 5, 0);
-    plc.SetFlagBit(0, 2, 1);
+    if (m.SpindleStop(t.kind) != 0) return Ending(f, t);
+    m.ResetAxis(t.spindleM);
+    m.PresetAxisPosition(t.spindleM, MATH_Module::ModuloSigned(m.AxisPosition(t.spindleM), t.u));
+    if (m.SpindleStart(t.kind, t.sd) != 0) return Ending(f, t);
+    m.SetFlag(plcbit::kSpindleMHeld, false);
+    m.SetFlag(plcbit::kThreadCutting, true);
   }
   return kGoOn;
 }
@@ -376,38 +363,37 @@ int32_t ThreadMove(TurningFrame& f, const Thread& t, const ThreadLaw& law, Start
     ch.AddSimulatedTime(t.zf - t.zi, t.p, t.speed);
     return kGoOn;
   }
-  AXES_Module& axes = g_CNC.Axes();
-  PLC_Module& plc = g_CNC.Plc();
+  cyc::CycleMachine& m = f.Machine();
   if (ch.WaitSpindleAtSpeed(feed) != 0) return Aborted(f, t);
   // The X handwheel's count is taken before the move is armed, so that every turn while the
   // move runs corrects it (taken after, a turn while this thread was held up went uncounted).
   double pass = 0.0, dxh = 0.0;
-  s.hx0 = axes.GetHandwheelDisplacement(t.xM);
-  axes.SetThreadSlaveOffset(t.xM, 0.0);
-  if (axes.StartTurningThreadMove(t.spindleM, t.zM, t.xM, t.u, t.sd, 0.0, start, law.ze, zro,
-                                  xro + s.xc, law.kz, 1.0, law.kx, 1.0, law.kzr, 1.0, law.kxr,
-                                  1.0) == 0)
+  s.hx0 = m.HandwheelDisplacement(t.xM);
+  m.SetThreadSlaveOffset(t.xM, 0.0);
+  if (m.StartTurningThreadMove(t.spindleM, t.zM, t.xM, t.u, t.sd, 0.0, start, law.ze, zro,
+                               xro + s.xc, law.kz, 1.0, law.kx, 1.0, law.kzr, 1.0, law.kxr,
+                               1.0) == 0)
     return Aborted(f, t);
-  while (axes.IsTurningThreadMoveActive(t.zM)) {
-    if (plcbit::Flag(plc, plcbit::kThreadCorrection)) {
-      if (axes.IsHandwheelEnabled(t.zM) == 1) {
-        double dzh = axes.GetHandwheelDisplacement(t.zM) - s.hz0;
-        axes.SetThreadMasterOffset(t.spindleM, s.master0 - t.u * dzh / t.p);
+  while (m.IsTurningThreadMoveActive(t.zM)) {
+    if (m.Flag(plcbit::kThreadCorrection)) {
+      if (m.IsHandwheelEnabled(t.zM)) {
+        double dzh = m.HandwheelDisplacement(t.zM) - s.hz0;
+        m.SetThreadMasterOffset(t.spindleM, s.master0 - t.u * dzh / t.p);
       } else {
-        s.master0 = axes.GetThreadMasterOffset(t.spindleM);
-        s.hz0 = axes.GetHandwheelDisplacement(t.zM);
+        s.master0 = m.ThreadMasterOffset(t.spindleM);
+        s.hz0 = m.HandwheelDisplacement(t.zM);
       }
-      if (axes.IsHandwheelEnabled(t.xM) == 1) {
-        dxh = axes.GetHandwheelDisplacement(t.xM) - s.hx0;
-        axes.SetThreadSlaveOffset(t.xM, pass + dxh);
+      if (m.IsHandwheelEnabled(t.xM)) {
+        dxh = m.HandwheelDisplacement(t.xM) - s.hx0;
+        m.SetThreadSlaveOffset(t.xM, pass + dxh);
       } else {
         pass += dxh;
         dxh = 0.0;
-        s.hx0 = axes.GetHandwheelDisplacement(t.xM);
+        s.hx0 = m.HandwheelDisplacement(t.xM);
       }
     }
     ch.ServiceStep();
-    if (g_CNC.IsEmergency() || axes.IsAnyAxisOnLimit()) return Aborted(f, t);
+    if (m.EmergencyOrLimit()) return Aborted(f, t);
     if (ch.IsAbortRequested()) return Ending(f, t);
   }
   s.xc += pass + dxh;
@@ -472,7 +458,7 @@ bool NextDepth(const Thread& t, StartPasses& s) {
 // The passes of start i: infeed, thread move, retract, down to the depth and its spring passes.
 int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double feed, int32_t i) {
   IsoChannel& ch = f.Channel();
-  AXES_Module& axes = g_CNC.Axes();
+  cyc::CycleMachine& m = f.Machine();
   const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
   const double base = ThreadStartAngle(t.sa, i, t.u, t.np);
@@ -480,10 +466,10 @@ int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double 
   s.d = t.dx;
   s.fs = t.fs0;
   if (t.machine) {
-    s.master0 = axes.GetThreadMasterOffset(t.spindleM);
-    s.hz0 = axes.GetHandwheelDisplacement(t.zM);
-    s.hx0 = axes.GetHandwheelDisplacement(t.xM);
-    axes.SetThreadSlaveOffset(t.xM, 0.0);
+    s.master0 = m.ThreadMasterOffset(t.spindleM);
+    s.hz0 = m.HandwheelDisplacement(t.zM);
+    s.hx0 = m.HandwheelDisplacement(t.xM);
+    m.SetThreadSlaveOffset(t.xM, 0.0);
   }
   for (;;) {
     if (s.d > t.h) s.d = t.h;
@@ -507,7 +493,7 @@ int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double 
 
 int32_t Cycle_G267_Threading(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  TurningFrame f(ch);
+  TurningFrame f(st);
   Thread t;
   ch.CountOperation(OP_THREADING);
   if (int32_t r = ReadBlock(f, t); r != kGoOn) return r;

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
-#include "cycles/common/CycleSteps.h"
 #include "iso/IsoModule.h"
 
-TurningFrame::TurningFrame(IsoChannel& ch) : m_Ch(ch), m_Words(ch.GetBlockWords()) {}
+TurningFrame::TurningFrame(const cyc::CycleSteps& st)
+    : m_Ch(st.Channel()), m_Machine(st.Machine()), m_Words(st.Channel().GetBlockWords()) {}
 
 // ---- The block ------------------------------------------------------------------------------------
 
@@ -43,6 +41,15 @@ int32_t TurningFrame::WrongDigit(std::initializer_list<const char*> allowed) con
 int32_t TurningFrame::Fail(int32_t index, int32_t result) {
   m_Ch.SetCycleErrorParameter(index);
   return result;
+}
+
+int32_t TurningFrame::CheckForm(const char* form, std::initializer_list<const char*> allowed) {
+  if (int32_t k = WrongLetter(form)) return Fail(k, 3);
+  if (WrongDigit(allowed)) return Fail(0, 3);
+  if (!HasPlaneAxes() || HasToolAxis()) return Fail(0, 3);
+  if (!RequestCycleStart()) return -1;
+  ReadGeneral();
+  return 0;
 }
 
 // ---- Plane and general values -------------------------------------------------------------------
@@ -89,6 +96,17 @@ ToolGroup TurningFrame::ReadGroup(int32_t k) const {
   return g;
 }
 
+int32_t TurningFrame::ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
+                                 double* allowance) {
+  *depth = Value(k);
+  if (*depth <= 0.0) return Fail(k, 4);
+  *allowance = Value(k + 5);
+  if (*allowance < 0.0) return Fail(k + 5, 4);
+  *rough = ReadGroup(k - 4);
+  *finish = ReadGroup(k + 1);
+  return 0;
+}
+
 int32_t TurningFrame::SpeedOf(const ToolGroup& g) const {
   return g.S <= 0.0 ? m_Ch.GetProgrammedSpindleSpeed() : static_cast<int32_t>(g.S);
 }
@@ -106,7 +124,7 @@ int32_t TurningFrame::CheckGroups(const ToolGroup& rough, int32_t roughWord,
 // ---- Auxiliary functions --------------------------------------------------------------------------
 
 bool TurningFrame::RequestCycleStart() {
-  if (g_CNC.Genm().ExecMFunction(m_Ch.GetKind(), 3) == 0) return true;
+  if (m_Machine.MFunction(m_Ch.GetKind(), 3) == 0) return true;
   m_Ch.Abort();
   return false;
 }
@@ -137,8 +155,46 @@ bool TurningFrame::SpindleAndCoolant(int32_t speed, double sMax, double referenc
   return WaitStart() && CoolantAndSpindle(coolantDigit, spindleDigit);
 }
 
+void TurningFrame::AddIncremental(std::initializer_list<double*> xs,
+                                  std::initializer_list<double*> zs) {
+  if (!m_Ch.IsIncrementalMode()) return;
+  const double px = m_Ch.GetAxisPosition(m_X), pz = m_Ch.GetAxisPosition(m_Z);
+  for (double* x : xs) *x += px;
+  for (double* z : zs) *z += pz;
+}
+
+bool TurningFrame::TakePhaseTool(const ToolGroup& tool, const ToolGroup& finish, bool retract,
+                                 double xs, double zs, int32_t order) {
+  if (SafetyMoves() && retract && !RetractToSafety(xs, zs, order)) return false;
+  const int32_t next = finish.T != 0 && finish.T != tool.T ? finish.T : 0;
+  return ChangeTool(tool, next, xs, zs);
+}
+
+bool TurningFrame::ResumedPastRoughing(bool finishing, double final, double dir, double* start,
+                                       bool diameter) {
+  if (m_Ch.GetResumeRequest().flag != 1) return false;
+  double level = m_Ch.GetResumeRequest().depth;
+  if (diameter) level /= 2.0;
+  if (!finishing && Beyond(level, final, dir)) return true;
+  if (finishing && Beyond(level, final, dir)) level = final;
+  *start = level;
+  m_Ch.ClearResumeFlag();
+  return false;
+}
+
+bool TurningFrame::ToPhaseStart(const ToolGroup& tool, double sMax, double reference,
+                                int32_t coolantDigit, int32_t spindleDigit, double z, double x,
+                                double dz, double dx) {
+  if (!SpindleAndCoolant(SpeedOf(tool), sMax, reference, coolantDigit, spindleDigit)) return false;
+  return Rapid(m_Z, z - m_Safety * dz) && Rapid(m_X, x - m_Safety * dx);
+}
+
+bool TurningFrame::LeaveTo(double x, double z, double xs, double zs) {
+  return Rapid(m_X, x) && Rapid(m_Z, z) && Rapid(m_X, xs) && Rapid(m_Z, zs);
+}
+
 bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit) {
-  cyc::CycleSteps steps(m_Ch);
+  cyc::CycleSteps steps(m_Ch, m_Machine);
   return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "core/params/GeneralParams.h"
+#include "cycles/common/CycleSteps.h"
 #include "iso/IsoChannel.h"
 
 // Bits of the current path record's first flag byte that the cycles set and clear.
@@ -17,6 +18,9 @@ inline constexpr uint8_t kPathBit04 = 0x04;
 inline constexpr uint8_t kPathInCycle = 0x10;
 inline constexpr uint8_t kPathOutline = 0x20;
 inline constexpr uint8_t kPathBit40 = 0x40;
+
+// v lies past `limit` going in direction `dir`.
+inline bool Beyond(double v, double limit, double dir) { return (v - limit) * dir > 0.0; }
 
 // One machining phase's tool: T, D (0 = T), F (<= 0 modal feed), S (<= 0 modal speed).
 struct ToolGroup {
@@ -40,9 +44,11 @@ struct OutlinePoint {
 
 class TurningFrame {
  public:
-  explicit TurningFrame(IsoChannel& ch);
+  // On the channel and machine of the call's steps.
+  explicit TurningFrame(const cyc::CycleSteps& st);
 
   IsoChannel& Channel() { return m_Ch; }
+  cyc::CycleMachine& Machine() { return m_Machine; }
   bool IsGraphic() const { return m_Ch.GetKind() == CH_GRAPHIC; }
 
   // ---- The block -------------------------------------------------------------------------------
@@ -58,6 +64,10 @@ class TurningFrame {
   int32_t WrongDigit(std::initializer_list<const char*> allowed) const;
   // Stores the fault parameter index and gives the result back.
   int32_t Fail(int32_t index, int32_t result);
+  // The block's letters against form and its digits against allowed (3, with the wrong word
+  // recorded), the lathe plane's axes and no tool axis (3); then the cycle start (-1 when its
+  // M function is refused) and the general settings read. 0: the values come next.
+  int32_t CheckForm(const char* form, std::initializer_list<const char*> allowed);
 
   // ---- Plane and general values ----------------------------------------------------------------
   // First plane axis (Z on a lathe) and second (X); both must exist.
@@ -74,6 +84,8 @@ class TurningFrame {
   bool IsDiameterAxis(int32_t axis) const;
   // Pass depth doubled for a diameter axis when GEN 88 asks for it.
   double PassDepth(int32_t axis, double depth) const;
+  // In G91 the current X and Z added to the block's X values and Z values.
+  void AddIncremental(std::initializer_list<double*> xs, std::initializer_list<double*> zs);
   // SMAX from word k and the reference diameter from word k+1: 4 with the word recorded when
   // SMAX is negative, or when it is set and no reference is given unless GEN 88 takes the
   // diameter from the target; else 0.
@@ -82,6 +94,11 @@ class TurningFrame {
   // ---- Tool groups -----------------------------------------------------------------------------
   // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
   ToolGroup ReadGroup(int32_t k) const;
+  // The two phases of a roughing and finishing form from its pass depth at word k: the
+  // roughing group at k - 4, the depth at k (above 0), the finishing group at k + 1 and the
+  // allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
+  int32_t ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
+                     double* allowance);
   double FeedOf(const ToolGroup& g) const { return g.F <= 0.0 ? m_Ch.GetProgrammedFeed() : g.F; }
   int32_t SpeedOf(const ToolGroup& g) const;
   // When neither group is usable: reports each failing member (rough T, D, finish T, D) and
@@ -104,6 +121,29 @@ class TurningFrame {
   }
   // Coolant by its digit (1 code 8, 2 code 7), then the spindle (1 clockwise, 2 counter).
   bool CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit);
+
+  // ---- Phases: roughing, then finishing ---------------------------------------------------------
+  // A phase retracts to the safety point first unless it finishes with the roughing tool.
+  static bool PhaseRetracts(bool finishing, const ToolGroup& rough, const ToolGroup& finish) {
+    return !finishing || !rough.Usable() || finish.T != rough.T;
+  }
+  // The phase's tool: the retract by `order` when `retract` (and GEN 88 allows it), then the
+  // change to `tool`, naming the finishing tool as the next one while another tool works.
+  // False: the cycle ends.
+  bool TakePhaseTool(const ToolGroup& tool, const ToolGroup& finish, bool retract, double xs,
+                     double zs, int32_t order);
+  // A resumed run (the channel's resume flag) starts the phase at the resume level instead of
+  // `*start`, clamped to `final` when finishing, and clears the flag; a roughing level past
+  // `final` (in direction `dir`) answers true: the run goes on as finishing, the flag still set.
+  // `diameter`: the level is a diameter, halved.
+  bool ResumedPastRoughing(bool finishing, double final, double dir, double* start,
+                           bool diameter = false);
+  // Speed, coolant and spindle of the phase's tool, then rapid Z and X to the safety distance
+  // before the phase's start (z, x), working towards (dz, dx).
+  bool ToPhaseStart(const ToolGroup& tool, double sMax, double reference, int32_t coolantDigit,
+                    int32_t spindleDigit, double z, double x, double dz, double dx);
+  // Rapid X to x, Z to z, then X to Xs and Z to Zs: the way out of a finished cycle.
+  bool LeaveTo(double x, double z, double xs, double zs);
 
   // ---- Moves -----------------------------------------------------------------------------------
   // Each move is followed by its wait and the cycle-start wait; false: the cycle ends (the
@@ -138,6 +178,7 @@ class TurningFrame {
   void QueueOutline(std::initializer_list<OutlinePoint> outline, double drawnDiameter);
 
   IsoChannel& m_Ch;
+  cyc::CycleMachine& m_Machine;
   const BlockWord* m_Words;
   int32_t m_Z = -1;
   int32_t m_X = -1;
@@ -145,4 +186,17 @@ class TurningFrame {
   int32_t m_Gen88 = 0;
   double m_Safety = 0.0;
   int32_t m_SavedMotionMode = -1;
+};
+
+// What every roughing and finishing cycle of a lathe holds: its frame on the call's channel, the
+// safety point (Xs, Zs), the speed limit with its reference diameter, and the tool groups of
+// its two phases.
+class LatheCycle {
+ protected:
+  explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+
+  TurningFrame m_F;
+  IsoChannel& m_Ch;
+  double m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
+  ToolGroup m_Rough, m_Finish;
 };

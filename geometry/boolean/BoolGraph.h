@@ -123,6 +123,8 @@ class BoolGraph {
   Node* SplitWalkNode(Node* node, BoolLink* current, BoolLink* other);
   BoolLink* NextAfterHoleLinking(Node* node, BoolLink* current, bool hole, BOOL_OP operation);
   void CheckChainClosed(Node* end, Node* begin, const char* text, const char* header);
+  // The graph split into simple closed graphs, put in the list.
+  void SplitSimples(BoolGraphList* result);
   void CreateRingsOf(BoolGraphList* result, double factor);
   void AddRingShape(BoolGraphList* ring, BoolGraph* shape, double factor);
   BoolLink* SimplifyStep(BoolLink* link, int64_t margin, GroupType group);
@@ -139,6 +141,11 @@ class BoolGraph {
   ChainRead StartWalk(BoolLink* first);
   void Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node);
   void ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first);
+  // The walk of one chain from its first link to its begin node: pick(node, current) gives the
+  // link after current at node (none: the chain must be closed there), each link walked is
+  // taken, marked, numbered and split off where it must be, then seen by step(next).
+  template <class Pick, class Step>
+  void WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick, Step step);
   void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
 
   Bool_Engine* m_engine;

@@ -159,20 +159,14 @@ void BoolGraph::CheckChainClosed(Node* end, Node* begin, const char* text, const
   if (!end->Equal(*begin, 1)) throw Bool_Engine_Error(text, header, 9, 0);
 }
 
-void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
-                             int32_t graphnumber, bool& foundHoles) {
-  bool hole = false;
-  Node* begin = nullptr;
-  BoolLink* first =
-      StartChain(start, operation, true, graphnumber, hole, begin,
-                 "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
-  if (hole) foundHoles = true;
-  LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
+template <class Pick, class Step>
+void BoolGraph::WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick,
+                          Step step) {
   ChainRead walk = StartWalk(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
-    BoolLink* next = node->GetMost(current, side, operation);
+    BoolLink* next = pick(node, current);
     if (next == nullptr) {
       CheckChainClosed(node, begin, "no next (endpoint != beginpoint)", "graph");
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
@@ -182,13 +176,28 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
     next->Redirect(node);
     next->SetBeenHere();
     Walked(walk, current, next, SplitWalkNode(node, current, next));
-    next->SetHole(hole);
     next->SetGraphNum(graphnumber);
+    step(next);
     current = next;
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
   ChainWalked(walk, current, first);
+}
+
+void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
+                             int32_t graphnumber, bool& foundHoles) {
+  bool hole = false;
+  Node* begin = nullptr;
+  BoolLink* first =
+      StartChain(start, operation, true, graphnumber, hole, begin,
+                 "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf");
+  if (hole) foundHoles = true;
+  LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
+  WalkChain(
+      first, begin, graphnumber,
+      [&](Node* node, BoolLink* current) { return node->GetMost(current, side, operation); },
+      [&](BoolLink* next) { next->SetHole(hole); });
 }
 
 // After hole linking the walk that meets a hole link follows it into the hole, around the hole
@@ -216,27 +225,12 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
   BoolLink* first = StartChain(start, operation, false, graphnumber, hole, begin,
                                "no NON flat link Collectgraph at %15.3lf , %15.3lf");
   if (hole) foundHoles = true;
-  ChainRead walk = StartWalk(first);
-  BoolLink* current = first;
-  for (;;) {
-    Node* node = current->GetEndNode();
-    BoolLink* next = NextAfterHoleLinking(node, current, hole, operation);
-    if (next == nullptr) {
-      CheckChainClosed(node, begin, "no next (endpoint != beginpoint)", "graph");
-      if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
-      break;
-    }
-    m_walk.push_back(next);
-    next->Redirect(node);
-    next->SetBeenHere();
-    Walked(walk, current, next, SplitWalkNode(node, current, next));
-    next->SetGraphNum(graphnumber);
-    hole = next->GetHole() || next->IsHoleLink();
-    current = next;
-  }
-  CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
-                   "Error");
-  ChainWalked(walk, current, first);
+  WalkChain(
+      first, begin, graphnumber,
+      [&](Node* node, BoolLink* current) {
+        return NextAfterHoleLinking(node, current, hole, operation);
+      },
+      [&](BoolLink* next) { hole = next->GetHole() || next->IsHoleLink(); });
 }
 
 namespace {

@@ -39,6 +39,15 @@ class WindingGuard {
 
 }  // namespace
 
+void BoolGraph::SplitSimples(BoolGraphList* result) {
+  Prepare(1);
+  ResetBinMark();
+  HandleNonCond(OP_OR);
+  bool foundHoles = false;
+  ExtractSimples(OP_OR, true, foundHoles);
+  Split(result);
+}
+
 void BoolGraph::Correction(BoolGraphList* result, double factor) {
   m_engine->ReportState("Extract simple graphs");
   if (Simplify(m_engine->GetGrid()) && GetNumberOfLinks() < 3) return;
@@ -47,12 +56,7 @@ void BoolGraph::Correction(BoolGraphList* result, double factor) {
   CopyChain(copy.get());
   SetNumber(1);
   SetGroup(GROUP_A);
-  Prepare(1);
-  ResetBinMark();
-  HandleNonCond(OP_OR);
-  bool foundHoles = false;
-  ExtractSimples(OP_OR, true, foundHoles);
-  Split(result);
+  SplitSimples(result);
   {
     WindingGuard winding(m_engine);
     m_engine->ReportState("Create rings");
@@ -104,12 +108,7 @@ void BoolGraph::MakeRing(BoolGraphList* result, double factor) {
   WindingGuard winding(m_engine);
   m_engine->ReportState("Extract simple graphs");
   SetNumber(1);
-  Prepare(1);
-  ResetBinMark();
-  HandleNonCond(OP_OR);
-  bool foundHoles = false;
-  ExtractSimples(OP_OR, true, foundHoles);
-  Split(result);
+  SplitSimples(result);
   m_engine->ReportState("Create rings");
   CreateRingsOf(result, factor);
 }

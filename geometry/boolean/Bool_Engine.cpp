@@ -83,20 +83,18 @@ void Bool_Engine::SetLog(bool on) {
 
 // ---- Settings ----
 
-void Bool_Engine::SetMarge(double marge) {
-  m_MARGE = marge;
-  Log("Bool_Engine::m_MARGE = %f\n", marge);
+void Bool_Engine::SetLogged(double* setting, const char* name, double value) {
+  *setting = value;
+  Log("Bool_Engine::%s = %f\n", name, value);
 }
+
+void Bool_Engine::SetMarge(double marge) { SetLogged(&m_MARGE, "m_MARGE", marge); }
 
 void Bool_Engine::SetRoundfactor(double roundfactor) {
-  m_ROUNDFACTOR = roundfactor;
-  Log("Bool_Engine::m_ROUNDFACTOR = %f\n", roundfactor);
+  SetLogged(&m_ROUNDFACTOR, "m_ROUNDFACTOR", roundfactor);
 }
 
-void Bool_Engine::SetDGrid(double dgrid) {
-  m_DGRID = dgrid;
-  Log("Bool_Engine::m_DGRID = %f\n", dgrid);
-}
+void Bool_Engine::SetDGrid(double dgrid) { SetLogged(&m_DGRID, "m_DGRID", dgrid); }
 
 void Bool_Engine::SetGrid(int64_t grid) {
   m_GRID = grid;
@@ -104,48 +102,32 @@ void Bool_Engine::SetGrid(int64_t grid) {
 }
 
 void Bool_Engine::SetCorrectionAber(double aber) {
-  m_CORRECTIONABER = aber;
-  Log("Bool_Engine::m_CORRECTIONABER = %f\n", aber);
+  SetLogged(&m_CORRECTIONABER, "m_CORRECTIONABER", aber);
 }
 
 void Bool_Engine::SetCorrectionFactor(double factor) {
-  m_CORRECTIONFACTOR = factor;
-  Log("Bool_Engine::m_CORRECTIONFACTOR = %f\n", factor);
+  SetLogged(&m_CORRECTIONFACTOR, "m_CORRECTIONFACTOR", factor);
 }
 
-void Bool_Engine::SetSmoothAber(double aber) {
-  m_SMOOTHABER = aber;
-  Log("Bool_Engine::m_SMOOTHABER = %f\n", aber);
-}
+void Bool_Engine::SetSmoothAber(double aber) { SetLogged(&m_SMOOTHABER, "m_SMOOTHABER", aber); }
 
 void Bool_Engine::SetMaxlinemerge(double maxline) {
-  m_MAXLINEMERGE = maxline;
-  Log("Bool_Engine::m_MAXLINEMERGE = %f\n", maxline);
+  SetLogged(&m_MAXLINEMERGE, "m_MAXLINEMERGE", maxline);
 }
 
-int64_t Bool_Engine::GetInternalMarge() const {
-  return GridTrunc(static_cast<double>(m_GRID) * m_MARGE * m_DGRID);
-}
+int64_t Bool_Engine::GetInternalMarge() const { return GridTrunc(OnGrid(m_MARGE)); }
 
 void Bool_Engine::SetInternalMarge(int64_t marge) {
   m_MARGE = static_cast<double>(marge) / static_cast<double>(m_GRID) / m_DGRID;
 }
 
-double Bool_Engine::GetInternalCorrectionAber() const {
-  return static_cast<double>(m_GRID) * m_CORRECTIONABER * m_DGRID;
-}
+double Bool_Engine::GetInternalCorrectionAber() const { return OnGrid(m_CORRECTIONABER); }
 
-double Bool_Engine::GetInternalCorrectionFactor() const {
-  return static_cast<double>(m_GRID) * m_CORRECTIONFACTOR * m_DGRID;
-}
+double Bool_Engine::GetInternalCorrectionFactor() const { return OnGrid(m_CORRECTIONFACTOR); }
 
-double Bool_Engine::GetInternalSmoothAber() const {
-  return static_cast<double>(m_GRID) * m_SMOOTHABER * m_DGRID;
-}
+double Bool_Engine::GetInternalSmoothAber() const { return OnGrid(m_SMOOTHABER); }
 
-int64_t Bool_Engine::GetInternalMaxlinemerge() const {
-  return GridTrunc(static_cast<double>(m_GRID) * m_MAXLINEMERGE * m_DGRID);
-}
+int64_t Bool_Engine::GetInternalMaxlinemerge() const { return GridTrunc(OnGrid(m_MAXLINEMERGE)); }
 
 // ---- Polygon input ----
 

@@ -99,6 +99,10 @@ class Bool_Engine {
 
  private:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A setting stored and written to the log file under its member's name.
+  void SetLogged(double* setting, const char* name, double value);
+  // A length in user units on the grid (m_GRID x value x m_DGRID).
+  double OnGrid(double value) const { return static_cast<double>(m_GRID) * value * m_DGRID; }
   void CloseLog();
   int64_t ToGrid(double u, const char* overflowText);
   double FromGrid(int64_t v) const;

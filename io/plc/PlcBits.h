@@ -31,6 +31,7 @@ inline constexpr PlcBit kStartPermit{2, 7};        // power start and jog allowe
 inline constexpr PlcBit kSpindlePositionMode{2, 4};  // the spindle runs as a positioned axis
 inline constexpr PlcBit kHomingRunning{3, 5};      // a homing runs (its axis is the selected one)
 inline constexpr PlcBit kLatchedJog{4, 5};         // a feed jog goes on after the key is released
+inline constexpr PlcBit kAbortRequest{4, 6};       // the run is aborted (channel abort, DNC peer)
 inline constexpr PlcBit kGearShown{4, 7};          // the manual screen shows the gear
 inline constexpr PlcBit kHandwheelJogKeys{6, 6};   // jog keys also jog in handwheel mode
 inline constexpr PlcBit kHandwheelRapid{6, 7};     // in handwheel mode the jog keys jog rapid
@@ -54,6 +55,11 @@ inline constexpr PlcBit kRapidFlag{24, 2};         // rapid from the PLC program
 inline constexpr PlcBit kTestJogPlus{24, 0};       // the PLC program's jog of the axis test
 inline constexpr PlcBit kTestJogMinus{24, 1};
 inline constexpr PlcBit kThreadCorrection{41, 4};  // the handwheel may correct a thread pass
+// Flags the tapping and threading cycles set for the machine's logic.
+inline constexpr PlcBit kThreadCutting{0, 2};  // a thread or tap is cut: no spindle-at-speed wait,
+                                               // no interruption point, no spindle M toggle
+inline constexpr PlcBit kSpindleMHeld{0, 5};   // M3, M4 and M5 of the blocks reach no spindle
+inline constexpr PlcBit kFeedPerRevActive{6, 3};  // the current move is fed per revolution
 inline constexpr PlcBit kMenuLock0{43, 0};         // set by the machine's PLC program: menu locks
 inline constexpr PlcBit kMenuLock1{43, 1};
 inline constexpr PlcBit kMenuLock2{43, 2};
@@ -67,6 +73,10 @@ inline constexpr PlcBit kTestJogMinusInput{20, 4};
 // Outputs.
 inline constexpr PlcBit kPowerOutput{1, 0};     // machine power
 inline constexpr PlcBit kMachineOnOutput{1, 4};  // machine on (drives enabled)
+inline constexpr PlcBit kSpindleRunsM3{0, 4};    // the spindle runs clockwise (O5)
+inline constexpr PlcBit kSpindleRunsM4{0, 0};    // the spindle runs counter-clockwise (O1)
+inline constexpr PlcBit kSpindleM3Output{1, 6};  // spindle clockwise commanded
+inline constexpr PlcBit kSpindleM4Output{1, 7};  // spindle counter-clockwise commanded
 // Warning bits shown by the supervision.
 inline constexpr PlcBit kReferenceAnomaly{2, 5};   // "W022 - Reference Point Anomaly"
 inline constexpr PlcBit kReferenceNotFound{2, 6};  // "W023 - Reference Point not Found"

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/CNC.h"
+#include "core/ControllerServices.h"
+#include "net/config/NetConfigFiles.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
@@ -94,10 +95,18 @@ bool PeerAllowed(const NetServicesConf& conf, uint32_t peer) {
   return false;
 }
 
-void ReportNotListening(const char* server, const std::string& address, uint16_t port, int error) {
+void ReportNotListening(ControllerServices& services, const char* server, const std::string& address,
+                        uint16_t port, int error) {
   char line[256];
   std::snprintf(line, sizeof line, "%s: cannot listen on %s:%u (%s)", server, address.c_str(), unsigned(port),
                 std::strerror(error));
   krn::Console("\n%s\n", line);
-  g_CNC.WriteStartUpLog(3, line);
+  services.WriteStartUpLog(3, line);
+}
+
+void ReportNoFtpConf(ControllerServices& services, const char* server) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%s: not started: %s cannot be read", server, kFtpConfPath);
+  krn::Console("\n%s\n", line);
+  services.WriteStartUpLog(3, line);
 }

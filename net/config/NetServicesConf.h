@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class ControllerServices;
+
 inline constexpr char kNetServicesPath[] = "C:\\PAR\\NETSERVICES.TXT";
 
 struct NetServicesConf {
@@ -28,4 +30,8 @@ NetServicesConf ReadNetServicesConf(const char* path = kNetServicesPath, std::ve
 bool PeerAllowed(const NetServicesConf& conf, uint32_t peer);
 // A server that cannot listen on its port, at start-up: "<server>: cannot listen on
 // <address>:<port> (<reason>)" on the console and as an error line of the start-up log.
-void ReportNotListening(const char* server, const std::string& address, uint16_t port, int error);
+void ReportNotListening(ControllerServices& services, const char* server, const std::string& address,
+                        uint16_t port, int error);
+// A server that takes its "ether0" settings from C:\PAR\FTPCONF.TXT and finds none: "<server>:
+// not started: C:\PAR\FTPCONF.TXT cannot be read", the same two ways.
+void ReportNoFtpConf(ControllerServices& services, const char* server);

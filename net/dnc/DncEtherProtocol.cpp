@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/RealTimeConvert.h"
-#include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "io/plc/PlcBits.h"
+#include "iso/DncMailbox.h"
+#include "net/NetMachine.h"
 #include "net/dnc/DncWarnings.h"
 #include "platform/kernel/kernel.h"
 
@@ -35,8 +34,6 @@ bool IsNotManaged(int32_t type) {
          type == 23;
 }
 
-IsoChannel& ChannelOf(uint8_t channel) { return g_CNC.Iso().Channel(channel); }
-
 }  // namespace
 
 uint16_t DncCrc16(const uint8_t* bytes, size_t count) {
@@ -56,10 +53,10 @@ void FormatDnc(char* line, size_t size, const char* text, int32_t type) {
 
 }  // namespace
 
-void LogDnc(const char* text, int32_t type) {
+void LogDnc(ControllerServices& services, const char* text, int32_t type) {
   char line[256];
   FormatDnc(line, sizeof line, text, type);
-  g_CNC.WriteStartUpLog(2, line);
+  services.WriteStartUpLog(2, line);
 }
 
 void DncEtherProtocol::Log(const char* text, int32_t type) {
@@ -68,11 +65,11 @@ void DncEtherProtocol::Log(const char* text, int32_t type) {
   if (m_Warnings)
     m_Warnings->Write(m_Peer, line);
   else
-    LogDnc(line, -1);
+    LogDnc(m_Machine.Services(), line, -1);
 }
 
-void AbortAllMailboxes() {
-  for (int32_t k = 0; k < DncEtherProtocol::CHANNELS; ++k) ChannelOf(static_cast<uint8_t>(k)).Dnc().Abort();
+void AbortAllMailboxes(NetMachine& machine) {
+  for (int32_t k = 0; k < DncEtherProtocol::CHANNELS; ++k) machine.Mailbox(k).Abort();
 }
 
 void DncEtherProtocol::Init(uint8_t* send, uint8_t* receive, int32_t size) {
@@ -103,7 +100,7 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
   // A frame holds at least its header and CRC and fits the buffers.
   if (frameLength < HEADER_BYTES + 2 || frameLength > m_BufferSize) {
     Log("DNC Ether.: out of range (receive buffer)!", -1);
-    AbortAllMailboxes();
+    AbortAllMailboxes(m_Machine);
     return false;
   }
   std::memcpy(m_Request.data(), m_Receive, static_cast<size_t>(m_BufferSize));
@@ -112,7 +109,7 @@ bool DncEtherProtocol::ProcessFrame(int32_t* replyLength, int32_t frameLength) {
                                         m_Request[static_cast<size_t>(frameLength - 1)]);
   if (crc != sent) {
     Log("DNC Ether.: Checksum error!", -1);
-    AbortAllMailboxes();
+    AbortAllMailboxes(m_Machine);
     return true;
   }
   if (!DispatchRecords(frameLength)) return false;
@@ -145,7 +142,7 @@ bool DncEtherProtocol::CheckHeader() {
     return false;
   }
   std::memcpy(m_Reply.data(), m_Request.data(), HEADER_BYTES);
-  if (ChannelOf(m_Channel).Dnc().IsClosed()) {
+  if (m_Machine.Mailbox(m_Channel).IsClosed()) {
     if (m_ReplyLength + 1 >= m_BufferSize) {
       Log("DNC Ether.: out of range (send buffer - check header 2)!", -1);
       return false;
@@ -212,8 +209,7 @@ bool DncEtherProtocol::CheckImage(int32_t frameLength, bool flags) {
     return false;
   Put8(flags ? 11 : 3);
   for (int32_t k = 0; k < 8; ++k) Put8(m_Request[static_cast<size_t>(fields + k)]);
-  PLC_Module& plc = g_CNC.Plc();
-  for (int32_t b = first; b <= last; ++b) Put8(flags ? plc.GetFlagByte(b) : plc.GetInputByte(b));
+  for (int32_t b = first; b <= last; ++b) Put8(flags ? m_Machine.FlagByte(b) : m_Machine.InputByte(b));
   return true;
 }
 
@@ -232,7 +228,7 @@ bool DncEtherProtocol::CheckStringDNC(int32_t frameLength) {
   char line[LINE_CHARS + 1] = {};
   std::memcpy(line, m_Request.data() + m_ReadPos, static_cast<size_t>(length));
   m_ReadPos += length;
-  ChannelOf(m_Channel).Dnc().PutLine(line);
+  m_Machine.Mailbox(m_Channel).PutLine(line);
   return true;
 }
 
@@ -240,23 +236,16 @@ bool DncEtherProtocol::CheckRequestString() {
   m_ReadPos += 1;
   if (!Room(2, "DNC Ether.: out of range (send buffer - CheckRequestString)!")) return false;
   Put8(18);
-  Put8(ChannelOf(m_Channel).Dnc().GetState());
+  Put8(m_Machine.Mailbox(m_Channel).GetState());
   return true;
 }
 
 bool DncEtherProtocol::CheckActualLine() {
   m_ReadPos += 1;
   if (!Room(5, "DNC Ether.: out of range (send buffer - CheckActualLine)!")) return false;
-  IsoChannel& channel = ChannelOf(m_Channel);
-  ExecutionPosition pos;
-  channel.GetExecutionPosition(&pos);
-  uint32_t line = 0;
-  if (pos.inMacro == 0) {
-    int32_t source = channel.GetCurrentSourceLine(pos);
-    if (source != -1) line = static_cast<uint32_t>(source);
-  }
+  const int32_t source = m_Machine.ExecutingSourceLine(m_Channel);
   Put8(22);
-  Put32(line);
+  Put32(source == -1 ? 0u : static_cast<uint32_t>(source));
   return true;
 }
 
@@ -274,15 +263,15 @@ bool DncEtherProtocol::CheckStructChecksum() {
 bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
   if (!CheckHeader()) {
     Log("DNC Ether.: header wrong!", m_Request[0]);
-    AbortAllMailboxes();
+    AbortAllMailboxes(m_Machine);
     return false;
   }
-  m_StartTime = g_CNC.GetTimeMs();
+  m_StartTime = m_Machine.Services().GetTimeMs();
   bool notManagedLogged = false;
   for (;;) {
     if (m_ReadPos == frameLength - 2) {
       if (CheckStructChecksum()) return true;
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       return false;
     }
     int32_t type = m_Request[static_cast<size_t>(m_ReadPos)];
@@ -305,7 +294,7 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
           return false;
         }
         m_ReadPos += 1;
-        g_CNC.Plc().SetFlagBit(4, 6, 1);
+        m_Machine.SetFlag(plcbit::kAbortRequest, true);
         break;
       default:
         if (IsNotManaged(type)) {
@@ -324,10 +313,10 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
         }
     }
     if (!ok) {
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       return false;
     }
-    if (ElapsedMs(m_StartTime, g_CNC.GetTimeMs()) > TIMEOUT_MS) {
+    if (ElapsedMs(m_StartTime, m_Machine.Services().GetTimeMs()) > TIMEOUT_MS) {
       Log("DNC Ether.: dead loop!", -1);
       return false;
     }

@@ -1,6 +1,7 @@
 // The DNC server's request/reply frames: one request from the client, checked (CRC, sequence,
 // channel) and executed record by record, answered by one reply, or by none when anything is
-// wrong (the connection then ends). One object per connection, used only by its thread.
+// wrong (the connection then ends). One object per connection, used only by its thread; it reads
+// and feeds the channels through the network services' NetMachine.
 #pragma once
 
 #include <atomic>
@@ -8,14 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+class ControllerServices;
 class DncWarnings;
+class NetMachine;
 
 // CRC-16/MODBUS (reflected 0xA001, initial 0xFFFF, no final XOR); frames carry it high byte first.
 uint16_t DncCrc16(const uint8_t* bytes, size_t count);
 // Level-2 start-up log line: "<text> CMD: <type>", or the text alone when type is -1.
-void LogDnc(const char* text, int32_t type);
+void LogDnc(ControllerServices& services, const char* text, int32_t type);
 // Aborts the DNC transfers of channels 0, 1 and 2.
-void AbortAllMailboxes();
+void AbortAllMailboxes(NetMachine& machine);
 
 class DncEtherProtocol {
  public:
@@ -28,7 +31,7 @@ class DncEtherProtocol {
   static constexpr int32_t FLAG_BYTES = 50;
   static constexpr int32_t TIMEOUT_MS = 5000;
 
-  DncEtherProtocol() = default;
+  explicit DncEtherProtocol(NetMachine& machine) : m_Machine(machine) {}
   virtual ~DncEtherProtocol() = default;
   DncEtherProtocol(const DncEtherProtocol&) = delete;
   DncEtherProtocol& operator=(const DncEtherProtocol&) = delete;
@@ -71,6 +74,7 @@ class DncEtherProtocol {
   void Put32(uint32_t v);
   uint16_t Get16(int32_t at) const;
 
+  NetMachine& m_Machine;
   uint8_t* m_Send = nullptr;
   uint8_t* m_Receive = nullptr;
   std::vector<uint8_t> m_Reply;

@@ -27,7 +27,7 @@ void DncWarnings::WriteCount(const Kind& kind) {
   char line[320];
   std::snprintf(line, sizeof line, "%s (peer %s, %llu times)", kind.text.c_str(),
                 net::FormatAddress(kind.peer).c_str(), static_cast<unsigned long long>(kind.count));
-  LogDnc(line, -1);
+  LogDnc(m_Services, line, -1);
 }
 
 void DncWarnings::Write(uint32_t peer, const char* text) {
@@ -42,7 +42,7 @@ void DncWarnings::Write(uint32_t peer, const char* text) {
         char line[96];
         std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
                       static_cast<unsigned long long>(m_Others));
-        LogDnc(line, -1);
+        LogDnc(m_Services, line, -1);
         m_OthersWritten = m_Others;
       }
       return;
@@ -55,7 +55,7 @@ void DncWarnings::Write(uint32_t peer, const char* text) {
   if (kind->count == 1) {
     char line[320];
     std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
-    LogDnc(line, -1);
+    LogDnc(m_Services, line, -1);
     kind->written = 1;
   } else if (IsPowerOfTen(kind->count)) {
     WriteCount(*kind);
@@ -74,7 +74,7 @@ void DncWarnings::WriteCounts() {
     char line[96];
     std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
                   static_cast<unsigned long long>(m_Others));
-    LogDnc(line, -1);
+    LogDnc(m_Services, line, -1);
     m_OthersWritten = m_Others;
   }
 }

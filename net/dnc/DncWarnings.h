@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+class ControllerServices;
+
 class DncWarnings {
  public:
   // Peer and kind pairs kept apart; the warnings of further pairs are counted together.
   static constexpr size_t MAX_KINDS = 256;
+
+  explicit DncWarnings(ControllerServices& services) : m_Services(services) {}
 
   // A level-2 line: "<text> (peer a.b.c.d)" the first time, then counts.
   void Write(uint32_t peer, const char* text);
@@ -27,8 +31,9 @@ class DncWarnings {
     uint64_t count = 0;
     uint64_t written = 0;  // the count last written
   };
-  static void WriteCount(const Kind& kind);
+  void WriteCount(const Kind& kind);
 
+  ControllerServices& m_Services;
   std::mutex m_Lock;
   std::vector<Kind> m_Kinds;
   uint64_t m_Others = 0;

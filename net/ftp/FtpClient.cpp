@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/CNC.h"
+#include "core/ControllerServices.h"
 #include "net/FileCopyList.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
@@ -45,7 +45,7 @@ std::string Format(const char* format, const std::string& a) {
 
 }  // namespace
 
-FtpClient::FtpClient() : m_Buffer(kChunk) {}
+FtpClient::FtpClient(ControllerServices& services) : m_Services(services), m_Buffer(kChunk) {}
 
 FtpClient::~FtpClient() {
   {
@@ -56,7 +56,7 @@ FtpClient::~FtpClient() {
   m_MailSignal.notify_all();
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Services.UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
   }
 }
@@ -92,7 +92,7 @@ void FtpClient::StartWorker() {
   if (m_Running) return;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Services.UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
@@ -103,7 +103,7 @@ void FtpClient::StartWorker() {
     m_Running = false;
     return;
   }
-  g_CNC.RegisterThread(m_Thread, "FTPClient RUN");
+  m_Services.RegisterThread(m_Thread, "FTPClient RUN");
 }
 
 unsigned FtpClient::ThreadProc(void* self) {

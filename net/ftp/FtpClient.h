@@ -25,6 +25,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
+class ControllerServices;
 class FileCopyList;
 class PegThing;
 class PegTextThing;
@@ -38,7 +39,8 @@ class FtpClient {
   static constexpr uint16_t MSG_LISTING = 0x4047;
   static constexpr const char* kListingPath = "C:\\TEMP\\TEMP_FILE_FTP";
 
-  FtpClient();
+  // The worker is registered in the controller's thread registry.
+  explicit FtpClient(ControllerServices& services);
   // Stops a running worker (its sockets closed, its thread waited for).
   virtual ~FtpClient();
 
@@ -126,6 +128,7 @@ class FtpClient {
   bool SendFile(net::Socket& data, const std::string& path, bool text);
   void ShowError(int code);
 
+  ControllerServices& m_Services;
   // Mailbox: the command and its three arguments; empty command = empty.
   std::mutex m_MailLock;
   std::condition_variable m_MailSignal;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/FileCopyList.h"
+#include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/ftp/FtpClient.h"
 #include "platform/gui/PegFont.h"
@@ -35,9 +36,9 @@ std::string Narrow(const PEGCHAR* text) {
 
 }  // namespace
 
-FtpClientScreen::FtpClientScreen(int x, int y)
+FtpClientScreen::FtpClientScreen(int x, int y, NetMachine& machine)
     : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
-      m_Client(std::make_unique<FtpClient>()),
+      m_Client(std::make_unique<FtpClient>(machine.Services())),
       m_CopyList(std::make_unique<FileCopyList>()) {
   SetColor(0, PegColorLightGray);
   m_Status = new PegPrompt(PegRect(x + 5, y + 5, x + 595, y + 34), L"", 0, FF_THIN | TJ_LEFT | TT_COPY);

@@ -13,12 +13,13 @@
 
 class FileCopyList;
 class FtpClient;
+class NetMachine;
 class PegProgressBar;
 class PegVertList;
 
 class FtpClientScreen : public PegWindow {
  public:
-  FtpClientScreen(int x, int y);
+  FtpClientScreen(int x, int y, NetMachine& machine);
   ~FtpClientScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

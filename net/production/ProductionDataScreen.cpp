@@ -5,7 +5,6 @@
 #include <cwchar>
 #include <string>
 
-#include "core/CNC.h"
 #include "net/production/PRODUCTION_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
@@ -32,13 +31,6 @@ constexpr Row kDisplayRows[ProductionDataScreen::kDisplays] = {{270, 658, 7}, {3
 // Text limits of the identification texts: the longest accepted has one character less.
 constexpr size_t kBarcodeLimit = 81, kTextLimit = 21, kPhaseLimit = 11;
 
-// Without the module installed (a test of the screen alone) the screen works on one of its own.
-PRODUCTION_Module& Module() {
-  if (auto* m = dynamic_cast<PRODUCTION_Module*>(&g_CNC.Production())) return *m;
-  static PRODUCTION_Module spare;
-  return spare;
-}
-
 const PEGCHAR* FieldText(const EditField* f) { return f->DataGet() ? f->DataGet() : L""; }
 
 // A text shorter than the limit as 8-bit characters; false for a longer one.
@@ -63,8 +55,8 @@ std::wstring Wide(const char* text) {
 
 }  // namespace
 
-ProductionDataScreen::ProductionDataScreen(int x, int y)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Module(Module()) {
+ProductionDataScreen::ProductionDataScreen(int x, int y, PRODUCTION_Module& records)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Module(records) {
   SetColor(0, PegColorLightGray);
   for (int r = 0; r < int(kInputs) + int(kDisplays); ++r) {
     const Row& row = r < kInputs ? kInputRows[r] : kDisplayRows[r - kInputs];

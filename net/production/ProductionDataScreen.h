@@ -1,7 +1,7 @@
 // The production data screen: the operator enters the order's identification, starts, ends and
 // aborts productions and pieces, logs in and out, and reads the counters and times. Every action
 // is one event of the production records; the screen keeps no production state of its own and
-// shows what the records hold at each refresh (no timer). GUI thread.
+// shows what the records hold at each refresh (no timer), the records it is built on. GUI thread.
 #pragma once
 
 #include <atomic>
@@ -15,7 +15,7 @@ class PRODUCTION_Module;
 
 class ProductionDataScreen : public PegWindow {
  public:
-  ProductionDataScreen(int x, int y);
+  ProductionDataScreen(int x, int y, PRODUCTION_Module& records);
   ~ProductionDataScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

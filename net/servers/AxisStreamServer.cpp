@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
+#include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
 #include "platform/net/net.h"
@@ -33,7 +30,7 @@ uint32_t AddressOf(const std::string& text) {
 
 }  // namespace
 
-AxisStreamServer::AxisStreamServer() {
+AxisStreamServer::AxisStreamServer(NetMachine& machine) : m_Machine(machine) {
   ++s_Instances;
   m_Services = ReadNetServicesConf();
   m_Port = PortOf(gen::Get(gen::STREAM_PORT));
@@ -65,7 +62,10 @@ AxisStreamServer::~AxisStreamServer() {
 
 bool AxisStreamServer::ReadFtpConf() {
   FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
+    ReportNoFtpConf(m_Machine.Services(), "Axis stream");
+    return false;
+  }
   const std::string ip = DottedAddress(conf.address[FtpServerConf::IP]);
   const std::string mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
   const std::string gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
@@ -108,7 +108,7 @@ void AxisStreamServer::Start() {
   }
   m_Listener = net::Listen(m_Services.hostAddress, m_Port, 2);
   if (!m_Listener.Valid()) {
-    ReportNotListening("Axis stream", m_Services.hostAddress, m_Port, net::LastError());
+    ReportNotListening(m_Machine.Services(), "Axis stream", m_Services.hostAddress, m_Port, net::LastError());
     return;
   }
   m_Thread = _beginthreadex(nullptr, 32000, &AxisStreamServer::ThreadProc, this, 0, nullptr);
@@ -122,8 +122,8 @@ void AxisStreamServer::BuildRecord(char* out) {
   double values[AXES][2] = {};
   for (int32_t k = 0; k < AXES; ++k) {
     if (m_AxisSlot[k] < 0) continue;
-    values[k][0] = g_CNC.Axes().GetAxisPosition(k);
-    values[k][1] = g_CNC.Iso().Channel(1).GetTargetPosition(m_AxisSlot[k]);
+    values[k][0] = m_Machine.AxisPosition(k);
+    values[k][1] = m_Machine.TargetPosition(m_AxisSlot[k]);
   }
   int32_t at = std::snprintf(out, RECORD_CHARS, "SOH");
   for (int32_t k = 0; k < AXES; ++k)

@@ -2,7 +2,7 @@
 // machine axes' positions and of ISO 1's target positions, and the next record 25 ms after each
 // message it sends. A client that does not take a record, or that leaves one unanswered while
 // another client waits, is closed. The same object records the addresses of FTPCONF.TXT on
-// "ether0".
+// "ether0". The positions and the log are the NetMachine's.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,8 @@
 #include "net/config/NetServicesConf.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
+
+class NetMachine;
 
 class AxisStreamServer {
  public:
@@ -24,7 +26,7 @@ class AxisStreamServer {
 
   // Port from STREAM_PORT of NETSERVICES.TXT, else general parameter 216 (the next port while
   // the DNC server, which keeps 216, is enabled too); axis slots from 190 and 191 onwards.
-  AxisStreamServer();
+  explicit AxisStreamServer(NetMachine& machine);
   // Stops the streaming thread (closes its sockets, waits for it) before the object goes.
   virtual ~AxisStreamServer();
   AxisStreamServer(const AxisStreamServer&) = delete;
@@ -54,6 +56,7 @@ class AxisStreamServer {
   // Waits for the client's answer; false (with the reason on the console) when it is closed.
   bool WaitForAnswer(net::Socket& client);
 
+  NetMachine& m_Machine;
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
   int32_t m_AxisSlot[AXES];
   std::atomic<bool> m_Running{false};

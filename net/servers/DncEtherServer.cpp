@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "core/params/GeneralParams.h"
+#include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherSession.h"
 
-DncEtherServer::DncEtherServer() {
+DncEtherServer::DncEtherServer(NetMachine& machine) : m_Machine(machine), m_Warnings(machine.Services()) {
   ++s_Instances;
   const double v = gen::Get(gen::STREAM_PORT);
   m_Port = (v > 0 && v < 65536) ? static_cast<uint16_t>(v) : uint16_t(3000);
@@ -28,7 +29,10 @@ DncEtherServer::~DncEtherServer() {
 
 bool DncEtherServer::ReadFtpConf() {
   FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
+    ReportNoFtpConf(m_Machine.Services(), "DNC Ether.");
+    return false;
+  }
   m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
   m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
   m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
@@ -43,7 +47,7 @@ void DncEtherServer::Start() {
   m_Services = ReadNetServicesConf();
   m_Listener = net::Listen(m_Services.hostAddress, m_Port, BACKLOG);
   if (!m_Listener.Valid()) {
-    ReportNotListening("DNC Ether.", m_Services.hostAddress, m_Port, net::LastError());
+    ReportNotListening(m_Machine.Services(), "DNC Ether.", m_Services.hostAddress, m_Port, net::LastError());
     return;
   }
   m_Thread = _beginthreadex(nullptr, 32000, &DncEtherServer::ThreadProc, this, 0, nullptr);
@@ -93,10 +97,10 @@ void DncEtherServer::ServeWaiting() {
   if (m_Waiting.PeerClosed()) {
     m_Waiting.Close();
   } else if (m_Waiting.HasInput()) {
-    m_Connections.push_back(new DncEtherSession(std::move(m_Waiting), &m_Warnings));
+    m_Connections.push_back(new DncEtherSession(m_Machine, std::move(m_Waiting), &m_Warnings));
   } else if (krn::NowUs() - m_WaitingSinceUs >= DncEtherSession::WAIT_MS * 1000) {
     m_Warnings.Write(m_Waiting.PeerAddress(), "Socket err: timeout (receive)!");
-    AbortAllMailboxes();
+    AbortAllMailboxes(m_Machine);
     m_Waiting.Close();
   }
 }

@@ -2,7 +2,7 @@
 // parameter 216, serves one client at a time from the allowed peers (a second is refused at
 // once, unless the one served has gone), and deletes each connection once it has finished. A
 // client's connection thread starts with its first bytes: one that connects and drops costs
-// no thread.
+// no thread. The channels, the PLC image and the log are the NetMachine's.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "platform/net/net.h"
 
 class DncEtherSession;
+class NetMachine;
 
 class DncEtherServer {
  public:
@@ -24,7 +25,7 @@ class DncEtherServer {
   // host drop a connection attempt, which the client repeats only a second later.
   static constexpr int BACKLOG = 256;
 
-  DncEtherServer();
+  explicit DncEtherServer(NetMachine& machine);
   // Stops the accept thread and every connection still held before the object goes, and writes
   // the counts of the repeated warnings.
   virtual ~DncEtherServer();
@@ -50,6 +51,7 @@ class DncEtherServer {
   void DeleteFinished();
   void ServeWaiting();
 
+  NetMachine& m_Machine;
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
   NetServicesConf m_Services;
   net::Socket m_Listener;

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/NetMachine.h"
 #include "net/dnc/DncWarnings.h"
 
-DncEtherSession::DncEtherSession(net::Socket socket, DncWarnings* warnings)
-    : m_Socket(std::move(socket)), m_Warnings(warnings) {
+DncEtherSession::DncEtherSession(NetMachine& machine, net::Socket socket, DncWarnings* warnings)
+    : m_Machine(machine), m_Socket(std::move(socket)), m_Warnings(warnings) {
   m_Peer = m_Socket.PeerAddress();
   std::memset(m_SendBuffer, 0, sizeof m_SendBuffer);
   std::memset(m_ReceiveBuffer, 0, sizeof m_ReceiveBuffer);
-  m_Protocol = new DncEtherProtocol();
+  m_Protocol = new DncEtherProtocol(m_Machine);
   m_Protocol->Init(m_SendBuffer, m_ReceiveBuffer, DncEtherProtocol::FRAME_BYTES);
   m_Protocol->SetRunFlag(&m_Running);
   m_Protocol->SetPeer(m_Peer, m_Warnings);
@@ -39,18 +40,18 @@ unsigned DncEtherSession::Run() {
     int32_t frameLength = 0;
     if (!Receive(&frameLength)) {
       m_Running = false;
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       break;
     }
     int32_t replyLength = 0;
     if (!m_Protocol->ProcessFrame(&replyLength, frameLength)) {
       m_Running = false;
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       break;
     }
     if (!Send(replyLength)) {
       m_Running = false;
-      AbortAllMailboxes();
+      AbortAllMailboxes(m_Machine);
       break;
     }
     // The frame is served: what came behind it is the start of the next.
@@ -58,7 +59,7 @@ unsigned DncEtherSession::Run() {
     std::memmove(m_ReceiveBuffer, m_ReceiveBuffer + frameLength, size_t(m_Held));
     Sleep(0);
   }
-  AbortAllMailboxes();
+  AbortAllMailboxes(m_Machine);
   // The handle itself goes with the object: the accept thread may still look at it.
   m_Socket.Shutdown();
   m_Finished = true;
@@ -69,7 +70,7 @@ void DncEtherSession::Log(const char* text) {
   if (m_Warnings)
     m_Warnings->Write(m_Peer, text);
   else
-    LogDnc(text, -1);
+    LogDnc(m_Machine.Services(), text, -1);
 }
 
 bool DncEtherSession::WaitReady(bool forWrite) {

@@ -11,13 +11,14 @@
 #include "platform/net/net.h"
 
 class DncWarnings;
+class NetMachine;
 
 class DncEtherSession {
  public:
   static constexpr int64_t WAIT_MS = 5000;
 
   // `warnings` (the server's; none: one line per fault) counts the repeats of the client's faults.
-  explicit DncEtherSession(net::Socket socket, DncWarnings* warnings = nullptr);
+  DncEtherSession(NetMachine& machine, net::Socket socket, DncWarnings* warnings = nullptr);
   // Stops the connection thread (its waits end at once) and waits for it.
   virtual ~DncEtherSession();
   DncEtherSession(const DncEtherSession&) = delete;
@@ -37,6 +38,7 @@ class DncEtherSession {
   bool Receive(int32_t* frameLength);
   bool Send(int32_t replyLength);
 
+  NetMachine& m_Machine;
   net::Socket m_Socket;
   uint32_t m_Peer = 0;
   DncWarnings* m_Warnings = nullptr;

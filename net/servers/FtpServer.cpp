@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/PasswordFile.h"
+#include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
 #include "platform/net/net.h"
@@ -42,14 +42,14 @@ uint32_t AddressOf(const std::string& text) {
 
 }  // namespace
 
-FtpServer::FtpServer() { Init(); }
+FtpServer::FtpServer(NetMachine& machine) : m_Machine(machine) { Init(); }
 
 FtpServer::~FtpServer() {
   m_Running = false;
   m_Keep = false;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Machine.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
   }
   m_Component.Stop();
@@ -124,7 +124,7 @@ void FtpServer::StartFtpServer() {
   if ((!m_ConfigRead && !m_AccountGiven) || m_Running) return;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    g_CNC.UnregisterThread(m_Thread);
+    m_Machine.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
@@ -133,7 +133,7 @@ void FtpServer::StartFtpServer() {
   m_Keep = true;
   m_Thread = _beginthreadex(nullptr, 32768, &FtpServer::ThreadProc, this, 0, nullptr);
   if (m_Thread)
-    g_CNC.RegisterThread(m_Thread, "FTP Server");
+    m_Machine.Services().RegisterThread(m_Thread, "FTP Server");
   else
     m_Running = false;  // no thread: the screens show the server stopped
 }

@@ -2,7 +2,7 @@
 // stops the FTP server component on the "FTP Server" thread, and decides who logs in with which
 // home folder: the configured account, TECHNICAL_SUPPORT (C:\) and PRODUCTION (C:\PROD\ARCHIVE),
 // the last two with the password settings FTP_SUPPORT and FTP_PRODUCTION (C:\SYS\PASSWORDS.TXT).
-// Accounts and passwords reach no log.
+// Accounts and passwords reach no log. Its thread is registered through the NetMachine.
 #pragma once
 
 #include <atomic>
@@ -13,11 +13,13 @@
 #include "platform/kernel/kernel.h"
 #include "platform/net/ftp_server.h"
 
+class NetMachine;
+
 class FtpServer {
  public:
   static constexpr int32_t LOGIN_ACCEPTED = 3;
 
-  FtpServer();
+  explicit FtpServer(NetMachine& machine);
   // Stops the server thread and the component before the object goes.
   virtual ~FtpServer();
   FtpServer(const FtpServer&) = delete;
@@ -50,6 +52,7 @@ class FtpServer {
   static unsigned ThreadProc(void* self);
   unsigned Run();
 
+  NetMachine& m_Machine;
   bool m_SectionComplete[4] = {};
   std::string m_Ip, m_Mask, m_Gateway, m_Dns;
   HANDLE m_Thread = 0;

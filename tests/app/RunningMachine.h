@@ -327,7 +327,7 @@ class RunningMachine : public ::testing::Environment {
       ASSERT_TRUE(StartXvfb()) << "no virtual X server (scripts/setup.sh installs xvfb)";
     }
     ConfigureGui(WindowedMachine() ? "sdl" : "none", CNC_TEST_DATA_DIR);
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     InstallMachineFeatures();
     InstallOperatorScreens();
     app::EnsureLongProgram(m_Root);

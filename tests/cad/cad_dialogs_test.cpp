@@ -14,6 +14,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegString.h"
 #include "tests/cad/CadPanelProbe.h"
+#include "tests/cad/EngineMachine.h"
 #include "ui/widgets/Notebook.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -187,7 +188,7 @@ TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
     piece.SetXMax(40);
     piece.SetScale(1);
     piece.SetOrigin(7);
-    auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece);
+    auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece, cad_test::Engine().Plane());
     std::wstring warning;
     bool stayedOpen = false;
     // Inside the warning's modal run: note its text and answer it.
@@ -237,7 +238,7 @@ TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
 TEST_F(CadDialogs, PieceDataEscAfterTypingKeepsThePieceAndEnterWalksTheFields) {
   cad::CadPiece piece;
   piece.SetYTranslate(2.5);
-  auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece);
+  auto* d = new CadPieceDataDialog(100, 127, nullptr, &piece, cad_test::Engine().Plane());
   Probe check([d] {
     EXPECT_TRUE(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kXMax)->HasFocus());
     EXPECT_EQ(CadPanelProbe::FieldAt(d, CadPieceDataDialog::kXMin)->GetColor(0), PegColorWhite);
@@ -259,13 +260,21 @@ TEST_F(CadDialogs, PieceDataEscAfterTypingKeepsThePieceAndEnterWalksTheFields) {
 TEST_F(CadDialogs, PieceDataCaptionsNameThePlaneAxes) {
   cad::CadPiece piece;
   Open(1);  // ISO 1 in its starting plane, X-Y
-  CadPieceDataDialog d(100, 127, nullptr, &piece);
+  CadPieceDataDialog d(100, 127, nullptr, &piece, cad_test::Engine().Plane());
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kXMin), L"X min");
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kXMax), L"X max");
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kYMax), L"Y max");
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kScale), L"Scale");
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kOrigin), LS(443));
   EXPECT_EQ(d.Caption(CadPieceDataDialog::kYTranslate), L"Y" + LS(444));
+  // A lathe's Z-X plane, and an axis without a letter.
+  cad::CadPlane lathe;
+  lathe.letter[0] = 'Z';
+  lathe.letter[1] = 0;
+  CadPieceDataDialog z(100, 127, nullptr, &piece, lathe);
+  EXPECT_EQ(z.Caption(CadPieceDataDialog::kXMin), L"Z min");
+  EXPECT_EQ(z.Caption(CadPieceDataDialog::kYMax), L"? max");
+  EXPECT_EQ(z.Caption(CadPieceDataDialog::kXTranslate), L"Z" + LS(444));
 }
 
 // The texts of a page: groups and prompts as "[caption]" and "caption", radio buttons as "(text)",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/draw/CadDrawPass.h"
+#include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -71,7 +72,7 @@ class DrawPass : public ScreenFixture {
   }
   CadPiece piece;
   ProfileSolver solver;
-  CadMacroPreview preview;
+  CadMacroPreview preview{cad_test::Engine()};
   std::atomic<bool> stop{false};
 };
 

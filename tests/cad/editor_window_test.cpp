@@ -7,6 +7,7 @@
 
 #include "cad/CadEditorWindow.h"
 #include "cad/model/CadDrawingFile.h"
+#include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 
 using namespace cad;
@@ -41,7 +42,7 @@ TEST_F(CadEditorWindowTest, ReadingFitsTheViewToTheDrawing) {
     line->SetYF(c.y1, 1);
     ASSERT_TRUE(WriteDrawingFile(piece, "C:\\ISO\\TORCAD\\D1"));
 
-    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D1", 9);  // reads it
+    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D1", 9, cad_test::Engine());  // reads it
     Run();
     EXPECT_EQ(window.GetViewScale(), c.scale) << c.x1;
     // The drawing's centre lands on the screen origin.
@@ -53,7 +54,7 @@ TEST_F(CadEditorWindowTest, ReadingFitsTheViewToTheDrawing) {
     EXPECT_EQ(window.Piece().GetName(), "D1");
     EXPECT_FALSE(g_MainFrame.IsBusy());
   }
-  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\NONE", 9);
+  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\NONE", 9, cad_test::Engine());
   EXPECT_FALSE(window.ReadDrawingFile("C:\\ISO\\TORCAD\\NONE"));
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
@@ -79,7 +80,7 @@ bool DrawThreadRegistered() {
 // Each view key stops the pass, changes the view and starts a new pass; Home restores the
 // identity of both views but keeps their screen origins.
 TEST_F(CadEditorWindowTest, ViewKeysZoomPanAndReset) {
-  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D2", 8);
+  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D2", 8, cad_test::Engine());
   const int32_t originX = window.MainView().GetScreenOriginX();
   const int32_t originY = window.MainView().GetScreenOriginY();
   EXPECT_EQ(originX, 400);
@@ -114,7 +115,7 @@ TEST_F(CadEditorWindowTest, ViewKeysZoomPanAndReset) {
 // pass running returns at once; the last window closing releases the thread.
 TEST_F(CadEditorWindowTest, PassesRunOnTheRegisteredDrawingThread) {
   {
-    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D3", 8);
+    CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D3", 8, cad_test::Engine());
     window.StopDrawing();
     EXPECT_FALSE(window.IsDrawingBusy());
     CadProfile* p = window.Piece().NewProfile("P", 1);
@@ -139,7 +140,7 @@ TEST_F(CadEditorWindowTest, PassesRunOnTheRegisteredDrawingThread) {
 // The profile operations of the window between passes: the start element's rotation and the
 // reversal keep the solved list in the element list's order, which the next pass relies on.
 TEST_F(CadEditorWindowTest, ProfileOperationsKeepBothListsInStep) {
-  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D4", 8);
+  CadEditorWindow window(0, 35, nullptr, "C:\\ISO\\TORCAD\\D4", 8, cad_test::Engine());
   CadProfile* p = window.Piece().NewProfile("P", 1);
   window.Piece().NewNode(1, false);
   for (int32_t id = 11; id <= 15; ++id) {

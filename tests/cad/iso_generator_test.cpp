@@ -15,6 +15,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/cad/EngineMachine.h"
 #include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 
@@ -147,7 +148,7 @@ TEST_F(IsoGeneratorTest, ProfileProgramLines) {
     LineAndArc(piece, "Contour", 0);
     piece.SetIsReverse(c.reverse);
     SetAxis(0, axp::DIRECTION, c.signX);
-    CadIsoGenerator gen(piece);
+    CadIsoGenerator gen(piece, cad_test::Engine());
     gen.m_ProfileNumber = "7";
     gen.m_Compensation = c.compensation;
     SetAxis(0, axp::DIAMETER, c.diameterX ? 1 : 0);
@@ -181,7 +182,7 @@ TEST_F(IsoGeneratorTest, SeveralProfilesCirclesAndRelativeCentres) {
   c->SetG23(2.0);
   c->SetIsCircle(1);
   c->SetIsStartProfile(1);
-  CadIsoGenerator gen(piece);
+  CadIsoGenerator gen(piece, cad_test::Engine());
   gen.m_ProfileNumber = "8";
   gen.m_SeveralProfiles = true;
   ASSERT_TRUE(gen.GenerateProfileProgram());
@@ -227,7 +228,7 @@ TEST_F(IsoGeneratorTest, NothingIsSavedWhenARunFails) {
   for (const Case& c : cases) {
     CadPiece piece;
     LineAndArc(piece, "A", 0);
-    CadIsoGenerator gen(piece);
+    CadIsoGenerator gen(piece, cad_test::Engine());
     gen.m_ProfileNumber = "7";
     gen.m_AllowOverwrite = [](const std::string&) { return true; };
     c.setup(piece, gen);
@@ -237,7 +238,7 @@ TEST_F(IsoGeneratorTest, NothingIsSavedWhenARunFails) {
   }
   // An empty buffer saves nothing.
   CadPiece piece;
-  CadIsoGenerator gen(piece);
+  CadIsoGenerator gen(piece, cad_test::Engine());
   g_MainFrame.ClearProgramLines();
   EXPECT_FALSE(gen.SaveProgramLines("C:\\ISO\\TORCALL", "P9", nullptr));
   struct _stat status;
@@ -253,7 +254,7 @@ TEST_F(IsoGeneratorTest, SavedProgramBrokenOffLeavesTheOldProgramOrTheNewOne) {
   }
   CadPiece piece;
   LineAndArc(piece, "A", 0);
-  CadIsoGenerator gen(piece);
+  CadIsoGenerator gen(piece, cad_test::Engine());
   gen.m_ProfileNumber = "7";
   gen.m_AllowOverwrite = [](const std::string&) { return true; };
   g_MainFrame.ClearProgramLines();
@@ -273,7 +274,7 @@ TEST_F(IsoGeneratorTest, ZeroLengthStartElementStillApproaches) {
   piece.NewNode(0, false);
   End(p, 1, kLine, 3, 4, 3, 4)->SetIsStartProfile(1);
   End(p, 2, kLine, 3, 4, 9, 4);
-  CadIsoGenerator gen(piece);
+  CadIsoGenerator gen(piece, cad_test::Engine());
   gen.m_ProfileNumber = "7";
   ASSERT_TRUE(gen.GenerateProfileProgram());
   const auto lines = FileLines("C:\\ISO\\TORCALL\\P7");
@@ -302,7 +303,7 @@ TEST_F(IsoGeneratorTest, MacroProgramsAndTheMainProgram) {
     piece.NewNode(20 + i, false);
     piece.AddRefProfiles(m, i < 2 ? 0 : 1, 20 + i);
   }
-  CadIsoGenerator gen(piece);
+  CadIsoGenerator gen(piece, cad_test::Engine());
   std::vector<std::string> asked;
   gen.m_AllowOverwrite = [&](const std::string& path) {
     asked.push_back(path);
@@ -340,7 +341,7 @@ TEST_F(IsoGeneratorTest, PieceNameMustBeOnePlainFolder) {
   for (const char* bad : {"", ".", "..", "..\\SYS", "A/B", "C:X"}) {
     CadPiece piece;
     piece.SetName(bad);
-    CadIsoGenerator gen(piece);
+    CadIsoGenerator gen(piece, cad_test::Engine());
     std::string name, folder;
     EXPECT_FALSE(gen.PrepareMacroProgramFolder(&name, &folder)) << bad;
   }

@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "macros/MacroFormCatalogue.h"
+#include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 
@@ -79,7 +80,7 @@ class MacroPreview : public MenuFixture {
 };
 
 TEST_F(MacroPreview, PatternsRecordTheirHolesAndTheWorkTypeDrawsTheTool) {
-  CadMacroPreview preview;
+  CadMacroPreview preview(cad_test::Engine());
   // G169 bee nest, L 10 W 10 dX 5 dY 10: nx 3, ny 3; rows full/shifted/full or the reverse.
   const std::vector<double> nest = {0, 0, 10, 10, 5, 10, 0, 0, 1};
   struct Case {
@@ -115,7 +116,7 @@ TEST_F(MacroPreview, PatternsRecordTheirHolesAndTheWorkTypeDrawsTheTool) {
 }
 
 TEST_F(MacroPreview, UnderMacrosAreDrawnAtThePatternsHoles) {
-  CadMacroPreview preview;
+  CadMacroPreview preview(cad_test::Engine());
   // G172 first variant: six holes from 0 degrees in steps of 60 on radius 10 around (1, 2).
   Recorder pattern = Draw(preview, 20, -1, Call("172.1", {1, 2, 0, 60, 10, 6, 0, 0}));
   EXPECT_EQ(pattern.crosses.size(), 7u);  // the centre and six holes
@@ -146,7 +147,7 @@ TEST_F(MacroPreview, UnderMacrosAreDrawnAtThePatternsHoles) {
 }
 
 TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
-  CadMacroPreview preview;
+  CadMacroPreview preview(cad_test::Engine());
   // G176: seven sides of a regular polygon, closed on the first vertex.
   Recorder poly = Draw(preview, 1, -1, Call("176", {0, 0, 10, 0, 0, 7}));
   ASSERT_EQ(poly.segments.size(), 7u);
@@ -176,7 +177,7 @@ TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
 }
 
 TEST_F(MacroPreview, ToolsOutsideTheTableAndFailedCallsAreHandled) {
-  CadMacroPreview preview;
+  CadMacroPreview preview(cad_test::Engine());
   for (double tool : {0.0, 300.0, -3.0}) {
     Recorder r = Draw(preview, 1, -1, Call("181.0001", {0, 0, 0, 0, 0, 0, tool, 0}));
     ASSERT_EQ(r.circles.size(), 1u) << tool;
@@ -195,7 +196,7 @@ TEST_F(MacroPreview, ToolsOutsideTheTableAndFailedCallsAreHandled) {
 
 // Lathe cycles in the Z-X plane: (Z, X) points, X as written.
 TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
-  CadMacroPreview preview;
+  CadMacroPreview preview(cad_test::Engine());
   // G264 from (Zi 0, Xi 20) to (Zf -10, Xf 30) with R 10: the centre on either side of the chord
   // by option button 3 (the fourth digit), the arc's direction turning with it.
   struct Rounding {

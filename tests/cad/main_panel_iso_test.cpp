@@ -152,7 +152,7 @@ TEST_F(CadPanelIso, AFailedProfileGenerationSaysSoAndLeavesNoLines) {
 // folder, the main program drawn in "MACRO COMPOSED"; the lines are gone afterwards.
 TEST_F(CadPanelIso, PieceGenerationDrawsTheMainProgramInMacroComposed) {
   IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel and the cycles as the machine sets them up
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   g_CNC.GetToolRecord(0)->R = 4.0;  // the contour's tool
   SetGen(89, 2.0);  // the cycles' approach distance
   CadProfile* p = OpenWithProfile();

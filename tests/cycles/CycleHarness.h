@@ -22,7 +22,7 @@ class CycleHarness : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     SetGen(gen::RETURN_APPROACH, 2.0);  // approach distance
     OpenGraphic();
     // The machine's state with each move request, taken on the channel's thread.

@@ -35,7 +35,7 @@ TEST(ElementFillets, DegenerateSegmentArgumentsGiveNothing) {
   EXPECT_TRUE(seg.FilletsWithSegment(dot, 1).empty());
   EXPECT_TRUE(line.FilletsWithSegment(dot, 1).empty());
   EXPECT_TRUE(circle.FilletsWithSegment(dot, 1).empty());
-  EXPECT_TRUE(arc.FilletsWithSegment(dot, 1).empty());
+  EXPECT_TRUE(arc.WholeCircle().FilletsWithSegment(dot, 1).empty());
   using Call = std::function<int(Arc2DOriented*)>;
   const std::pair<std::string, Call> calls[] = {
       {"Segment::FilletWithSegment",
@@ -47,9 +47,9 @@ TEST(ElementFillets, DegenerateSegmentArgumentsGiveNothing) {
       {"Circle::FilletInternalWithSegment",
        [&](Arc2DOriented* o) { return circle.FilletInternalWithSegment(dot, 1, o, 1); }},
       {"Arc::FilletExternalWithSegment",
-       [&](Arc2DOriented* o) { return arc.FilletExternalWithSegment(dot, 1, o, 1); }},
+       [&](Arc2DOriented* o) { return arc.WholeCircle().FilletExternalWithSegment(dot, 1, o, 1); }},
       {"Arc::FilletInternalWithSegment",
-       [&](Arc2DOriented* o) { return arc.FilletInternalWithSegment(dot, 1, o, 0); }},
+       [&](Arc2DOriented* o) { return arc.WholeCircle().FilletInternalWithSegment(dot, 1, o, 0); }},
   };
   for (const auto& [name, call] : calls) {
     Arc2DOriented out = SentinelArc();
@@ -115,7 +115,7 @@ TEST(ElementFillets, FilletWithLineChoosesByCentreSideAndSense) {
     }
     Arc2DOriented viaArc;
     const Arc2DOriented a(Vec2D(2, 5), Vec2D(0, 7), Vec2D(0, 5), k.orientation);
-    ASSERT_EQ(a.FilletWithLine2D(xAxis, 4, &viaArc), 1);
+    ASSERT_EQ(a.WholeCircle().FilletWithLine2D(xAxis, 4, &viaArc), 1);
     EXPECT_TRUE(ArcNear(viaArc, arc.GetCentre(), arc.GetStart(), arc.GetEnd(), arc.GetOrientation(),
                         1e-12));
   }
@@ -153,7 +153,7 @@ TEST(ElementFillets, CircleMembersPassThisCircleFirst) {
   Arc2DOriented x, y, z;
   ASSERT_EQ(a.FilletWithCircleOriented(b, 4, &x, 1), 1);
   ASSERT_EQ(a.FilletWithArc(bArc, 4, &y, 1), 1);
-  ASSERT_EQ(aArc.FilletWithCircleOriented(b, 4, &z, 1), 1);
+  ASSERT_EQ(aArc.WholeCircle().FilletWithCircleOriented(b, 4, &z, 1), 1);
   const double s11 = std::sqrt(11.0);
   for (const Arc2DOriented* arc : {&x, &y, &z})
     EXPECT_TRUE(ArcNear(*arc, Vec2D(5, s11), Vec2D(5.0 / 3, s11 / 3), Vec2D(25.0 / 3, s11 / 3), 1));

@@ -71,9 +71,9 @@ TEST(ElementIntersections, DegenerateSegmentsGiveNothing) {
       {"Circle::IntersectSegment",
        [&](Vec2D* a, Vec2D* b) { return circle.IntersectSegment(dot, a, b); }},
       {"Arc::IntersectSegmentLine",
-       [&](Vec2D* a, Vec2D* b) { return arc.IntersectSegmentLine(dot, a, b); }},
+       [&](Vec2D* a, Vec2D* b) { return arc.WholeCircle().IntersectSegmentLine(dot, a, b); }},
       {"Arc::IntersectSegment",
-       [&](Vec2D* a, Vec2D* b) { return arc.IntersectSegment(dot, a, b); }},
+       [&](Vec2D* a, Vec2D* b) { return arc.WholeCircle().IntersectSegment(dot, a, b); }},
   };
   for (const auto& [name, call] : calls) {
     Vec2D a = kUntouched, b = kUntouched;
@@ -93,9 +93,8 @@ TEST(ElementIntersections, LineComesFirstBeforeACircle) {
   const Line2DORiented up(Vec2D(1, -10), Vec2D(0, 3));
   ASSERT_EQ(up.IntersectCircleOriented(circle, &a, &b), 2);
   EXPECT_TRUE(VecNear(a, 1, -std::sqrt(24.0)));
-  ASSERT_EQ(
-      Arc2DOriented(Vec2D(5, 0), Vec2D(0, 5), Vec2D(0, 0), 1.0).IntersectLineOriented(up, &a, &b),
-      2);
+  const Arc2DOriented quarter(Vec2D(5, 0), Vec2D(0, 5), Vec2D(0, 0), 1.0);
+  ASSERT_EQ(quarter.WholeCircle().IntersectLineOriented(up, &a, &b), 2);
   EXPECT_TRUE(VecNear(b, 1, std::sqrt(24.0)));
 }
 
@@ -136,8 +135,8 @@ TEST(ElementIntersections, OrientedCircleCrossingsPickBySense) {
     Vec2D t = kUntouched, u = kUntouched;
     int n =
         k.pick == 2 ? a.IntersectCircleOrientedA(b, &t) : a.IntersectCircleOrientedB(b, &t, k.pick);
-    int m = k.pick == 2 ? arc.IntersectCircleOrientedA(b, &u)
-                        : arc.IntersectCircleOrientedB(b, &u, k.pick);
+    int m = k.pick == 2 ? arc.WholeCircle().IntersectCircleOrientedA(b, &u)
+                        : arc.WholeCircle().IntersectCircleOrientedB(b, &u, k.pick);
     EXPECT_EQ(n, k.result);
     EXPECT_EQ(m, k.result);
     EXPECT_TRUE(VecNear(t, k.point));
@@ -168,7 +167,7 @@ TEST(ElementIntersections, ArcFromStartTakesTheFirstCrossing) {
         EXPECT_EQ(cutter.IntersectArcFromStart(arc, &t), k.result);
         EXPECT_TRUE(VecNear(t, k.point, 1e-9)) << shift << " " << k.orientation;
         Arc2DOriented self(Vec2D(c.X() + cutter.GetRadius(), c.Y()), Vec2D(0, 0), c, -1.0);
-        EXPECT_EQ(self.IntersectArcFromStart(arc, &u), k.result);
+        EXPECT_EQ(self.WholeCircle().IntersectArcFromStart(arc, &u), k.result);
         EXPECT_TRUE(VecNear(u, k.point, 1e-9));
       }
     }
@@ -190,7 +189,7 @@ TEST(ElementTangents, CircleAndArcTangentPointsAreOpposite) {
     Vec2D t1, t2;
     ASSERT_EQ(circle.TangentPointsFrom(p, &t1, &t2), 2);
     EXPECT_TRUE(VecNear(t1, 2.5, -kT));
-    ASSERT_EQ(arc.TangentPointsFrom(p, &t1, &t2), 2);
+    ASSERT_EQ(arc.WholeCircle().TangentPointsFrom(p, &t1, &t2), 2);
     EXPECT_TRUE(VecNear(t2, 2.5, kT));
   }
   Vec2D t = kUntouched;
@@ -222,7 +221,7 @@ TEST(ElementTangents, TangentSegmentMatchesBothSenses) {
     ASSERT_EQ(a.TangentSegmentToCircleOriented(b, &s), 1);
     EXPECT_TRUE(SegmentNear(s, k.start, k.end, 1e-9));
     Arc2DOriented arc(Vec2D(2, 0), Vec2D(-2, 0), Vec2D(0, 0), k.o1);
-    ASSERT_EQ(arc.TangentSegmentToCircleOriented(b, &t), 1);
+    ASSERT_EQ(arc.WholeCircle().TangentSegmentToCircleOriented(b, &t), 1);
     EXPECT_TRUE(SegmentNear(t, k.start, k.end, 1e-9));
   }
 }
@@ -243,8 +242,8 @@ TEST(ElementTangents, AllFourSegmentsFromCirclesAndArcs) {
   Arc2DOriented arc(Vec2D(2, 0), Vec2D(0, 2), Vec2D(0, 0), 1.0);
   Segment2D s[4], t[4];
   ASSERT_EQ(a.TangentSegmentsToCircle2D(Circle2D(1, Vec2D(10, 0)), &s[0], &s[1], &s[2], &s[3]), 4);
-  ASSERT_EQ(arc.TangentSegmentsToCircleOriented(Circle2DOriented(1, Vec2D(10, 0), -1.0), &t[0],
-                                                &t[1], &t[2], &t[3]),
+  ASSERT_EQ(arc.WholeCircle().TangentSegmentsToCircleOriented(
+                Circle2DOriented(1, Vec2D(10, 0), -1.0), &t[0], &t[1], &t[2], &t[3]),
             4);
   EXPECT_TRUE(SegmentNear(s[0], Vec2D(0.2, 1.9900), Vec2D(10.1, 0.9950)));
   EXPECT_TRUE(SegmentNear(t[3], Vec2D(0.6, -1.9079), Vec2D(9.7, 0.9539)));

@@ -9,7 +9,7 @@ namespace {
 class BlockContextTest : public IsoFixture {
  protected:
   void SetUp() override {
-    InstallMachiningCycles();  // the canned-cycle manager comes from the drilling cycles
+    InstallMachiningCycles(g_CNC);  // the canned-cycle manager comes from the drilling cycles
     IsoFixture::SetUp();
     ch = &Open(1);
     programs = &ch->Program(0);

@@ -58,7 +58,7 @@ TEST_F(BlockSearch, ToolChangeDuringTheSearchChangesNoTool) {
 // axes are brought to where the cycle left them (above the hole, at the initial level) before
 // the search line runs; the G0 after it cancels the cycle and moves on its own.
 TEST_F(BlockSearch, CannedCycleDuringTheSearchOnlyRecordsItsPositions) {
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   ch->Init(CH_ISO1, 1, 0);  // a manager from the drilling cycles' factory
   ch->Close();
   asInRun = true;  // positions are the search's, as in a run

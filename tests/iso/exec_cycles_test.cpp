@@ -18,7 +18,7 @@ TEST_F(CycleDispatch, NumbersOutsideTheTableGiveThree) {
   } cases[] = {{"G101", 3}, {"G82", 3},  {"G70", 3},   {"G149", 3},  {"G1100", 3},
                {"G102", 3}, {"G267", 3}, {"G269", 3}, {"G272", 3}, {"G299", 3},
                {"G500", 3}, {"G1099", 3}};
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   for (const auto& c : cases) {
     IsoChannelProbe::RadiusComp(*ch).m_ProfileCollection = 1;  // second pass of G164/G272
     EXPECT_EQ(Exec(c.line), c.result) << c.line;
@@ -48,7 +48,7 @@ TEST_F(CycleDispatch, BlockSearchRecordsModalCyclesButRunsOnlyMirrorAndRotation)
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_ActiveCycle, 191);
   EXPECT_EQ(Exec("G102"), 0);
   // Mirror and rotation run: alone they switch their state off.
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   ch->SetMirrorMode(77);
   ch->SetRotationMode(78);
   EXPECT_EQ(Exec("G77"), 0);
@@ -84,7 +84,7 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
   SetCycleRun(181, nullptr);
   EXPECT_EQ(Exec("G181 Z-2"), 4);
   EXPECT_EQ(runs, 1);
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   EXPECT_NE(GetCycleRun(181), nullptr);
   EXPECT_NE(GetCycleRun(278), nullptr);
   EXPECT_EQ(Exec("G181 Z-2"), 3);  // the drilling cycle itself: one word is not its form
@@ -105,7 +105,7 @@ class ProfileCollection : public RunFixture {
     collected.clear();
   }
   void TearDown() override {
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     RunFixture::TearDown();
   }
   static void WriteFile(const char* path, const char* text) {

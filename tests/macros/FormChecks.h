@@ -46,3 +46,20 @@ inline std::vector<int> ByIds(const MacroForm& f, int p, const std::vector<int>&
   for (int d = 0; d < f.dialCount[p]; ++d) byId[size_t(f.dials[p][d].id - 1)] = states[size_t(d)];
   return byId;
 }
+
+// The calls of page p with each dial through each of its states, the others at state 0 (first
+// the call with every dial at 0).
+inline std::vector<std::string> PageCalls(const MacroForm& f, int p) {
+  const int dials = f.dialCount[p];
+  std::vector<std::vector<int>> settings = {std::vector<int>(size_t(dials), 0)};
+  for (int d = 0; d < dials; ++d)
+    for (int s = 1; s < f.dials[p][d].stateCount; ++s) {
+      std::vector<int> states(size_t(dials), 0);
+      states[size_t(d)] = s;
+      settings.push_back(states);
+    }
+  std::vector<std::string> calls;
+  for (const std::vector<int>& states : settings)
+    calls.push_back(ComposeCall(f, p, ByIds(f, p, states)));
+  return calls;
+}

@@ -46,22 +46,8 @@ TEST_F(FormsAgainstCycles, EveryComposedCallPassesItsCyclesBlockChecks) {
   for (int g : LatheForms()) {
     ResetMacroForm(form.get());
     ASSERT_TRUE(g_MacroFormCatalogue.GetForm(form.get(), g)) << g;
-    for (int p = 0; p < form->pageCount; ++p) {
-      const int dials = form->dialCount[p];
-      // Each dial through each of its states, the others at state 0.
-      std::vector<std::vector<int>> settings = {std::vector<int>(size_t(dials), 0)};
-      for (int d = 0; d < dials; ++d)
-        for (int s = 1; s < form->dials[p][d].stateCount; ++s) {
-          std::vector<int> states(size_t(dials), 0);
-          states[size_t(d)] = s;
-          settings.push_back(states);
-        }
-      for (const std::vector<int>& states : settings) {
-        std::string call = ComposeCall(*form, p, ByIds(*form, p, states));
-        int r = Call(call, g);
-        EXPECT_NE(r, 3) << call;
-      }
-    }
+    for (int p = 0; p < form->pageCount; ++p)
+      for (const std::string& call : PageCalls(*form, p)) EXPECT_NE(Call(call, g), 3) << call;
   }
 }
 

@@ -20,6 +20,8 @@
 #include "net/servers/AxisStreamServer.h"
 #include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
+#include "tests/net/EngineMachine.h"
+#include "tests/net/NetMachineFake.h"
 #include "tests/net/PlainClient.h"
 
 namespace {
@@ -113,7 +115,7 @@ TEST_F(StreamServer, RecordsCarryTheListedAxesOnly) {
     g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXES, c.axes);
     g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST, c.first);
     g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST + 1, c.second);
-    AxisStreamServer server;
+    AxisStreamServer server(net_test::Engine());
     std::string values[16];
     for (int k = 0; k < 8; ++k) {
       EXPECT_EQ(server.GetAxisSlot(k), c.slots[k]) << c.axes << " axis " << k;
@@ -131,6 +133,36 @@ TEST_F(StreamServer, RecordsCarryTheListedAxesOnly) {
   EXPECT_EQ(g_CNC.Axes().GetAxisPosition(2), 12.5);
 }
 
+// On the machine it is handed: machine axis k's position beside ISO 1's target of the channel
+// axis slot that lists k, sent to a client; a second server on the port says so in the log.
+TEST_F(StreamServer, RecordsCarryTheHandedMachinesPositionsAndTargetsBySlot) {
+  NetMachineFake machine;
+  for (int k = 0; k < 8; ++k) {
+    machine.positions[k] = 10 + k;
+    machine.targets[k] = -1.5 - k;
+  }
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXES, 2);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST, 3);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::CHANNEL1_AXIS_FIRST + 1, 1);
+  std::string values[16];
+  for (std::string& v : values) v = "0.000000";
+  values[2] = "11.000000";  // axis 1 in slot 1
+  values[3] = "-2.500000";
+  values[6] = "13.000000";  // axis 3 in slot 0
+  values[7] = "-1.500000";
+  AxisStreamServer server(machine);
+  server.Start();
+  net_test::PlainClient client;
+  ASSERT_TRUE(client.Connect(port_));
+  EXPECT_EQ(client.ReceiveLine(), Record(values));
+  AxisStreamServer second(machine);
+  second.Start();
+  EXPECT_FALSE(second.IsStarted());
+  const std::string refused = "3 Axis stream: cannot listen on 127.0.0.1:" + std::to_string(port_);
+  ASSERT_EQ(machine.services.Log().size(), 1u);
+  EXPECT_EQ(machine.services.Log()[0].substr(0, refused.size()), refused);
+}
+
 TEST_F(StreamServer, PortParameterOutsideItsRangeGivesTheDefault) {
   const struct {
     double value;
@@ -138,7 +170,7 @@ TEST_F(StreamServer, PortParameterOutsideItsRangeGivesTheDefault) {
   } cases[] = {{0, 3000}, {-5, 3000}, {65536, 3000}, {70000, 3000}, {2101.7, 2101}, {65535, 65535}};
   for (const auto& c : cases) {
     g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, c.value);
-    EXPECT_EQ(AxisStreamServer().GetPort(), c.port) << c.value;
+    EXPECT_EQ(AxisStreamServer(net_test::Engine()).GetPort(), c.port) << c.value;
   }
 }
 
@@ -148,7 +180,7 @@ TEST_F(StreamServer, NextRecordOnlyAfterAMessageAnd25Ms) {
   for (std::string& z : zeros) z = "0.000000";
   const std::string expected = Record(zeros);
 
-  auto server = std::make_unique<AxisStreamServer>();
+  auto server = std::make_unique<AxisStreamServer>(net_test::Engine());
   server->Start();
   net_test::PlainClient client;
   ASSERT_TRUE(client.Connect(port_));
@@ -178,7 +210,7 @@ TEST_F(StreamServer, NextRecordOnlyAfterAMessageAnd25Ms) {
 TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
   WriteText(kNetServicesPath, "ALLOWED_PEERS=10.1.2.3\n");
   ConsoleCapture console;
-  AxisStreamServer server;
+  AxisStreamServer server(net_test::Engine());
   server.Start();
   net_test::PlainClient client;
   ASSERT_TRUE(client.Connect(port_));
@@ -191,7 +223,7 @@ TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
 // else asks for the stream, and 5 s once another client waits; each close names the peer.
 TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
   ConsoleCapture console;
-  auto server = std::make_unique<AxisStreamServer>();
+  auto server = std::make_unique<AxisStreamServer>(net_test::Engine());
   server->Start();
   net_test::PlainClient silent;
   ASSERT_TRUE(silent.Connect(port_));
@@ -219,7 +251,7 @@ TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
 // as a peer of no address.
 TEST_F(StreamServer, AClientThatResetWhileWaitingIsPassedOver) {
   ConsoleCapture console;
-  AxisStreamServer server;
+  AxisStreamServer server(net_test::Engine());
   server.Start();
   net_test::PlainClient first;
   ASSERT_TRUE(first.Connect(port_));
@@ -241,7 +273,7 @@ TEST_F(StreamServer, AClientThatResetWhileWaitingIsPassedOver) {
 
 TEST_F(StreamServer, SetupRecordsTheFileAddressesOnEther0) {
   net::ResetDevices();
-  AxisStreamServer server;
+  AxisStreamServer server(net_test::Engine());
   EXPECT_FALSE(server.SetupEther0());  // no FTPCONF.TXT
   FtpServerConf conf;
   const int32_t addresses[4][4] = {{192, 168, 1, 50}, {255, 255, 255, 0}, {192, 168, 1, 1}, {8, 8, 4, 4}};

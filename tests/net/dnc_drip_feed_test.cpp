@@ -11,6 +11,7 @@
 #include "tests/net/DncFrames.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/net/EngineMachine.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Client {
   }
   uint8_t send[DncEtherProtocol::FRAME_BYTES] = {};
   uint8_t receive[DncEtherProtocol::FRAME_BYTES] = {};
-  DncEtherProtocol protocol;
+  DncEtherProtocol protocol{net_test::Engine()};
   uint32_t sequence = 0;
 };
 
@@ -58,7 +59,7 @@ TEST_F(DncDripFeed, LinesSentWhileTheChannelWaitsRunInOrder) {
       EXPECT_EQ(client.Ask(record), Bytes{});  // record 17 answers nothing: an empty reply body
     }
     if (!waiting()) return;
-    AbortAllMailboxes();  // the client goes away
+    AbortAllMailboxes(net_test::Engine());  // the client goes away
   });
   ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
   Drive([&] {

@@ -1,17 +1,22 @@
 // DNC frames: CRC, header and sequence checks, the records and their replies, the failures that
 // end a request without a reply, and the search for a frame in the bytes received.
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/RealTimeConvert.h"
 #include "io/plc/PLC_Module.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "tests/net/DncFrames.h"
 #include "platform/kernel/files.h"
 #include "tests/iso/RunFixture.h"
+#include "tests/net/EngineMachine.h"
+#include "tests/net/NetMachineFake.h"
 
 namespace {
 
@@ -82,7 +87,7 @@ class DncProtocol : public RunFixture {
 
   uint8_t send_[DncEtherProtocol::FRAME_BYTES] = {};
   uint8_t receive_[DncEtherProtocol::FRAME_BYTES] = {};
-  DncEtherProtocol protocol_;
+  DncEtherProtocol protocol_{net_test::Engine()};
 };
 
 TEST(DncCrc, ModbusCheckValueSentHighByteFirst) {
@@ -128,7 +133,7 @@ TEST_F(DncProtocol, HeaderFaultsEndTheRequestAndAbortTheTransfers) {
       {badZero, "WARNS: DNC Ether.: header wrong! CMD: 1\n"},
   };
   for (const Case& c : cases) {
-    DncEtherProtocol fresh;
+    DncEtherProtocol fresh(net_test::Engine());
     fresh.Init(send_, receive_, DncEtherProtocol::FRAME_BYTES);
     for (int k = 0; k < 3; ++k) Box(k).Open();
     std::memcpy(receive_, c.frame.data(), c.frame.size());
@@ -213,7 +218,7 @@ TEST_F(DncProtocol, ImageRecordsAnswerTheBytesAskedForInsideTheImage) {
   const Bytes refused[] = {ImageRecord(3, 0, 24), ImageRecord(10, 0, 50), ImageRecord(10, 5, 4),
                            ImageRecord(3, 0xFFFF, 0xFFFF)};
   for (const Bytes& r : refused) {
-    DncEtherProtocol fresh;
+    DncEtherProtocol fresh(net_test::Engine());
     fresh.Init(send_, receive_, DncEtherProtocol::FRAME_BYTES);
     Box(1).Open();
     Bytes f = Frame(1, 1, r);
@@ -240,7 +245,7 @@ TEST_F(DncProtocol, MalformedRecordsFailAtOnce) {
       {{17, 0, 0, 9, 0, 0, 0, 0, 0, 'G'}, "DNC Ether.: out of range (receive buffer - CheckStringDNC)!"},
   };
   for (const Case& c : cases) {
-    DncEtherProtocol fresh;
+    DncEtherProtocol fresh(net_test::Engine());
     fresh.Init(send_, receive_, DncEtherProtocol::FRAME_BYTES);
     Bytes f = Frame(1, 1, c.records);
     std::memcpy(receive_, f.data(), f.size());
@@ -311,6 +316,68 @@ TEST_F(DncProtocol, FindFrameTakesTheNextFrameInSequence) {
       EXPECT_EQ(Bytes(buffer, buffer + length), good);
     }
   }
+}
+
+// The protocol on a fake machine, without the CNC object: the records read and feed the machine
+// they are handed, on the frame's channel, and the time limit runs on the machine's time base.
+class DncProtocolAlone : public ::testing::Test {
+ protected:
+  void SetUp() override { protocol_.Init(send_, receive_, DncEtherProtocol::FRAME_BYTES); }
+  // The reply's records (between header and CRC), or nothing when the request was refused.
+  Bytes Request(const Bytes& frame) {
+    std::memcpy(receive_, frame.data(), frame.size());
+    int32_t length = 0;
+    if (!protocol_.ProcessFrame(&length, static_cast<int32_t>(frame.size())) || length < 10) return {};
+    return Bytes(send_ + 8, send_ + length - 2);
+  }
+  static Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+
+  NetMachineFake machine_;
+  uint8_t send_[DncEtherProtocol::FRAME_BYTES] = {};
+  uint8_t receive_[DncEtherProtocol::FRAME_BYTES] = {};
+  DncEtherProtocol protocol_{machine_};
+};
+
+TEST_F(DncProtocolAlone, RecordsReadAndFeedTheMachineOnTheFramesChannel) {
+  machine_.mailboxes[2].Open();
+  machine_.lines[1] = 99;  // another channel's line
+  machine_.lines[2] = 1234;
+  machine_.flags[7] = 0x5A;
+  machine_.flags[8] = 0xC3;
+  machine_.inputs[0] = 0x81;
+  const Bytes records = Join({{21, 18}, ImageRecord(10, 7, 8), ImageRecord(3, 0, 0), {24}, LineRecord("G1 X5")});
+  const Bytes expected = Join({{22, 0xD2, 0x04, 0, 0, 18, DncMailbox::WANTED},
+                               {11, 0xA1, 0xA2, 7, 0, 8, 0, 0xA7, 0xA8, 0x5A, 0xC3},
+                               {3, 0xA1, 0xA2, 0, 0, 0, 0, 0xA7, 0xA8, 0x81}});
+  EXPECT_EQ(Request(Frame(1, 2, records)), expected);
+  EXPECT_EQ(machine_.flags[4], 1 << 6);  // record 24: the run's abort request
+  char line[301];
+  ASSERT_EQ(machine_.mailboxes[2].GetLine(line, sizeof line), 0);
+  EXPECT_STREQ(line, "G1 X5");
+  for (int k : {0, 1}) EXPECT_EQ(machine_.mailboxes[k].GetState(), DncMailbox::IDLE) << k;
+  // No line known: 0. A refused request aborts every channel's transfer and says why in the log.
+  machine_.lines[2] = -1;
+  EXPECT_EQ(Request(Frame(2, 2, {21})), (Bytes{22, 0, 0, 0, 0}));
+  EXPECT_EQ(Request(Frame(3, 2, ImageRecord(3, 0, 24))), Bytes{});
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(machine_.mailboxes[k].IsEnded(), -1) << k;
+  EXPECT_EQ(machine_.services.Log(),
+            std::vector<std::string>{"2 DNC Ether.: out of range (PLC image - CheckStructInput)!"});
+}
+
+// The wait of a record it does not manage ends once more than 5 s have passed on the machine's
+// time base, also across the wrap of its 32-bit count; the clock moves 1 ms at each reading.
+TEST_F(DncProtocolAlone, AnUnmanagedRecordWaitsOutFiveSecondsAcrossTheTimeBasesWrap) {
+  const int32_t start = INT32_MAX - 1000;
+  machine_.services.SetTimeMs(start, 1);
+  EXPECT_EQ(Request(Frame(1, 1, {4})), Bytes{});
+  // The start reading, then one per pass until 5001 ms have passed.
+  EXPECT_EQ(ElapsedMs(start, machine_.services.NextTimeMs()), 5002);
+  EXPECT_EQ(machine_.services.Log(),
+            (std::vector<std::string>{"2 DNC Ether.: command not managed. CMD 4", "2 DNC Ether.: dead loop!"}));
 }
 
 }  // namespace

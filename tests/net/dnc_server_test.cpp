@@ -19,6 +19,7 @@
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/net/DncFrameClient.h"
+#include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
 
@@ -218,7 +219,7 @@ class DncServer : public RunFixture {
 
 TEST_F(DncServer, RepliesAndRefusalsSeenByAPythonClient) {
   {
-    DncEtherServer server;
+    DncEtherServer server(net_test::Engine());
     server.Start();
     ASSERT_TRUE(server.IsStarted());
     // A new mailbox is closed: record 23, then the 27-byte parameters record; record 18 reads idle.
@@ -237,7 +238,7 @@ TEST_F(DncServer, RepliesAndRefusalsSeenByAPythonClient) {
   };
   // Each on a server of its own: one server writes a kind of fault once per peer.
   for (const Case& c : refused) {
-    DncEtherServer server;
+    DncEtherServer server(net_test::Engine());
     server.Start();
     const size_t before = Log().size();
     EXPECT_EQ(Client(c.scenario, server), "closed\n") << c.scenario;
@@ -246,7 +247,7 @@ TEST_F(DncServer, RepliesAndRefusalsSeenByAPythonClient) {
 }
 
 TEST_F(DncServer, OneClientAtATime) {
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   EXPECT_EQ(Client("second", server), "reply 1 1 crc-ok 171202\nsecond closed\nlater reply 1 1 crc-ok 171202\n");
 }
@@ -254,7 +255,7 @@ TEST_F(DncServer, OneClientAtATime) {
 // TCP is a byte stream: a request is served however the reads cut it, and every request of one
 // write is served in turn.
 TEST_F(DncServer, RequestsAreTakenFromTheByteStreamHoweverItIsCut) {
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   EXPECT_EQ(Client("every-split", server), "answered 18 of 18\n");
   EXPECT_EQ(Client("largest", server), "reply 1 1 crc-ok 171202\n");
@@ -266,7 +267,7 @@ TEST_F(DncServer, RequestsAreTakenFromTheByteStreamHoweverItIsCut) {
 // A client that has just gone makes room at once for the next: one that reconnects right after
 // closing, and one behind a client that dropped after nothing or after garbage.
 TEST_F(DncServer, AClientThatHasGoneHoldsUpNobody) {
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   for (const char* scenario : {"reconnect", "drop-nothing", "drop-garbage"})
     EXPECT_EQ(Client(scenario, server), "served 20 of 20\n") << scenario;
@@ -281,7 +282,7 @@ TEST_F(DncServer, RepeatedWarningsOfAPeerAreCounted) {
     return n;
   };
   {
-    DncEtherServer server;
+    DncEtherServer server(net_test::Engine());
     server.Start();
     EXPECT_EQ(Client("garbage-until-closed", server), "done\n");
     const std::string log = Log();
@@ -294,7 +295,7 @@ TEST_F(DncServer, RepeatedWarningsOfAPeerAreCounted) {
 }
 
 TEST_F(DncServer, SilenceEndsTheConnectionAfterFiveSecondsOfKernelClock) {
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   net_test::PlainClient client;
   ASSERT_TRUE(client.Connect(port_));
@@ -318,14 +319,14 @@ TEST_F(DncServer, PortsAndPeersFromTheSettings) {
   } ports[] = {{0, 3000}, {70000, 3000}, {-5, 3000}, {2101.7, 2101}};
   for (const auto& c : ports) {
     g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, c.value);
-    EXPECT_EQ(DncEtherServer().GetPort(), c.port) << c.value;
+    EXPECT_EQ(DncEtherServer(net_test::Engine()).GetPort(), c.port) << c.value;
   }
   g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, port_);
   FILE* f = krn::fopen(kNetServicesPath, "w");
   ASSERT_NE(f, nullptr);
   std::fputs("ALLOWED_PEERS=10.0.0.7, 10.0.0.8\n", f);
   std::fclose(f);
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   EXPECT_EQ(Client("first", server), "closed\nclosed\n");
   EXPECT_NE(Log().find("DNC Ether.: peer not allowed, refused! (peer 127.0.0.1)"), std::string::npos);
@@ -336,7 +337,7 @@ using dnc_test::FrameClient;
 TEST_F(DncServer, DripFedLinesRunOnIso1AndItsEndClosesTheMailbox) {
   IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   const std::vector<std::string> lines = {"[P20]=1", "[P21]=[P20]+1", "[P22]=[P21]+1"};
   std::atomic<bool> giveUp{false};
@@ -382,13 +383,13 @@ TEST_F(DncServer, DripFedLinesRunOnIso1AndItsEndClosesTheMailbox) {
 
 TEST_F(DncServer, NoConfigurationFileNoServer) {
   krn::remove(kFtpConfPath);
-  DncEtherServer server;
+  DncEtherServer server(net_test::Engine());
   server.Start();
   EXPECT_FALSE(server.IsStarted());
 }
 
 TEST_F(DncServer, StopsWithAClientConnected) {
-  auto server = std::make_unique<DncEtherServer>();
+  auto server = std::make_unique<DncEtherServer>(net_test::Engine());
   server->Start();
   net_test::PlainClient client;
   ASSERT_TRUE(client.Connect(port_));

@@ -34,8 +34,10 @@
 #include "platform/gui/gui.h"
 #include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
+#include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PyFtpServer.h"
+#include "tests/rig/ServicesFake.h"
 #include "tests/TestPaths.h"
 
 namespace {
@@ -113,7 +115,7 @@ class FtpClientTest : public CncFixture {
   void Connect(const char* user, const char* password, PyFtpServer* server = nullptr) {
     if (!server) server = &server_;
     ASSERT_TRUE(server->Start("Tester", "Secr3t", home_));
-    client_ = std::make_unique<FtpClient>();
+    client_ = std::make_unique<FtpClient>(services_);
     client_->SetServerAddress("127.0.0.1");
     client_->SetControlPort(server->port);
     client_->SetMessageTarget(&receiver_);
@@ -134,8 +136,18 @@ class FtpClientTest : public CncFixture {
   Receiver receiver_;
   StatusTexts status_;
   FileCopyList copy_;
+  ServicesFake services_;  // the client needs only the controller's services
   std::unique_ptr<FtpClient> client_;
 };
+
+TEST_F(FtpClientTest, TheWorkerIsRegisteredWhileTheClientLives) {
+  client_ = std::make_unique<FtpClient>(services_);
+  EXPECT_TRUE(services_.Threads().empty());
+  client_->StartWorker();
+  EXPECT_EQ(services_.Threads(), std::vector<std::string>{"FTPClient RUN"});
+  client_.reset();
+  EXPECT_TRUE(services_.Threads().empty());
+}
 
 TEST_F(FtpClientTest, LoginListAndDownload) {
   Connect("Tester", "Secr3t");  // the name's case is kept
@@ -245,7 +257,7 @@ TEST_F(FtpClientTest, TextProgramsInAsciiOtherFilesByteForByte) {
 TEST_F(FtpClientTest, DataConnectionsGoToTheControlPeer) {
   PyFtpServer server;
   ASSERT_TRUE(server.Start("Tester", "Secr3t", home_, 0, "127.0.0.2"));
-  client_ = std::make_unique<FtpClient>();
+  client_ = std::make_unique<FtpClient>(services_);
   client_->SetServerAddress("127.0.0.1");
   client_->SetControlPort(server.port);
   client_->SetMessageTarget(&receiver_);
@@ -278,7 +290,7 @@ TEST_F(FtpClientTest, UploadRecreatesTheTree) {
 TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
   Put("BIG.BIN", std::string(400000, 'b'));
   ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
-  client_ = std::make_unique<FtpClient>();
+  client_ = std::make_unique<FtpClient>(services_);
   std::atomic<int32_t> progress{0};
   client_->SetServerAddress("127.0.0.1");
   client_->SetControlPort(server_.port);
@@ -346,10 +358,10 @@ TEST_F(FtpClientOwnServer, UploadRecreatesTheTreeInTheHomeFolder) {
   conf.autoStart = 1;
   ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
   net::ResetDevices();
-  auto server = std::make_unique<FtpServer>();
+  auto server = std::make_unique<FtpServer>(net_test::Engine());
   ASSERT_TRUE(Until([&] { return server->GetControlPort() == port; }));
 
-  client_ = std::make_unique<FtpClient>();
+  client_ = std::make_unique<FtpClient>(services_);
   client_->SetServerAddress("127.0.0.1");
   client_->SetControlPort(port);
   client_->SetMessageTarget(&receiver_);

@@ -22,6 +22,8 @@
 #include "net/servers/FtpServer.h"
 #include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
+#include "tests/net/EngineMachine.h"
+#include "tests/net/NetMachineFake.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
 #include "tests/rig/ClockPump.h"
@@ -106,7 +108,7 @@ class FtpServerTest : public CncFixture {
   // The server running and listening (its thread starts the component).
   void StartRunning(int32_t autoStart = 1) {
     Configure(autoStart);
-    server_ = std::make_unique<FtpServer>();
+    server_ = std::make_unique<FtpServer>(net_test::Engine());
     if (!autoStart) server_->StartFtpServer();
     ASSERT_TRUE(WaitFor([&] { return server_->GetControlPort() == port_; }));
   }
@@ -154,6 +156,7 @@ class FtpServerTest : public CncFixture {
   }
 
   uint16_t port_ = 0;
+  NetMachineFake fake_;  // outlives the server
   std::unique_ptr<FtpServer> server_;
 };
 
@@ -434,7 +437,7 @@ TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
 
 TEST_F(FtpServerTest, AutomaticStartStopAndRestart) {
   Configure(0);
-  server_ = std::make_unique<FtpServer>();
+  server_ = std::make_unique<FtpServer>(net_test::Engine());
   EXPECT_FALSE(server_->IsRunning());
   EXPECT_EQ(server_->GetControlPort(), 0);
   server_->StartFtpServer();
@@ -458,12 +461,28 @@ TEST_F(FtpServerTest, AutomaticStartStopAndRestart) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(mac[i], device.hardwareAddress[i]);
 }
 
+// The server's thread stands in the registry of the machine it is handed while it runs, once
+// also after a restart, and leaves it with the server.
+TEST_F(FtpServerTest, ItsThreadIsRegisteredOnceWhileItRuns) {
+  Configure(0);
+  server_ = std::make_unique<FtpServer>(fake_);
+  EXPECT_TRUE(fake_.services.Threads().empty());
+  server_->StartFtpServer();
+  EXPECT_EQ(fake_.services.Threads(), std::vector<std::string>{"FTP Server"});
+  ASSERT_TRUE(WaitFor([&] { return server_->GetControlPort() == port_; }));
+  server_->Stop();
+  server_->StartFtpServer();
+  EXPECT_EQ(fake_.services.Threads(), std::vector<std::string>{"FTP Server"});
+  server_.reset();
+  EXPECT_TRUE(fake_.services.Threads().empty());
+}
+
 TEST_F(FtpServerTest, AFailedStartShowsTheFirstLineAndStops) {
   net::Socket holder = net::Listen("127.0.0.1", port_, 1);
   ASSERT_TRUE(holder.Valid());
   g_MainFrame.ClearActiveMessages();
   Configure(1);
-  server_ = std::make_unique<FtpServer>();
+  server_ = std::make_unique<FtpServer>(net_test::Engine());
   ASSERT_TRUE(WaitFor([&] { return !server_->IsRunning(); }));
   ASSERT_EQ(g_MainFrame.GetActiveMessageCount(), 1);
   const std::wstring shown = g_MainFrame.GetActiveMessage(0);
@@ -478,7 +497,7 @@ TEST_F(FtpServerTest, AFailedStartShowsTheFirstLineAndStops) {
 }
 
 TEST_F(FtpServerTest, WithoutTheFileTheServerNeverStarts) {
-  server_ = std::make_unique<FtpServer>();
+  server_ = std::make_unique<FtpServer>(net_test::Engine());
   EXPECT_FALSE(server_->IsConfigRead());
   EXPECT_STREQ(server_->GetHomeDir(), "C:\\ISO");
   server_->StartFtpServer();

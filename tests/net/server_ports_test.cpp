@@ -18,6 +18,7 @@
 #include "net/servers/DncEtherServer.h"
 #include "tests/core/CncFixture.h"
 #include "tests/net/DncFrameClient.h"
+#include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 
 namespace {
@@ -82,10 +83,10 @@ class ServerPorts : public CncFixture {
 TEST_F(ServerPorts, BothServersListenEachOnAPortOfItsOwn) {
   g_CNC.SetParam(PAR_GENERAL, 0, gen::SCREENSHOT_OPTIONS, 5);
   {
-    AxisStreamServer stream;
+    AxisStreamServer stream(net_test::Engine());
     EXPECT_EQ(stream.GetPort(), port_ + 1);
     stream.Start();
-    DncEtherServer dnc;
+    DncEtherServer dnc(net_test::Engine());
     dnc.Start();
     ASSERT_TRUE(stream.IsStarted());
     ASSERT_TRUE(dnc.IsStarted());
@@ -97,14 +98,14 @@ TEST_F(ServerPorts, BothServersListenEachOnAPortOfItsOwn) {
   ASSERT_NE(f, nullptr);
   std::fprintf(f, "STREAM_PORT=%u\n", unsigned(own));
   std::fclose(f);
-  AxisStreamServer stream;
+  AxisStreamServer stream(net_test::Engine());
   EXPECT_EQ(stream.GetPort(), own);
   stream.Start();
   EXPECT_TRUE(Streams(own));
   // Only the stream enabled: 216's port.
   g_CNC.SetParam(PAR_GENERAL, 0, gen::SCREENSHOT_OPTIONS, 1);
   krn::remove(kNetServicesPath);
-  EXPECT_EQ(AxisStreamServer().GetPort(), port_);
+  EXPECT_EQ(AxisStreamServer(net_test::Engine()).GetPort(), port_);
 }
 
 TEST_F(ServerPorts, APortTakenIsReportedOnTheConsoleAndInTheLog) {
@@ -116,10 +117,10 @@ TEST_F(ServerPorts, APortTakenIsReportedOnTheConsoleAndInTheLog) {
   ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(::listen(other, 1), 0);
   const std::string where = "cannot listen on 127.0.0.1:" + std::to_string(port_) + " (Address already in use)";
-  DncEtherServer dnc;
+  DncEtherServer dnc(net_test::Engine());
   dnc.Start();
   EXPECT_FALSE(dnc.IsStarted());
-  AxisStreamServer stream;
+  AxisStreamServer stream(net_test::Engine());
   stream.Start();
   EXPECT_FALSE(stream.IsStarted());
   for (const std::string server : {"DNC Ether.: ", "Axis stream: "}) {
@@ -131,3 +132,20 @@ TEST_F(ServerPorts, APortTakenIsReportedOnTheConsoleAndInTheLog) {
 }
 
 }  // namespace
+
+// Both servers take the "ether0" settings from FTPCONF.TXT: without it neither starts, and each
+// says so rather than staying silent.
+TEST_F(ServerPorts, WithoutTheFtpSettingsFileEachServerSaysItDidNotStart) {
+  ASSERT_EQ(krn::remove(kFtpConfPath), 0);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::SCREENSHOT_OPTIONS, 5);
+  DncEtherServer dnc(net_test::Engine());
+  dnc.Start();
+  EXPECT_FALSE(dnc.IsStarted());
+  AxisStreamServer stream(net_test::Engine());
+  EXPECT_FALSE(stream.SetupEther0());
+  for (const std::string server : {"DNC Ether.: ", "Axis stream: "}) {
+    const std::string line = server + "not started: C:\\PAR\\FTPCONF.TXT cannot be read";
+    EXPECT_NE(Console().find("\n" + line + "\n"), std::string::npos) << Console();
+    EXPECT_NE(Log().find("\nERROR: " + line + "\n"), std::string::npos) << Log();
+  }
+}

@@ -5,12 +5,17 @@
 #include "ui/menu/AccessLevelDialog.h"
 #include "ui/menu/ServiceScreen.h"
 
-void InstallMenuScreens() {
+namespace {
+NetMachine* s_Net = nullptr;  // set at start-up, before the main menu opens
+}  // namespace
+
+void InstallMenuScreens(NetMachine& net) {
+  s_Net = &net;
   ScreenKind main;
   main.id = "menu.main";
   main.title = 644;
   main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent, *a.machine);
+    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine);
     g_MainFrame.SetMainMenu(s, s, s);
     return s;
   };

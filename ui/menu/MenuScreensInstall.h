@@ -1,4 +1,7 @@
-// The main menu's own screens into the screen registry (start-up).
+// The main menu's own screens into the screen registry (start-up); the main menu's network
+// servers reach the machine through `net`, which outlives them.
 #pragma once
 
-void InstallMenuScreens();
+class NetMachine;
+
+void InstallMenuScreens(NetMachine& net);

@@ -84,7 +84,7 @@ const ServiceScreen::MenuDef* ServiceScreen::FindMenu(int32_t id) {
   return nullptr;
 }
 
-ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Parent(parent) {
   SetColor(0, PegColorBlack);
   const Pictures& pictures = BuiltInPictures();
@@ -99,13 +99,13 @@ ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, ScreenMachine& mach
   for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
   ResetRestoreOptions();
 
-  m_Ftp = std::make_unique<FtpServer>();
+  m_Ftp = std::make_unique<FtpServer>(net);
   if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kAxisStreamOn)) {
-    m_Stream = new AxisStreamServer();
+    m_Stream = new AxisStreamServer(net);
     if (m_Stream->SetupEther0()) m_Stream->Start();
   }
   if (gen::Bit(gen::SCREENSHOT_OPTIONS, gen::kDncServerOn)) {
-    m_Dnc = new DncEtherServer();
+    m_Dnc = new DncEtherServer(net);
     m_Dnc->Start();
   }
   g_MainFrame.StartDeleteIsoProgramMemory();

@@ -27,12 +27,14 @@
 class FtpServer;
 class AxisStreamServer;
 class DncEtherServer;
+class NetMachine;
 
 
 class ServiceScreen : public PegWindow, public MainMenuAccess {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ServiceScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  // The network servers it creates reach the machine through `net`, the screen through `machine`.
+  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine);
   ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -12,7 +12,7 @@ namespace {
 
 // G102.1<spindle><coolant> X Y Zs Zi Zf T D F S: one hole drilled with the shared steps.
 int32_t ProbeCycle(IsoChannel& c) {
-  cyc::CycleSteps s(c);
+  cyc::CycleSteps s(c, cyc::InstalledCycleMachine());
   if (int32_t r = s.CheckCount({10})) return r;
   if (int32_t r = s.CheckLetters("*****TDFS")) return r;
   if (int32_t r = s.CheckDigit(1, {1})) return r;
@@ -48,7 +48,7 @@ class CycleSteps : public CycleHarness {
     gr->SetToolNumber(1);
   }
   void TearDown() override {
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     CycleHarness::TearDown();
   }
 };
@@ -155,7 +155,7 @@ TEST_F(CycleSteps, GraphicChannelRecordsTheMovesAndTheMark) {
 TEST_F(CycleSteps, OwnRecordsAreMirroredAndScaled) {
   gr->SetMirror(X, Y, 5.0, 0.0, 1, 0);
   SetUpLine(*gr, "G51 X2");
-  cyc::CycleSteps s(*gr);
+  cyc::CycleSteps s(*gr, cyc::InstalledCycleMachine());
   PathRecord r;
   r.end[X] = 1.0;
   r.end[Y] = 4.0;
@@ -170,7 +170,7 @@ TEST_F(CycleSteps, OwnRecordsAreMirroredAndScaled) {
 TEST_F(CycleSteps, ContourModeIsSetAndGivenBack) {
   gr->SetMotionMode(1);
   {
-    cyc::CycleSteps s(*gr);
+    cyc::CycleSteps s(*gr, cyc::InstalledCycleMachine());
     s.BeginContour();
     EXPECT_EQ(gr->GetMotionMode(), 3);
     EXPECT_TRUE(s.InContour());
@@ -181,7 +181,7 @@ TEST_F(CycleSteps, ContourModeIsSetAndGivenBack) {
     EXPECT_EQ(gr->GetMotionMode(), 1);
   }
   g_CNC.SetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE, 0x11);
-  cyc::CycleSteps s(*gr);
+  cyc::CycleSteps s(*gr, cyc::InstalledCycleMachine());
   s.BeginContour();
   EXPECT_EQ(gr->GetMotionMode(), 1);
   EXPECT_TRUE(s.InContour());

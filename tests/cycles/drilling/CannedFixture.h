@@ -18,7 +18,7 @@
 class CannedFixture : public PositioningFixture {
  protected:
   void SetUp() override {
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     PositioningFixture::SetUp();
     // The spindle turns clockwise.
     g_CNC.Plc().SetOutputByte(0, 0x10);

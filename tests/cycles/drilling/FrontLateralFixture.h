@@ -23,7 +23,7 @@ class FrontLateralFixture : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     SetGen(gen::RETURN_APPROACH, 2.0);
     // Quick axes, so that the holes take few ticks.
     for (int a = 0; a < 8; ++a) {

@@ -22,7 +22,7 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
     // R above the bottom, and the bottom above R: the bore ends on the bottom either way.
     for (double bottom : {-5.0, 9.0}) {
       g.PathRecords().Clear();
-      CannedCycleManager m(CH_GRAPHIC, &g);
+      CannedCycleManager m(CH_GRAPHIC, &g, cyc::InstalledCycleMachine());
       m.GetWork().rLevel = 2.0;
       m.GetWork().bottomLevel = bottom;
       m.QueueBlock(10.0, 20.0, X, Y, Z, bottom > 2.0 ? 1.0 : -1.0, c.mode);
@@ -49,7 +49,7 @@ TEST_F(HoleRecords, DrilledAndTappedHolesOnTheGraphicChannelOnly) {
   // ISO 1 queues nothing and only resets the flags.
   ch->PathRecords().Clear();
   ch->GetPathRecord()->flags = 0x66;
-  CannedCycleManager m(CH_ISO1, ch);
+  CannedCycleManager m(CH_ISO1, ch, cyc::InstalledCycleMachine());
   m.QueueBlock(10.0, 20.0, X, Y, Z, -1.0, 0);
   EXPECT_TRUE(PathOf(*ch).empty());
   EXPECT_EQ(ch->GetPathRecord()->flags, 0x10);

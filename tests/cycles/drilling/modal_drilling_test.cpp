@@ -101,7 +101,7 @@ TEST_F(ModalDrilling, IncrementalCentreExceptFromTheShortForm) {
   ASSERT_GE(ch->ReadBlock(SLOT_IMMEDIATE, 0, 0, ch->GetBlockWords()), 0);
   int r = -1;
   Play([&] {
-    cyc::CycleSteps st(*ch);
+    cyc::CycleSteps st(*ch, cyc::InstalledCycleMachine());
     r = Cycle_G181_CenteringDrilling(st, 1);
   });
   EXPECT_EQ(r, 0);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/params/AxisParams.h"
+#include "cycles/drilling/DrillingCycleEntries.h"
 #include "motion/AxisSettings.h"
 #include "tests/cycles/CycleHarness.h"
+#include "tests/cycles/CycleMachineFake.h"
 #include "tests/TestPaths.h"
 
 namespace {
@@ -148,6 +150,42 @@ TEST_F(Tapping, UntappedHoleStopsTheRun) {
   EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0);
   EXPECT_EQ(Setting(3, axs::CHANNEL), interpolator);
   EXPECT_EQ(TargetsOf(Z), (std::vector<double>{50, 2}));
+}
+
+// A command the machine refuses leaves the hole untapped, whichever way the cycle taps: the run
+// stops at once, and the end still stops the spindle, releases the coupling slot, clears flag
+// 0.2 and gives the routing and the override sources back. The cycle runs alone on a machine
+// that refuses one command.
+TEST_F(Tapping, RefusedCommandStopsTheRunAndGivesEverythingBack) {
+  const struct {
+    int32_t options;  // 0 compensating chuck, 4 rigid, 8 electronic gearing
+    const char* refused;
+  } cases[] = {{0, "GearRange"}, {0, "SpindleStart"}, {4, "GearRange"},
+               {8, "Couple"},    {8, "SpindleStart"}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.options) + " " + c.refused;
+    Options(c.options);
+    const double routing = Setting(3, axs::CHANNEL);
+    const double overrides[] = {Setting(Z, axs::OVERRIDE), Setting(3, axs::OVERRIDE)};
+    CycleMachineFake machine;
+    machine.refused = {c.refused};
+    ReadyLine(*ch, "G184.1131 X0 Y0 Z50 Z0 Z-10 Z1.25 K0 Z0 K0 T1 D1 S400");
+    int r = -1;
+    Play([&] {
+      cyc::CycleSteps st(*ch, machine);
+      r = Cycle_G184_Tapping(st, 0);
+    });
+    EXPECT_EQ(r, 0) << what;
+    EXPECT_TRUE(Aborted(*ch)) << what;
+    std::vector<std::string> after = machine.FromRefusal();
+    ASSERT_FALSE(after.empty()) << what;
+    after.erase(after.begin());
+    EXPECT_EQ(after, (std::vector<std::string>{"SpindleStop", "Uncouple", "Flag 0.2 off"})) << what;
+    EXPECT_EQ(g_CNC.Plc().GetFlagBit(0, 2), 0) << what;
+    EXPECT_EQ(Setting(3, axs::CHANNEL), routing) << what;
+    EXPECT_EQ(Setting(Z, axs::OVERRIDE), overrides[0]) << what;
+    EXPECT_EQ(Setting(3, axs::OVERRIDE), overrides[1]) << what;
+  }
 }
 
 // A spindle on channel axis 0 is a spindle too (it used to count as missing).

@@ -54,13 +54,13 @@ class HolePatterns : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     for (int n : {181, 183, 184}) SetCycleRun(n, RecordingDrill);
     g_Calls.clear();
     g_DrillResult = 0;
   }
   void TearDown() override {
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     PositioningFixture::TearDown();
   }
   std::vector<Hole> Holes() const {

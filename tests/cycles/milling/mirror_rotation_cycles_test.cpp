@@ -11,7 +11,7 @@ class MirrorRotationCycles : public PositioningFixture {
  protected:
   void SetUp() override {
     PositioningFixture::SetUp();
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
   }
   ChannelMirrorRotation& State() { return IsoChannelProbe::MirrorRotation(*ch); }
   static constexpr int X = 0, Y = 1, Z = 2;

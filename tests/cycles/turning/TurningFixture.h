@@ -22,7 +22,7 @@ class TurningFixture : public PositioningFixture {
   void SetUp() override {
     PositioningFixture::SetUp();
     asInRun = true;
-    InstallMachiningCycles();
+    InstallMachiningCycles(g_CNC);
     ASSERT_EQ(Exec("G16"), 0);
     iso1 = ch;
     OpenGraphic();

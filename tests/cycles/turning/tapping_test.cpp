@@ -7,7 +7,9 @@
 
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "cycles/turning/TurningCycleEntries.h"
 #include "motion/AxisSettings.h"
+#include "tests/cycles/CycleMachineFake.h"
 #include "tests/cycles/turning/TurningFixture.h"
 #include "tests/TestPaths.h"
 
@@ -209,6 +211,38 @@ TEST_F(LatheTapping, UntappedHoleStopsTheRun) {
     ASSERT_EQ(On(*iso1, kFloating), 0) << what;
     EXPECT_TRUE(iso1->IsAbortRequested()) << what;
     for (const std::string& m : Moves()) EXPECT_NE(m.find("@R"), std::string::npos) << m;
+    ExpectGivenBack(kept, what);
+  }
+}
+
+// A command the machine refuses leaves the hole untapped in every way of tapping: the run
+// stops, and the ending still stops the spindle, releases the slot, clears flag 0.2 and gives
+// everything back. The cycle runs alone on a machine that refuses one command.
+TEST_F(LatheTapping, RefusedCommandStopsTheRunAndGivesEverythingBack) {
+  const struct {
+    int32_t options;  // 0 floating chuck, 4 interpolated, 8 coupled
+    const char* refused;
+  } cases[] = {{0, "GearRange"}, {0, "SpindleStart"}, {4, "GearRange"},
+               {8, "Couple"},    {8, "SpindleStart"}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.options) + " " + c.refused;
+    iso1->ResetState(-1, 0, 1, 0);
+    Options(c.options);
+    const Kept kept = Keep();
+    CycleMachineFake machine;
+    machine.refused = {c.refused};
+    ReadyLine(*iso1, kFloating);
+    int r = -1;
+    Do([&] {
+      cyc::CycleSteps st(*iso1, machine);
+      r = Cycle_G269_Tapping(st);
+    });
+    EXPECT_EQ(r, 0) << what;
+    EXPECT_TRUE(iso1->IsAbortRequested()) << what;
+    std::vector<std::string> after = machine.FromRefusal();
+    ASSERT_FALSE(after.empty()) << what;
+    after.erase(after.begin());
+    EXPECT_EQ(after, (std::vector<std::string>{"SpindleStop", "Uncouple", "Flag 0.2 off"})) << what;
     ExpectGivenBack(kept, what);
   }
 }

@@ -11,6 +11,7 @@
 
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
+#include "net/EngineNetMachine.h"
 #include "tests/io/plc/PlcProbe.h"
 #include "tests/ui/menu/ServiceScreenProbe.h"
 
@@ -19,7 +20,7 @@ namespace {
 class StartupSteps : public MenuFixture {
  protected:
   std::unique_ptr<ServiceScreen> Fresh() {
-    auto s = std::make_unique<ServiceScreen>(0, 35, Root(), ControllerScreenMachine());
+    auto s = std::make_unique<ServiceScreen>(0, 35, Root(), net_, ControllerScreenMachine());
     for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     return s;
   }
@@ -30,6 +31,7 @@ class StartupSteps : public MenuFixture {
       if (g_CNC.Iso().Channel(k).IsPlcEnabled() != on) return false;
     return true;
   }
+  EngineNetMachine net_{g_CNC};
 };
 
 TEST_F(StartupSteps, FortyFourTimerMessagesIgnoringEveryKeyThenTheChannelsLoad) {

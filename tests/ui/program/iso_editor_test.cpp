@@ -771,7 +771,7 @@ TEST_F(IsoEditor, RestartOnAMacroCallAsksTheQuickMacroWindow) {
 // machining-macro call names its faulty parameter too. Keys wait for the check's end.
 TEST_F(IsoEditor, SyntaxCheckNamesTheFaultyLine) {
   IsoFixture::Open(CH_GRAPHIC, 1);  // the graphic channel and the cycles as the machine sets them up
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   std::string eleven;
   for (int k = 1; k <= 11; ++k) eleven += "G1 X" + std::to_string(k) + " F100\n";
   WriteBytes("C:\\ISO\\TORCALL\\P7", "G1 X1 F100\nG1 X2\nM98 P404\nM99\n");
@@ -827,7 +827,7 @@ TEST_F(IsoEditor, SyntaxCheckOfAnEmptyTextDoesNothing) {
 // A cycle key writes a new call of its macro above the empty line it was pressed on (the cursor
 // stays on that line); on a line with text it does nothing. The editor waits for the window.
 TEST_F(IsoEditor, CycleKeyOnAnEmptyLineWritesTheCallAboveIt) {
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G0 X0\n\nM30\n");
   ASSERT_NE(e, nullptr);
   const int key = 10004;  // G181 on a milling keyboard
@@ -863,7 +863,7 @@ TEST_F(IsoEditor, CycleKeyOnAnEmptyLineWritesTheCallAboveIt) {
 // place; on a line with text but no usable macro it does nothing; on an empty line it opens the
 // macro selection screen, whose cancel inserts nothing.
 TEST_F(IsoEditor, F12EditsTheCallOfTheLineOrChoosesAMacro) {
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   IsoEditorScreen* e = OpenWith("C:\\ISO\\C.ISO", "G181 X10 Y10\nG0 X0\n\nM30\n");
   ASSERT_NE(e, nullptr);
   Key(gui::KEY_RIGHT);
@@ -950,7 +950,7 @@ TEST_F(IsoEditor, F4TemplateReplacesTheEmptyLine) {
 // no dead editor (it once showed it and posted it the answer, a use after free); the menu takes
 // the focus back.
 TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   struct Case {
     int key;
     int32_t modifiers;
@@ -990,7 +990,7 @@ TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
 // editor (all but the macro window once did, after free; that one was kept off only by the
 // frame's registry no longer naming the editor); the menu takes the focus back.
 TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
-  InstallMachiningCycles();
+  InstallMachiningCycles(g_CNC);
   auto send = [](PegThing* to, int key) { PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, to, int16_t(key), 0)); };
   struct Case {
     std::wstring window;
