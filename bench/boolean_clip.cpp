@@ -1,6 +1,7 @@
 // Intersection of two polygons of 1,000, 2,000 and 4,000 edges each in an 800 x 600 field: the
 // boolean engine beside Boost.Geometry and the Clipper library, with the time ratios, the
-// result areas and the engine's peak memory (bytes per input edge and crossing) printed.
+// result areas and the engine's peak memory (bytes per input edge and crossing, and beside
+// Clipper's, each peak measured in a process of its own) printed.
 //
 // Two kinds of input, both seeded and reproducible:
 // - stars: random star-shaped (simple) rings around the field's centre, whose spikes cross the
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "geometry/boolean/Bool_Engine.h"
 
 namespace {
@@ -243,28 +245,52 @@ int64_t StatusKb(const char* key) {
   return kb;
 }
 
-// Peak memory of one run above the process's memory before it, in bytes: the run is made in a
-// child process, whose high-water mark is its own. The child first gives the heap's free pages
-// back, so the run's allocations are counted instead of reusing what the parent had freed.
-double PeakBytes(const std::function<void()>& run) {
+// Peak memory of one run above the process's memory before it, in bytes, measured in a process
+// of its own (the benchmark run again with "peak"): a child of this one would inherit its
+// high-water mark and the heap it freed. There the inputs are made first, the heap's free pages
+// given back and the high-water mark set to the present use (clear_refs 5), then the run is
+// made.
+double PeakBytes(const char* library, const std::string& kind, int n) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return 0;
   pid_t child = fork();
   if (child == 0) {
+    dup2(pipeEnds[1], 1);
     close(pipeEnds[0]);
-    malloc_trim(0);
-    int64_t before = StatusKb("VmRSS:");
-    run();
-    int64_t bytes = (StatusKb("VmHWM:") - before) * 1024;
-    ssize_t written = write(pipeEnds[1], &bytes, sizeof(bytes));
-    _exit(written == sizeof(bytes) ? 0 : 1);
+    close(pipeEnds[1]);
+    const std::string size = std::to_string(n);
+    execl("/proc/self/exe", "boolean_clip", "peak", library, kind.c_str(), size.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
   }
   close(pipeEnds[1]);
-  int64_t bytes = 0;
-  if (read(pipeEnds[0], &bytes, sizeof(bytes)) != sizeof(bytes)) bytes = 0;
+  char out[64] = {};
+  ssize_t got = read(pipeEnds[0], out, sizeof out - 1);
   close(pipeEnds[0]);
-  waitpid(child, nullptr, 0);
-  return static_cast<double>(bytes);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  return std::atof(out);
+}
+
+// The "peak" run of PeakBytes: one run of the library ("engine" or "clipper") on the case.
+int MeasurePeak(const std::string& library, const std::string& kind, int n) {
+  bool stars = kind == "stars";
+  Ring a = stars ? StarRing(n, 1) : SelfCrossingRing(n, 1);
+  Ring b = stars ? StarRing(n, 2) : SelfCrossingRing(n, 2);
+  ClipperLib::Path ca = ToClipper(a), cb = ToClipper(b);
+  malloc_trim(0);
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  int64_t before = StatusKb("VmRSS:");
+  if (library == "engine")
+    EngineIntersection(a, b);
+  else
+    ClipperIntersection(ca, cb);
+  std::printf("%lld\n", static_cast<long long>((StatusKb("VmHWM:") - before) * 1024));
+  return 0;
 }
 
 // Whether a case that has run `runs` times in `total` seconds runs once more.
@@ -318,6 +344,8 @@ void TimeInTurn(const std::function<double()>& first, double& firstResult, doubl
 // Arguments, all optional: the kinds to run ("stars", "self") and the sizes, e.g. `self 4000`;
 // "noboost" leaves Boost.Geometry out.
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "peak")
+    return MeasurePeak(argv[2], argv[3], std::atoi(argv[4]));
   std::vector<std::string> kinds;
   std::vector<int> sizes;
   bool withBoost = true;
@@ -366,8 +394,8 @@ int main(int argc, char** argv) {
       double engine = 0.0, clipper = 0.0;
       TimeInTurn([&] { return EngineIntersection(a, b); }, engineArea, engine,
                  [&] { return ClipperIntersection(ca, cb); }, clipperArea, clipper);
-      double peakBytes = PeakBytes([&] { EngineIntersection(a, b); });
-      double clipperPeakBytes = PeakBytes([&] { ClipperIntersection(ca, cb); });
+      double peakBytes = PeakBytes("engine", kind, n);
+      double clipperPeakBytes = PeakBytes("clipper", kind, n);
       // Boost.Geometry is the slowest on the self-crossing inputs: its own skip, by the same rule.
       double grow = lastSize > 0 ? static_cast<double>(n) / lastSize : 1.0;
       bool boostRuns = withBoost && lastBoost * grow * grow * 1.25 <= kSkipSeconds;
@@ -400,7 +428,7 @@ int main(int argc, char** argv) {
       figure(std::string(kind) + "_engine_bytes_per_item" + suffix, perItem);
       figure(std::string(kind) + "_engine_peak_bytes" + suffix, peakBytes);
       figure(std::string(kind) + "_clipper_peak_bytes" + suffix, clipperPeakBytes);
-      figure(std::string(kind) + "_engine_to_clipper_peak" + suffix,
+      figure(std::string(kind) + "_peak_to_clipper" + suffix,
              clipperPeakBytes > 0 ? peakBytes / clipperPeakBytes : 0.0);
       lastEngine = engine;
       lastBoost = boost;
@@ -409,6 +437,7 @@ int main(int argc, char** argv) {
   }
   figure("area_mismatch_max", mismatchMax);
   figure("area_within_grid", withinGrid ? 1 : 0);
+  figure("load_1min", LoadAverage());
   std::printf("\n");
   for (const std::string& key : keys) std::printf("%s: %.4g\n", key.c_str(), figures[key]);
   return 0;

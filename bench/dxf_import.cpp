@@ -79,7 +79,7 @@ doc = ezdxf.readfile(sys.argv[1])
 print(time.process_time() - t)
 )";
 
-std::string LoadAverage() {
+std::string LoadAverageText() {
   std::ifstream in("/proc/loadavg");
   std::string one, five, fifteen;
   in >> one >> five >> fifteen;
@@ -144,7 +144,7 @@ double ReadOnce(cad::CadProfile* target, cad::DxfReader** keep, bool* whole) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  std::printf("load average before: %s\n", LoadAverage().c_str());
+  std::printf("load average before: %s\n", LoadAverageText().c_str());
   Machine machine;
   const std::string writer = machine.root + "/write_dxf.py", reader = machine.root + "/read_dxf.py";
   std::ofstream(writer) << kWriter;
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
               static_cast<double>(bytes) / 1e6, elements, profiles);
   std::printf("processor seconds, fastest of %d: ezdxf readfile %.3f, read %.3f, read + import %.3f\n",
               rounds, ezdxf, read, import);
-  std::printf("load average after: %s\n", LoadAverage().c_str());
+  std::printf("load average after: %s\n", LoadAverageText().c_str());
   std::printf("dxf_read_to_ezdxf_%d: %.4g\n", kEntities, read / ezdxf);
   std::printf("dxf_import_to_ezdxf_read_%d: %.4g\n", kEntities, import / ezdxf);
   return 0;

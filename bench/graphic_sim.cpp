@@ -7,15 +7,24 @@
 // shared machine do not count (the compile thread and the channel's thread are both counted);
 // the wall clock is printed beside. The path records' heap per block is what the queue holds at
 // the end of the run, measured by giving it back.
+// The plain estimate of 1,000,000 moves is set beside the same estimate made by mawk from the
+// same program in a file: length over the first three axes by the feed from the end of the move
+// before (the first move, whose start is not known, adds nothing), summed. The two take turns,
+// three times each, and the fastest processor time of each counts (mawk's from its own usage).
 // The run ends by printing its figures one per line as "key: value".
 #include <malloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
@@ -74,6 +83,76 @@ void SetUpMachine() {
   g.Close();
 }
 
+// The estimate as an awk script: the moves as the program writes them (G1 X Y Z F).
+constexpr const char* kAwkEstimate =
+    "$1 == \"G1\" {\n"
+    "  x = substr($2, 2) + 0; y = substr($3, 2) + 0; z = substr($4, 2) + 0; f = substr($5, 2) + 0\n"
+    "  if (n++ && f > 0) t += sqrt((x - px) ^ 2 + (y - py) ^ 2 + (z - pz) ^ 2) * 60 / f\n"
+    "  px = x; py = y; pz = z\n"
+    "}\n"
+    "END { printf \"%d\\n\", t }\n";
+
+// mawk's estimate of the program file: its processor time, and its figure in `seconds`.
+double AwkEstimate(const std::string& script, const std::string& program, int& seconds) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return 0.0;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    execlp("mawk", "mawk", "-f", script.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  char out[64] = {};
+  ssize_t got = read(pipeEnds[0], out, sizeof out - 1);
+  close(pipeEnds[0]);
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  seconds = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atoi(out) : -1;
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Processor seconds of one plain estimate on the graphic channel, its figure in `seconds`.
+double EstimateOnce(const std::vector<std::string>& lines, int& seconds) {
+  IsoChannel& g = g_CNC.Iso().Channel(CH_GRAPHIC);
+  IsoChannelProbe::Path(g).m_PathRecords.Clear();
+  malloc_trim(0);
+  const double cpu0 = ProcessSeconds();
+  if (g.StartGraphCompile(nullptr, 1, nullptr, &lines, 1) != 1) return 0.0;
+  g.WaitCompileThread();
+  while (g.IsProgramActive() == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const double cpu = ProcessSeconds() - cpu0;
+  seconds = g.GetSimulatedTime();
+  return cpu;
+}
+
+void CompareWithAwk(const std::string& root) {
+  constexpr int kMoves = 1'000'000;
+  const std::vector<std::string> lines = Program(kMoves, false);
+  const std::string program = root + "/ESTIMATE.ISO", script = root + "/estimate.awk";
+  {
+    std::ofstream out(program, std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
+    std::ofstream(script, std::ios::binary) << kAwkEstimate;
+  }
+  double ours = 1e300, awk = 1e300;
+  int oursSeconds = 0, awkSeconds = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    ours = std::min(ours, EstimateOnce(lines, oursSeconds));
+    awk = std::min(awk, AwkEstimate(script, program, awkSeconds));
+  }
+  std::printf("estimate of %d moves: graphic channel %d s in %.3f s processor time, mawk %d s in "
+              "%.3f s\n", kMoves, oursSeconds, ours, awkSeconds, awk);
+  g_Figures.emplace_back("graphic_estimate_cpu_s_1000000", ours);
+  g_Figures.emplace_back("awk_estimate_cpu_s_1000000", awk);
+  g_Figures.emplace_back("graphic_estimate_to_awk_1000000", awk > 0 ? ours / awk : 0.0);
+  g_Figures.emplace_back("graphic_estimate_equals_awk", oursSeconds == awkSeconds ? 1 : 0);
+}
+
 void Simulate(int moves, bool lookAhead) {
   IsoChannel& g = g_CNC.Iso().Channel(CH_GRAPHIC);
   std::vector<std::string> lines = Program(moves, lookAhead);
@@ -109,7 +188,7 @@ void Simulate(int moves, bool lookAhead) {
 }  // namespace
 
 // Without arguments every figure; "plain" or "lookahead" and a block count run that one alone
-// (for a profiler).
+// (for a profiler), "awk" the comparison with mawk alone.
 int main(int argc, char** argv) {
   std::string root = (std::filesystem::temp_directory_path() / "cnc-graphic-sim-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) return 1;
@@ -118,14 +197,18 @@ int main(int argc, char** argv) {
   SetUpMachine();
   if (argc == 3) {
     Simulate(std::atoi(argv[2]), std::string(argv[1]) == "lookahead");
+  } else if (argc == 2 && std::string(argv[1]) == "awk") {
+    CompareWithAwk(root);
   } else {
     for (bool lookAhead : {false, true})
       for (int moves : {100'000, 1'000'000}) Simulate(moves, lookAhead);
+    CompareWithAwk(root);
   }
+  g_Figures.emplace_back("load_1min", LoadAverage());
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
   g_CNC.Stop();
   krn::Shutdown();
   std::filesystem::remove_all(root);
-  for (const auto& [key, value] : g_Figures) std::printf("%s: %.1f\n", key.c_str(), value);
+  for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g\n", key.c_str(), value);
   return 0;
 }

@@ -905,6 +905,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t DisableFrame();
   int32_t ClearFrame();
   void TransformPointForDisplay(double* x, double* y, double* z, int32_t record);
+  // Graphic channel: through frame snapshot n (1-based, as a path record names it); a number
+  // outside the snapshots leaves the point unchanged.
+  void TransformPointThroughSnapshot(double* x, double* y, double* z, int32_t snapshot);
   void InverseTransformPointForDisplay(double* x, double* y, double* z);
   int32_t TakeFrameSnapshot();
   void FreeFrameSnapshots();
@@ -1146,7 +1149,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t HasImmediateLine() const;
   int32_t IsReturnToInterruptionRequested() const;
   const std::vector<FrameData>& GetFrameSnapshots() const;
-  // Estimated seconds to the end of channel `channel`'s run (graphic channel).
+  // Estimated seconds to the end of channel `channel`'s run (graphic channel); kTimeUnknown when
+  // its program is not estimated (it runs line by line).
+  static constexpr int32_t kTimeUnknown = -1;
   int32_t GetRunProgress(const ExecutionPosition& position, int32_t line, int32_t channel);
 
   // ==== State the screens, the services and the machine functions read ====

@@ -331,6 +331,10 @@ int32_t IsoChannel::GraphCompileThread() {
     m_Sources[SLOT_MAIN].Clear();
     // The lines are the program at the path (an editor's text): its faults are named by it.
     std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
+  } else if (m_ProgramPath[0] != 0) {
+    // The lines are those "Compile ISO Prog" copied of the program at the path: the programs it
+    // calls are looked for in its folder, as its run on the machine looks for them.
+    std::snprintf(m_ProgramNames[SLOT_MAIN], sizeof m_ProgramNames[SLOT_MAIN], "%s", m_ProgramPath);
   }
   ReportCompileProgress(STAGE_PERCENT, 66, m_ProgressWindow);
   m_PathRecords.Clear();

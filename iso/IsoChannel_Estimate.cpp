@@ -117,9 +117,11 @@ int32_t IsoChannel::GetElapsedTime() {
 }
 
 // The estimate less the time the ISO channel has run, scaled by the override; at least 1 s.
+// A program the ISO channel runs line by line is never estimated: its remaining time is unknown.
 int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel) {
   if (m_Kind != CH_GRAPHIC || channel < 0 || channel > 3) return 0;
   IsoChannel& running = g_CNC.Iso().Channel(channel);
+  if (running.IsProgramPrecompiled() != 1 || running.IsLineByLineRun()) return kTimeUnknown;
   int32_t r = GetSimulatedTime() - running.GetElapsedTime();
   if (r < 1) return 1;
   // The running channel's own axis: this channel's tables are rebuilt by each graphic compile.

@@ -219,9 +219,13 @@ void IsoChannel::TransformPointForDisplay(double* x, double* y, double* z, int32
   }
   PathRecord r;
   if (!m_PathRecords.At(record, r)) return;
-  int32_t n = r.frameStamp;
-  if (n < 1 || n > static_cast<int32_t>(m_FrameSnapshotData.size())) return;
-  FramePoint p = FrameSet::Apply(m_FrameSnapshotData[n - 1], *x, *y, *z, 0);
+  TransformPointThroughSnapshot(x, y, z, r.frameStamp);
+}
+
+void IsoChannel::TransformPointThroughSnapshot(double* x, double* y, double* z, int32_t snapshot) {
+  if (m_Kind != CH_GRAPHIC) return;
+  if (snapshot < 1 || snapshot > static_cast<int32_t>(m_FrameSnapshotData.size())) return;
+  FramePoint p = FrameSet::Apply(m_FrameSnapshotData[snapshot - 1], *x, *y, *z, 0);
   *x = p.x, *y = p.y, *z = p.z;
 }
 

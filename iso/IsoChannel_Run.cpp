@@ -85,6 +85,11 @@ void IsoChannel::SetUpRun() {
   m_CurrentPathRecord.toolDiameter = 2.0 * GetCorrectorRadius(m_Corrector + m_CorrectorBase - 1);
   m_CurrentPathRecord.flags = 3;
   m_CurrentPathRecord.flags2 = 1;
+  // The estimate of a run for the machine starts where the axes stand: an axis the first moves
+  // leave alone is there, not at 0, when a later move takes it along.
+  if (m_Kind == CH_GRAPHIC && m_EstimateFlag == 1)
+    for (int32_t a = 0; a < m_AxisCount && a < CHANNEL_AXES; ++a)
+      m_CurrentPathRecord.end[a] = m_AxisRecords[a].end;
   std::memset(m_PathRecords.m_LastPosition, 0, sizeof m_PathRecords.m_LastPosition);
   m_PathRecords.Clear();
   int32_t m0 = GetMachineAxis(0);

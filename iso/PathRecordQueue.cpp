@@ -223,7 +223,7 @@ bool PathRecordQueue::Pack(const PathRecord& record) {
     m_Storage.reserve(m_Storage.size() + 1);
     m_Chunks.reserve(m_Chunks.size() + 1);
     // Only the bytes packed are ever read: the chunk is not cleared first.
-    m_Storage.push_back(std::make_unique_for_overwrite<uint8_t[]>(kChunkBytes));
+    m_Storage.push_back(std::make_shared_for_overwrite<uint8_t[]>(kChunkBytes));
     m_Chunks.push_back({m_Storage.back().get(), 0});
   }
   if (n % kCheckpointEvery == 0)
@@ -294,8 +294,8 @@ PathRecordQueue::Cursor PathRecordQueue::Read(int32_t from) {
   return c;
 }
 
-bool PathRecordQueue::Cursor::Next(PathRecord& out) {
-  if (m_Index >= m_End) return false;
+const PathRecord* PathRecordQueue::Cursor::Next() {
+  if (m_Index >= m_End) return nullptr;
   if (m_Offset >= m_Chunks[m_Chunk].used) {
     ++m_Chunk;
     m_Offset = 0;
@@ -305,8 +305,37 @@ bool PathRecordQueue::Cursor::Next(PathRecord& out) {
   UnpackRecord(p, m_Previous);
   m_Offset += static_cast<size_t>(p - start);
   ++m_Index;
-  out = m_Previous;
+  return &m_Previous;
+}
+
+bool PathRecordQueue::Cursor::Next(PathRecord& out) {
+  const PathRecord* r = Next();
+  if (r == nullptr) return false;
+  out = *r;
   return true;
+}
+
+PathRecordQueue::View PathRecordQueue::TakeView() {
+  View v;
+  EnterCriticalSection(&m_Lock);
+  try {
+    v.m_Storage.assign(m_Storage.begin(), m_Storage.end());
+    v.m_Chunks = m_Chunks;
+    if (!m_Checkpoints.empty()) v.m_Base = m_Checkpoints.front().previous;
+    v.m_Count = m_Count.load(std::memory_order_relaxed);
+  } catch (const std::bad_alloc&) {
+    v = View{};
+  }
+  LeaveCriticalSection(&m_Lock);
+  return v;
+}
+
+PathRecordQueue::Cursor PathRecordQueue::View::Read() const {
+  Cursor c;
+  c.m_Chunks = m_Chunks;
+  c.m_End = m_Count;
+  c.m_Previous = m_Base;
+  return c;
 }
 
 bool PathRecordQueue::At(int32_t index, PathRecord& out) {
@@ -338,7 +367,7 @@ size_t PathRecordQueue::PackedBytes() {
   EnterCriticalSection(&m_Lock);
   size_t n = m_Storage.size() * kChunkBytes + m_Checkpoints.capacity() * sizeof(Checkpoint) +
              m_Chunks.capacity() * sizeof(Chunk) +
-             m_Storage.capacity() * sizeof(std::unique_ptr<uint8_t[]>);
+             m_Storage.capacity() * sizeof(std::shared_ptr<uint8_t[]>);
   LeaveCriticalSection(&m_Lock);
   return n;
 }

@@ -36,7 +36,8 @@ struct PathRecord {
 // as steps on the 0.0001 grid where the value lies exactly on it (else the whole value), so a
 // program of a million moves holds a few tens of bytes a move. Every value reads back exactly.
 // Packed bytes never move once written: a reader copies the table of chunks under the lock and
-// decodes without it while the run goes on appending.
+// decodes without it while the run goes on appending. A view shares the chunks with the queue,
+// so the records it was taken with stay readable after the queue is cleared.
 class PathRecordQueue {
  public:
   // Tells how many frame snapshots the graphic channel holds (stamped into each record).
@@ -47,11 +48,14 @@ class PathRecordQueue {
     size_t used;
   };
 
-  // Reads the records from a given one on, as they were when it was made.
+  // Reads the records from a given one on, as they were when it was made; valid while the queue
+  // (or the view it came from) holds the records.
   class Cursor {
    public:
     // The next record into out; false past the last one.
     bool Next(PathRecord& out);
+    // The next record, kept in the cursor until the step after; null past the last one.
+    const PathRecord* Next();
     int32_t Index() const { return m_Index; }
 
    private:
@@ -62,6 +66,20 @@ class PathRecordQueue {
     int32_t m_Index = 0;
     int32_t m_End = 0;
     PathRecord m_Previous;
+  };
+
+  // The records from the first up to the count at the time it was taken, in queue order.
+  class View {
+   public:
+    int32_t Count() const { return m_Count; }
+    Cursor Read() const;
+
+   private:
+    friend class PathRecordQueue;
+    std::vector<std::shared_ptr<const uint8_t[]>> m_Storage;
+    std::vector<Chunk> m_Chunks;
+    PathRecord m_Base;  // what the first record is packed against
+    int32_t m_Count = 0;
   };
 
   PathRecordQueue();
@@ -76,6 +94,8 @@ class PathRecordQueue {
   Cursor Read(int32_t from = 0);
   // One record by index; false outside the queue.
   bool At(int32_t index, PathRecord& out);
+  // Every record now in the queue, without decoding any.
+  View TakeView();
   // Every record decoded into a list, for callers that want them whole; it keeps the decoded
   // copy (filled up to the records added since), so it costs what unpacked records cost.
   const std::list<PathRecord>& GetRecords() const;
@@ -102,7 +122,7 @@ class PathRecordQueue {
   bool Pack(const PathRecord& record);
   Cursor CursorAt(int32_t from) const;  // under the lock
 
-  std::vector<std::unique_ptr<uint8_t[]>> m_Storage;
+  std::vector<std::shared_ptr<uint8_t[]>> m_Storage;
   std::vector<Chunk> m_Chunks;
   std::vector<Checkpoint> m_Checkpoints;
   PathRecord m_Last;  // the record packed last: the next one is packed against it

@@ -15,7 +15,8 @@ packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           python3-ezdxf  # the CAD tests' DXF files of another writer; the DXF import benchmark's reference
           # the network tests' real clients: DNC frames with an independent CRC, FTP clients and server
           python3-crcmod python3-pyftpdlib curl lftp
-          vsftpd)  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh
+          vsftpd  # the FTP benchmark's reference server, started on its own by bench/ftp_transfer.sh
+          mawk)  # the graphic estimate benchmark's reference: the same estimate as an awk script
 missing=()
 for p in "${packages[@]}"; do
   # Installed, or installed with its triggers still to run (another apt may be running them).

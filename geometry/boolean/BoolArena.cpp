@@ -2,20 +2,23 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace {
 
 thread_local BoolArena* t_current = nullptr;
 
-// Every element is preceded by one word: its arena (null: the heap) with its size class in the
-// top byte, which user-space addresses leave free.
-using Header = uint64_t;
-constexpr int kClassShift = 56;
-
-Header MakeHeader(BoolArena* arena, std::size_t units) {
-  return reinterpret_cast<uint64_t>(arena) | (static_cast<uint64_t>(units) << kClassShift);
+// Every arena alive, for an element dropped where its own arena does not serve (an element of
+// one engine dropped while another serves, or a heap element dropped while an engine serves):
+// rare, so one lock does. It also guards each arena's list of blocks by address against the
+// thread that adds a block while another looks.
+std::mutex g_arenasLock;
+std::vector<BoolArena*>& Arenas() {
+  static std::vector<BoolArena*> arenas;
+  return arenas;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,7 +33,18 @@ BoolArena::Scope::Scope(BoolArena* arena) : m_previous(t_current) { t_current = 
 
 BoolArena::Scope::~Scope() { t_current = m_previous; }
 
+BoolArena::BoolArena() {
+  if (!kUseArena) return;
+  std::lock_guard<std::mutex> lock(g_arenasLock);
+  Arenas().push_back(this);
+}
+
 BoolArena::~BoolArena() {
+  if (kUseArena) {
+    std::lock_guard<std::mutex> lock(g_arenasLock);
+    auto& arenas = Arenas();
+    arenas.erase(std::find(arenas.begin(), arenas.end(), this));
+  }
   for (size_t i = 0; i < m_blocks.size(); i++) {
     if (i < kSmallBlocks)
       std::free(m_blocks[i]);
@@ -53,53 +67,73 @@ char* BoolArena::MapLarge() {
 }
 
 void* BoolArena::Allocate(std::size_t size) {
-  std::size_t units = (size + sizeof(Header) + kUnit - 1) / kUnit;
+  std::size_t units = (size + kUnit - 1) / kUnit;
   BoolArena* arena = kUseArena ? t_current : nullptr;
   if (arena == nullptr || units == 0 || units > kClasses) {
-    void* raw = std::malloc(sizeof(Header) + size);
+    void* raw = std::malloc(size);
     if (raw == nullptr) throw std::bad_alloc();
-    *static_cast<Header*>(raw) = 0;
-    return static_cast<char*>(raw) + sizeof(Header);
+    return raw;
   }
   return arena->Take(units);
 }
 
 void* BoolArena::Take(std::size_t units) {
-  char* raw;
   if (Free* free = m_free[units - 1]) {
     m_free[units - 1] = free->next;
-    raw = reinterpret_cast<char*>(free);
-  } else {
-    std::size_t bytes = units * kUnit;
-    if (m_cursor == nullptr || static_cast<std::size_t>(m_end - m_cursor) < bytes) {
-      // A large graph's walks and passes jump through all of its elements: past the first few
-      // blocks they come in large pages, which the address translation keeps far more of.
-      bool large = m_blocks.size() >= kSmallBlocks;
-      std::size_t size = large ? kLargeBlock : kBlock;
-      char* block = large ? MapLarge() : static_cast<char*>(std::malloc(kBlock));
-      if (block == nullptr) throw std::bad_alloc();
-      m_blocks.push_back(block);
-      m_cursor = block;
-      m_end = block + size;
-    }
-    raw = m_cursor;
-    m_cursor += bytes;
+    return free;
   }
-  *reinterpret_cast<Header*>(raw) = MakeHeader(this, units);
-  return raw + sizeof(Header);
+  std::size_t bytes = units * kUnit;
+  if (m_cursor == nullptr || static_cast<std::size_t>(m_end - m_cursor) < bytes) {
+    // A large graph's walks and passes jump through all of its elements: past the first few
+    // blocks they come in large pages, which the address translation keeps far more of.
+    bool large = m_blocks.size() >= kSmallBlocks;
+    std::size_t size = large ? kLargeBlock : kBlock;
+    char* block = large ? MapLarge() : static_cast<char*>(std::malloc(kBlock));
+    if (block == nullptr) throw std::bad_alloc();
+    m_blocks.push_back(block);
+    Block range{reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(block) + size};
+    // Another thread may be looking for an element's arena among them all.
+    std::lock_guard<std::mutex> lock(g_arenasLock);
+    m_byAddress.insert(std::upper_bound(m_byAddress.begin(), m_byAddress.end(), range,
+                                        [](const Block& a, const Block& b) {
+                                          return a.begin < b.begin;
+                                        }),
+                       range);
+    m_cursor = block;
+    m_end = block + size;
+  }
+  char* raw = m_cursor;
+  m_cursor += bytes;
+  return raw;
 }
 
-void BoolArena::Release(void* p) noexcept {
+bool BoolArena::Owns(const void* p) const noexcept {
+  auto at = reinterpret_cast<uintptr_t>(p);
+  auto next = std::upper_bound(m_byAddress.begin(), m_byAddress.end(), at,
+                               [](uintptr_t a, const Block& b) { return a < b.begin; });
+  return next != m_byAddress.begin() && at < (next - 1)->end;
+}
+
+void BoolArena::Give(void* p, std::size_t units) noexcept {
+  Free* free = static_cast<Free*>(p);
+  free->next = m_free[units - 1];
+  m_free[units - 1] = free;
+}
+
+void BoolArena::Release(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
-  char* raw = static_cast<char*>(p) - sizeof(Header);
-  Header header = *reinterpret_cast<Header*>(raw);
-  if (header == 0) {
-    std::free(raw);
-    return;
+  std::size_t units = (size + kUnit - 1) / kUnit;
+  if (kUseArena && units > 0 && units <= kClasses) {
+    if (BoolArena* arena = t_current; arena != nullptr && arena->Owns(p)) {
+      arena->Give(p, units);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(g_arenasLock);
+    for (BoolArena* arena : Arenas())
+      if (arena->Owns(p)) {
+        arena->Give(p, units);
+        return;
+      }
   }
-  auto* arena = reinterpret_cast<BoolArena*>(header & ((uint64_t{1} << kClassShift) - 1));
-  std::size_t units = header >> kClassShift;
-  Free* free = reinterpret_cast<Free*>(raw);
-  free->next = arena->m_free[units - 1];
-  arena->m_free[units - 1] = free;
+  std::free(p);
 }

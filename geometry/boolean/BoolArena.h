@@ -1,7 +1,9 @@
 // Storage of one engine's graph elements (nodes, links, list nodes). An operation makes and drops
 // millions of them: they come from large blocks of the engine that runs on this thread, are kept
 // for reuse when dropped and are given back with the engine. Elements made while no engine runs
-// (or under the address sanitizer, which must see every element) come from the heap.
+// (or under the address sanitizer, which must see every element) come from the heap. An element
+// carries nothing of its own: its class's size names its size class, and the blocks it lies in
+// name its arena.
 #pragma once
 
 #include <cstddef>
@@ -10,13 +12,13 @@
 
 class BoolArena {
  public:
-  BoolArena() = default;
+  BoolArena();
   ~BoolArena();
   BoolArena(const BoolArena&) = delete;
   BoolArena& operator=(const BoolArena&) = delete;
 
   static void* Allocate(std::size_t size);
-  static void Release(void* p) noexcept;
+  static void Release(void* p, std::size_t size) noexcept;
 
   // Makes an arena the one that serves this thread for its lifetime.
   class Scope {
@@ -34,10 +36,17 @@ class BoolArena {
   struct Free {
     Free* next;
   };
+  struct Block {
+    uintptr_t begin;
+    uintptr_t end;
+  };
   void* Take(std::size_t units);
+  void Give(void* p, std::size_t units) noexcept;
+  // Whether the element lies in one of this arena's blocks.
+  bool Owns(const void* p) const noexcept;
   static char* MapLarge();
 
-  // Sizes in steps of one word, header included, up to 256 bytes.
+  // Sizes in steps of one word, up to 256 bytes.
   static constexpr std::size_t kUnit = 8;
   static constexpr std::size_t kClasses = 32;
   static constexpr std::size_t kBlock = 1 << 20;
@@ -47,11 +56,15 @@ class BoolArena {
 
   Free* m_free[kClasses] = {};
   std::vector<char*> m_blocks;
+  // The blocks by address, for Owns.
+  std::vector<Block> m_byAddress;
   char* m_cursor = nullptr;
   char* m_end = nullptr;
 };
 
 // The class operators of an element kept in the arena.
-#define BOOL_ARENA_ELEMENT                                                                \
-  static void* operator new(std::size_t size) { return BoolArena::Allocate(size); }       \
-  static void operator delete(void* p) noexcept { BoolArena::Release(p); }
+#define BOOL_ARENA_ELEMENT                                                                   \
+  static void* operator new(std::size_t size) { return BoolArena::Allocate(size); }          \
+  static void operator delete(void* p, std::size_t size) noexcept {                          \
+    BoolArena::Release(p, size);                                                             \
+  }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
@@ -21,6 +23,28 @@ struct BoolReadPoint {
   int64_t x;
   int64_t y;
   int32_t tag;
+};
+
+// A result's points in read order: the run of the walk that made its chain, in the points of
+// every walk of the operation (shared by its results, not copied for each), turned to start at
+// the result's first link.
+class BoolReadPoints {
+ public:
+  BoolReadPoints() = default;
+  BoolReadPoints(std::shared_ptr<const std::vector<BoolReadPoint>> walks, size_t from,
+                 size_t count, size_t start)
+      : m_walks(std::move(walks)), m_from(from), m_count(count), m_start(start) {}
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const BoolReadPoint& operator[](size_t j) const {
+    size_t at = m_start + j;
+    if (at >= m_count) at -= m_count;
+    return (*m_walks)[m_from + at];
+  }
+
+ private:
+  std::shared_ptr<const std::vector<BoolReadPoint>> m_walks;
+  size_t m_from = 0, m_count = 0, m_start = 0;
 };
 
 class BoolGraph {
@@ -91,11 +115,11 @@ class BoolGraph {
   // ---- Reading a result back ----
   // The points in the order a walk from the first link's begin node meets them, when the walk
   // that made the chain left them so; else null, and the chain is walked.
-  const std::vector<BoolReadPoint>* GetReadPoints() const;
+  const BoolReadPoints* GetReadPoints() const;
   // Any change of the links makes the points unknown.
   void ForgetReadPoints() {
     m_readFirst = nullptr;
-    m_readPoints.clear();
+    m_readPoints = BoolReadPoints();
     m_cleanFor = BOOL_NON;
   }
 
@@ -146,7 +170,9 @@ class BoolGraph {
   // taken, marked, numbered and split off where it must be, then seen by step(next).
   template <class Pick, class Step>
   void WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick, Step step);
-  void ReadOrder(const BoolGraph& walked, size_t from, size_t to);
+  void ReadOrder(const BoolGraph& walked,
+                 const std::shared_ptr<const std::vector<BoolReadPoint>>& points, size_t from,
+                 size_t to);
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
@@ -159,7 +185,7 @@ class BoolGraph {
   std::vector<bool> m_walkKnown;
   // Of a result: its points in read order from its first link, empty when not known.
   BoolLink* m_readFirst = nullptr;
-  std::vector<BoolReadPoint> m_readPoints;
+  BoolReadPoints m_readPoints;
   // The operation whose result every link bounds, none marked or visited, as DeleteNonCond
   // leaves a graph: so the one-sweep preparation for it leaves this one. Any change forgets it.
   BOOL_OP m_cleanFor = BOOL_NON;

@@ -92,7 +92,14 @@ void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundH
   m_walkKnown.clear();
   m_walkPoints.clear();
   if (m_links->empty()) return;
+  // Every link is walked once: the walks' arrays take their size at once, without the spare
+  // room of growing, and after the sort, in the room its keys leave.
+  const size_t links = static_cast<size_t>(m_links->count());
+  if (m_walk.capacity() < links) std::vector<BoolLink*>().swap(m_walk);
+  if (m_walkPoints.capacity() < links) std::vector<BoolReadPoint>().swap(m_walkPoints);
   SortLinks(TopLinkOrder);
+  m_walk.reserve(links);
+  m_walkPoints.reserve(links);
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   int32_t number = 1;
@@ -149,7 +156,7 @@ BoolLink* BoolGraph::StartChain(Node* top, BOOL_OP operation, bool setHole, int3
 // node of their own, so every chain has nodes of exactly two links.
 Node* BoolGraph::SplitWalkNode(Node* node, BoolLink* current, BoolLink* other) {
   if (node->GetNumberOfLinks() <= 2) return node;
-  auto* split = new Node(node, m_engine);
+  auto* split = new Node(node);
   current->Replace(node, split);
   other->Replace(node, split);
   return split;
@@ -279,12 +286,16 @@ void BoolGraph::Split(BoolGraphList* result, bool readBack) {
   BoolGraph* target = nullptr;
   // The walks numbered the chains 1, 2, ... in turn: chain k is walk k - 1.
   bool walked = readBack && static_cast<size_t>(highest) == m_walkStart.size();
+  bool pointed = walked && m_walkPoints.size() == m_walk.size();
+  std::shared_ptr<const std::vector<BoolReadPoint>> points;
+  if (pointed)
+    points = std::make_shared<const std::vector<BoolReadPoint>>(std::move(m_walkPoints));
   auto readOrder = [&](int32_t number) {
-    if (!walked || target == nullptr) return;
+    if (!pointed || target == nullptr) return;
     auto k = static_cast<size_t>(number - 1);
     size_t from = m_walkStart[k];
     size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
-    if (m_walkPoints.size() == m_walk.size() && m_walkKnown[k]) target->ReadOrder(*this, from, to);
+    if (m_walkKnown[k]) target->ReadOrder(*this, points, from, to);
   };
   for (size_t k = 0; k < order.size(); k++) {
     uint32_t i = order[k];
@@ -350,7 +361,9 @@ void BoolGraph::ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* fir
 }
 
 // The walk's points from walk[from] up to walk[to], turned to start at this graph's first link.
-void BoolGraph::ReadOrder(const BoolGraph& walked, size_t from, size_t to) {
+void BoolGraph::ReadOrder(const BoolGraph& walked,
+                          const std::shared_ptr<const std::vector<BoolReadPoint>>& points,
+                          size_t from, size_t to) {
   ForgetReadPoints();
   size_t n = to - from;
   if (n == 0 || n != static_cast<size_t>(m_links->count())) return;
@@ -358,12 +371,11 @@ void BoolGraph::ReadOrder(const BoolGraph& walked, size_t from, size_t to) {
   size_t start = 0;
   while (start < n && walked.m_walk[from + start] != first) start++;
   if (start == n) return;
-  m_readPoints.reserve(n);
-  for (size_t j = 0; j < n; j++) m_readPoints.push_back(walked.m_walkPoints[from + (start + j) % n]);
+  m_readPoints = BoolReadPoints(points, from, n, start);
   m_readFirst = first;
 }
 
-const std::vector<BoolReadPoint>* BoolGraph::GetReadPoints() const {
+const BoolReadPoints* BoolGraph::GetReadPoints() const {
   if (m_readPoints.empty() || m_readPoints.size() != static_cast<size_t>(m_links->count()) ||
       m_readFirst != m_links->headitem())
     return nullptr;

@@ -90,11 +90,11 @@ void BoolGraph::Correction(BoolGraphList* result, double factor) {
 void BoolGraph::CopyChain(BoolGraph* copy) {
   BoolLink* link = GetFirstLink();
   Node* node = link->GetBeginNode();
-  Node* first = new Node(node, m_engine);
+  Node* first = new Node(node);
   Node* previous = first;
   for (int i = 1; i < m_links->count(); i++) {
     node = link->GetOther(node);
-    Node* made = new Node(node, m_engine);
+    Node* made = new Node(node);
     copy->AddLink(previous, made, link->GetTag());
     previous = made;
     BoolLink* next = link->NextAtNode(node);
@@ -231,7 +231,7 @@ void BoolGraph::CreateArc(Node* centre, Node* begin, Node* end, double radius, b
                             GridDiff(last->GetX(), centre->GetX())) -
                  step;
     auto* node = new Node(GridTrunc(cx + radius * std::cos(phi)),
-                          GridTrunc(cy + radius * std::sin(phi)), m_engine);
+                          GridTrunc(cy + radius * std::sin(phi)));
     AddLink(last, node, tag);
     last = node;
   }

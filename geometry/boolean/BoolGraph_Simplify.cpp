@@ -52,13 +52,13 @@ BoolLink* BoolGraph::SimplifyStep(BoolLink* link, int64_t margin, GroupType grou
   for (bool grew = true; grew;) {
     grew = false;
     BoolLink* in = begin->GetUnmarkedInLink();
-    if (in != nullptr && end->Simplify(in->GetBeginNode(), begin, margin)) {
+    if (in != nullptr && end->Simplify(in->GetBeginNode(), begin, margin, m_engine)) {
       in->SetMark();
       begin = in->GetBeginNode();
       grew = true;
     }
     BoolLink* out = end->GetUnmarkedOutLink();
-    if (out != nullptr && out->GetEndNode()->Simplify(begin, end, margin)) {
+    if (out != nullptr && out->GetEndNode()->Simplify(begin, end, margin, m_engine)) {
       out->SetMark();
       end = out->GetEndNode();
       grew = true;
@@ -79,7 +79,7 @@ namespace {
 class ScratchLine {
  public:
   explicit ScratchLine(Bool_Engine* engine)
-      : m_begin(engine), m_end(engine), m_link(engine), m_line(&m_link, engine) {
+      : m_link(engine), m_line(&m_link, engine) {
     m_link.Set(&m_begin, &m_end);
   }
   // The nodes belong to this object, not to the link.
@@ -105,7 +105,7 @@ class ScratchLine {
 };
 
 struct SmoothScratch {
-  explicit SmoothScratch(Bool_Engine* engine) : node(engine), pe(engine), bn(engine) {}
+  explicit SmoothScratch(Bool_Engine* engine) : pe(engine), bn(engine) {}
   Node node;
   ScratchLine pe;
   ScratchLine bn;

@@ -130,7 +130,7 @@ void BoolLine::AddCrossing(Node* node) {
 }
 
 Node* BoolLine::AddCrossing(int64_t x, int64_t y) {
-  Node* node = new Node(x, y, m_engine);
+  Node* node = new Node(x, y);
   AddCrossing(node);
   return node;
 }
@@ -182,7 +182,7 @@ bool BoolLine::ProcessCrossings(DL_Iter<BoolLink*>* linkiter) {
 // ---- Offset shapes ----
 
 Node* BoolLine::NewOffsetNode(const Node* at, BoolLine* along, double distance) {
-  Node* node = new Node(at, m_engine);
+  Node* node = new Node(at);
   along->Virtual_Point(node, distance);
   return node;
 }
@@ -209,9 +209,9 @@ Node* BoolLine::OffsetSharpCorner(BoolLine* next, Node* last, double factor, Boo
 }
 
 Node* BoolLine::OffsetRoundCorner(BoolLine* next, Node* last, double factor, BoolGraph* shape) {
-  Node meet(m_engine);
+  Node meet;
   LPoint saved(last->GetX(), last->GetY());
-  Node* end = new Node(GetEndNode(), m_engine);
+  Node* end = new Node(GetEndNode());
   last->Set(*GetBeginNode());
   Virtual_Point(last, factor);
   Virtual_Point(end, factor);
@@ -233,7 +233,7 @@ Node* BoolLine::OffsetRoundCorner(BoolLine* next, Node* last, double factor, Boo
     shape->AddLink(link);
     return end;
   }
-  Node* arcEnd = new Node(temp->GetBeginNode(), m_engine);
+  Node* arcEnd = new Node(temp->GetBeginNode());
   shape->AddLink(link);
   delete temp;
   shape->CreateArc(GetEndNode(), &linkLine, arcEnd, std::fabs(factor),
@@ -245,7 +245,7 @@ bool BoolLine::CanExtendShape(BoolLine* next, double factor, Node* lastLeft, Nod
                               LinkStatus& side) {
   factor = std::fabs(factor);
   double accuracy = m_engine->GetAccuracy();
-  Node farEnd(next->GetEndNode(), m_engine);
+  Node farEnd(next->GetEndNode());
   side = m_link->OutProduct(next->GetLink(), accuracy);
   double toNext = 0.0;
   double toThis = 0.0;

@@ -105,7 +105,7 @@ class BoolLink {
 
  private:
   // The fields every walk and pass reads come first, the flags in bits: a link fits one cache
-  // line with its arena header.
+  // line.
   Node* m_beginnode = nullptr;
   Node* m_endnode = nullptr;
   bool m_BeenHere : 1 = false;

@@ -1,12 +1,18 @@
 #include "geometry/boolean/BoolSweep.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -99,40 +105,54 @@ struct Spot {
   int64_t x = 0;
   int64_t y = 0;
   uint64_t seq = 0;
-  Node* vertex = nullptr;
   uint32_t keeper = kNone;
   uint32_t refs = 0;
   // The links through it (for a kept spot also those of the spots merged into it): two here,
   // more in a list of their own.
   uint32_t edge[2] = {kNone, kNone};
   uint32_t more = kNone;
-  // Of a vertex: where its links stand in the sweep's list of them, and how many.
-  uint32_t firstLink = 0;
-  uint32_t links = 0;
   bool decided = false;
   bool absorbed = false;  // a kept spot that other spots merged into
 };
 
 // A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
+// The flags in bits: a large sweep holds a million pieces.
 struct Piece {
+  double along = 0.0;  // place among its link's pieces in scan order
   uint32_t edge = kNone;  // the top link of the record
   uint32_t from = kNone;  // spots in scan order
   uint32_t to = kNone;
   uint32_t older = kNone;  // the link's stored pieces, newest first
   uint32_t newer = kNone;
-  double along = 0.0;  // place among its link's pieces in scan order
-  uint8_t upper = 0;   // Inside() of the regions above and below
-  uint8_t lower = 0;
-  uint8_t record = 0;  // side flags of every link of the record, ORed: LA LB RA RB
-  bool increasing = false;
-  bool recorded = false;  // its side flags are in the link-flag record
-  enum State : uint8_t { kPending, kKept, kGone } state = kPending;
+  uint8_t upper : 2 = 0;  // Inside() of the regions above and below
+  uint8_t lower : 2 = 0;
+  uint8_t record : 4 = 0;  // side flags of every link of the record, ORed: LA LB RA RB
+  bool increasing : 1 = false;
+  bool recorded : 1 = false;  // its side flags are in the link-flag record
+  enum State : uint8_t { kPending, kKept, kGone };
+  State state : 2 = kPending;
 };
+static_assert(sizeof(Piece) == 32);
 
-// Elements by number in blocks that never move; numbers are used again.
+// The heap's free pages go back to the system after the large arrays of a sweep of this many
+// pieces have gone: arrays made after them seldom fit the holes they leave, and the graph's
+// elements come from blocks of their own. A small sweep leaves the heap alone.
+void GiveBackHeap(size_t pieces) {
+  constexpr size_t kFrom = size_t{1} << 16;
+  if (pieces >= kFrom) malloc_trim(0);
+}
+
+// Elements by number in blocks that never move; numbers are used again. Past its first few
+// blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
+// cleared: the spots and pieces of a large sweep would otherwise stay in the heap while the
+// graph they become is built and read.
 template <class T>
 class Pool {
  public:
+  Pool() = default;
+  ~Pool() { Clear(); }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
   T& operator[](uint32_t i) { return m_blocks[i >> kShift][i & kMask]; }
   const T& operator[](uint32_t i) const { return m_blocks[i >> kShift][i & kMask]; }
   uint32_t Take() {
@@ -141,16 +161,51 @@ class Pool {
       m_free.pop_back();
       return i;
     }
-    if ((m_size >> kShift) == m_blocks.size()) m_blocks.emplace_back(new T[kMask + 1]);
+    if ((m_size >> kShift) == m_blocks.size()) m_blocks.push_back(NewBlock());
     return m_size++;
   }
   void Give(uint32_t i) { m_free.push_back(i); }
   uint32_t Size() const { return m_size; }
+  // Every element and block goes.
+  void Clear() {
+    for (size_t b = 0; b < m_blocks.size() && b < kHeapBlocks; b++) delete[] m_blocks[b];
+    for (const auto& [at, bytes] : m_maps) munmap(at, bytes);
+    std::vector<T*>().swap(m_blocks);
+    std::vector<std::pair<void*, size_t>>().swap(m_maps);
+    std::vector<uint32_t>().swap(m_free);
+    m_cursor = m_end = nullptr;
+    m_size = 0;
+  }
 
  private:
   static constexpr uint32_t kShift = 9;
   static constexpr uint32_t kMask = (1u << kShift) - 1;
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  static constexpr size_t kHeapBlocks = 16;
+  static constexpr size_t kMapBytes = size_t{4} << 20;
+
+  T* NewBlock() {
+    if (m_blocks.size() < kHeapBlocks) return new T[kMask + 1];
+    constexpr size_t bytes = sizeof(T) * (kMask + 1);
+    // The elements in mapped blocks are never destroyed one by one.
+    static_assert(kMapBytes >= bytes && alignof(T) <= 64 && std::is_trivially_destructible_v<T>);
+    if (m_cursor == nullptr || static_cast<size_t>(m_end - m_cursor) < bytes) {
+      void* at =
+          mmap(nullptr, kMapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (at == MAP_FAILED) throw std::bad_alloc();
+      m_maps.emplace_back(at, kMapBytes);
+      m_cursor = static_cast<char*>(at);
+      m_end = m_cursor + kMapBytes;
+    }
+    T* block = reinterpret_cast<T*>(m_cursor);
+    m_cursor += bytes;
+    std::uninitialized_default_construct_n(block, kMask + 1);
+    return block;
+  }
+
+  std::vector<T*> m_blocks;
+  std::vector<std::pair<void*, size_t>> m_maps;
+  char* m_cursor = nullptr;
+  char* m_end = nullptr;
   std::vector<uint32_t> m_free;
   uint32_t m_size = 0;
 };
@@ -309,13 +364,23 @@ class BoolSweep::Sweep {
     }
   };
   void Materialize();
+  void Build(const std::vector<uint32_t>& keepers, NodePieces& lists, std::vector<bool>& gone);
   NodePieces NodeLists(std::vector<uint32_t>& keepers);
   void NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces, std::vector<uint32_t>& out) const;
   std::vector<bool> CombineCoinciding(const std::vector<uint32_t>& keepers,
                                       const NodePieces& lists);
   int SideSeen(uint32_t p, uint32_t q) const;
   void CombineGroup(const std::vector<uint32_t>& group);
-  BoolLink* MakeLink(const Piece& piece, Node* begin, Node* end);
+  // A link to make, as the graph is built once the spots and pieces have gone: its nodes (places
+  // in the kept spots' order), its link and its side flags.
+  struct LinkToMake {
+    uint32_t begin, end;
+    uint32_t edge;
+    uint8_t bits;  // LA LB RA RB
+    bool increasing;
+  };
+  BoolLink* MakeLink(const LinkToMake& made, Node* begin, Node* end);
+  void ReleaseState();
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
   // The places in `keepers` of the kept spots that took others.
   std::vector<size_t> AbsorbedKeepers(const std::vector<uint32_t>& keepers) const;
@@ -324,7 +389,9 @@ class BoolSweep::Sweep {
                      std::vector<uint32_t>& undo) const;
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
-  void Order(std::vector<uint32_t>& kept) const;
+  // rank: of each kept piece, the rank of its merged begin node's place (X ascending, Y
+  // descending; one place, one rank).
+  void Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const;
   // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
   void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
     constexpr size_t kAhead = 8;
@@ -353,6 +420,18 @@ class BoolSweep::Sweep {
   bool m_cellsBuilt = false;
   uint32_t m_stamp = 0;
   std::vector<uint32_t> m_linksAt;  // the links of the vertices, each vertex's together
+  // Of a vertex spot (by its number; the vertices are the first spots): its node, and where its
+  // links stand in m_linksAt and how many. The crossings, nearly every spot, keep none of it.
+  struct VertexOf {
+    Node* node = nullptr;
+    uint32_t firstLink = 0;
+    uint32_t links = 0;
+  };
+  std::vector<VertexOf> m_vertexOf;
+  const VertexOf& VertexAt(uint32_t spot) const {
+    static const VertexOf kCrossing;
+    return spot < m_vertexOf.size() ? m_vertexOf[spot] : kCrossing;
+  }
 
   Pool<Spot> m_spots;
   std::vector<std::vector<uint32_t>> m_moreEdges;
@@ -619,7 +698,7 @@ void BoolSweep::Sweep::Setup() {
   }
   // Each vertex's links in its list's order.
   for (auto& [v, node] : m_vertices) {
-    Spot& s = m_spots[v];
+    VertexOf& s = m_vertexOf[v];
     s.firstLink = static_cast<uint32_t>(m_linksAt.size());
     for (BoolLink* link : *node->GetLinkList()) m_linksAt.push_back(m_edgeOf.at(link));
     s.links = static_cast<uint32_t>(m_linksAt.size()) - s.firstLink;
@@ -673,7 +752,7 @@ void BoolSweep::Sweep::VertexEvent(uint32_t v) {
 
 void BoolSweep::Sweep::RemoveEnding(uint32_t v) {
   std::vector<Rec*> ending;
-  const Spot& at = m_spots[v];
+  const VertexOf& at = VertexAt(v);
   for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
     Edge& e = m_edges[m_linksAt[i]];
     if (e.last == v && e.rec != nullptr &&
@@ -740,7 +819,7 @@ void BoolSweep::Sweep::TakePassing(uint32_t v, std::vector<Rec*>& passing) {
 
 std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
   std::vector<Rec*> made;
-  const Spot& at = m_spots[v];
+  const VertexOf& at = VertexAt(v);
   for (uint32_t i = at.firstLink; i < at.firstLink + at.links; i++) {
     Edge& e = m_edges[m_linksAt[i]];
     if (e.first != v || e.rec != nullptr) continue;
@@ -1238,7 +1317,8 @@ uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
   s.x = x;
   s.y = y;
   s.seq = m_spotSerial++;
-  s.vertex = vertex;
+  if (vertex != nullptr && id >= m_vertexOf.size()) m_vertexOf.resize(id + 1);
+  if (id < m_vertexOf.size()) m_vertexOf[id] = {vertex};
   s.refs = 1;  // for the judgement to come
   if (vertex == nullptr) ToDecide(id);
   return id;
@@ -1585,8 +1665,8 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
                                  std::vector<uint32_t>& out) const {
   auto batch = [this](uint32_t id) { return m_edges[m_pieces[id].edge].batch; };
   auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
-  const Spot& s = m_spots[spot];
-  if (s.vertex == nullptr) {
+  const VertexOf& s = VertexAt(spot);
+  if (s.node == nullptr) {
     // Few pieces: sorted in place by the link's split, later first, its piece in before out.
     for (size_t i = 1; i < pieces.size(); i++)
       for (size_t j = i; j > 0; j--) {
@@ -1602,7 +1682,7 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
   size_t first = out.size();
   for (uint32_t id : pieces) {
     const Edge& e = m_edges[m_pieces[id].edge];
-    if (into(id) && e.link->GetEndNode() == s.vertex && e.pieces > 1) out.push_back(id);
+    if (into(id) && e.link->GetEndNode() == s.node && e.pieces > 1) out.push_back(id);
   }
   for (size_t i = first + 1; i < out.size(); i++)
     for (size_t j = i; j > first && batch(out[j]) > batch(out[j - 1]); j--) std::swap(out[j], out[j - 1]);
@@ -1698,7 +1778,10 @@ void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
     int away = -SideSeen(outer, s);
     if (away == 0) away = side;
     uint8_t face = away > 0 ? m_pieces[outer].upper : m_pieces[outer].lower;
-    (side > 0 ? m_pieces[s].upper : m_pieces[s].lower) = face;
+    if (side > 0)
+      m_pieces[s].upper = face;
+    else
+      m_pieces[s].lower = face;
   }
 }
 
@@ -1972,48 +2055,58 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
   return changed;
 }
 
-BoolLink* BoolSweep::Sweep::MakeLink(const Piece& p, Node* begin, Node* end) {
-  const Edge& e = m_edges[p.edge];
+BoolLink* BoolSweep::Sweep::MakeLink(const LinkToMake& made, Node* begin, Node* end) {
+  const Edge& e = m_edges[made.edge];
   auto* link = new BoolLink(m_engine);
   link->Set(begin, end);
   link->SetGraphNum(e.polygon);
   link->SetTag(e.tag);
   link->SetGroup(e.group);
-  uint8_t bits = SideBits(e, p.upper, p.lower);
-  link->SetLeftA(bits & 1);
-  link->SetLeftB(bits & 2);
-  link->SetRightA(bits & 4);
-  link->SetRightB(bits & 8);
-  link->SetIncreasing(p.increasing);
+  link->SetLeftA(made.bits & 1);
+  link->SetLeftB(made.bits & 2);
+  link->SetRightA(made.bits & 4);
+  link->SetRightB(made.bits & 8);
+  link->SetIncreasing(made.increasing);
   // For an operation to come the links are left unvisited, as its first pass would leave them.
   if (m_keepFor == BOOL_NON) link->SetBeenHere();
   link->SetLineTypes();
   return link;
 }
 
+// Everything of the sweep but its links (whose groups, numbers and tags the links take) goes
+// before the graph is built.
+void BoolSweep::Sweep::ReleaseState() {
+  m_spots.Clear();
+  m_pieces.Clear();
+  std::vector<uint32_t>().swap(m_kept);
+  std::deque<uint32_t>().swap(m_pending);
+  std::vector<std::vector<uint32_t>>().swap(m_moreEdges);
+  std::vector<uint32_t>().swap(m_freeMore);
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(m_rerouted);
+  std::vector<uint32_t>().swap(m_absorbed);
+  std::vector<uint32_t>().swap(m_linksAt);
+  std::vector<VertexOf>().swap(m_vertexOf);
+  std::vector<std::pair<uint32_t, Node*>>().swap(m_vertices);
+  std::unordered_map<BoolLink*, uint32_t>().swap(m_edgeOf);
+  std::unordered_map<Node*, uint32_t>().swap(m_spotOf);
+  m_cells = EdgeCells();
+  std::vector<Change>().swap(m_heap);
+  std::vector<Rec*>().swap(m_notYet);
+  std::deque<uint32_t>().swap(m_toDecide);
+  std::vector<std::pair<int64_t, uint32_t>>().swap(m_window);
+  std::deque<uint32_t>().swap(m_windowOrder);
+}
+
 // The begin-node order the separate passes leave: by the merged node, then by the node before
 // the merge, then pieces of later splits first and the links' first pieces last.
-void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept) const {
+void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const {
   struct Key {
-    unsigned __int128 node;  // the merged begin node: X ascending, Y descending
+    uint32_t node;  // the rank of the merged begin node's place
     uint32_t id;
   };
-  auto flip = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
   std::vector<Key> keys;
   keys.reserve(kept.size());
-  // The loop is short: the piece is fetched 32 ahead, its begin spot 16 ahead and that spot's
-  // kept spot 8 ahead, each once the one before has arrived.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < kept.size(); i++) {
-    if (i + 4 * kAhead < kept.size()) __builtin_prefetch(&m_pieces[kept[i + 4 * kAhead]]);
-    if (i + 2 * kAhead < kept.size())
-      __builtin_prefetch(&m_spots[BeginSpot(m_pieces[kept[i + 2 * kAhead]])]);
-    if (i + kAhead < kept.size())
-      __builtin_prefetch(&m_spots[m_spots[BeginSpot(m_pieces[kept[i + kAhead]])].keeper]);
-    uint32_t id = kept[i];
-    const Spot& post = m_spots[m_spots[BeginSpot(m_pieces[id])].keeper];
-    keys.push_back({(static_cast<unsigned __int128>(flip(post.x)) << 64) | ~flip(post.y), id});
-  }
+  for (size_t i = 0; i < kept.size(); i++) keys.push_back({rank[i], kept[i]});
   std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
     return k.node != l.node ? k.node < l.node : k.id < l.id;
   });
@@ -2058,7 +2151,7 @@ void BoolSweep::Sweep::Materialize() {
   for (size_t i = 0; i < m_kept.size(); i++) {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
-    sides[id] = {m_pieces[id].upper, m_pieces[id].lower};
+    sides[id] = {static_cast<uint8_t>(m_pieces[id].upper), static_cast<uint8_t>(m_pieces[id].lower)};
   }
   std::vector<uint32_t> keepers;
   NodePieces lists;
@@ -2066,8 +2159,15 @@ void BoolSweep::Sweep::Materialize() {
   for (int round = 0;; round++) {
     // Each round starts from the sides the sweep left (the first has them still).
     if (round > 0)
-      for (uint32_t id : m_kept) std::tie(m_pieces[id].upper, m_pieces[id].lower) = sides[id];
+      for (uint32_t id : m_kept) {
+        m_pieces[id].upper = sides[id].first;
+        m_pieces[id].lower = sides[id].second;
+      }
     keepers.clear();
+    if (round > 0) {
+      lists = NodePieces();
+      GiveBackHeap(m_kept.size());
+    }
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
     if (round == 8 || !UndoDisagreeingMerges(keepers, lists, gone)) break;
@@ -2075,45 +2175,123 @@ void BoolSweep::Sweep::Materialize() {
   if (m_recording)
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
-  // A kept spot's node by the spot's number, not searched for among the kept spots.
-  std::vector<Node*> nodeAt(m_spots.Size(), nullptr);
-  auto nodeOf = [&](uint32_t spot) {
-    uint32_t k = m_spots[spot].keeper;
-    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(m_spots[k].x, m_spots[k].y, m_engine);
-    return nodeAt[k];
-  };
-  std::vector<BoolLink*> links(m_pieces.Size(), nullptr);
-  std::vector<uint32_t> kept;
-  for (size_t i = 0; i < m_kept.size(); i++) {
-    FetchAhead(m_kept, i);
-    uint32_t id = m_kept[i];
-    if (gone[id]) continue;
-    const Piece& p = m_pieces[id];
-    // A link that bounds no result of the operation to come is not made: the operation would
-    // drop it first, and its nodes with it once they hold no other link. The flags it would
-    // have set are recorded all the same.
-    if (m_keepFor != BOOL_NON) {
+  std::vector<std::pair<uint8_t, uint8_t>>().swap(sides);
+  Build(keepers, lists, gone);
+}
+
+// The graph of the links to make. Its plan is taken first, in the order the graph takes it: the
+// links in the kept pieces' order (the nodes made with the first link at them), each node's
+// links in its list's order, the links' place in the graph's list. Then the spots and pieces go,
+// and the nodes and links are made from the plan.
+void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& lists,
+                             std::vector<bool>& gone) {
+  // Every array of the plan takes its size at once: it is made beside the sweep's spots and
+  // pieces, whose peak it adds to.
+  std::vector<LinkToMake> made;
+  std::vector<uint32_t> kept, order, nodeLinks, linkStart;
+  std::vector<std::pair<int64_t, int64_t>> places(keepers.size());
+  {
+    // A kept spot's place among the kept spots by the spot's number, not searched for.
+    std::vector<uint32_t> place(m_spots.Size(), kNone);
+    for (size_t k = 0; k < keepers.size(); k++) {
+      place[keepers[k]] = static_cast<uint32_t>(k);
+      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+    }
+    kept.reserve(m_kept.size());
+    for (size_t i = 0; i < m_kept.size(); i++) {
+      FetchAhead(m_kept, i);
+      uint32_t id = m_kept[i];
+      if (gone[id]) continue;
+      const Piece& p = m_pieces[id];
       uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
-      if (!BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
+      // A link that bounds no result of the operation to come is not made: the operation would
+      // drop it first, and its nodes with it once they hold no other link. The flags it would
+      // have set are recorded all the same.
+      if (m_keepFor != BOOL_NON &&
+          !BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
         Record(bits);
         continue;
       }
+      kept.push_back(id);
     }
-    kept.push_back(id);
-    links[id] = MakeLink(p, nodeOf(BeginSpot(p)), nodeOf(EndSpot(p)));
+    std::vector<bool>().swap(gone);
+    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
+    made.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); i++) {
+      FetchAhead(kept, i);
+      uint32_t id = kept[i];
+      const Piece& p = m_pieces[id];
+      madeOf[id] = static_cast<uint32_t>(made.size());
+      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
+                      p.edge, SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing});
+    }
+    std::vector<uint32_t>().swap(place);
+    // Each node takes its links from the last of its list to the first: every link is in the
+    // lists of its two ends.
+    nodeLinks.reserve(2 * made.size());
+    linkStart.reserve(keepers.size() + 1);
+    linkStart.push_back(0);
+    for (size_t k = 0; k < keepers.size(); k++) {
+      for (size_t i = lists[k].size(); i-- > 0;)
+        if (uint32_t m = madeOf[lists[k][i]]; m != kNone) nodeLinks.push_back(m);
+      linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
+    }
+    lists = NodePieces();
+    {
+      // The places ranked in node order (X ascending, Y descending), one rank to one place.
+      std::vector<uint32_t> byPlace(places.size());
+      for (size_t k = 0; k < places.size(); k++) byPlace[k] = static_cast<uint32_t>(k);
+      std::sort(byPlace.begin(), byPlace.end(), [&places](uint32_t p, uint32_t q) {
+        const auto& a = places[p];
+        const auto& b = places[q];
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+      });
+      std::vector<uint32_t> placeRank(places.size());
+      uint32_t rank = 0;
+      for (size_t i = 0; i < byPlace.size(); i++) {
+        if (i > 0 && places[byPlace[i]] != places[byPlace[i - 1]]) rank++;
+        placeRank[byPlace[i]] = rank;
+      }
+      std::vector<uint32_t>().swap(byPlace);
+      std::vector<uint32_t> keptRank(kept.size());
+      for (size_t i = 0; i < kept.size(); i++) keptRank[i] = placeRank[made[i].begin];
+      std::vector<uint32_t>().swap(placeRank);
+      Order(kept, keptRank);
+    }
+    order.reserve(kept.size());
+    for (uint32_t id : kept) order.push_back(madeOf[id]);
   }
-  for (size_t k = 0; k < keepers.size(); k++) {
-    Node* node = nodeAt[keepers[k]];  // made with its first link, if any link was made there
-    if (k + 8 < keepers.size() && nodeAt[keepers[k + 8]] != nullptr)
-      __builtin_prefetch(nodeAt[keepers[k + 8]]);
+  std::vector<uint32_t>().swap(kept);
+  ReleaseState();
+  GiveBackHeap(made.size());
+  std::vector<Node*> nodeAt(places.size(), nullptr);
+  auto nodeOf = [&](uint32_t k) {
+    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
+    return nodeAt[k];
+  };
+  std::vector<BoolLink*> links(made.size(), nullptr);
+  for (size_t j = 0; j < made.size(); j++) {
+    // The end's node first, as the links have always been made.
+    Node* end = nodeOf(made[j].end);
+    Node* begin = nodeOf(made[j].begin);
+    links[j] = MakeLink(made[j], begin, end);
+  }
+  // Each part of the plan goes once it has been made: the graph's elements take its place.
+  std::vector<LinkToMake>().swap(made);
+  std::vector<std::pair<int64_t, int64_t>>().swap(places);
+  for (size_t k = 0; k < nodeAt.size(); k++) {
+    Node* node = nodeAt[k];  // made with its first link, if any link was made there
+    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
     if (node == nullptr) continue;
-    for (size_t i = lists[k].size(); i-- > 0;)
-      if (BoolLink* link = links[lists[k][i]]) node->AddLink(link);
+    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++) node->AddLink(links[nodeLinks[i]]);
   }
-  Order(kept);
+  std::vector<Node*>().swap(nodeAt);
+  std::vector<uint32_t>().swap(nodeLinks);
+  std::vector<uint32_t>().swap(linkStart);
+  GiveBackHeap(links.size());
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
   }
-  for (uint32_t id : kept) m_links->insend(links[id]);
+  for (uint32_t j : order) m_links->insend(links[j]);
 }

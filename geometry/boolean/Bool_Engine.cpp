@@ -17,14 +17,15 @@ constexpr double kGridLimit = 9.223372036854776e18;
 
 }  // namespace
 
-Bool_Engine::Bool_Engine()
-    : m_graphlist(new BoolGraphList(this)),
-      m_linkiter(new DL_Iter<BoolLink*>),
-      m_progress(GetBoolProgressHooks()) {
+Bool_Engine::Bool_Engine() : m_progress(GetBoolProgressHooks()) {
+  BoolArena::Scope scope(&m_arena);
+  m_graphlist = new BoolGraphList(this);
+  m_linkiter = new DL_Iter<BoolLink*>;
   SetLog(false);
 }
 
 Bool_Engine::~Bool_Engine() {
+  BoolArena::Scope scope(&m_arena);
   CloseLog();
   // The first point of a polygon still open belongs to no link yet.
   if (m_GraphToAdd != nullptr && m_GraphToAdd->GetNumberOfLinks() == 0) delete m_firstNodeToAdd;
@@ -169,7 +170,7 @@ bool Bool_Engine::AddPoint(double x, double y, int32_t tag) {
   if (m_GraphToAdd == nullptr) return false;
   int64_t gx = ToGrid(x, "X coordinate of vertex to big");
   int64_t gy = ToGrid(y, "Y coordinate of vertex to big");
-  auto* node = new Node(gx, gy, this);
+  auto* node = new Node(gx, gy);
   if (m_firstNodeToAdd == nullptr) {
     m_firstNodeToAdd = node;
   } else {
@@ -292,6 +293,7 @@ int32_t Bool_Engine::GetPolygonPointTag() const {
 }
 
 void Bool_Engine::EndPolygonGet() {
+  BoolArena::Scope scope(&m_arena);
   if (m_graphlist->empty()) return;
   BoolGraph* graph = m_graphlist->headitem();
   m_graphlist->removehead();

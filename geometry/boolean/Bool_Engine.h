@@ -19,6 +19,7 @@
 class BoolGraph;
 class BoolGraphList;
 struct BoolReadPoint;
+class BoolReadPoints;
 class BoolLink;
 class Node;
 
@@ -112,7 +113,7 @@ class Bool_Engine {
   // Destroyed last: the graphs below keep their elements in it.
   BoolArena m_arena;
   bool m_doLog = false;
-  BoolGraphList* m_graphlist;
+  BoolGraphList* m_graphlist = nullptr;
   double m_MARGE = 0.0;
   int64_t m_GRID = 1;
   double m_DGRID = 1.0;
@@ -134,12 +135,12 @@ class Bool_Engine {
   BoolLink* m_getLink = nullptr;
   Node* m_getNode = nullptr;
   // The polygon's points when its graph knows them in read order (then no walk is made).
-  const std::vector<BoolReadPoint>* m_getPoints = nullptr;
+  const BoolReadPoints* m_getPoints = nullptr;
   int32_t m_numPtsInPolygon = 0;
   int32_t m_numNodesVisited = 0;
 
   FILE* m_logfile = nullptr;
-  DL_Iter<BoolLink*>* m_linkiter;
+  DL_Iter<BoolLink*>* m_linkiter = nullptr;
   int32_t m_intersectionruns = 1;
   BoolProgressHooks m_progress;
   LinkFlagRecord m_linkFlagRecord;

@@ -57,56 +57,69 @@ void DL_ThrowListStillIterated() {
   throw Bool_Engine_Error("DL_List::~DL_List()\n_iterlevel > 0 ", "list error", 0, 1);
 }
 
-void DL_SortKeyed(std::vector<std::pair<std::pair<int64_t, int64_t>, uint32_t>>& keyed) {
+void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places) {
+  using Wide = unsigned __int128;
+  const size_t n = keys.size();
+  places.resize(n);
+  auto first = [](Wide k) { return static_cast<int64_t>(static_cast<uint64_t>(k >> 64)); };
+  auto second = [](Wide k) { return static_cast<int64_t>(static_cast<uint64_t>(k)); };
   // Below this many the buckets would cost more than they save.
   constexpr size_t kSmall = 1024;
   // About this many entries to a bucket.
   constexpr int kBucketBits = 5;
-  if (keyed.size() < kSmall) {
+  auto sortPairs = [&] {
+    std::vector<std::pair<std::pair<int64_t, int64_t>, uint32_t>> keyed;
+    keyed.reserve(n);
+    for (size_t i = 0; i < n; i++)
+      keyed.push_back({{first(keys[i]), second(keys[i])}, static_cast<uint32_t>(i)});
+    std::vector<Wide>().swap(keys);
     std::sort(keyed.begin(), keyed.end());
-    return;
-  }
+    for (size_t i = 0; i < n; i++) places[i] = keyed[i].second;
+  };
+  if (n < kSmall) return sortPairs();
   auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
-  int64_t low1 = keyed[0].first.first, high1 = low1;
-  int64_t low2 = keyed[0].first.second, high2 = low2;
-  for (const auto& k : keyed) {
-    low1 = std::min(low1, k.first.first);
-    high1 = std::max(high1, k.first.first);
-    low2 = std::min(low2, k.first.second);
-    high2 = std::max(high2, k.first.second);
+  int64_t low1 = first(keys[0]), high1 = low1;
+  int64_t low2 = second(keys[0]), high2 = low2;
+  for (Wide k : keys) {
+    low1 = std::min(low1, first(k));
+    high1 = std::max(high1, first(k));
+    low2 = std::min(low2, second(k));
+    high2 = std::max(high2, second(k));
   }
   // Spreads as unsigned differences: they hold whatever the signed values are.
   int bits1 = width(static_cast<uint64_t>(high1) - static_cast<uint64_t>(low1));
   int bits2 = width(static_cast<uint64_t>(high2) - static_cast<uint64_t>(low2));
-  int bitsPlace = width(static_cast<uint64_t>(keyed.size() - 1));
+  int bitsPlace = width(static_cast<uint64_t>(n - 1));
   int total = bits1 + bits2 + bitsPlace;
-  if (total > 128) {
-    std::sort(keyed.begin(), keyed.end());
-    return;
+  if (total > 128) return sortPairs();
+  // Each key becomes its number where it stands.
+  for (size_t i = 0; i < n; i++) {
+    Wide v1 = static_cast<uint64_t>(first(keys[i])) - static_cast<uint64_t>(low1);
+    Wide v2 = static_cast<uint64_t>(second(keys[i])) - static_cast<uint64_t>(low2);
+    keys[i] = (((v1 << bits2) | v2) << bitsPlace) | i;
   }
-  using Wide = unsigned __int128;
-  std::vector<Wide> packed;
-  packed.reserve(keyed.size());
-  for (const auto& k : keyed) {
-    Wide v1 = static_cast<uint64_t>(k.first.first) - static_cast<uint64_t>(low1);
-    Wide v2 = static_cast<uint64_t>(k.first.second) - static_cast<uint64_t>(low2);
-    packed.push_back((((v1 << bits2) | v2) << bitsPlace) | k.second);
-  }
-  int bucketBits = std::min(total, width(static_cast<uint64_t>(keyed.size())) - kBucketBits);
+  int bucketBits = std::min(total, width(static_cast<uint64_t>(n)) - kBucketBits);
   int shift = total - bucketBits;
   auto bucketOf = [shift](Wide v) { return static_cast<size_t>(v >> shift); };
   std::vector<uint32_t> start((size_t{1} << bucketBits) + 1, 0);
-  for (Wide v : packed) start[bucketOf(v) + 1]++;
+  for (Wide v : keys) start[bucketOf(v) + 1]++;
   for (size_t b = 1; b < start.size(); b++) start[b] += start[b - 1];
-  std::vector<Wide> dealt(packed.size());
   {
+    // Dealt in place: each number goes to the next free slot of its bucket, taking out the one
+    // that stood there, until a number of the bucket being filled comes back.
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (Wide v : packed) dealt[next[bucketOf(v)]++] = v;
+    for (size_t b = 0; b + 1 < start.size(); b++) {
+      while (next[b] < start[b + 1]) {
+        Wide v = keys[next[b]];
+        for (size_t to = bucketOf(v); to != b; to = bucketOf(v)) std::swap(v, keys[next[to]++]);
+        keys[next[b]++] = v;
+      }
+    }
   }
   for (size_t b = 0; b + 1 < start.size(); b++)
     if (start[b + 1] - start[b] > 1)
-      std::sort(dealt.begin() + start[b], dealt.begin() + start[b + 1]);
+      std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
   uint64_t mask = bitsPlace == 0 ? 0 : (~uint64_t{0} >> (64 - bitsPlace));
-  for (size_t i = 0; i < keyed.size(); i++)
-    keyed[i].second = static_cast<uint32_t>(static_cast<uint64_t>(dealt[i]) & mask);
+  for (size_t i = 0; i < n; i++)
+    places[i] = static_cast<uint32_t>(static_cast<uint64_t>(keys[i]) & mask);
 }

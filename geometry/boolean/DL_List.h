@@ -19,11 +19,13 @@
 [[noreturn]] void DL_ThrowIterError(int code, const char* function);
 [[noreturn]] void DL_ThrowListStillIterated();
 
-// Sorts keys with their places as the pairs compare (the places break ties). When the spreads of
-// both key halves and the places fit in 128 bits together, each entry becomes one number: the
-// numbers are dealt into buckets by their top bits, and each small bucket is sorted on its own,
-// so a large list's sort guesses few compares wrong. Only the places are left in order.
-void DL_SortKeyed(std::vector<std::pair<std::pair<int64_t, int64_t>, uint32_t>>& keyed);
+// Sorts the keys as pairs compare, their places (indexes) breaking ties, and leaves the places
+// in sorted order; the keys are used up. When the spreads of both key halves and the places fit
+// in 128 bits together, each key becomes one number in its own storage: the numbers are dealt
+// into buckets by their top bits in place, and each small bucket is sorted on its own, so a
+// large list's sort guesses few compares wrong and needs no second array.
+// A key is given as its two halves' bits, the first in the high 64.
+void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places);
 
 template <class Dtype>
 struct DL_Node {
@@ -300,33 +302,60 @@ class DL_Iter {
     Need("mergesort()");
     if (m_list->m_count < 2) return;
     using Key = decltype(keyOf(Dtype{}));
+    DL_Node<Dtype>* root = m_list->m_root;
+    const size_t n = static_cast<size_t>(m_list->m_count);
     std::vector<DL_Node<Dtype>*> nodes;
-    nodes.reserve(m_list->m_count);
-    for (DL_Node<Dtype>* k = m_list->m_root->next; k != m_list->m_root; k = k->next)
-      nodes.push_back(k);
-    // Each key with the item's place: the place breaks ties, so an in-place sort gives the
-    // stable order without the merge buffer.
-    std::vector<std::pair<Key, uint32_t>> keyed;
+    if (order != nullptr) nodes.reserve(n);
+    constexpr bool kPair = std::is_same_v<Key, std::pair<int64_t, int64_t>>;
+    using Held = std::conditional_t<kPair, unsigned __int128, Key>;
+    std::vector<Held> keys;
     std::vector<Dtype> items;
-    keyed.reserve(nodes.size());
-    items.reserve(nodes.size());
+    keys.reserve(n);
+    items.reserve(n);
     bool sorted = true;
+    Key last{};
     // Items that point are fetched twice as far ahead as what `fetch` reads through them.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < nodes.size(); i++) {
+    DL_Node<Dtype>* near = root->next;
+    DL_Node<Dtype>* far = root->next;
+    for (size_t i = 0; i < kAhead && near != root; i++) near = near->next;
+    for (size_t i = 0; i < 2 * kAhead && far != root; i++) far = far->next;
+    for (DL_Node<Dtype>* k = root->next; k != root; k = k->next) {
       if constexpr (std::is_pointer_v<Dtype>)
-        if (i + 2 * kAhead < nodes.size()) __builtin_prefetch(nodes[i + 2 * kAhead]->item);
-      if (i + kAhead < nodes.size()) fetch(nodes[i + kAhead]->item);
-      items.push_back(nodes[i]->item);
-      keyed.emplace_back(keyOf(nodes[i]->item), static_cast<uint32_t>(i));
-      if (i > 0 && keyed[i].first < keyed[i - 1].first) sorted = false;
+        if (far != root) {
+          __builtin_prefetch(far->item);
+          far = far->next;
+        }
+      if (near != root) {
+        fetch(near->item);
+        near = near->next;
+      }
+      if (order != nullptr) nodes.push_back(k);
+      items.push_back(k->item);
+      Key key = keyOf(k->item);
+      if (items.size() > 1 && key < last) sorted = false;
+      if constexpr (kPair)
+        keys.push_back((static_cast<unsigned __int128>(static_cast<uint64_t>(key.first)) << 64) |
+                       static_cast<uint64_t>(key.second));
+      else
+        keys.push_back(key);
+      last = key;
     }
     if (!sorted) {
-      if constexpr (std::is_same_v<Key, std::pair<int64_t, int64_t>>)
-        DL_SortKeyed(keyed);
-      else
+      std::vector<uint32_t> places;
+      if constexpr (kPair) {
+        DL_SortPlaces(keys, places);
+      } else {
+        std::vector<std::pair<Key, uint32_t>> keyed;
+        keyed.reserve(n);
+        for (size_t i = 0; i < n; i++) keyed.emplace_back(keys[i], static_cast<uint32_t>(i));
+        std::vector<Held>().swap(keys);
         std::sort(keyed.begin(), keyed.end());
-      for (size_t i = 0; i < nodes.size(); i++) nodes[i]->item = items[keyed[i].second];
+        places.reserve(n);
+        for (const auto& k : keyed) places.push_back(k.second);
+      }
+      size_t i = 0;
+      for (DL_Node<Dtype>* k = root->next; k != root; k = k->next) k->item = items[places[i++]];
     }
     if (order != nullptr) order->swap(nodes);
   }

@@ -631,7 +631,7 @@ int IScanBeam::FlatLinkCrossings(BoolLine* vertical) {
     if (link->GetBeginNode() == a || link->GetBeginNode() == b || link->GetEndNode() == a ||
         link->GetEndNode() == b)
       continue;
-    auto* node = new Node(m_low->GetX(), record->GetYsp(), m_engine);
+    auto* node = new Node(m_low->GetX(), record->GetYsp());
     vertical->AddCrossing(node);
     record->GetLine()->AddCrossing(node);
     found++;
@@ -695,36 +695,83 @@ bool IScanBeam::LinkHoles(bool atInsert, DL_Iter<BoolLink*>* linkiter) {
 // links' begin nodes: then only the few on one X need sorting among themselves. The end nodes are
 // sorted apart and merged in.
 void IScanBeam::IndexNodes(DL_List<BoolLink*>* links) {
-  auto before = [](const NodeAt& a, const NodeAt& b) {
-    return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.order < b.order);
+  if (IndexRunsOfNodes(links)) return;
+  // Every place a link begins or ends at, in the order the list meets them.
+  struct Place {
+    NodeAt at;
+    uint32_t order;
+  };
+  auto before = [](const Place& a, const Place& b) {
+    return a.at.x != b.at.x ? a.at.x < b.at.x
+                            : (a.at.y != b.at.y ? a.at.y < b.at.y : a.order < b.order);
   };
   size_t n = static_cast<size_t>(links->count());
-  m_nodes.resize(2 * n);
+  std::vector<Place> places(2 * n);
   uint32_t order = 0;
   size_t i = 0;
   for (BoolLink* link : *links) {
     Node* begin = link->GetBeginNode();
     Node* end = link->GetEndNode();
-    m_nodes[i] = {begin->GetX(), begin->GetY(), order++, begin};
-    m_nodes[n + i] = {end->GetX(), end->GetY(), order++, end};
+    places[i] = {{begin->GetX(), begin->GetY(), begin}, order++};
+    places[n + i] = {{end->GetX(), end->GetY(), end}, order++};
     i++;
   }
-  auto begins = m_nodes.begin(), ends = m_nodes.begin() + static_cast<std::ptrdiff_t>(n);
-  if (std::is_sorted(begins, ends, [](const NodeAt& a, const NodeAt& b) { return a.x < b.x; })) {
+  auto begins = places.begin(), ends = places.begin() + static_cast<std::ptrdiff_t>(n);
+  if (std::is_sorted(begins, ends, [](const Place& a, const Place& b) { return a.at.x < b.at.x; })) {
     for (auto run = begins; run != ends;) {
       auto next = run + 1;
-      while (next != ends && next->x == run->x) ++next;
+      while (next != ends && next->at.x == run->at.x) ++next;
       if (next - run > 1) std::sort(run, next, before);
       run = next;
     }
   } else {
     std::sort(begins, ends, before);
   }
-  std::sort(ends, m_nodes.end(), before);
-  std::inplace_merge(begins, ends, m_nodes.end(), before);
-  m_nodes.erase(std::unique(m_nodes.begin(), m_nodes.end(),
-                            [](const NodeAt& a, const NodeAt& b) { return a.node == b.node; }),
-                m_nodes.end());
+  std::sort(ends, places.end(), before);
+  std::inplace_merge(begins, ends, places.end(), before);
+  m_nodes.clear();
+  for (const Place& p : places)
+    if (m_nodes.empty() || m_nodes.back().node != p.at.node) m_nodes.push_back(p.at);
+}
+
+namespace {
+
+bool BeginsALink(Node* node) {
+  for (BoolLink* link : *node->GetLinkList())
+    if (link->GetBeginNode() == node) return true;
+  return false;
+}
+
+}  // namespace
+
+// The hole linking's graph as it comes: its nodes on one place merged, its chains closed by the
+// walks (every node begins a link) and its list in begin-node order (X ascending, Y descending),
+// so that each node is one run of the list and no two share a place. Its index is taken from the
+// runs, one entry per node, without sorting the places of every link; false for another graph.
+bool IScanBeam::IndexRunsOfNodes(DL_List<BoolLink*>* links) {
+  m_nodes.clear();
+  m_nodes.reserve(static_cast<size_t>(links->count()));
+  Node* last = nullptr;
+  for (BoolLink* link : *links) {
+    Node* begin = link->GetBeginNode();
+    if (begin != last) {
+      const int64_t x = begin->GetX(), y = begin->GetY();
+      const bool after = m_nodes.empty() || x > m_nodes.back().x ||
+                         (x == m_nodes.back().x && y < m_nodes.back().y);
+      if (!after) return false;
+      m_nodes.push_back({x, y, begin});
+      last = begin;
+    }
+    if (!BeginsALink(link->GetEndNode())) return false;
+  }
+  // Each X's nodes stand from the top down: turned over, every X runs upward.
+  for (auto run = m_nodes.begin(); run != m_nodes.end();) {
+    auto next = run + 1;
+    while (next != m_nodes.end() && next->x == run->x) ++next;
+    std::reverse(run, next);
+    run = next;
+  }
+  return true;
 }
 
 // The lowest node at x strictly between the two Y, or null.
@@ -771,7 +818,7 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     Node* begin = link->GetBeginNode();
     Node* end = link->GetEndNode();
     Node* left = begin->GetX() < end->GetX() ? begin : end;
-    auto* p = new Node(top->GetX(), y, m_engine);
+    auto* p = new Node(top->GetX(), y);
     m_madeNodes.emplace(p->GetX(), p);
     auto* a = new BoolLink(0, tag, left, p, m_engine);
     auto* b = new BoolLink(0, tag, p, top, m_engine);

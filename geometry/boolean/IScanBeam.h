@@ -130,9 +130,11 @@ class IScanBeam : public DL_List<ScanRecord*> {
   uint64_t m_random = 0x9E3779B97F4A7C15ull;
   struct NodeAt {
     int64_t x, y;
-    uint32_t order;
     Node* node;
   };
+  // The nodes by place (X, then Y ascending); of nodes on one place the one the link list meets
+  // first comes first.
   std::vector<NodeAt> m_nodes;
+  bool IndexRunsOfNodes(DL_List<BoolLink*>* links);
   std::multimap<int64_t, Node*> m_madeNodes;
 };

@@ -44,14 +44,6 @@ void NodeLinks::takeover(NodeLinks* other) {
   other->m_count = 0;
 }
 
-Node::Node(Bool_Engine* engine) : m_engine(engine) {}
-
-Node::Node(int64_t x, int64_t y, Bool_Engine* engine)
-    : LPoint(x, y), m_engine(engine) {}
-
-Node::Node(const Node* other, Bool_Engine* engine)
-    : LPoint(other), m_engine(engine) {}
-
 Node::~Node() = default;
 
 Node& Node::operator=(const Node& other) {
@@ -93,20 +85,20 @@ int Node::Merge(Node* other) {
   return moved;
 }
 
-bool Node::Simplify(Node* first, Node* second, int64_t margin) {
+bool Node::Simplify(Node* first, Node* second, int64_t margin, Bool_Engine* engine) {
   if (first->Equal(*second, margin)) return true;
   if (first->Equal(*this, margin)) return true;
-  BoolLink temp(m_engine);
+  BoolLink temp(engine);
   temp.Set(first, second);
   bool drop = false;
   {
-    BoolLine line(&temp, m_engine);
+    BoolLine line(&temp, engine);
     double distance = 0.0;
     drop = line.PointOnLine(this, distance, static_cast<double>(margin)) == POINT_ON_LINE;
   }
   if (!drop) {
     temp.Set(second, this);
-    BoolLine line(&temp, m_engine);
+    BoolLine line(&temp, engine);
     double distance = 0.0;
     drop = line.PointOnLine(first, distance, static_cast<double>(margin)) == POINT_ON_LINE;
   }

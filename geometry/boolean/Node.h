@@ -12,8 +12,9 @@ class Bool_Engine;
 class BoolLink;
 
 // The links that meet at one node, in the order a node has always kept them (a new link first,
-// an absorbed node's links behind its own). A node's first few live inside it, so a walk that
-// reaches a node finds its links without a further load; more move to an array of their own.
+// an absorbed node's links behind its own). The two of a node on a chain live inside it, so a
+// walk that reaches a node finds its links without a further load; more move to an array of
+// their own.
 class NodeLinks {
  public:
   NodeLinks() = default;
@@ -37,7 +38,7 @@ class NodeLinks {
   void takeover(NodeLinks* other);
 
  private:
-  static constexpr int32_t kInside = 4;
+  static constexpr int32_t kInside = 2;
   void Reserve(int32_t count);
 
   BoolLink** m_items = m_inside;
@@ -49,10 +50,10 @@ class NodeLinks {
 class Node : public LPoint {
  public:
   BOOL_ARENA_ELEMENT
-  explicit Node(Bool_Engine* engine);
-  Node(int64_t x, int64_t y, Bool_Engine* engine);
+  Node() = default;
+  Node(int64_t x, int64_t y) : LPoint(x, y) {}
   // Copies only the coordinates of the other node.
-  Node(const Node* other, Bool_Engine* engine);
+  explicit Node(const Node* other) : LPoint(other) {}
   ~Node();
   Node(const Node&) = delete;
   // Copies X and Y only.
@@ -71,7 +72,7 @@ class Node : public LPoint {
   // Absorbs the other node: its links move here and it is deleted; returns its link count.
   int Merge(Node* other);
   // Whether second can be dropped from the chain first, second, this node.
-  bool Simplify(Node* first, Node* second, int64_t margin);
+  bool Simplify(Node* first, Node* second, int64_t margin, Bool_Engine* engine);
 
   BoolLink* GetUnmarkedOutLink();
   BoolLink* GetUnmarkedInLink();
@@ -87,6 +88,5 @@ class Node : public LPoint {
   BoolLink* GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly);
   BoolLink* GetUnmarkedLink(bool outgoing);
 
-  Bool_Engine* m_engine;
   NodeLinks m_links;
 };

@@ -156,6 +156,9 @@ TEST_F(CompileThreads, GraphicEstimateOnlyBelowTenMillionBytes) {
     if (estimated) {
       EXPECT_EQ(g.GetIsoNumber(), 1);
     }
+    // The run of a program too big to estimate has no time to its end: never 1 s (the estimate
+    // it does not have, 0, less the time it has run).
+    EXPECT_EQ(g.GetSimulatedRemainingTime(CH_ISO1) == IsoChannel::kTimeUnknown, !estimated);
     g_CNC.Iso().Stop();
     ch.Close();  // the requested run ends: the channel runs no thread
   }
@@ -266,6 +269,28 @@ TEST_F(CompileThreads, GraphCompileClearsTheHoleCounts) {
   ASSERT_EQ(g.IsProgramActive(), 0);
   for (int op = 0; op < CYCLE_OPERATIONS; ++op)
     EXPECT_EQ(g.GetOperationCount(static_cast<CycleOperation>(op)), 0) << op;
+}
+
+// The estimate of a run follows it into the programs it calls from its own folder, and starts
+// where the axes stand: X at 100, the first move (to Z-10, its start unknown) adds nothing, then
+// 90 mm to X10 and 30 mm in the called program, both at 0.5 mm/s. (The graphic channel's copy of
+// the program had no name, so that the call found no program and ended the estimate; and the
+// axes that the first move left alone were taken at 0.)
+TEST_F(CompileThreads, TheEstimateFollowsTheCalledProgramsFromWhereTheAxesStand) {
+  WriteFile("C:\\ISO\\P100", "G1 X40 F30\nM99\n");
+  WriteFile("C:\\ISO\\MAIN.ISO", "G90 G0 Z-10\nG1 X10 F30\nM98 P100\nM30\n");
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  IsoChannel& ch = Open(CH_ISO1);
+  const int32_t x = ch.GetMachineAxis(0);
+  g_CNC.Axes().PresetAxisPosition(x, 100.0);
+  Compile("C:\\ISO\\MAIN.ISO");
+  g.WaitCompileThread();
+  for (int i = 0; i < 2000000 && g.IsProgramActive(); ++i) Sleep(0);
+  EXPECT_EQ(g.GetProgramName(SLOT_MAIN), std::string("C:\\ISO\\MAIN.ISO"));
+  EXPECT_NEAR(g.PathRecords().m_SimulatedTime, 240.0, 1e-9);
+  g_CNC.Axes().ClearPresetOffset(x);
+  g_CNC.Iso().Stop();
+  ch.Close();  // the requested run ends: the channel runs no thread
 }
 
 TEST_F(CompileThreads, ProgramPathsResolveInTheMainProgramsFolder) {

@@ -201,6 +201,8 @@ TEST_F(Queues, PackedRecordsReadBackExactly) {
   }
   EXPECT_FALSE(q.At(20000, got));
   EXPECT_FALSE(q.At(-1, got));
+  // A view holds the records it was taken with, past records added later and past a clear.
+  const PathRecordQueue::View view = q.TakeView();
   const std::list<PathRecord>& all = q.GetRecords();
   ASSERT_EQ(all.size(), added.size());
   EXPECT_TRUE(std::equal(all.begin(), all.end(), added.begin(), same));
@@ -211,6 +213,15 @@ TEST_F(Queues, PackedRecordsReadBackExactly) {
   q.Clear();
   EXPECT_EQ(q.Count(), 0);
   EXPECT_FALSE(q.Read().Next(got));
+  q.Add(PathRecord{});
+  ASSERT_EQ(view.Count(), 20000);
+  PathRecordQueue::Cursor v = view.Read();
+  for (size_t n = 0; n < added.size(); ++n) {
+    const PathRecord* viewed = v.Next();
+    ASSERT_NE(viewed, nullptr) << n;
+    ASSERT_TRUE(same(*viewed, added[n])) << n;
+  }
+  EXPECT_EQ(v.Next(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ constexpr UCHAR kPanel = 236;
 constexpr UCHAR kYellow = 51;
 constexpr UCHAR kGreen = 82;
 constexpr uint32_t kWaitShownAfterMs = 3000;
+// The time to the end of a run the graphic channel did not estimate.
+constexpr const wchar_t* kTimeToEndUnknown = L"TO END --:--:--";
 
 
 std::wstring Widen(const std::string& s) {
@@ -262,8 +264,12 @@ void IsoRunScreen::ShowTotalTime() {
     SetFieldText(m_TotalTimeLine, text);
 }
 
+// A run that was never estimated (a program run line by line) shows no time at all.
 void IsoRunScreen::ShowTimeToEnd(const ExecutionPosition& position, int32_t line) {
   std::wstring text;
   const int32_t s = Channel(CH_GRAPHIC).GetRunProgress(position, line, 1);
-  if (FormatTime(L"TO END %02.0f:%02.0f:%02.0f", s, text)) SetFieldText(m_TimeToEndLine, text);
+  if (s == IsoChannel::kTimeUnknown)
+    SetFieldText(m_TimeToEndLine, kTimeToEndUnknown);
+  else if (FormatTime(L"TO END %02.0f:%02.0f:%02.0f", s, text))
+    SetFieldText(m_TimeToEndLine, text);
 }

@@ -7,8 +7,9 @@
 // Modes: 0 opened by the ISO editor on its lines, 1 hosted by the composed-macro dialog, 2 opened
 // by the automatic screen (lines, or none when the graphic channel still holds the path).
 //
-// The records stay the graphic channel's; the screen keeps pointers to them and corrects only its
-// working copy of each (axis directions, origins, the mirrored pass). The threads read the path
+// The records stay the graphic channel's; the screen keeps views of them, packed as the queue
+// holds them, and corrects only its working copy of each (axis directions, origins, the mirrored
+// pass). The threads read the path
 // list, the extents, the views and the options without a lock: the GUI thread changes them only
 // while no thread runs (every view key stops the drawing first). The drawing-running flag is the
 // one value under the drawing lock.
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "iso/IsoTypes.h"
+#include "iso/PathRecordQueue.h"
 #include "platform/gui/gui.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/graphics/GraphicViewport.h"
@@ -30,7 +32,6 @@
 #include "ui/frame/ScreenMachine.h"
 
 class PegProgressBar;
-struct PathRecord;
 
 class SimulationScreen : public PegWindow, public SimulationLink {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
@@ -140,10 +141,19 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   // asked before each record (false stops the walk). `noteOrigins` keeps the origins met.
   WalkEnd WalkPath(WalkState& state, bool noteOrigins, const std::function<bool()>& goOn,
                    const std::function<void(PathStep&)>& visit);
+  WalkEnd WalkRecord(const PathRecord& shared, int32_t index, WalkState& state, bool noteOrigins,
+                     const std::function<bool()>& goOn,
+                     const std::function<void(PathStep&)>& visit);
   // One pass over the path list; false when the drawing was stopped.
   bool DrawPass();
   void DrawFinish();
   bool ClassifyRecord(PathRecord& r, int32_t& type, int32_t& sense);
+  // The viewport modes a record sets.
+  struct RecordModes {
+    uint8_t finished = 0;
+    uint8_t programmed = 0;
+  };
+  bool ClassifyRecord(const PathRecord& r, int32_t& type, int32_t& sense, RecordModes& modes) const;
   // The record's working copy: the view's axis directions applied.
   void CopyRecord(const PathRecord& from, PathRecord& to) const;
   int32_t PlaneCodeForDrawing(PathRecord& r) const;
@@ -238,7 +248,19 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   uint8_t m_ProfileRecording = 0;
   int32_t m_TraceStopIndex = 0;
   std::vector<double> m_Profile[6];
-  std::deque<const PathRecord*> m_PathList;
+  // The path list: the records of the graphic channel's queue taken over, each take-over's in
+  // front of those before, read in order.
+  struct PathList {
+    std::deque<PathRecordQueue::View> views;
+    bool empty() const { return size() == 0; }
+    size_t size() const {
+      size_t n = 0;
+      for (const PathRecordQueue::View& v : views) n += static_cast<size_t>(v.Count());
+      return n;
+    }
+    void clear() { views.clear(); }
+  };
+  PathList m_PathList;
   // Arcs of the working copies turn the other way: exactly one plane axis is reversed.
   uint8_t m_SwapArcs = 0;
   uint8_t m_OptionsShown = 0;

@@ -112,9 +112,17 @@ void SimulationScreen::CopyRecord(const PathRecord& from, PathRecord& to) const 
   if (m_SwapArcs) SwapArcSense(to);
 }
 
+// The viewport's finished-drawing and programmed-profile modes are set from the record in one
+// step, both cleared unless the record sets one.
 bool SimulationScreen::ClassifyRecord(PathRecord& r, int32_t& type, int32_t& sense) {
-  m_Viewport.SetFinishedDrawingMode(0);
-  m_Viewport.SetProgrammedProfileMode(0);
+  RecordModes modes;
+  const bool drawn = ClassifyRecord(r, type, sense, modes);
+  m_Viewport.SetRecordModes(modes.finished, modes.programmed);
+  return drawn;
+}
+
+bool SimulationScreen::ClassifyRecord(const PathRecord& r, int32_t& type, int32_t& sense,
+                                      RecordModes& modes) const {
   const GraphicOptions& o = g_GraphicOptions;
   const uint8_t f = r.flags;
   const bool macro = (f & kMacroMove) != 0;
@@ -123,7 +131,7 @@ bool SimulationScreen::ClassifyRecord(PathRecord& r, int32_t& type, int32_t& sen
   if (r.motionKind == 1 && o.DrawWork) {
     if (o.ProgrammedProfile && (f & kProgrammed)) {
       type = 3;
-      m_Viewport.SetProgrammedProfileMode(1);
+      modes.programmed = 1;
       return true;
     }
     if (o.WorkedProfile && (f & kWorked)) {
@@ -137,7 +145,7 @@ bool SimulationScreen::ClassifyRecord(PathRecord& r, int32_t& type, int32_t& sen
     if (o.MacroAllMovements && macro) {
       if (f & kMacroFinished) {
         type = 4;
-        m_Viewport.SetFinishedDrawingMode(1);
+        modes.finished = 1;
       } else {
         type = 2;
       }
@@ -156,18 +164,18 @@ bool SimulationScreen::ClassifyRecord(PathRecord& r, int32_t& type, int32_t& sen
     sense = r.motionKind;
     if (o.ProgrammedProfile && (f & kProgrammed)) {
       type = 3;
-      m_Viewport.SetProgrammedProfileMode(1);
+      modes.programmed = 1;
       return true;
     }
     if (o.MacroFinishedDrawing && finished) {
       type = 4;
-      m_Viewport.SetFinishedDrawingMode(1);
+      modes.finished = 1;
       return true;
     }
     if (o.MacroAllMovements && macro) {
       if (f & kMacroFinished) {
         type = 4;
-        m_Viewport.SetFinishedDrawingMode(1);
+        modes.finished = 1;
       } else {
         type = 2;
       }
@@ -283,46 +291,59 @@ void SimulationScreen::DrawHole(const PathRecord& r, int32_t plane, const double
 SimulationScreen::WalkEnd SimulationScreen::WalkPath(WalkState& state, bool noteOrigins,
                                                      const std::function<bool()>& goOn,
                                                      const std::function<void(PathStep&)>& visit) {
+  int32_t i = -1;
+  for (const PathRecordQueue::View& view : m_PathList.views) {
+    PathRecordQueue::Cursor cursor = view.Read();
+    while (const PathRecord* shared = cursor.Next()) {
+      const WalkEnd end = WalkRecord(*shared, ++i, state, noteOrigins, goOn, visit);
+      if (end != WalkEnd::Whole) return end;
+    }
+  }
+  return WalkEnd::Whole;
+}
+
+// One record of a walk; Whole goes on to the next.
+SimulationScreen::WalkEnd SimulationScreen::WalkRecord(const PathRecord& shared, int32_t i,
+                                                       WalkState& state, bool noteOrigins,
+                                                       const std::function<bool()>& goOn,
+                                                       const std::function<void(PathStep&)>& visit) {
   const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
   double* p = state.p;
-  int32_t i = -1;
-  for (const PathRecord* shared : m_PathList) {
-    ++i;
-    if (!goOn()) return WalkEnd::Stopped;
-    PathRecord r;
-    CopyRecord(*shared, r);
-    m_MainView.SetFrameSelector(i, m_Machine);
-    if (g_GraphicOptions.OriginOffset) {
-      // The first record's origin is no change.
-      if (state.previousOrigin == -1) state.previousOrigin = r.origin;
-      if (r.origin != state.previousOrigin && state.previousOrigin > 0)
-        ApplyOriginChange(r, state.previousOrigin, r.origin, state.lastProgrammed);
-      state.previousOrigin = r.origin;
-      if (noteOrigins && r.origin >= 1 && r.origin <= 250) m_UsedOrigins[r.origin - 1] = r.origin;
-      if (r.origin != 0) ApplyOrigin(r, state.lastProgrammed);
-    }
-    MirrorSecondPass(r);
-    if (m_FirstLine != -1 && r.sourceLine < m_FirstLine) continue;
-    if (m_LastLine != -1 && r.sourceLine > m_LastLine) return WalkEnd::BeyondLast;
-    PathStep step{r, 0, 0, 0.0};
-    const bool drawn = ClassifyRecord(r, step.type, step.sense);
-    if (!drawn || p[0] == kNoPoint) {
-      p[0] = r.end[a1];
-      p[1] = r.end[a2];
-      p[2] = r.end[a3];
-      continue;
-    }
-    step.z = r.end[a3];
-    if (m_TwoAxis) {
-      step.z = 0;
-      p[2] = 0;
-    }
-    if (r.motionKind == 2 || r.motionKind == 3) step.sense = r.motionKind;
-    visit(step);
+  if (!goOn()) return WalkEnd::Stopped;
+  PathRecord r;
+  CopyRecord(shared, r);
+  // The record is at hand: its frame snapshot goes with the selector.
+  m_MainView.SetFrameSelector(i, shared.frameStamp, m_Machine);
+  if (g_GraphicOptions.OriginOffset) {
+    // The first record's origin is no change.
+    if (state.previousOrigin == -1) state.previousOrigin = r.origin;
+    if (r.origin != state.previousOrigin && state.previousOrigin > 0)
+      ApplyOriginChange(r, state.previousOrigin, r.origin, state.lastProgrammed);
+    state.previousOrigin = r.origin;
+    if (noteOrigins && r.origin >= 1 && r.origin <= 250) m_UsedOrigins[r.origin - 1] = r.origin;
+    if (r.origin != 0) ApplyOrigin(r, state.lastProgrammed);
+  }
+  MirrorSecondPass(r);
+  if (m_FirstLine != -1 && r.sourceLine < m_FirstLine) return WalkEnd::Whole;
+  if (m_LastLine != -1 && r.sourceLine > m_LastLine) return WalkEnd::BeyondLast;
+  PathStep step{r, 0, 0, 0.0};
+  const bool drawn = ClassifyRecord(r, step.type, step.sense);
+  if (!drawn || p[0] == kNoPoint) {
     p[0] = r.end[a1];
     p[1] = r.end[a2];
-    p[2] = step.z;
+    p[2] = r.end[a3];
+    return WalkEnd::Whole;
   }
+  step.z = r.end[a3];
+  if (m_TwoAxis) {
+    step.z = 0;
+    p[2] = 0;
+  }
+  if (r.motionKind == 2 || r.motionKind == 3) step.sense = r.motionKind;
+  visit(step);
+  p[0] = r.end[a1];
+  p[1] = r.end[a2];
+  p[2] = step.z;
   return WalkEnd::Whole;
 }
 
@@ -376,7 +397,12 @@ bool SimulationScreen::DrawPass() {
     }
   };
   for (;;) {
-    const WalkEnd end = WalkPath(state, true, goOn, draw);
+    // The pass draws its lines in runs under one hold of the kit's drawing bracket.
+    WalkEnd end;
+    {
+      GraphicViewport::Batch batch(m_Viewport);
+      end = WalkPath(state, true, goOn, draw);
+    }
     if (end == WalkEnd::Stopped) {
       m_SecondPass = 0;
       PostToSelf(kMsgDrawEnded, 0);

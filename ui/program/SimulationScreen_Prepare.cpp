@@ -124,9 +124,7 @@ void SimulationScreen::TakeOverPath() {
   UpdateSoftKeys();
   IsoChannel& g = Graphic();
   PathRecordQueue& queue = g.PathRecords();
-  std::deque<const PathRecord*> taken;
-  for (const auto& record : queue.GetRecords()) taken.push_back(&record);
-  m_PathList.insert(m_PathList.begin(), taken.begin(), taken.end());
+  m_PathList.views.push_front(queue.TakeView());
   // The records stay the channel's as it recorded them: the working copy of each takes the
   // directions (CopyRecord), so a second opening on the same records corrects nothing twice.
   m_SwapArcs = m_Directions[0] * m_Directions[1] != 1 ? 1 : 0;

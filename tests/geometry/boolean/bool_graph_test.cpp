@@ -31,7 +31,7 @@ class GraphTest : public ::testing::Test {
   BoolGraph* Chain(const std::vector<std::pair<int64_t, int64_t>>& points) {
     auto* graph = new BoolGraph(&engine);
     std::vector<Node*> nodes;
-    for (auto [x, y] : points) nodes.push_back(new Node(x, y, &engine));
+    for (auto [x, y] : points) nodes.push_back(new Node(x, y));
     for (size_t i = 0; i < nodes.size(); i++)
       graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()], static_cast<int32_t>(i + 1));
     graphs.emplace_back(graph);
@@ -61,12 +61,12 @@ TEST_F(GraphTest, PointsAreClassifiedAgainstALineWithAMargin) {
   for (Case c : {Case{5, 3, POINT_LEFT, POINT_LEFT}, Case{5, -3, POINT_RIGHT, POINT_RIGHT},
                  Case{5, 1, POINT_ON_LINE, POINT_IN_SEGMENT}, Case{20, 0, POINT_ON_LINE, POINT_ON_LINE},
                  Case{11, 0, POINT_ON_LINE, POINT_IN_SEGMENT}}) {
-    Node node(c.x, c.y, &engine);
+    Node node(c.x, c.y);
     double distance = 0.0;
     EXPECT_EQ(line.PointOnLine(&node, distance, 1.0), c.onLine) << c.x << "," << c.y;
     EXPECT_EQ(line.PointInLine(&node, distance, 1.0), c.inLine) << c.x << "," << c.y;
   }
-  Node above(5, 3, &engine);
+  Node above(5, 3);
   double distance = 0.0;
   line.PointOnLine(&above, distance, 1.0);
   EXPECT_DOUBLE_EQ(distance, -3.0);
@@ -245,7 +245,7 @@ TEST_F(GraphTest, NodeMergeMovesTheLinksAndReportsTheirCount) {
   Node* keep = graph->GetFirstLink()->GetBeginNode();
   EXPECT_EQ(keep->Merge(keep), 0);
   Node* absorbed = other->GetFirstLink()->GetBeginNode();
-  new BoolLink(absorbed, new Node(5, 5, &engine), &engine);  // a third link at the absorbed node
+  new BoolLink(absorbed, new Node(5, 5), &engine);  // a third link at the absorbed node
   BoolLink* third = absorbed->GetLinkList()->headitem();
   other->AddLink(third);
   EXPECT_EQ(keep->Merge(absorbed), 3);
@@ -254,12 +254,12 @@ TEST_F(GraphTest, NodeMergeMovesTheLinksAndReportsTheirCount) {
 }
 
 TEST_F(GraphTest, NodeSimplifyDropsMiddleNodesInLine) {
-  Node first(0, 0, &engine), middle(5, 0, &engine), last(10, 0, &engine);
-  EXPECT_TRUE(last.Simplify(&first, &middle, 1));
-  Node bent(5, 3, &engine);
-  EXPECT_FALSE(last.Simplify(&first, &bent, 1));
-  Node close(0, 1, &engine);
-  EXPECT_TRUE(last.Simplify(&first, &close, 1));
+  Node first(0, 0), middle(5, 0), last(10, 0);
+  EXPECT_TRUE(last.Simplify(&first, &middle, 1, &engine));
+  Node bent(5, 3);
+  EXPECT_FALSE(last.Simplify(&first, &bent, 1, &engine));
+  Node close(0, 1);
+  EXPECT_TRUE(last.Simplify(&first, &close, 1, &engine));
 }
 
 TEST_F(GraphTest, RotatingBackAndForthRestoresEveryNode) {
@@ -322,9 +322,9 @@ TEST_F(GraphTest, ArcChordCountsFollowTheDeviation) {
   };
   for (Case c : {Case{1000, 1.0, 18}, Case{1000, 1000.0, 1}, Case{1000, 2500.0, 1}}) {
     BoolGraph graph(&engine);
-    Node centre(0, 0, &engine);
-    auto* begin = new Node(c.radius, 0, &engine);
-    auto* end = new Node(0, -c.radius, &engine);
+    Node centre(0, 0);
+    auto* begin = new Node(c.radius, 0);
+    auto* end = new Node(0, -c.radius);
     graph.CreateArc(&centre, begin, end, static_cast<double>(c.radius), true, c.deviation, 7);
     EXPECT_EQ(graph.GetNumberOfLinks(), c.links) << c.deviation;
     for (BoolLink* link : *graph.GetLinkList()) EXPECT_EQ(link->GetTag(), 7);
@@ -389,4 +389,52 @@ TEST(ExactTest, WideProductsBecomeDoublesWithinAUnitOfTheirValue) {
   }
   for (int64_t small : {int64_t{-1}, int64_t{-5}, int64_t{-1000}, -(int64_t{1} << 53)})
     EXPECT_EQ(boolexact::ToDouble(small), static_cast<double>(small));
+}
+
+namespace {
+
+// The arena serves only where the address sanitizer does not watch every element.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kArenaServesInThisBuild = false;
+#else
+constexpr bool kArenaServesInThisBuild = true;
+#endif
+
+}  // namespace
+
+// An element dropped where its own arena does not serve (another arena serves, or none) goes back
+// where it came from: a heap element to the heap, an arena's element to that arena, which hands
+// it out again; the other arena never does.
+TEST(BoolArenaTest, DroppedElementsGoBackWhereTheyCameFrom) {
+  BoolArena first, second;
+  Node* fromHeap = new Node(1, 2);
+  Node* fromFirst = nullptr;
+  {
+    BoolArena::Scope scope(&first);
+    fromFirst = new Node(3, 4);
+  }
+  delete fromFirst;  // no arena serves
+  {
+    BoolArena::Scope scope(&second);
+    delete fromHeap;
+    Node* again = new Node(5, 6);
+    EXPECT_NE(again, fromFirst);
+    delete again;
+  }
+  {
+    BoolArena::Scope scope(&first);
+    Node* reused = new Node(7, 8);
+    if (kArenaServesInThisBuild) {
+      EXPECT_EQ(reused, fromFirst);
+    }
+    BoolArena::Scope inner(&second);
+    delete reused;  // another arena serves
+  }
+  BoolArena::Scope scope(&first);
+  Node* reusedAgain = new Node(9, 10);
+  if (kArenaServesInThisBuild) {
+    EXPECT_EQ(reusedAgain, fromFirst);
+  }
+  EXPECT_EQ(reusedAgain->GetX(), 9);
+  delete reusedAgain;
 }

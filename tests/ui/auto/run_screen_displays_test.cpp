@@ -5,6 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/Runs.h"
 #include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
@@ -230,6 +231,25 @@ TEST_F(RunScreenDisplays, MFunctionLinesAndTimes) {
   EXPECT_TRUE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 360000, t));
   EXPECT_EQ(t, L"USED   100:00:00");
   EXPECT_FALSE(IsoRunScreen::FormatTime(L"USED   %02.0f:%02.0f:%02.0f", 0, t));
+}
+
+// A run the graphic channel did not estimate (ISO 1 runs its program line by line, as it runs a
+// file of 10,000,000 bytes or more) shows its time to the end as unknown: neither the 1 s of a
+// run about to end nor the time an earlier estimate left. (It showed "TO END 00:00:01".)
+TEST_F(RunScreenDisplays, TimeToEndOfARunNeverEstimatedIsUnknown) {
+  Screen();
+  ExecutionPosition pos{};
+  Graphic().PathRecords().m_SimulatedTime = 100.0;
+  Fresh(s)->ShowTimeToEnd(pos, 0);
+  EXPECT_EQ(Text(IsoRunScreenProbe::TimeToEndLine(s)), L"TO END 00:01:40");
+  IsoChannelProbe::Compile(Iso1()).m_Precompiled = 0;
+  for (double estimate : {100.0, 0.0}) {
+    Graphic().PathRecords().m_SimulatedTime = estimate;
+    Fresh(s)->ShowTimeToEnd(pos, 0);
+    EXPECT_EQ(Text(IsoRunScreenProbe::TimeToEndLine(s)), L"TO END --:--:--") << estimate;
+  }
+  IsoChannelProbe::Compile(Iso1()).m_Precompiled = 1;
+  Graphic().PathRecords().m_SimulatedTime = 0.0;
 }
 
 // The first modal line follows the channel: G90 while it is absolute, G91 while incremental.

@@ -588,6 +588,48 @@ TEST_F(SimulationPaths, AnArcOfThePlaneXZTurnsItsQuarterInTheDrawingAndTheReplay
 // With the origins shown each record is drawn at its origin's offset. A block that programs
 // only X after the change from origin 1 to origin 2 keeps Y where origin 1 put it; the origins
 // met are marked at the end. Without the option the records are drawn as recorded.
+// The screen keeps the records it took over: a drawing after the channel has cleared its queue
+// (a new run, or the release of the drawing memory) draws them, and not what the channel holds
+// since. (The screen kept pointers into the queue's decoded copy, which the clear freed.)
+TEST_F(SimulationPaths, ThePathTakenOverIsDrawnAfterTheChannelClearedItsQueue) {
+  ClearRecords();
+  AddAt(0, 0, 0, 0);
+  AddAt(1, 100, 0, 0);
+  AddAt(1, 100, 60, 0);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  Key(gui::KEY_ESC);  // ends the real simulation begun by itself
+  ASSERT_EQ(P::RealSimulation(s), 0);
+  ClearRecords();
+  AddAt(0, 0, 0, 0);
+  AddAt(1, 0, 60, 0);
+  gui::Screen()->Clear();
+  Key(650);  // the view anew: a drawing from the records taken over
+  Drawn(s);
+  EXPECT_TRUE(LitNear(s, 50, 0, 0, kWorked));
+  EXPECT_TRUE(LitNear(s, 100, 30, 0, kWorked));
+  EXPECT_FALSE(LitNear(s, 0, 30, 0, kWorked));
+}
+
+// A record made under a frame is drawn through the frame it names: a move along X under a frame
+// turned 90 degrees about Z is drawn along Y; the moves before the frame are drawn as they are.
+TEST_F(SimulationPaths, ARecordIsDrawnThroughTheFrameItNames) {
+  ClearRecords();
+  AddAt(0, -100, -100, 0);
+  AddAt(1, 100, 100, 0);
+  ASSERT_EQ(Graphic().AddFrameTransform(0, 0, 0, 0, 0, 0, 90.0), 1);
+  AddAt(0, 0, 0, 0);
+  AddAt(1, 60, 0, 0);
+  SimulationScreen* s = OpenMode2();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(LitNear(s, 50, 50, 0, kWorked));
+  EXPECT_TRUE(LitNear(s, 0, 40, 0, kWorked));
+  EXPECT_FALSE(LitNear(s, 40, 0, 0, kWorked));
+  CloseAll();
+  Graphic().ClearFrames();
+  Graphic().FreeFrameSnapshots();
+}
+
 TEST_F(SimulationPaths, OriginOffsetsShiftTheRecordsAndKeepTheUnprogrammedAxes) {
   for (int a = 0; a < 3; ++a) {
     g_CNC.SetParam(PAR_ORIGIN, 0, Graphic().GetMachineAxis(a), a == 0 ? 10 : a == 1 ? 5 : 0);

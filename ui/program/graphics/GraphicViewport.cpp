@@ -80,12 +80,62 @@ GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height
   }
 }
 
+namespace {
+// The viewport whose batch the calling thread runs, and the brackets asked in it since it took
+// the kit's bracket last.
+thread_local GraphicViewport* t_Batch = nullptr;
+thread_local uint32_t t_BatchAsked = 0;
+constexpr uint32_t kBatchRenew = 256;
+}  // namespace
+
 // The lines go straight into the frame: invalidating the window would have the presentation
 // repaint its background over them at the next turn of the GUI loop.
 // Nothing is drawn right of the viewport's width: a panel may stand there inside the window.
-void GraphicViewport::Begin() { gui::Screen()->BeginDraw(m_Window, PegRect(0, 0, m_Width - 1, gui::SCREEN_HEIGHT - 1)); }
+void GraphicViewport::TakeBracket() {
+  gui::Screen()->BeginDraw(m_Window, PegRect(0, 0, m_Width - 1, gui::SCREEN_HEIGHT - 1));
+}
 
-void GraphicViewport::End() { gui::Screen()->EndDraw(); }
+void GraphicViewport::Begin() {
+  if (t_Batch != this) {
+    TakeBracket();
+    return;
+  }
+  if (++t_BatchAsked < kBatchRenew) return;
+  t_BatchAsked = 0;
+  gui::Screen()->EndDraw();
+  TakeBracket();
+}
+
+void GraphicViewport::End() {
+  if (t_Batch != this) gui::Screen()->EndDraw();
+}
+
+GraphicViewport::Batch::Batch(GraphicViewport& viewport) : m_Previous(t_Batch) {
+  if (m_Previous == &viewport) return;  // within its own batch already
+  if (m_Previous != nullptr) gui::Screen()->EndDraw();
+  t_Batch = &viewport;
+  t_BatchAsked = 0;
+  viewport.TakeBracket();
+}
+
+GraphicViewport::Batch::~Batch() {
+  if (m_Previous == t_Batch) return;
+  gui::Screen()->EndDraw();
+  t_Batch = m_Previous;
+  t_BatchAsked = 0;
+  if (m_Previous != nullptr) m_Previous->TakeBracket();
+}
+
+// A paced wait lets go of the thread's batch bracket, so that the GUI thread draws meanwhile.
+void GraphicViewport::PauseBatch() {
+  if (t_Batch == this) gui::Screen()->EndDraw();
+}
+
+void GraphicViewport::ResumeBatch() {
+  if (t_Batch != this) return;
+  t_BatchAsked = 0;
+  TakeBracket();
+}
 
 void GraphicViewport::Clear() {
   Begin();
@@ -298,6 +348,18 @@ bool GraphicViewport::IsAnimating() const {
   return IsAnimationOn() == 1 && GetFinishedDrawingMode() == 0 && GetProgrammedProfileMode() == 0;
 }
 
+GraphicViewport::StepState GraphicViewport::GetStepState() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  const bool paced = m_AnimationOn == 1 && m_FinishedDrawingMode == 0 && m_ProgrammedProfileMode == 0;
+  return StepState{m_AnimationFeed, paced, m_Continue};
+}
+
+void GraphicViewport::SetRecordModes(uint8_t finishedDrawing, uint8_t programmedProfile) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_FinishedDrawingMode = finishedDrawing;
+  m_ProgrammedProfileMode = programmedProfile;
+}
+
 void GraphicViewport::SetCurrentPoint(double x, double y, double z) {
   std::lock_guard<std::mutex> lock(m_Lock);
   m_CurX = x;
@@ -349,6 +411,12 @@ GraphicViewport::Status* GraphicViewport::GetStatus(Status* out) const {
 }
 
 void GraphicViewport::WaitStep(int32_t ms) {
+  PauseBatch();
+  WaitSteps(ms);
+  ResumeBatch();
+}
+
+void GraphicViewport::WaitSteps(int32_t ms) {
   const int32_t start = m_Machine.GetTimeMs();
   while (IsAnimationOn() != 0) {
     // The low 32 bits as a signed difference: the wait survives the wrap of the time base.

@@ -79,6 +79,16 @@ class GraphicViewport {
   uint8_t GetProgrammedProfileMode() const;
   // Paced drawing: animation on and neither the finished-drawing nor the profile mode.
   bool IsAnimating() const;
+  // What a step of an arc reads, in one hold of the lock: the animation feed, whether it is
+  // paced (IsAnimating) and the continue flag.
+  struct StepState {
+    double feed;
+    bool paced;
+    uint8_t goOn;
+  };
+  StepState GetStepState() const;
+  // Both modes of a record at once (each drawn record sets them).
+  void SetRecordModes(uint8_t finishedDrawing, uint8_t programmedProfile);
   void SetCurrentPoint(double x, double y, double z);
   void SetToolNumber(int32_t t);
   void SetRadiusCorrector(int32_t d);
@@ -95,6 +105,21 @@ class GraphicViewport {
   void SetNoDiameterLabels() { m_NoDiameterLabels = 1; }
   // Polls the time base, without sleeping, until `ms` have passed or the animation is turned off.
   void WaitStep(int32_t ms);
+
+  // The calling thread's drawing of many lines in one hold of the kit's drawing bracket of this
+  // viewport (a drawing of a long path): every line then takes only the line routine's own
+  // bracket. The bracket is let go and taken again every few hundred brackets asked, and over
+  // every paced wait, so that other threads draw between.
+  class Batch {
+   public:
+    explicit Batch(GraphicViewport& viewport);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    GraphicViewport* m_Previous;
+  };
 
   // ---- Arcs and paced moves (GraphicViewport_Arcs.cpp) ----
   // Direction 2 clockwise, 3 counter-clockwise; an end equal to the start is a full circle.
@@ -114,6 +139,9 @@ class GraphicViewport {
                         int32_t motionType, const ViewTransform& vt);
   // Paced: one length unit of arc per step; unpaced: 0.5 degrees. Returns ms per length unit.
   double ComputeArcStep(double* totalMs, double sweep, double radius, double* angleStep) const;
+  // The same from the values of one step.
+  static double ComputeArcStep(const StepState& state, double* totalMs, double sweep,
+                               double radius, double* angleStep);
 
   // ---- Grid and labels (GraphicViewport_Grid.cpp) ----
   // X label mode 1 "%.3f", n divides by n; y label mode 0 "%.3f", else whole numbers.
@@ -168,6 +196,10 @@ class GraphicViewport {
                 double& py) const;
   void Begin();
   void End();
+  void TakeBracket();
+  void PauseBatch();
+  void ResumeBatch();
+  void WaitSteps(int32_t ms);
   void DrawPlainLine(double x1, double y1, double x2, double y2, const PegColor& color);
   void DrawMarker(double x, double y, double z, double radius, int32_t style,
                   const ViewTransform& vt);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "iso/YieldPacer.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
 
@@ -15,17 +16,26 @@ double PacingFeed(double feed) { return feed > 0 ? feed : 100.0; }
 
 // The whole move is drawn so quickly that the marker may as well stand at its end.
 constexpr double kMarkerJumpMs = 100.0;
+
+// The arc steps give way as the long loops of the program do: at most once per interval of the
+// kernel clock (a yield per step only spins on Linux, and costs a system call).
+thread_local YieldPacer t_Pacer;
 }  // namespace
 
 double GraphicViewport::ComputeArcStep(double* totalMs, double sweep, double radius,
                                        double* angleStep) const {
-  const double f = PacingFeed(GetAnimationFeed());
+  return ComputeArcStep(GetStepState(), totalMs, sweep, radius, angleStep);
+}
+
+double GraphicViewport::ComputeArcStep(const StepState& state, double* totalMs, double sweep,
+                                       double radius, double* angleStep) {
+  const double f = PacingFeed(state.feed);
   const double length = 2.0 * radius * ViewTransform::kPi * sweep / 360.0;
   const double minutes = length / f;
   *totalMs = minutes * 60000.0;
   const double msPerUnit = 60000.0 / f;
   // One length unit of arc per step while paced.
-  *angleStep = IsAnimating() ? sweep / length : 0.5;
+  *angleStep = state.paced ? sweep / length : 0.5;
   return msPerUnit;
 }
 
@@ -48,20 +58,23 @@ void GraphicViewport::DrawArc(const double c[3], const double s[3], const double
   ToScreen(s[0], s[1], s[2], vt, prevX, prevY);
   double helix = s[ih];
   double totalMs = 0, step = 0;
-  ComputeArcStep(&totalMs, sweep, r, &step);
+  // The feed, the pacing and the continue flag of each step come in one read, made again after
+  // every step (after its wait when paced).
+  StepState state = GetStepState();
+  ComputeArcStep(state, &totalMs, sweep, r, &step);
   bool markerAtEnd = false;
   bool markerMoved = false;
   int markerCol = 0, markerRow = 0;
 
   for (double alpha = startAngle; up ? alpha <= endAngle : alpha >= endAngle;) {
-    const double delay = std::trunc(ComputeArcStep(&totalMs, sweep, r, &step));
+    const double delay = std::trunc(ComputeArcStep(state, &totalMs, sweep, r, &step));
     double p[3];
     p[ia] = c[ia] + r * std::cos(alpha * ViewTransform::kDegToRad);
     p[ib] = c[ib] + r * std::sin(alpha * ViewTransform::kDegToRad);
     p[ih] = helix;
     double mx = p[0], my = p[1], mz = p[2];
     ApplyMirror(mx, my, mz);
-    const bool paced = IsAnimating();
+    const bool paced = state.paced;
     if (paced) SetCurrentPoint(mx, my, mz);
     vt.TransformPoint(mx, my, mz, true);
     const double px = vt.GetScreenOriginX() + mx;
@@ -84,11 +97,10 @@ void GraphicViewport::DrawArc(const double c[3], const double s[3], const double
     const double dh = std::fabs(step / sweep) * std::fabs(rise);
     helix += rise >= 0 ? dh : -dh;
     if (step == 0) break;
-    if (paced)
-      WaitStep(static_cast<int32_t>(delay));
-    else if (GetContinue() == 0)
-      break;
-    std::this_thread::yield();
+    if (paced) WaitStep(static_cast<int32_t>(delay));
+    state = GetStepState();
+    if (!paced && state.goOn == 0) break;
+    t_Pacer.Step();
     alpha += up ? step : -step;
   }
   double ex, ey;

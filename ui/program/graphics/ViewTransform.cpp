@@ -58,10 +58,16 @@ void ViewTransform::Translate(double dx, double dy, double dz) {
 void ViewTransform::ResetTranslation() { m_M[3] = m_M[7] = m_M[11] = 0; }
 
 void ViewTransform::TransformPoint(double& x, double& y, double& z, bool applyFrame) const {
-  if (applyFrame && m_FrameSelector >= 0 && m_Frames)
-    m_Frames->Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
-  else if (applyFrame && m_FrameSelector == -1 && m_Frames)
-    m_Frames->Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+  if (applyFrame && m_Frames) {
+    if (m_FrameSelector >= 0 && m_FrameSnapshot >= 0) {
+      if (m_FrameSnapshot > 0)
+        m_Frames->Channel(3).TransformPointThroughSnapshot(&x, &y, &z, m_FrameSnapshot);
+    } else if (m_FrameSelector >= 0) {
+      m_Frames->Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
+    } else if (m_FrameSelector == -1) {
+      m_Frames->Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+    }
+  }
   double tx = m_M[0] * x + m_M[1] * y + m_M[2] * z + m_M[3];
   double ty = m_M[4] * x + m_M[5] * y + m_M[6] * z + m_M[7];
   double tz = m_M[8] * x + m_M[9] * y + m_M[10] * z + m_M[11];

@@ -54,6 +54,14 @@ class ViewTransform {
   // The frame of the graphic channel's selector (-1: ISO 1's own) is read through `machine`.
   void SetFrameSelector(int32_t selector, ScreenMachine& machine) {
     m_FrameSelector = selector;
+    m_FrameSnapshot = -1;
+    m_Frames = &machine;
+  }
+  // A path record's index with the frame snapshot it names, read already by the caller, so that
+  // no point has to fetch the record again (0: the record names no frame).
+  void SetFrameSelector(int32_t selector, int32_t snapshot, ScreenMachine& machine) {
+    m_FrameSelector = selector;
+    m_FrameSnapshot = snapshot;
     m_Frames = &machine;
   }
   int32_t GetFrameSelector() const { return m_FrameSelector; }
@@ -64,5 +72,6 @@ class ViewTransform {
   int32_t m_ScreenOriginX = 0;
   int32_t m_ScreenOriginY = 0;
   int32_t m_FrameSelector = -2;
+  int32_t m_FrameSnapshot = -1;  // of the record selected, when known; else -1
   ScreenMachine* m_Frames = nullptr;
 };
