@@ -20,8 +20,10 @@ build: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
+# In the terminal's foreground in a process group of its own: Ctrl-C reaches the controller
+# alone, and make takes its exit status (0 after a clean stop) instead of an interrupt.
 run: build
-	./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
+	@scripts/run_in_foreground.sh ./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
 
 test: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON -DCNC_WERROR=ON

@@ -7,6 +7,9 @@
 #include "platform/kernel/files.h"
 
 namespace app {
+
+Frame::~Frame() { EndStopSignals(); }
+
 bool Frame::Open(int argc, const char* const* argv, int* exitCode) {
   std::string error;
   if (!ParseOptions(argc, argv, std::getenv("CNC_ROOT"), &options_, &error)) {

@@ -14,19 +14,10 @@
 #include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 
-namespace {
-
-// SIGINT or SIGTERM: the GUI loop ends, and so does every wait of a start-up still running.
-void OnStopSignal() {
-  CNC::RequestStop();
-  RequestGuiExit();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   app::Frame frame;
-  frame.SetStopHandler(OnStopSignal);
+  // SIGINT or SIGTERM: the GUI loop ends, and so does every wait of a start-up still running.
+  frame.SetStopHandler(RequestControllerStop);
   int exitCode = 0;
   if (!frame.Open(argc, argv, &exitCode)) return exitCode;
   ConfigureGui(frame.options().display == app::Display::Sdl ? "sdl" : "none", app::DataDir());
@@ -39,7 +30,8 @@ int main(int argc, char** argv) {
   krn::Start();
   exitCode = CNC_Main();
   std::fflush(stdout);
-  // A failed start leaves the "Bios" thread and the hooks running: end without unwinding them.
+  // A failed start leaves the "Bios" thread and the hooks running, a failed stop a thread that
+  // outlived it: end without unwinding them.
   if (exitCode != 0) std::_Exit(exitCode);
   // With the field bus on, the real-time cycle ran only on its driver thread (the tick skips it).
   if (g_CNC.GetMLinkFlags() & 3)

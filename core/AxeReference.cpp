@@ -43,11 +43,11 @@ bool StopRequested(AxisReferenceRecord& ref) {
   return Shared(ref.stopRequest).load(std::memory_order_acquire) != 0;
 }
 
-// The stop request ends the wait too, so that an abort never waits on an axis that does not
+// The stop requests end the wait too, so that an abort never waits on an axis that does not
 // come to a stop.
 void WaitStandstill(AXES_Module& axes, int32_t axis) {
   AxisReferenceRecord& ref = g_CNC.Reference();
-  while (axes.IsAxisMoving(axis) && !StopRequested(ref)) krn::WaitForTicks(1);
+  krn::WaitUntil([&] { return !axes.IsAxisMoving(axis) || StopRequested(ref); });
 }
 
 // A station on the field bus that gives the axis's feedback, or whose marker the axis uses,

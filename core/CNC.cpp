@@ -13,8 +13,10 @@
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisHoming.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/WarmUpCheck.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
@@ -82,19 +84,16 @@ struct StartUpSaves {
   ~StartUpSaves() { ReplacementFile::SetKeepBackups(false); }
 };
 
-std::atomic<int> g_StopRequest{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-
 }  // namespace
 
-void CNC::RequestStop() { g_StopRequest.store(1, std::memory_order_relaxed); }
+void CNC::RequestStop() { krn::RequestStop(); }
 
 ProductionLog& CNC::Production() {
   ProductionLog* log = m_Production.load(std::memory_order_acquire);
   return log != nullptr ? *log : g_NoProductionLog;
 }
 
-bool CNC::IsStopRequested() { return g_StopRequest.load(std::memory_order_relaxed) != 0; }
+bool CNC::IsStopRequested() { return krn::IsStopRequested(); }
 
 // The machine's modules, in the order they are built.
 struct CncModules {
@@ -123,7 +122,7 @@ CNC::CNC()
       m_GenmModule(m_Modules->genm),
       m_MathModule(m_Modules->math),
       m_MLinkModule(m_Modules->mlink) {
-  g_StopRequest = 0;
+  krn::ResetStopRequest();
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   // Homing reaches the channels' variables and macros through the ISO side's access.
@@ -395,17 +394,32 @@ void CNC::SetRapidRampStep() {
 
 // ---- Shut-down and the machine cycle ----------------------------------------------------------
 
+// One ordered stop. The stop request ends every stop-aware wait; the runs are abandoned and
+// the axes stopped as a cycle stop stops them; the homing and channel threads end while the
+// real-time cycle still runs (a wait on a move must see the move end). Only then are the cycle
+// and the drivers stopped, and the "Bios" part last.
 void CNC::Stop() {
-  m_CycleEnable = 0;
+  RequestStop();
   m_SupervisionEnable = 0;
+  StopMotion();
+  StopHomingThreads();
+  if (WarmUpCheck* warmUp = GetWarmUpCheck()) warmUp->EndWithStop();
   m_MathModule.Stop();
   m_GenmModule.Stop();
   m_IsoModule.Stop();
+  m_CycleEnable = 0;
   m_PlcModule.Stop();
   m_AxesModule.Stop();
   m_CanModule.Stop();
-  if (m_MLinkFlags & 3) m_MLinkModule.Stop();
+  // Also when a failed network start cleared the flags: its driver thread ends here.
+  m_MLinkModule.Stop();
   CloseBios();
+}
+
+// Nothing waits here: the waits on the moves end on the stop request.
+void CNC::StopMotion() {
+  m_IsoModule.AbortIsoChannels();
+  for (int32_t a = 0; a < CNC_AXES; ++a) m_AxesModule.StopAxisNoWait(a);
 }
 
 // The controller is ready once its machine cycle runs; the supervision then tells the

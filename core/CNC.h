@@ -96,7 +96,16 @@ class CNC : public ControllerServices {
 
   // ---- Start-up and shut-down -----------------------------------------------------------------
   uint32_t CNC_StartUp();
+  // The shut-down: the stop request, then every thread of the machine ended while the real-time
+  // cycle runs, then the cycle and the drivers (docs/ARCHITECTURE.md, Threads).
   void Stop();
+  // The runs of the ISO channels abandoned and every axis told to stop (first step of Stop).
+  void StopMotion();
+  // The stop's wait for a thread it told to stop, at most kStopWaitMs of the kernel clock: an
+  // ended thread leaves the registry and its handle is closed; one still running is named on
+  // the console and left as it is (false).
+  static constexpr DWORD kStopWaitMs = 2000;
+  bool EndStoppedThread(HANDLE thread, const char* name);
   void StartMachineCycle();
   void StopMachineCycle();
   // Steps of the start-up, in their order.
@@ -111,8 +120,8 @@ class CNC : public ControllerServices {
   void SetAxisLetters();
   uint32_t InitModules();
   void SetRapidRampStep();
-  // A stop signal: every wait of the time base ends, and the start-up goes no further.
-  // Safe in a signal handler.
+  // The program's stop (the kernel's, platform/kernel/kernel.h): every stop-aware wait ends, the
+  // start-up goes no further, and Stop asks for it first. Not from a signal handler.
   static void RequestStop();
   static bool IsStopRequested();
 
@@ -173,8 +182,8 @@ class CNC : public ControllerServices {
   int32_t IsMLinkAxis(int32_t axis) const;
   int32_t GetTimeMs() const override;
   void WaitMs(int32_t ms);
-  // Waits for one more axes cycle; ends early once *stop is set (a thread being closed while the
-  // real-time cycle is already off).
+  // Waits for one more axes cycle; ends early once *stop is set (a thread being closed) or on
+  // the program's stop.
   void WaitAxesCycle(const std::atomic<int32_t>* stop = nullptr);
   int32_t GetCycleExecTime();
   int32_t GetCycleExecTimeMax();
@@ -550,7 +559,9 @@ class CNC : public ControllerServices {
 
 extern CNC g_CNC;
 
-// Program entry of the controller (called from main); returns the process exit code.
+// Program entry of the controller (called from main); returns the process exit code: 0, the
+// start-up mask's code, or this one when a thread outlived the stop (no start-up mask gives 1).
+constexpr int CNC_STOP_LEFT_THREADS = 1;
 int CNC_Main();
 // The console lines of a failed start-up, one per set bit.
 void ReportStartUpError(uint32_t mask);

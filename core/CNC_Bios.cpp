@@ -45,10 +45,7 @@ int32_t CNC::InitBios() {
 
 void CNC::CloseBios() {
   m_BiosStopRequest = 1;
-  if (m_BiosThread != 0) {
-    WaitForSingleObject(m_BiosThread, INFINITE);
-    UnregisterThread(m_BiosThread);
-    CloseHandle(m_BiosThread);
+  if (m_BiosThread != 0 && EndStoppedThread(m_BiosThread, "Bios")) {
     m_BiosThread = 0;
     m_MachineTime.Finish();  // the "Bios" thread no longer updates it
   }

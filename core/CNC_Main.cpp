@@ -1,4 +1,6 @@
 // The controller's main sequence: start-up, the GUI thread, shut-down.
+#include <string>
+
 #include "core/CNC.h"
 #include "core/OperatorDisplay.h"
 
@@ -21,6 +23,15 @@ int StopAfterStartUp() {
   krn::Console("\nCNC stopped during the start-up\n");
   g_CNC.Stop();
   return 0;
+}
+
+// A thread that outlived the stop: the process must end without destroying what it uses.
+int StopLeftThreads() {
+  std::string running;
+  krn::WaitForOtherThreads(0, &running);
+  krn::Console("\nCNC stop: threads still running (%s): ending without the clean-up\n",
+               running.c_str());
+  return CNC_STOP_LEFT_THREADS;
 }
 
 // The process exit code carries the mask; a mask whose low byte is 0 (MLINK alone) must not
@@ -54,16 +65,18 @@ int CNC_Main() {
   if (CNC::IsStopRequested()) return StopAfterStartUp();
   OperatorDisplay& display = GetOperatorDisplay();
   HANDLE gui = display.StartGui();
-  // Without an operator interface there is no GUI thread to wait for.
+  // Without an operator interface there is no GUI thread to wait for. It runs until the stop,
+  // then ends within the stop's time (its screens end their threads with them).
   if (gui != 0) {
     g_CNC.RegisterThread(gui, "Main");
     display.RunGui();
-    WaitForSingleObject(gui, INFINITE);
-    g_CNC.UnregisterThread(gui);
-    CloseHandle(gui);
+    krn::WaitForObjectOrStop(gui, INFINITE);
+    if (!g_CNC.EndStoppedThread(gui, "Main")) return StopLeftThreads();
+    display.EndGui();
   }
   g_CNC.WaitMs(100);
   g_CNC.Stop();
+  if (!krn::WaitForOtherThreads(CNC::kStopWaitMs)) return StopLeftThreads();
   krn::Console("\nCNC stopped\n");
   return 0;
 }

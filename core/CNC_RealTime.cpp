@@ -111,13 +111,13 @@ void CNC::WaitMs(int32_t ms) {
   int64_t limitUs = ReadCounter() + static_cast<int64_t>(ms < 0 ? 0 : ms) * 10'000 + kSlackUs;
   // The time base moves with the tick: the wait looks again after each one.
   while (ElapsedMs(start, GetTimeMs()) < ms && !IsStopRequested() && ReadCounter() < limitUs)
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
 }
 
 void CNC::WaitAxesCycle(const std::atomic<int32_t>* stop) {
   int32_t count = m_AxesModule.GetCycleCount();
-  while (m_AxesModule.GetCycleCount() == count && (stop == nullptr || *stop == 0))
-    krn::WaitForTicks(1);
+  krn::WaitUntil(
+      [&] { return m_AxesModule.GetCycleCount() != count || (stop != nullptr && *stop != 0); });
 }
 
 // ---- Tick ---------------------------------------------------------------------------------------

@@ -133,13 +133,14 @@ void CNC::SuperviseSpindleRequest() {
 }
 
 // The thread waits a tick between its looks, and an emergency, the operator's abort (input 19.2, flag
-// 23.7), the end of the supervision or the stop of the thread end the wait: the alarms, the LED
+// 23.7), the end of the supervision, the stop of the thread or the program's stop end the wait: the alarms, the LED
 // bar and the event dispatch of this thread must not stop behind a button held down.
 bool CNC::WaitButtonReleased(int32_t byte, int32_t bit) {
   while (In(byte, bit)) {
-    if (IsEmergency() || OperatorAbort() || m_BiosStopRequest || m_SupervisionEnable != 1)
+    if (IsEmergency() || OperatorAbort() || m_BiosStopRequest || m_SupervisionEnable != 1 ||
+        IsStopRequested())
       return false;
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   return true;
 }
@@ -391,7 +392,7 @@ void CNC::ShowChannelMessages() {
 void CNC::ShowEmergencyAlarm() {
   for (int32_t ch = 0; ch <= 2; ++ch)
     if (m_IsoModule.Channel(ch).PostPendingMessage() == 1) {
-      Sleep(50);
+      krn::SleepOrStop(50);
       return;
     }
   TextLock lock(&m_EmergencyTextLock);

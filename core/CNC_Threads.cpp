@@ -44,6 +44,17 @@ void CNC::UnregisterThread(uint32_t handle) {
   }
 }
 
+bool CNC::EndStoppedThread(HANDLE thread, const char* name) {
+  if (thread == 0) return true;
+  if (WaitForSingleObject(thread, kStopWaitMs) != WAIT_OBJECT_0) {
+    krn::Console("\nCNC stop: the thread \"%s\" did not end", name);
+    return false;
+  }
+  UnregisterThread(thread);
+  CloseHandle(thread);
+  return true;
+}
+
 uint32_t CNC::GetRegisteredThreadId(int32_t slot) const {
   if (slot < 0 || slot >= CNC_THREAD_SLOTS) return 0;
   RegistryLock lock;

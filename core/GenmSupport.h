@@ -98,15 +98,17 @@ struct GenmWait {
     krn::WaitForTicks(1);
   }
   // Until done() holds (WAIT_DONE), an emergency, or more than timeoutMs (none when 0 or less).
+  // The program's stop ends it as an emergency does, whatever endOnEmergency says.
   template <typename Done>
   static int32_t Until(Done done, int32_t timeoutMs = 0, bool endOnEmergency = true) {
     int32_t start = genm::Now();
     for (;;) {
       GENM_Module::s_Polls.fetch_add(1);
       if (done()) return genm::WAIT_DONE;
-      if (endOnEmergency && genm::IsEmergency()) return genm::WAIT_EMERGENCY;
+      if ((endOnEmergency && genm::IsEmergency()) || krn::IsStopRequested())
+        return genm::WAIT_EMERGENCY;
       if (timeoutMs > 0 && genm::Since(start) > timeoutMs) return genm::WAIT_TIMEOUT;
-      krn::WaitForTicks(1);
+      krn::WaitForTicksOrStop(1);
     }
   }
   // Waits ms milliseconds: WAIT_DONE, or WAIT_EMERGENCY when an emergency ended it early.

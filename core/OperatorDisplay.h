@@ -39,6 +39,8 @@ class OperatorDisplay {
   // Builds the root window, whose first showing starts the machine cycle, and lets the GUI
   // thread started by StartGui run.
   virtual void RunGui() {}
+  // Once the GUI thread has ended: the threads the operator interface still runs end too.
+  virtual void EndGui() {}
 };
 
 // The display installed (a display that shows nothing while none is).

@@ -11,4 +11,7 @@ class WarmUpCheck {
   virtual bool CheckDue(int32_t tell) = 0;
   virtual bool IsRunning() = 0;
   virtual void GetStatus(int32_t out[10]) = 0;
+  // The program's stop (CNC::Stop, before the channels): a warm-up that runs ends, its waits
+  // ending on the stop request, and its thread is waited for within the stop's time.
+  virtual void EndWithStop() {}
 };

@@ -209,14 +209,22 @@ uint32_t IsoChannel::ChannelLoop() {
   return ThreadLoop();
 }
 
-void IsoChannel::Close() {
+void IsoChannel::Close() { CloseWithin(INFINITE); }
+
+int32_t IsoChannel::CloseWithin(DWORD limitMs) {
+  static const char* const kNames[4] = {"Plc Chan", "Iso Chan1", "Iso Chan2", "Graph Chan"};
   m_StopRequest = 1;
   SignalWork();
   if (m_ThreadHandle != 0) {
     // A suspended synchronous PLC thread must run once more to see the stop request; the
-    // real-time cycle that resumes it is already off at shut-down.
+    // real-time cycle that resumes it may be off.
+    const int64_t start = krn::NowUs();
     DWORD code = 0;
     while (GetExitCodeThread(m_ThreadHandle, &code) && code == STILL_ACTIVE) {
+      if (limitMs != INFINITE && krn::NowUs() - start > int64_t{limitMs} * 1000) {
+        krn::Console("\nCNC stop: the thread \"%s\" did not end", kNames[m_Kind & 3]);
+        return 0;
+      }
       ResumeThread(m_ThreadHandle);
       SignalWork();
       krn::WaitForTicks(1);
@@ -227,6 +235,7 @@ void IsoChannel::Close() {
     m_ThreadHandle = 0;
   }
   m_ProgramActive = 0;
+  return 1;
 }
 
 // ---- Events and variables -------------------------------------------------------------------------
@@ -351,7 +360,7 @@ void IsoChannel::SignalWork() {
   if (m_WorkEvent != 0) SetEvent(m_WorkEvent);
 }
 
-void IsoChannel::WaitForWork(uint32_t ticks) { krn::WaitForTicks(ticks, m_WorkEvent); }
+void IsoChannel::WaitForWork(uint32_t ticks) { krn::WaitForTicksOrStop(ticks, m_WorkEvent); }
 
 // Without a window only the percentage of stage 1 is kept, as the channel's progress value.
 void IsoChannel::ReportCompileProgress(int32_t stage, int32_t percent, void* window) {

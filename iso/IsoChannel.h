@@ -101,6 +101,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // ---- Life cycle and events -------------------------------------------------------------------
   int32_t Init(int32_t kind, int32_t isoNumber, int32_t pathFlag);
   void Close();
+  // Close with a bound on the wait for the thread (the program's stop): 0 when the thread did
+  // not end in time (it is named on the console and its handle kept).
+  int32_t CloseWithin(DWORD limitMs);
   int32_t PostEvent(int32_t code);  // 0 stored, 1 list full
   int32_t TakeEvent();
   void ClearEvents();
@@ -171,7 +174,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void Service();
   // Wakes the channel's thread from its wait for work.
   void SignalWork();
-  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled.
+  // Blocks the channel's thread for at most `ticks` ticks, less when work is signalled or the
+  // program's stop is requested (the waits of a run; the idle loop waits on its own close).
   void WaitForWork(uint32_t ticks);
   uint32_t IdleTicks();
   static const uint32_t kOperatorWaitTicks;

@@ -232,10 +232,10 @@ int32_t IsoChannel::ExecuteNext(int32_t count) {
 
 // ---- WAIT and OUT ----------------------------------------------------------------------------------
 
-// One turn of a WAIT: false when the wait must end (emergency, limit, abort).
+// One turn of a WAIT: false when the wait must end (emergency, limit, abort, the program's stop).
 bool IsoChannel::WaitStatementTurn() {
   ServiceStep();
-  if (g_CNC.IsEmergency() || IsAxisLimitReached()) {
+  if (g_CNC.IsEmergency() || IsAxisLimitReached() || CNC::IsStopRequested()) {
     Abort();
     return false;
   }

@@ -97,7 +97,8 @@ int32_t IsoChannel::ExecuteG36G37(int32_t code) {
     double actual = GetTargetPosition(axis) - g_CNC.Axes().GetFollowingError(m);
     if (code == 36 ? actual <= limit : actual >= limit) return EXEC_OK;
     ServiceStep();
-    if (m_Kind != CH_GRAPHIC && (g_CNC.IsEmergency() || IsAxisLimitReached())) {
+    if ((m_Kind != CH_GRAPHIC && (g_CNC.IsEmergency() || IsAxisLimitReached())) ||
+        CNC::IsStopRequested()) {
       Abort();
       return EXEC_OK;
     }

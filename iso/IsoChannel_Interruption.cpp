@@ -182,9 +182,10 @@ void IsoChannel::ReturnToInterruptionPoint() {
     m_ProgrammedFeedPerRev = p.feedPerRevolution;
     if (p.cycleStartBit) {
       Plc().SetFlagBit(3, 0, 1);
-      // The PLC program clears U59; an emergency or an abort does not wait for it.
-      while (Plc().GetTemporary(kReturnTimer) != 0 && !g_CNC.IsEmergency() && !m_AbortRequest)
-        krn::WaitForTicks(1);
+      // The PLC program clears U59; an emergency, an abort or the stop does not wait for it.
+      while (Plc().GetTemporary(kReturnTimer) != 0 && !g_CNC.IsEmergency() && !m_AbortRequest &&
+             !CNC::IsStopRequested())
+        krn::WaitForTicksOrStop(1);
       g_CNC.WaitMs(100);
       CycleStop();
     }

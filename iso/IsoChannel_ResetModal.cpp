@@ -26,7 +26,7 @@ void IsoChannel::ResetModalState() {
   }
   if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) {
     WaitChannelMotionEnd();
-    Sleep(500);
+    krn::SleepOrStop(500);
     AXES_Module& axes = g_CNC.Axes();
     int32_t m0 = GetMachineAxis(0);
     if (m0 >= 0) {

@@ -39,7 +39,8 @@ int32_t IsoChannel::RunSourceLine() {
   return p.OwnBlock(m_ExecPos.block).sourceLine;
 }
 
-// 0 to go on, or the run's result (9 emergency, 10 travel limit, -1 abort).
+// 0 to go on, or the run's result (9 emergency, 10 travel limit, -1 abort or the program's
+// stop).
 int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
   for (;;) {
     ServiceStep();
@@ -51,6 +52,7 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
       Abort();
       return 10;
     }
+    if (CNC::IsStopRequested()) Abort();
     if (m_AbortRequest) return -1;
     const bool goOn = m_CycleStarted && (m_Continuous || group != 0);
     if (goOn || m_StepRequest) {
@@ -295,7 +297,7 @@ void IsoChannel::EndRunOnMachine() {
   PLC_Module& plc = g_CNC.Plc();
   AXES_Module& axes = g_CNC.Axes();
   plc.SetFlagBit(3, 0, 1);
-  Sleep(500);
+  krn::SleepOrStop(500);
   if (m_RunEndTime == 0) m_RunEndTime = g_CNC.GetTimeSeconds();
   int32_t m0 = GetMachineAxis(0);
   if (m0 >= 0) axes.StopAxis(m0);

@@ -130,7 +130,9 @@ char* IsoChannel::ResolveUserFilePath(char* out, const char* name) {
 }
 
 // A statement wait ends early on the abort of a part program (never of a macro or the PLC).
-bool IsoChannel::StatementWaitEnds() { return !m_ExecPos.inMacro && m_AbortRequest; }
+bool IsoChannel::StatementWaitEnds() {
+  return (!m_ExecPos.inMacro && m_AbortRequest) || CNC::IsStopRequested();
+}
 
 // ---- SET ---------------------------------------------------------------------------------------
 
@@ -184,7 +186,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
   int32_t vi = TruncInt(v);
   int32_t start = g_CNC.GetTimeMs();
   auto dwell = [&](int32_t ms) {
-    while (Since(start) < ms && !StatementWaitEnds()) krn::WaitForTicks(1);
+    while (Since(start) < ms && !StatementWaitEnds()) krn::WaitForTicksOrStop(1);
   };
   if (s == 0) {
     if (i < 1 || (i - 1) / 8 > 19) return EXEC_INVALID;
@@ -204,7 +206,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
         Plc().SetFlagBit(7, 5, 1);
         break;
       }
-      krn::WaitForTicks(1);
+      krn::WaitForTicksOrStop(1);
     }
     return 0;
   }
@@ -226,7 +228,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
       Plc().SetFlagBit(7, 6, 1);
       break;
     }
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   return 0;
 }

@@ -90,7 +90,8 @@ int32_t IsoChannel::ThreadLoop() {
       EnterCriticalSection(&m_ExecuteLock);
       Service();
       LeaveCriticalSection(&m_ExecuteLock);
-      WaitForWork(IdleTicks());
+      // Not a stop-aware wait: the idle channel serves its PLC program until it is closed.
+      krn::WaitForTicks(IdleTicks(), m_WorkEvent);
       continue;
     }
     m_LastResult = FinalRunResult(RunProgram());

@@ -37,9 +37,10 @@ int32_t IsoChannel::IsAxisLimitReached() {
   return (Axes().IsAnyAxisOnLimit() && !m_InterruptionSaved) ? 1 : 0;
 }
 
-// Inside a system program (an M macro, the PLC program) the abort flag does not end a wait.
+// Inside a system program (an M macro, the PLC program) the abort flag does not end a wait; the
+// program's stop ends every wait.
 int32_t IsoChannel::AbortTest() {
-  if (g_CNC.IsEmergency() || IsAxisLimitReached()) {
+  if (g_CNC.IsEmergency() || IsAxisLimitReached() || CNC::IsStopRequested()) {
     Abort();
     return 1;
   }
@@ -57,7 +58,8 @@ int32_t IsoChannel::WaitTurn() {
 int32_t IsoChannel::WaitCycleStart() {
   for (;;) {
     ServiceStep();
-    if (m_Kind != CH_GRAPHIC && (g_CNC.IsEmergency() || IsAxisLimitReached())) {
+    if ((m_Kind != CH_GRAPHIC && (g_CNC.IsEmergency() || IsAxisLimitReached())) ||
+        CNC::IsStopRequested()) {
       Abort();
       return 1;
     }

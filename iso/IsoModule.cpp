@@ -15,14 +15,16 @@ int32_t IsoModule::Init_Module() {
   return ok;
 }
 
-// Compile and "Free Memory" threads end first: they work on the channels' slots.
+// The compile threads end first: they load the channels' slots and start their runs. Then the
+// channel threads, within the stop's time (their waits end on the stop request); a run that
+// ended meanwhile started a "Free Memory" thread, waited for last.
 void IsoModule::Stop() {
   for (IsoChannel& channel : m_Channels) {
     channel.SetCompileStopRequest(1);
     channel.WaitCompileThread();
-    channel.WaitFreeMemory();
   }
-  for (IsoChannel& channel : m_Channels) channel.Close();
+  for (IsoChannel& channel : m_Channels) channel.CloseWithin(CNC::kStopWaitMs);
+  for (IsoChannel& channel : m_Channels) channel.WaitFreeMemory();
 }
 
 void IsoModule::AbortIsoChannels() {

@@ -92,7 +92,7 @@ void WaitSearchMoveStarted(int32_t moving, double start) {
   AXES_Module& axes = Axes();
   while (!axes.IsAxisMoving(moving) && axes.GetAxisPosition(moving) == start &&
          !MachineStopped())
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
 }
 
 // n whole spacings with the sign of d.
@@ -205,7 +205,7 @@ int32_t AxeReferenceWait(int32_t axis, int32_t* found) {
   const int32_t byte = axp::Int(axis, axp::HOME_SWITCH_BYTE),
                 bit = axp::Int(axis, axp::HOME_SWITCH_BIT),
                 source = axp::Int(axis, axp::HOME_SWITCH_SOURCE);
-  for (;; krn::WaitForTicks(1)) {
+  for (;; krn::WaitForTicksOrStop(1)) {
     if (MachineStopped() || OperatorAbort()) {
       AxeReferenceAbort(axis);
       return 0;
@@ -271,6 +271,13 @@ void AxeReferenceAbort(int32_t axis) {
   EndSearchThread();
   krn::SchedulerGuard rt;
   SetState(kNone);
+}
+
+// The all-axes run first: it may be waiting on a marker search of its own, which it ends.
+void StopHomingThreads() {
+  StopAllAxeReference();
+  SetStopRequest(1);
+  g_CNC.EndStoppedThread(g_SearchThread.exchange(0), "AxeReference");
 }
 
 int32_t IsReferenceSwitchActive(int32_t axis, int32_t byte, int32_t bit, int32_t source,

@@ -11,6 +11,11 @@
 int32_t AllAxeReference();
 // Body of the "AllAxeReference" thread: homes every axis in turn.
 int32_t AllAxeReferenceBody();
+// The stop: the "AllAxeReference" run ends (its waits end on the program's stop request) and
+// its thread is waited for, at most the stop's time; false when it did not end.
+bool StopAllAxeReference();
+// The stop of both homing threads, the all-axes run first (CNC::Stop).
+void StopHomingThreads();
 // Single-axis marker search; with wait = 1 the result of the wait for its end.
 int32_t AxeReferenceStart(int32_t axis, double feed, double ramp, double distance, int32_t wait);
 // Plain or distance-coded marker search of one axis; 0 when it fails.

@@ -23,6 +23,7 @@ using namespace homing;
 namespace {
 
 std::atomic<uint32_t> g_AllAxesThread{0};
+std::atomic<bool> g_AllAxesRunEnded{false};
 
 // Setting ids 56-73 and the AXIS parameters they come from (limit zones, as at start-up).
 // Offsets in the zone parameters, in the order of the ids.
@@ -49,11 +50,11 @@ class AllAxesRun {
   void Finish();
   void End(bool ok);
 
-  // A wait that ends when its condition holds (true) or on an emergency, a travel limit or,
-  // with abortInputs, the operator's abort (false).
+  // A wait that ends when its condition holds (true) or on an emergency, a travel limit, the
+  // program's stop or, with abortInputs, the operator's abort (false).
   template <typename Cond>
   bool WaitFor(Cond done, bool abortInputs = true) {
-    for (;; krn::WaitForTicks(1)) {
+    for (;; krn::WaitForTicksOrStop(1)) {
       if (MachineStopped() || (abortInputs && OperatorAbort())) return false;
       if (done()) return true;
     }
@@ -365,9 +366,18 @@ void AllAxesRun::End(bool ok) {
 
 }  // namespace
 
-// Created suspended so that the handle is stored before the body can reach its end.
+// Created suspended so that the handle is stored before the body can reach its end. The
+// thread of an ended run is waited for and closed here, or by the stop: a thread that closed
+// its own handle could never be waited for, and ran on into the end of the program.
 int32_t AllAxeReference() {
-  if (g_AllAxesThread.load() != 0) return 0;
+  const uint32_t previous = g_AllAxesThread.load();
+  if (previous != 0) {
+    if (!g_AllAxesRunEnded.load()) return 0;  // a run is still open
+    WaitForSingleObject(previous, INFINITE);  // it has only its return left
+    CloseHandle(previous);
+    g_AllAxesThread = 0;
+  }
+  g_AllAxesRunEnded = false;
   const uint32_t h =
       _beginthreadex(nullptr, 32768, AllAxeReferenceThreadEntry, &g_CNC, CREATE_SUSPENDED, nullptr);
   if (h == 0) return 0;
@@ -377,13 +387,16 @@ int32_t AllAxeReference() {
   return 1;
 }
 
+// The run is marked ended before it leaves the registry: once it has left, a new one may start.
 int32_t AllAxeReferenceBody() {
   AllAxesRun().Run();
-  // The handle is cleared first: once the thread has left the registry a new run may start.
-  const uint32_t h = g_AllAxesThread.exchange(0);
-  if (h != 0) {
-    g_CNC.UnregisterThread(h);
-    CloseHandle(h);
-  }
+  g_AllAxesRunEnded = true;
+  const uint32_t h = g_AllAxesThread.load();
+  if (h != 0) g_CNC.UnregisterThread(h);
   return 0;
+}
+
+bool StopAllAxeReference() {
+  const uint32_t h = g_AllAxesThread.exchange(0);
+  return g_CNC.EndStoppedThread(h, "AllAxeReference");
 }

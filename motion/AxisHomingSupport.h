@@ -19,9 +19,10 @@ inline bool IsAxis(int32_t a) { return a >= 0 && a < CNC_AXES; }
 inline AXES_Module& Axes() { return g_CNC.Axes(); }
 inline PLC_Module& Plc() { return g_CNC.Plc(); }
 
-// Emergency or an axis on a travel limit.
+// Emergency, an axis on a travel limit, or the program's stop.
 inline bool MachineStopped() {
-  return g_CNC.IsEmergency() != 0 || g_CNC.Axes().IsAnyAxisOnLimit() != 0;
+  return g_CNC.IsEmergency() != 0 || g_CNC.Axes().IsAnyAxisOnLimit() != 0 ||
+         krn::IsStopRequested();
 }
 
 // The operator's abort: input 19.2, flag 23.7, or key 44 of the serial panel with keyboard

@@ -25,7 +25,7 @@ double SignOf(double v) { return v < 0.0 ? -1.0 : 1.0; }
 // pending definition. Without a running cycle nobody would take it: the new request replaces it.
 void DirectAxisController::BeginRequest(int32_t g) {
   EnterCriticalSection(&m_GroupLock[g]);
-  while (m_PendingMode[g].load() != 0 && AxesCycleRunning()) krn::WaitForTicks(1);
+  krn::WaitUntil([&] { return m_PendingMode[g].load() == 0 || !AxesCycleRunning(); });
   krn::LockScheduler();  // released by EndRequest
 }
 
@@ -376,7 +376,7 @@ void DirectAxisController::StopAxis(int32_t axis) {
   if (!IsAxis(axis)) return;
   const int32_t g = GroupOf(axis);
   RequestGroupStop(axis);
-  while (m_Mode[g].load() != 0 && AxesCycleRunning()) krn::WaitForTicks(1);
+  krn::WaitUntil([&] { return m_Mode[g].load() == 0 || !AxesCycleRunning(); });
   krn::SchedulerGuard rt;
   for (DirectAxisRecord& r : m_Axes) {
     if (GroupOfRecord(r) != g) continue;

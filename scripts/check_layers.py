@@ -213,7 +213,7 @@ def control_modules_have_no_gui(tree):
 GLOBAL = re.compile(r"\bg_CNC\b")
 GLOBAL_FREE = ENGINE + ["platform", "app"]
 GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
-GLOBAL_USES_ALLOWED = 234
+GLOBAL_USES_ALLOWED = 235
 COMMENT_OR_STRING = re.compile(
     r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 

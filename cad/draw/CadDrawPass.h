@@ -12,6 +12,7 @@
 #include "cad/model/CadModel.h"
 #include "cad/preview/CadMacroPreview.h"
 #include "cad/solver/ProfileSolver.h"
+#include "platform/kernel/kernel.h"
 
 namespace cad {
 
@@ -66,7 +67,8 @@ class CadDrawPass {
               const CadDrawState& state, const std::atomic<bool>* stop)
       : m_Piece(piece), m_Solver(solver), m_Preview(preview), m_Canvas(canvas), m_State(state), m_Stop(stop) {}
 
-  // The walk; false when a stop request cut it short.
+  // The walk; false when a stop request cut it short. The editor's stop request and the
+  // program's stop both end it at its next element.
   bool DrawPiece();
   // Solves and draws the element at position; false (nothing drawn) for an unknown type.
   bool DrawElement(size_t position, int32_t baseStyle, CadProfile& profile);
@@ -81,7 +83,7 @@ class CadDrawPass {
   void DrawPointLabel(double x, double y, const wchar_t* name);
 
  private:
-  bool Stopped() const { return m_Stop && m_Stop->load(); }
+  bool Stopped() const { return (m_Stop && m_Stop->load()) || krn::IsStopRequested(); }
   bool Draws() const { return !m_State.mainPanelShown; }
   void DrawProfileElements(CadProfile& profile, const CadProfile*& marked);
   CadElement* SolvedCopy(CadProfile& profile, const CadElement& e) const;

@@ -10,6 +10,7 @@
 
 #include "cad/model/CadModel.h"
 #include "geometry/constructions/GeomHelper.h"
+#include "platform/kernel/kernel.h"
 
 namespace cad {
 
@@ -87,8 +88,11 @@ class ProfileSolver {
                     double& yi, double& yf);
 
  protected:
-  // Polled before every profile, island and element of a rebuild.
-  virtual bool Stopped() const { return m_StopRequest && m_StopRequest->load(); }
+  // Polled before every profile, island and element of a rebuild: the editor's stop request or
+  // the program's stop.
+  virtual bool Stopped() const {
+    return (m_StopRequest && m_StopRequest->load()) || krn::IsStopRequested();
+  }
 
  private:
   struct Segment {

@@ -139,7 +139,7 @@ int32_t AutotuneRun::RunSequence() {
 }
 
 // The machine logic's answer to event 10011: machine on (1.4), its settle time, then the drive
-// power (1.0). No time-out of its own: only the outputs or an abort end it.
+// power (1.0). No time-out of its own: only the outputs, an abort or the program's stop end it.
 bool AutotuneRun::WaitForMachine() {
   g_CNC.PostEvent10011(kChannel);
   PLC_Module& plc = g_CNC.Plc();
@@ -147,7 +147,7 @@ bool AutotuneRun::WaitForMachine() {
   bool armed = false;
   int32_t armedAt = 0;
   for (;;) {
-    if (m_AbortRequested) {
+    if (m_AbortRequested || krn::IsStopRequested()) {
       bool ignored = false;
       AbortPhase(ignored);
       return false;
@@ -160,7 +160,7 @@ bool AutotuneRun::WaitForMachine() {
       armed = true;
       armedAt = g_CNC.GetTimeMs();
     }
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
 }
 
@@ -290,7 +290,9 @@ void AutotuneRun::RestoreAxis(int32_t axis, bool keepAlarm) {
 double AutotuneRun::Get(int32_t id) { return Axes().GetAxisParam(m_Settings->axis, id); }
 void AutotuneRun::Set(int32_t id, double value) { Axes().SetAxisParam(m_Settings->axis, id, value); }
 
-bool AutotuneRun::Stopped() { return g_CNC.IsEmergency() == 1 || m_AbortRequested; }
+bool AutotuneRun::Stopped() {
+  return g_CNC.IsEmergency() == 1 || m_AbortRequested || krn::IsStopRequested();
+}
 
 void AutotuneRun::ClearAxisGains() {
   if (m_GainsCleared) return;

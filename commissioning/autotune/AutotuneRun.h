@@ -95,7 +95,7 @@ class AutotuneRun {
   void AbortPhase(bool& result);
   bool WaitStandstill();
   void ZeroAxis(int32_t force);
-  bool Stopped();  // emergency or abort
+  bool Stopped();  // emergency, abort or the program's stop
   double Get(int32_t id);
   void Set(int32_t id, double value);
   double& Backup(int32_t slot) { return m_Backup[m_Settings->axis].values[slot]; }

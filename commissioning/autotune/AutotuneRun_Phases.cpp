@@ -41,7 +41,7 @@ bool AutotuneRun::WaitMove(Watch watch) {
   while (Axes().IsAxisMoving(m_Settings->axis)) {
     if (Stopped()) return false;
     watch();
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   watch();
   return true;
@@ -277,7 +277,7 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
           failed = true;
           break;
         }
-        krn::WaitForTicks(1);
+        krn::WaitForTicksOrStop(1);
       }
       if (failed) break;
       const double e = std::fabs(Axes().GetFollowingError(axis));

@@ -18,6 +18,11 @@ namespace {
 
 JobThread g_CircleThread("TestCircle", 32768);
 
+// The run goes on until its stop key, the dialog's timer (an emergency) or the program's stop.
+bool GoesOn(const std::atomic<uint8_t>& keepRunning) {
+  return keepRunning.load() != 0 && !krn::IsStopRequested();
+}
+
 constexpr uint16_t kTimer = 31;
 constexpr UCHAR kLabel = 195;
 constexpr UCHAR kHeader = 82;
@@ -318,10 +323,10 @@ bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
 bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
   AXES_Module& axes = g_CNC.Axes();
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
-    if (m_KeepRunning.load() == 0) return AbortCircle(axis1, axis2);
-    krn::WaitForTicks(1);
+    if (!GoesOn(m_KeepRunning)) return AbortCircle(axis1, axis2);
+    krn::WaitForTicksOrStop(1);
   }
-  return m_KeepRunning.load() != 0 || AbortCircle(axis1, axis2);
+  return GoesOn(m_KeepRunning) || AbortCircle(axis1, axis2);
 }
 
 void TestCircleDialog::RunCircle() {
@@ -343,12 +348,12 @@ void TestCircleDialog::RunCircle() {
                              {x0, y0, x0 + r / 2.0, y0}};
   bool going = true;
   for (int k = 0; k < 4 && going; ++k) {
-    going = k == 0 ? (m_KeepRunning.load() != 0 || AbortCircle(a1, a2)) : WaitQueue(a1, a2);
+    going = k == 0 ? (GoesOn(m_KeepRunning) || AbortCircle(a1, a2)) : WaitQueue(a1, a2);
     if (going) axes.MoveAxesN(a1, a2, feed, acc, arcs[k][0], arcs[k][1], arcs[k][2], arcs[k][3], 1, -1, -1.0, -1, 0);
   }
   while (going && (axes.IsAxisMoving(a1) || axes.IsAxisMoving(a2))) {
-    if (m_KeepRunning.load() == 0) going = AbortCircle(a1, a2);
-    krn::WaitForTicks(1);
+    if (!GoesOn(m_KeepRunning)) going = AbortCircle(a1, a2);
+    krn::WaitForTicksOrStop(1);
   }
   if (going) {
     m_KeepRunning = 0;

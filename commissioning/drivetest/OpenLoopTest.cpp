@@ -48,8 +48,7 @@ double OpenLoopTest::GetSaved(int32_t axis, int32_t id) const {
 bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
   g_CNC.PostEvent10012(1);
   for (int32_t tries = 0; plcbit::PhysicalOutput(g_CNC.Plc(), plcbit::kMachineOnOutput);) {
-    Sleep(100);
-    if (++tries >= 20) return false;
+    if (!krn::SleepOrStop(100) || ++tries >= 20) return false;
   }
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
   if (m_Thread) {
@@ -95,7 +94,7 @@ unsigned OpenLoopTest::Supervise() {
   const int64_t start = m_StartUs;
   PLC_Module& plc = g_CNC.Plc();
   for (;;) {
-    if (m_Stop.load()) break;
+    if (m_Stop.load() || krn::IsStopRequested()) break;
     if (g_CNC.IsEmergency() && armed) {
       End();
       break;
@@ -109,7 +108,7 @@ unsigned OpenLoopTest::Supervise() {
       End();
       break;
     }
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   m_Running = 0;
   return 0;
@@ -117,7 +116,7 @@ unsigned OpenLoopTest::Supervise() {
 
 void OpenLoopTest::End() {
   g_CNC.PostEvent10012(1);
-  Sleep(500);
+  krn::SleepOrStop(500);
   AXES_Module& axes = g_CNC.Axes();
   for (int32_t axis = 0; axis < 8; ++axis)
     for (axs::Id id : kRestoreOrder)

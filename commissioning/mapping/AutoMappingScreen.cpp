@@ -304,7 +304,9 @@ unsigned AutoMappingScreen::ThreadEntry(void* window) {
   _endthreadex(static_cast<unsigned>(static_cast<AutoMappingScreen*>(window)->Run()));
 }
 
-bool AutoMappingScreen::Stopped() const { return m_Continue.load() == 0 || g_CNC.IsEmergency() == 1; }
+bool AutoMappingScreen::Stopped() const {
+  return m_Continue.load() == 0 || g_CNC.IsEmergency() == 1 || krn::IsStopRequested();
+}
 
 // The axis's queue empties before the smoothed command has arrived: the wait goes on until it
 // stands at the target. One that stops short (a travel limit ended the move) is not waited for
@@ -322,7 +324,7 @@ bool AutoMappingScreen::WaitForMove(double target) {
       emptied = true;
       if (now - settling > 1000) return false;
     }
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
 }
 
@@ -330,7 +332,7 @@ bool AutoMappingScreen::Wait(double ms) {
   const uint32_t start = static_cast<uint32_t>(g_CNC.GetTimeMs());
   while (static_cast<double>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - start) < ms) {
     if (Stopped()) return false;
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   return !Stopped();
 }

@@ -73,7 +73,7 @@ void OffsetAdjust::Settle() {
   const int32_t start = g_CNC.GetTimeMs();
   while (static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
          !CNC::IsStopRequested())
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
 }
 
 // Steps against the error, reversed by a negative gain; the direction turns once per axis when
@@ -89,7 +89,7 @@ bool OffsetAdjust::TrimAxis(int32_t a) {
   if (g_CNC.GetParam(PAR_AXIS, a, axp::PID_GAIN) < 0.0) step = -step;
   if (e0 <= band / 5.0) return true;
   for (;;) {
-    if (!m_Run) return false;
+    if (!m_Run || CNC::IsStopRequested()) return false;
     m_Offset[a] += step;
     Axes().SetAxisParam(a, axs::OUTPUT_OFFSET, m_Offset[a]);
     Settle();

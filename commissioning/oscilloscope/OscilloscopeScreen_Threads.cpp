@@ -135,14 +135,16 @@ void OscilloscopeScreen::AcquisitionLoop() {
     else
       g_CNC.StartTrace(m_AcquireAxis);
   }
-  while (IsAcquiring()) {
+  // A recording runs until its stop key, the analyser's end or the program's stop.
+  while (IsAcquiring() && !krn::IsStopRequested()) {
     const bool fresh = m_Mode == kAnalyzer ? AcquireAnalyzerSample(last, m_LiveCount, first)
                                            : AcquireAxisSample(last, m_LiveCount, first, emergencyReported);
     if (fresh)
       Sleep(0);
     else
-      krn::WaitForTicks(1);  // the next sample comes with the next tick
+      krn::WaitForTicksOrStop(1);  // the next sample comes with the next tick
   }
+  m_Acquiring = 0;  // ended, whichever way
   if (m_Mode == kAnalyzer)
     ReadOutAnalyzer(last);
   else

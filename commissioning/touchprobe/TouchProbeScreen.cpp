@@ -202,15 +202,16 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
   return false;
 }
 
-// Polls the keys until one is pressed; false when stopped (Esc, confirm) or on an emergency.
+// Polls the keys until one is pressed; false when stopped (Esc, confirm), on an emergency or on
+// the program's stop.
 bool TouchProbeScreen::WaitForChoice(Choice* choice) {
   int32_t signs[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   const int32_t axes = gen::Int(gen::CHANNEL1_AXES);
   for (int32_t n = 0; n < axes && n < 8; ++n) signs[n] = GetDirectionSign(gen::Int(gen::At(gen::CHANNEL1_AXIS_FIRST, n)));
   while (m_CycleActive.load()) {
-    if (g_CNC.IsEmergency() == 1) return false;
+    if (g_CNC.IsEmergency() == 1 || krn::IsStopRequested()) return false;
     if (KeyChoice(choice, signs)) return true;
-    krn::WaitForTicks(1);
+    krn::WaitForTicksOrStop(1);
   }
   return false;
 }
@@ -242,7 +243,8 @@ void TouchProbeScreen::RunCycle() {
       Show({{kStatus1, kErrors[result]}, {kStatus2, L""}});
     }
   }
-  // An error stays on show until Esc, confirm or an emergency.
-  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1) krn::WaitForTicks(1);
+  // An error stays on show until Esc, confirm, an emergency or the program's stop.
+  while (m_CycleActive.load() && g_CNC.IsEmergency() != 1 && !krn::IsStopRequested())
+    krn::WaitForTicksOrStop(1);
   MessageQueue()->Push(PegMessage(kEndMessage, this));
 }

@@ -169,12 +169,19 @@ void WarmUpCycle::Stop() {
   m_RunEnable = 1;
 }
 
+void WarmUpCycle::EndWithStop() {
+  m_StopRequested = 1;
+  m_RunEnable = 0;
+  if (m_Thread != 0 && g_CNC.EndStoppedThread(m_Thread, "Cycle Warm-up")) m_Thread = 0;
+  if (m_Thread == 0) m_RunEnable = 1;
+}
+
 unsigned WarmUpCycle::Entry(void* cycle) { return static_cast<WarmUpCycle*>(cycle)->Run(); }
 
 bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, int32_t startMs,
                        bool& failed) {
   while (m_RunEnable.load()) {
-    if (g_CNC.IsEmergency()) {
+    if (g_CNC.IsEmergency() || krn::IsStopRequested()) {
       st.state = WARMUP_STOPPED;
       SetStatus(st);
       m_RunEnable = 0;
@@ -185,7 +192,7 @@ bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, in
     if (ElapsedMs(phaseStart, now) > limitMs) return true;
     st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, now) / 1000);
     SetStatus(st);
-    Sleep(kPollMs);
+    krn::SleepOrStop(kPollMs);
   }
   return false;
 }
@@ -224,7 +231,7 @@ unsigned WarmUpCycle::Run() {
     for (;;) {
       uint8_t wait = 0, armed = 0;
       GetWaitFlags(&wait, &armed);
-      if (g_CNC.IsEmergency() || !m_RunEnable.load()) {
+      if (g_CNC.IsEmergency() || !m_RunEnable.load() || krn::IsStopRequested()) {
         st.state = WARMUP_STOPPED;
         st.finished = 1;
         SetStatus(st);
@@ -232,7 +239,7 @@ unsigned WarmUpCycle::Run() {
         return 0;
       }
       if (!wait || !armed) break;
-      Sleep(kPollMs);
+      krn::SleepOrStop(kPollMs);
     }
   }
   SetWaitFlags(0, 0);

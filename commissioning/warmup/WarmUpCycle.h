@@ -69,6 +69,7 @@ class WarmUpCycle : public WarmUpCheck {
   bool Start(int32_t level);
   // Ends a running sequence and returns once its thread has stopped the spindle and ended.
   void Stop();
+  void EndWithStop() override;
   // The operator's OK after the warm-up tool change.
   void ClearWaitIfArmed();
 

@@ -59,6 +59,7 @@ MLINK_Module::~MLINK_Module() {
 
 int32_t MLINK_Module::Init_Module() {
   if (!g_CNC.IsMLinkConfigured()) return -1;
+  threadStop = false;
   threadHandle =
       krn::CreateNamedThread("MLink", 0, kThreadStack, MLinkThread, this, /*suspended=*/true);
   if (threadHandle == 0) {
@@ -74,16 +75,21 @@ int32_t MLINK_Module::Init_Module() {
   return 0;
 }
 
-// The board's interrupt gets its previous handler back; the line stays unmasked and the
-// thread suspended. A handler already running ends before interrupts are on again, and the cycle
-// it resumed runs to its suspend: nothing of the driver runs while the machine is taken down.
+// The board's interrupt gets its previous handler back; the line stays unmasked. A handler
+// already running ends before interrupts are on again, and the cycle it resumed runs to its
+// suspend; then the driver thread is resumed once more to end: nothing of the driver runs
+// while the machine is taken down.
 void MLINK_Module::Stop() {
-  if (!irqInstalled) return;
-  krn::SetInterruptVector(krn::IrqVector(kIrq), savedIrqHandler);
-  irqInstalled = 0;
-  krn::DisableInterrupts();
-  krn::EnableInterrupts();
-  if (threadHandle != 0) krn::WaitForSuspended(threadHandle, 1000);
+  if (irqInstalled) {
+    krn::SetInterruptVector(krn::IrqVector(kIrq), savedIrqHandler);
+    irqInstalled = 0;
+    krn::DisableInterrupts();
+    krn::EnableInterrupts();
+  }
+  if (threadHandle == 0 || !krn::WaitForSuspended(threadHandle, 1000)) return;
+  threadStop = true;
+  ResumeThread(threadHandle);
+  if (g_CNC.EndStoppedThread(threadHandle, "MLink")) threadHandle = 0;
 }
 
 void MLINK_Module::ApplyConfig(int32_t cycleMs) {

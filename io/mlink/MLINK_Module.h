@@ -196,6 +196,7 @@ class MLINK_Module {
   std::atomic<krn::EventHook> realTimeHook{nullptr};
   std::atomic<void*> realTimeContext{nullptr};
   HANDLE threadHandle = 0;
+  std::atomic<bool> threadStop{false};  // the driver thread ends at its next resume
   MLINK_FrameBuilder frameBuilder;
   int32_t execTime = 0;
   int32_t execTimeMax = 0;

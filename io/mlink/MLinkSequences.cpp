@@ -212,7 +212,7 @@ int32_t MLinkConnectAll(MLINK_Module& m) {
   int32_t begin = MLinkNow();
   while (ConnectPending(m)) {
     if (MLinkElapsed(begin) > kConnectAllLimitMs) return -1;
-    krn::WaitForTicks(1);
+    if (krn::WaitForTicksOrStop(1) == krn::WAIT_STOPPED) return -1;
   }
   // A sequence time-out ends the connection by resetting every station: that is a failure.
   if (!AllStarted(m)) return -1;

@@ -97,10 +97,11 @@ void MLinkIsr() {
 
 unsigned MLinkThread(void* module) {
   MLINK_Module& m = *static_cast<MLINK_Module*>(module);
-  for (;;) {
+  while (!m.threadStop.load()) {
     MLinkCycle(m);
     SuspendThread(m.threadHandle);
   }
+  return 0;
 }
 
 // A failed connection fails the start: the kernel then sets the emergency rather than run

@@ -3,6 +3,7 @@
 
 namespace {
 
+// The settling pause of a mode change; the program's stop ends it.
 constexpr DWORD kModeSettleMs = 150;
 
 }  // namespace
@@ -13,7 +14,7 @@ int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, dou
   if (!IsPlannerMode()) {
     for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
     if (active[0] || active[1]) DeactivateAllKinematics();
-    Sleep(kModeSettleMs);
+    krn::SleepOrStop(kModeSettleMs);
     // The planner is not stepped before planner mode is on: only the queue's position and the
     // planner's inputs need the tick kept out.
     krn::SchedulerGuard rt;
@@ -32,7 +33,7 @@ int32_t MotionChannel::EnterPlannerMode(int32_t axisCount, double workAccel, dou
     m_PlannerMode = 1;
     m_Suspended = 0;
   }
-  Sleep(kModeSettleMs);
+  krn::SleepOrStop(kModeSettleMs);
   for (int32_t t = 0; t < 2; ++t)
     if (active[t]) m_Planner.ActivateKinematics(t);
   return 1;
@@ -48,7 +49,7 @@ int32_t MotionChannel::LeavePlannerMode() {
   for (int32_t t = 0; t < 2; ++t) active[t] = GetKinematicsState(t) == 2;
   StopAxis(0);
   if (active[0] || active[1]) DeactivateAllKinematics();
-  Sleep(kModeSettleMs);
+  krn::SleepOrStop(kModeSettleMs);
   {
     krn::SchedulerGuard rt;
     RestartQueueFromPlanner();
@@ -62,7 +63,7 @@ int32_t MotionChannel::LeavePlannerMode() {
 
 void MotionChannel::SuspendPlanner() {
   if (!IsPlannerMode()) return;
-  Sleep(kModeSettleMs);
+  krn::SleepOrStop(kModeSettleMs);
   krn::SchedulerGuard rt;
   RestartQueueFromPlanner();
   m_PlannerMode = 0;

@@ -405,6 +405,7 @@ class MotionChannel {
 };
 
 // The condition is read under the scheduler lock (a whole tick's state), the wait is outside it.
+// A real-time cycle that does not run, or the program's stop, ends the wait.
 template <typename Done>
 bool MotionChannel::WaitForTick(Done done) const {
   auto holds = [&] {
@@ -412,8 +413,7 @@ bool MotionChannel::WaitForTick(Done done) const {
     return done();
   };
   while (!holds()) {
-    if (!AxesCycleRunning()) return holds();
-    krn::WaitForTicks(1);
+    if (!AxesCycleRunning() || krn::WaitForTicksOrStop(1) == krn::WAIT_STOPPED) return holds();
   }
   return true;
 }

@@ -396,7 +396,7 @@ int32_t MotionPlanner::Step(const PlannerTickInput* input, PlannerTickOutput* ou
 
 void MotionPlanner::StopAndWait() {
   RequestStop();
-  while (IsBusy() && !Blocked()) krn::WaitForTicks(1);
+  krn::WaitUntil([&] { return !IsBusy() || Blocked(); });
 }
 
 int32_t MotionPlanner::IsBusy() const {
@@ -438,14 +438,14 @@ double MotionPlanner::GetAxisSetPosition(int32_t axis) const {
 
 // ---- Kinematics ---------------------------------------------------------------------------------
 
-// Polls the preparation until it has carried out a kinematics command; false on an error or an
-// emergency.
+// Polls the preparation until it has carried out a kinematics command; false on an error, an
+// emergency or the program's stop.
 template <typename Done>
 bool MotionPlanner::WaitFor(Done done) {
   int32_t state = m_Preparation.Status().State;
   while (!done(state)) {
     if (state == 4) return false;
-    krn::WaitForTicks(1);
+    if (krn::WaitForTicksOrStop(1) == krn::WAIT_STOPPED) return false;
     if (Blocked()) return false;
     state = Poll().State;
   }

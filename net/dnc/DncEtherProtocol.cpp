@@ -320,8 +320,8 @@ bool DncEtherProtocol::DispatchRecords(int32_t frameLength) {
       Log("DNC Ether.: dead loop!", -1);
       return false;
     }
-    // A connection being stopped does not wait out the time limit.
-    if (m_Run && !m_Run->load()) return false;
+    // A connection being stopped, or the program's stop, does not wait out the time limit.
+    if ((m_Run && !m_Run->load()) || krn::IsStopRequested()) return false;
     Sleep(0);
   }
 }

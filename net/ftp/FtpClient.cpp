@@ -45,9 +45,12 @@ std::string Format(const char* format, const std::string& a) {
 
 }  // namespace
 
-FtpClient::FtpClient(ControllerServices& services) : m_Services(services), m_Buffer(kChunk) {}
+FtpClient::FtpClient(ControllerServices& services) : m_Services(services), m_Buffer(kChunk) {
+  m_StopWaker = krn::AddStopWaker(&FtpClient::WakeOnStop, this);
+}
 
 FtpClient::~FtpClient() {
+  krn::RemoveStopWaker(m_StopWaker);
   {
     // Under the mailbox lock: a worker about to wait sees the flag or gets the signal.
     std::lock_guard lock(m_MailLock);
@@ -104,6 +107,12 @@ void FtpClient::StartWorker() {
     return;
   }
   m_Services.RegisterThread(m_Thread, "FTPClient RUN");
+}
+
+void FtpClient::WakeOnStop(void* self) {
+  auto* client = static_cast<FtpClient*>(self);
+  std::lock_guard lock(client->m_MailLock);
+  client->m_MailSignal.notify_all();
 }
 
 unsigned FtpClient::ThreadProc(void* self) {
@@ -278,7 +287,7 @@ void FtpClient::Run() {
 bool FtpClient::WaitCommand(std::string cmd[4]) {
   std::unique_lock lock(m_MailLock);
   for (;;) {
-    if (!m_Run) return false;
+    if (!m_Run || krn::IsStopRequested()) return false;
     if (m_UploadPending) {
       if (m_Abort) {
         m_UploadPending = false;

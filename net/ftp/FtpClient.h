@@ -96,6 +96,8 @@ class FtpClient {
 
  private:
   static unsigned ThreadProc(void* self);
+  // The program's stop ends the worker's wait for a command (krn::AddStopWaker).
+  static void WakeOnStop(void* self);
   void Run();
   bool WaitCommand(std::string cmd[4]);
   bool UploadStep();
@@ -133,6 +135,7 @@ class FtpClient {
   std::mutex m_MailLock;
   std::condition_variable m_MailSignal;
   std::string m_Mail[4];
+  int m_StopWaker = 0;
 
   mutable std::mutex m_TextLock;  // status and local folder
   std::string m_Status;

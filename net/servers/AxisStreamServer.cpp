@@ -134,7 +134,8 @@ void AxisStreamServer::BuildRecord(char* out) {
 
 unsigned AxisStreamServer::Run() {
   m_Running = true;
-  while (m_Keep) {
+  // The program's stop ends it as its own stop does: its waits end on it too.
+  while (m_Keep && !krn::IsStopRequested()) {
     if (net::WaitReady(m_Listener, false, 0, &m_Keep) != net::WaitResult::Ready) continue;
     net::Socket client = net::Accept(m_Listener);
     if (!client.Valid()) {

@@ -106,8 +106,9 @@ void DncEtherServer::ServeWaiting() {
 }
 
 unsigned DncEtherServer::AcceptLoop() {
-  // Each pass looks for clients for a few milliseconds, then at the client held.
-  while (m_Running) {
+  // Each pass looks for clients for a few milliseconds, then at the client held; the program's
+  // stop ends it as its own stop does.
+  while (m_Running && !krn::IsStopRequested()) {
     if (net::WaitReady(m_Listener, false, 0, &m_Running) == net::WaitResult::Ready) {
       // Every client waiting is taken in one pass, so a burst of connections never fills the
       // backlog.

@@ -160,7 +160,7 @@ unsigned FtpServer::Run() {
     m_Running = false;
     return 1;
   }
-  while (m_Running) {
+  while (m_Running && !krn::IsStopRequested()) {
     if (!m_ServerRun) {
       m_Running = false;
       break;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
+#include <string>
 
 // ---- Win32-style types ------------------------------------------------------------------------
 typedef int BOOL;
@@ -172,6 +173,41 @@ uint64_t TickOverruns();
 DWORD WaitForTicks(uint32_t ticks, HANDLE event = 0);
 // For tests: the number of threads inside WaitForTicks.
 int TickWaiterCount();
+
+// ---- The program's stop (any thread; not from a signal handler) ------------------------------
+// The stop of the whole program, asked once when it is to end (a stop signal, the end of the
+// operator interface). Every wait of a thread on another thread or on the machine is one of the
+// stop-aware waits below, or re-reads IsStopRequested on its own wake: it ends on the stop as
+// well as on its own condition, so that the thread can end. The request stays until
+// ResetStopRequest (a new controller in the same process: tests).
+void RequestStop();
+bool IsStopRequested();
+void ResetStopRequest();
+// The result of a stop-aware wait that the stop request ended.
+constexpr DWORD WAIT_STOPPED = 0x400;
+// WaitForTicks that also ends on the stop request (WAIT_STOPPED; at once when it was asked).
+DWORD WaitForTicksOrStop(uint32_t ticks, HANDLE event = 0);
+// WaitForSingleObject that also ends on the stop request (WAIT_STOPPED).
+DWORD WaitForObjectOrStop(HANDLE object, DWORD timeout_ms);
+// Sleep on the kernel clock that also ends on the stop request: false when it did.
+bool SleepOrStop(DWORD ms);
+// Polls `done` once per `ticks` ticks until it holds (true) or the stop is requested (false,
+// unless `done` holds then).
+template <class Done>
+bool WaitUntil(Done done, uint32_t ticks = 1) {
+  while (!done())
+    if (WaitForTicksOrStop(ticks) == WAIT_STOPPED) return done();
+  return true;
+}
+// A wait on a condition of its own (a condition variable): RequestStop calls wake(context),
+// which notifies it under the waiter's lock, and the waiter re-reads IsStopRequested under the
+// same lock before it waits. Returns the id for RemoveStopWaker, after which wake is never
+// called again (call it without the waiter's lock).
+int AddStopWaker(void (*wake)(void*), void* context);
+void RemoveStopWaker(int id);
+// The last check of the stop (host time, at most timeout_ms): true once every thread the layer
+// started, but the caller, has ended; false with the names of those still running.
+bool WaitForOtherThreads(int timeout_ms, std::string* running = nullptr);
 // For tests on the manual clock, the handshake of a test that moves the clock in step with a
 // polling thread: true when the thread is back inside WaitForTicks after a poll that began once
 // `tick` ticks were done, or has ended (a closed handle counts as ended).

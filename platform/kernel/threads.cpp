@@ -87,6 +87,7 @@ void MarkEnded(ThreadRecord* rec, DWORD defaultResult) {
   rec->ended = true;
   if (!rec->resultSet) rec->result = defaultResult;
   for (ThreadRecord* waiter : rec->endWaiters) waiter->wake.notify_all();
+  Reg().waitersChanged.notify_all();  // WaitForOtherThreads
 }
 
 // The host's thread name holds 15 characters.
@@ -155,19 +156,29 @@ std::chrono::steady_clock::time_point SteadyAt(int64_t programUs) {
   return std::chrono::steady_clock::time_point(std::chrono::microseconds(ClockOriginUs() + programUs));
 }
 
-// Waits on the kernel clock until `done` holds (true) or the deadline passes (false);
-// deadlineUs < 0 waits without limit.
+// The program's stop request: set once by RequestStop, read by the stop-aware waits under
+// g_kernelMutex (RequestStop wakes them under it, after setting it).
+std::atomic<bool> g_stopRequested{false};
+
+enum class WaitEnd { kDone, kTimeout, kStopped };
+
+// Waits on the kernel clock until `done` holds, the deadline passes or, for a stop-aware wait,
+// the stop is requested; deadlineUs < 0 waits without limit.
 template <class Done>
-bool KernelWait(std::unique_lock<std::mutex>& lock, ThreadRecord* self, int64_t deadlineUs,
-                Done done) {
+WaitEnd KernelWait(std::unique_lock<std::mutex>& lock, ThreadRecord* self, int64_t deadlineUs,
+                   bool stopAware, Done done) {
   Registry& reg = Reg();
   self->deadlineUs = deadlineUs;
   reg.waiting.push_back(self);
   if (deadlineUs >= 0) reg.waitersChanged.notify_all();
-  bool result = false;
+  WaitEnd result = WaitEnd::kTimeout;
   while (true) {
     if (done()) {
-      result = true;
+      result = WaitEnd::kDone;
+      break;
+    }
+    if (stopAware && g_stopRequested.load()) {
+      result = WaitEnd::kStopped;
       break;
     }
     if (deadlineUs >= 0 && krn::NowUs() >= deadlineUs) break;
@@ -471,27 +482,39 @@ DWORD GetCurrentThreadId() { return Self()->id; }
 
 namespace {
 
-DWORD WaitForEvent(const std::shared_ptr<krn::detail::EventRecord>& event, DWORD timeout_ms) {
+using krn::detail::WaitEnd;
+
+DWORD ResultOf(WaitEnd end) {
+  switch (end) {
+    case WaitEnd::kDone: return WAIT_OBJECT_0;
+    case WaitEnd::kStopped: return krn::WAIT_STOPPED;
+    default: return WAIT_TIMEOUT;
+  }
+}
+
+bool StopSeen(bool stopAware) { return stopAware && krn::detail::g_stopRequested.load(); }
+
+DWORD WaitForEvent(const std::shared_ptr<krn::detail::EventRecord>& event, DWORD timeout_ms,
+                   bool stopAware) {
   ThreadRecord* self = Self();
   std::unique_lock<std::mutex> lock(g_kernelMutex);
   krn::detail::StopWhileSuspended(lock, self);
   if (krn::detail::TakeEvent(*event)) return WAIT_OBJECT_0;
+  if (StopSeen(stopAware)) return krn::WAIT_STOPPED;
   if (timeout_ms == 0) return WAIT_TIMEOUT;
   int64_t deadline = timeout_ms == INFINITE ? -1 : krn::NowUs() + int64_t{timeout_ms} * 1000;
   event->waiters.push_back(self);
-  bool taken =
-      krn::detail::KernelWait(lock, self, deadline, [&] { return krn::detail::TakeEvent(*event); });
+  WaitEnd end = krn::detail::KernelWait(lock, self, deadline, stopAware,
+                                        [&] { return krn::detail::TakeEvent(*event); });
   krn::detail::RemoveWaiter(event->waiters, self);
   krn::detail::StopWhileSuspended(lock, self);
-  return taken ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+  return ResultOf(end);
 }
 
-}  // namespace
-
-DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
+DWORD WaitForObject(HANDLE object, DWORD timeout_ms, bool stopAware) {
   std::shared_ptr<krn::detail::Object> found = krn::detail::FindObject(object);
   if (auto event = std::dynamic_pointer_cast<krn::detail::EventRecord>(found))
-    return WaitForEvent(event, timeout_ms);
+    return WaitForEvent(event, timeout_ms, stopAware);
   auto rec = std::dynamic_pointer_cast<ThreadRecord>(found);
   if (!rec) {
     krn::detail::SetLastError(ERROR_INVALID_HANDLE);
@@ -501,14 +524,21 @@ DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
   std::unique_lock<std::mutex> lock(g_kernelMutex);
   krn::detail::StopWhileSuspended(lock, self);
   if (rec->ended) return WAIT_OBJECT_0;
+  if (StopSeen(stopAware)) return krn::WAIT_STOPPED;
   if (timeout_ms == 0) return WAIT_TIMEOUT;
   int64_t deadline = timeout_ms == INFINITE ? -1 : krn::NowUs() + int64_t{timeout_ms} * 1000;
   rec->endWaiters.push_back(self);
-  bool ended = krn::detail::KernelWait(lock, self, deadline, [&] { return rec->ended; });
+  WaitEnd end = krn::detail::KernelWait(lock, self, deadline, stopAware, [&] { return rec->ended; });
   auto& waiters = rec->endWaiters;
   waiters.erase(std::find(waiters.begin(), waiters.end(), self));
   krn::detail::StopWhileSuspended(lock, self);
-  return ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+  return ResultOf(end);
+}
+
+}  // namespace
+
+DWORD WaitForSingleObject(HANDLE object, DWORD timeout_ms) {
+  return WaitForObject(object, timeout_ms, false);
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code) {
@@ -535,6 +565,22 @@ BOOL CloseHandle(HANDLE object) {
   return TRUE;
 }
 
+namespace {
+
+// False when the stop request ended a stop-aware sleep.
+bool SleepFor(DWORD ms, bool stopAware) {
+  ThreadRecord* self = Self();
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  krn::detail::StopWhileSuspended(lock, self);
+  if (StopSeen(stopAware)) return false;
+  int64_t deadline = ms == INFINITE ? -1 : krn::NowUs() + int64_t{ms} * 1000;
+  WaitEnd end = krn::detail::KernelWait(lock, self, deadline, stopAware, [] { return false; });
+  krn::detail::StopWhileSuspended(lock, self);
+  return end != WaitEnd::kStopped;
+}
+
+}  // namespace
+
 void Sleep(DWORD ms) {
   if (ms == 0) {
     if (krn::detail::t_self.rec && krn::detail::t_self.rec->suspendCount.load() > 0) {
@@ -544,12 +590,7 @@ void Sleep(DWORD ms) {
     sched_yield();
     return;
   }
-  ThreadRecord* self = Self();
-  std::unique_lock<std::mutex> lock(g_kernelMutex);
-  krn::detail::StopWhileSuspended(lock, self);
-  int64_t deadline = ms == INFINITE ? -1 : krn::NowUs() + int64_t{ms} * 1000;
-  krn::detail::KernelWait(lock, self, deadline, [] { return false; });
-  krn::detail::StopWhileSuspended(lock, self);
+  SleepFor(ms, false);
 }
 
 // ---- Events ------------------------------------------------------------------------------------
@@ -587,7 +628,9 @@ BOOL ResetEvent(HANDLE handle) {
 
 namespace krn {
 
-DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
+namespace {
+
+DWORD TickWait(uint32_t ticks, HANDLE event, bool stopAware) {
   std::shared_ptr<detail::EventRecord> ev;
   if (event != 0 && !(ev = detail::FindEvent(event))) return WAIT_FAILED;
   if (ticks == 0) ticks = 1;
@@ -611,6 +654,10 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
       result = WAIT_OBJECT_0;
       break;
     }
+    if (StopSeen(stopAware)) {
+      result = WAIT_STOPPED;
+      break;
+    }
     if (detail::TicksDone() >= self->tickTarget) break;
     if (self->wake.wait_until(lock, until) == std::cv_status::timeout) {
       if (ev && detail::TakeEvent(*ev)) result = WAIT_OBJECT_0;
@@ -628,6 +675,91 @@ DWORD WaitForTicks(uint32_t ticks, HANDLE event) {
   reg.nextTickTarget.store(next);
   detail::StopWhileSuspended(lock, self);
   return result;
+}
+
+}  // namespace
+
+DWORD WaitForTicks(uint32_t ticks, HANDLE event) { return TickWait(ticks, event, false); }
+
+DWORD WaitForTicksOrStop(uint32_t ticks, HANDLE event) { return TickWait(ticks, event, true); }
+
+DWORD WaitForObjectOrStop(HANDLE object, DWORD timeout_ms) {
+  return WaitForObject(object, timeout_ms, true);
+}
+
+bool SleepOrStop(DWORD ms) { return SleepFor(ms, true); }
+
+// ---- The program's stop -------------------------------------------------------------------------
+
+namespace {
+
+struct StopWaker {
+  int id;
+  void (*wake)(void*);
+  void* context;
+};
+
+// Wakers are called under their lock, so that one removed is never called afterwards.
+struct StopWakers {
+  std::mutex lock;
+  std::vector<StopWaker> list;
+  int nextId = 1;
+};
+
+StopWakers& Wakers() {
+  static StopWakers* wakers = new StopWakers();  // never destroyed: threads may outlive main
+  return *wakers;
+}
+
+}  // namespace
+
+void RequestStop() {
+  detail::g_stopRequested.store(true);
+  detail::WakeAllWaiters();
+  StopWakers& w = Wakers();
+  std::lock_guard<std::mutex> lock(w.lock);
+  for (const StopWaker& waker : w.list) waker.wake(waker.context);
+}
+
+bool IsStopRequested() { return detail::g_stopRequested.load(); }
+
+void ResetStopRequest() { detail::g_stopRequested.store(false); }
+
+int AddStopWaker(void (*wake)(void*), void* context) {
+  if (!wake) return 0;
+  StopWakers& w = Wakers();
+  std::lock_guard<std::mutex> lock(w.lock);
+  const int id = w.nextId++;
+  w.list.push_back({id, wake, context});
+  return id;
+}
+
+void RemoveStopWaker(int id) {
+  StopWakers& w = Wakers();
+  std::lock_guard<std::mutex> lock(w.lock);
+  std::erase_if(w.list, [id](const StopWaker& waker) { return waker.id == id; });
+}
+
+bool WaitForOtherThreads(int timeout_ms, std::string* running) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  ThreadRecord* self = detail::t_self.rec.get();
+  auto others = [&] {
+    std::vector<ThreadRecord*> left;
+    for (const auto& rec : detail::Reg().layerThreads)
+      if (!rec->ended && rec.get() != self) left.push_back(rec.get());
+    return left;
+  };
+  std::unique_lock<std::mutex> lock(g_kernelMutex);
+  detail::Reg().waitersChanged.wait_until(lock, until, [&] { return others().empty(); });
+  std::vector<ThreadRecord*> left = others();
+  if (running) {
+    running->clear();
+    for (ThreadRecord* rec : left) {
+      if (!running->empty()) *running += ", ";
+      *running += rec->name.empty() ? "(unnamed)" : rec->name;
+    }
+  }
+  return left.empty();
 }
 
 int TickWaiterCount() { return detail::Reg().tickWaiterCount.load(); }

@@ -553,11 +553,12 @@ bool FtpServerComponent::Admit(uint32_t peer, uint64_t serial) {
 }
 
 // Waits until the connection is the peer's first waiting one and a login slot is free, and takes
-// the slot; false at the deadline or a stop (the connection still counts as waiting then).
+// the slot; false at the deadline, a stop or the program's stop (the connection still counts as
+// waiting then).
 bool FtpServerComponent::TakeLoginSlot(uint32_t peer, uint64_t serial, int64_t deadlineUs) {
   std::unique_lock<std::mutex> hold(m_Lock);
   for (;;) {
-    if (!m_Run || krn::NowUs() >= deadlineUs) return false;
+    if (!m_Run || krn::IsStopRequested() || krn::NowUs() >= deadlineUs) return false;
     Peer& p = m_Peers[peer];
     if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == serial) {
       p.waiting.pop_front();

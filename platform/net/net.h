@@ -62,10 +62,10 @@ enum class WaitResult { Ready, Timeout, Error, Stopped };
 // Waits until the socket can be read (or has been closed by the peer) or written. timeoutMs
 // runs on the kernel clock, -1 without limit, 0 one look of at most a few milliseconds of host
 // time (a polling loop's pass, which the manual clock does not hold up); `run` (null: none)
-// cleared gives Stopped.
+// cleared, or the program's stop (krn::RequestStop), gives Stopped.
 WaitResult WaitReady(const Socket& socket, bool forWrite, int64_t timeoutMs,
                      const std::atomic<bool>* run = nullptr);
-// Pauses ms of the kernel clock; false when `run` was cleared first.
+// Pauses ms of the kernel clock; false when `run` was cleared first or the program's stop came.
 bool Pause(int64_t ms, const std::atomic<bool>* run);
 // Sends every byte, each wait limited by timeoutMs; false on an error, a time-out or a stop.
 bool SendAll(Socket& socket, const void* bytes, size_t count, int64_t timeoutMs,

@@ -152,7 +152,7 @@ WaitResult WaitReady(const Socket& socket, bool forWrite, int64_t timeoutMs, con
   }
   const int64_t deadline = timeoutMs < 0 ? INT64_MAX : krn::NowUs() + timeoutMs * 1000;
   for (;;) {
-    if (run && !run->load()) return WaitResult::Stopped;
+    if ((run && !run->load()) || krn::IsStopRequested()) return WaitResult::Stopped;
     int slice = kSliceMs;
     if (timeoutMs != 0 && !krn::IsManualClock() && deadline != INT64_MAX) {
       int64_t left = (deadline - krn::NowUs() + 999) / 1000;
@@ -180,7 +180,7 @@ WaitResult WaitReady(const Socket& socket, bool forWrite, int64_t timeoutMs, con
 bool Pause(int64_t ms, const std::atomic<bool>* run) {
   const int64_t deadline = krn::NowUs() + ms * 1000;
   for (;;) {
-    if (run && !run->load()) return false;
+    if ((run && !run->load()) || krn::IsStopRequested()) return false;
     int64_t left = deadline - krn::NowUs();
     if (left <= 0) return true;
     int slice = kSliceMs;

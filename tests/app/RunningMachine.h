@@ -382,6 +382,9 @@ class RunningMachine : public ::testing::Environment {
   }
 
   bool IsUp() const { return m_Up; }
+  // CNC_Main has returned (the GUI thread ended and the controller stopped), and its exit code.
+  bool MainEnded() const { return m_MainEnded; }
+  int ExitCode() const { return m_ExitCode; }
 
   // Starts Xvfb on a free display and points DISPLAY at it.
   bool StartXvfb() {

@@ -1,6 +1,6 @@
 // One drawing pass over a piece, drawn on a recording canvas: which style each element gets,
 // what is solved into the solved list while nothing is drawn, elements of an unknown type passed
-// over, partial passes, the start arrow, and the stop request.
+// over, partial passes, the start arrow, the stop request and the program's stop.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/draw/CadDrawPass.h"
+#include "platform/kernel/kernel.h"
 #include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 
@@ -199,6 +200,58 @@ TEST_F(DrawPass, TheStartArrowPointsAlongTheFirstElement) {
   EXPECT_NEAR(r.segments[0].x2, 10.0, 1e-9);
   EXPECT_NEAR(r.segments[0].y2, 20.0, 1e-9);
   EXPECT_EQ(r.arcStyles, (std::vector<int32_t>{3, 3}));
+}
+
+// The program's stop asked while a pass draws (a drawing of thousands of profiles takes many
+// seconds): the pass ends at its next element, whether it walks the elements or rebuilds and
+// draws the finished contours; the rebuild of the contours ends too.
+struct StopOnDrawRecorder : Recorder {
+  size_t stopAtSegment = 0;  // 0: none
+  bool stopAtThickLines = false;
+  void Segment(double x1, double y1, double z1, double x2, double y2, double z2, int32_t style) override {
+    Recorder::Segment(x1, y1, z1, x2, y2, z2, style);
+    if (segments.size() == stopAtSegment) krn::RequestStop();
+  }
+  void LineWidth(int32_t w) override {
+    Recorder::LineWidth(w);
+    if (w == 2 && stopAtThickLines) krn::RequestStop();
+  }
+};
+
+TEST_F(DrawPass, TheProgramsStopEndsAPassAtItsNextElement) {
+  constexpr int32_t kProfiles = 300;
+  for (int32_t id = 1; id <= kProfiles; ++id) Lines(id, 4, id * 10.0);
+  struct Case {
+    const char* what;
+    bool wholePiece;
+    size_t stopAtSegment;
+    bool stopAtThickLines;
+  } cases[] = {
+      {"walking the elements", false, 10, false},
+      {"drawing the finished contours", true, kProfiles * 4 + 10, false},
+      {"rebuilding the finished contours", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& p : piece.Profiles()) p->DeleteAllEndElements();
+    CadDrawState state;
+    state.wholePieceView = c.wholePiece;
+    StopOnDrawRecorder r;
+    r.stopAtSegment = c.stopAtSegment;
+    r.stopAtThickLines = c.stopAtThickLines;
+    CadDrawPass pass(piece, solver, preview, r, state, &stop);
+    pass.DrawPiece();
+    const bool stopped = krn::IsStopRequested();
+    krn::ResetStopRequest();
+    ASSERT_TRUE(stopped);
+    const size_t last = c.stopAtThickLines ? kProfiles * 4 : c.stopAtSegment;
+    EXPECT_LE(r.segments.size(), last + 1);
+    size_t rebuilt = 0;
+    for (const auto& p : piece.Profiles()) rebuilt += p->EndElements().empty() ? 0 : 1;
+    if (c.stopAtThickLines) {
+      EXPECT_LE(rebuilt, 1u);
+    }
+  }
 }
 
 }  // namespace

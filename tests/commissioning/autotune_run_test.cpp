@@ -3,8 +3,10 @@
 // the refusals and the faults it mends (a thread that cannot be created, a move longer than the
 // recorder).
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "commissioning/autotune/AutotuneRun.h"
@@ -204,6 +206,26 @@ TEST_F(AutotuneRunTest, AnAbortInTheStartUpWaitStillRestoresEveryAxis) {
   EXPECT_TRUE(log.Phases().empty());
   ExpectEveryAxisBack();
   EXPECT_EQ(Force(1, 0), 0);
+}
+
+// The program's stop in the start-up wait (which has no time-out of its own): the run ends with
+// the clock standing and puts every axis back.
+TEST_F(AutotuneRunTest, TheStopEndsARunAndStillRestoresEveryAxis) {
+  ASSERT_TRUE(run.StartAutotuning());
+  ASSERT_GE(Pump([&] { return log.Has(AutotuneRun::kStatusBusy); }, 1000), 0);
+  Ticks(50);
+  ASSERT_TRUE(run.IsRunning());
+  const uint64_t tick = krn::TickCount();
+  CNC::RequestStop();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (run.IsRunning() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_FALSE(run.IsRunning());
+  EXPECT_EQ(krn::TickCount(), tick);
+  if (run.IsRunning()) run.Abort();
+  ASSERT_GE(Pump([&] { return !run.IsRunning(); }, 100000), 0);
+  krn::ResetStopRequest();
+  EXPECT_EQ(log.Entries().back().status, AutotuneRun::kStatusFailed);
+  ExpectEveryAxisBack();
 }
 
 TEST_F(AutotuneRunTest, AnAxisOutsideTheMachineIsRefusedBeforeAnythingChanges) {

@@ -1,6 +1,7 @@
 // The oscilloscope screen on the headless GUI, driven by key messages: recordings of an axis
 // that moves and of the I/O analyser, their exports (read back by Python's csv module and
 // Pillow), the plots in the frame buffer, the views and the keys that mode 2 refuses.
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -110,6 +111,26 @@ TEST_F(OscilloscopeTest, ARecordingOfAMovingAxisHoldsTheWholeRingOldestFirst) {
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Run);
   EXPECT_EQ(KeyShown(0), LS(3430));
   EXPECT_FALSE(KeyMarked(0));
+}
+
+// The program's stop during a recording: the acquisition ends and reads its recording out with
+// the clock standing, as its stop key would have.
+TEST_F(OscilloscopeTest, TheStopEndsARecording) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  ASSERT_NE(screen, nullptr);
+  Key(650);
+  ASSERT_TRUE(screen->IsAcquiring());
+  ASSERT_GE(Pump([&] { return false; }, 100, {"Oscilloscope"}), -1);
+  const uint64_t tick = krn::TickCount();
+  CNC::RequestStop();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (screen->IsRunning() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_FALSE(screen->IsRunning());
+  EXPECT_FALSE(screen->IsAcquiring());
+  EXPECT_EQ(krn::TickCount(), tick);
+  krn::ResetStopRequest();
+  AwaitIdle();
+  EXPECT_EQ(screen->Records().size(), 10000u);
 }
 
 // Soft key 8: the axis data file, read by Python's csv module, and the screen as a bitmap that

@@ -1,5 +1,7 @@
 // The spindle warm-up on the manual clock: the due decision from the idle time and the sequence
 // of a program against a spindle that records its calls.
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,6 +208,40 @@ TEST_F(WarmUp, OperatorStopRecordsNothing) {
   EXPECT_EQ(spindle.Calls(), (std::vector<std::string>{"M11 500", "M3", "M5"}));
   EXPECT_EQ(times().GetSpindleLastAbsStopTime(), stop);
   EXPECT_TRUE(cycle.CheckDue(0));
+}
+
+// The program's stop: a sequence waiting for the operator's OK after the tool change, or turning
+// its spindle, ends with the clock standing (the spindle stopped), and the stop waits for it.
+TEST_F(WarmUp, TheStopEndsTheSequenceInEitherWait) {
+  for (bool toolChange : {true, false}) {
+    SCOPED_TRACE(toolChange ? "waiting for the OK" : "turning");
+    data().toolNumber = toolChange ? 3 : 0;
+    spindle.activeTool = 1;
+    Program(1, {{500, 60, 0, 1}});
+    IdleFor(7200);
+    ASSERT_TRUE(cycle.Start(1));
+    RunUntil([&] {
+      if (toolChange) return Status().state == WARMUP_WAIT_OK;
+      return !spindle.Calls().empty() && spindle.Calls().back() == "M3";
+    });
+    const uint64_t tick = krn::TickCount();
+    CNC::RequestStop();
+    std::atomic<bool> ended{false};
+    std::thread stop([&] {
+      cycle.EndWithStop();
+      ended = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(krn::TickCount(), tick);
+    RunUntil([&] { return ended.load(); });
+    stop.join();
+    EXPECT_FALSE(cycle.IsRunning());
+    EXPECT_EQ(Status().state, WARMUP_STOPPED);
+    EXPECT_EQ(spindle.Calls().back(), toolChange ? "T3" : "M5");
+    krn::ResetStopRequest();
+  }
 }
 
 TEST_F(WarmUp, ToolChangeWaitsForTheOperatorsOk) {

@@ -346,6 +346,53 @@ TEST_F(HomingTest, NoAxesListedEndsAtOnceWithoutTouchingAnySetting) {
   EXPECT_FALSE(Flag(1, 0));
 }
 
+// Regression: a stop during the homing left its thread running into the end of the program,
+// where it read the axes while they were destroyed. The program's stop ends the run's waits in
+// either phase with the clock standing (the marker search's own thread with it), and the stop
+// waits for the thread: none is left.
+TEST_F(HomingTest, TheStopEndsTheHomingRunInEitherPhaseAndWaitsForIt) {
+  auto registered = [](const char* name) {
+    char n[32];
+    for (int32_t s = 0; s < CNC_THREAD_SLOTS; ++s) {
+      const uint32_t h = g_CNC.GetRegisteredThreadId(s);
+      if (h != 0 && krn::GetThreadName(h, n, sizeof n) && std::strcmp(n, name) == 0) return true;
+    }
+    return false;
+  };
+  const struct {
+    const char* phase;
+    std::function<bool()> reached;
+  } cases[] = {
+      {"switch search", [&] { return axes().IsAxisMoving(0) != 0 && Flag(3, 5); }},
+      {"marker search", [&] { return registered("AxeReference") && axes().IsAxisMoving(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase);
+    TearDown();
+    SetUp();
+    SwitchAndMarkerAxis(0);
+    SetGeneral(71, 1);
+    SetGeneral(72, 0);
+    Start();
+    ASSERT_EQ(AllAxeReference(), 1);
+    ASSERT_TRUE(RunUntil(c.reached));
+    CNC::RequestStop();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (HomingRunning() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(HomingRunning());
+    if (HomingRunning()) {
+      axes().SetEmergency(1);
+      RunUntil([&] { return !HomingRunning(); });
+    }
+    StopHomingThreads();
+    EXPECT_FALSE(registered("AxeReference"));
+    EXPECT_TRUE(krn::WaitForOtherThreads(0));
+    EXPECT_FALSE(Flag(1, 0));  // not referenced
+    krn::ResetStopRequest();
+  }
+}
+
 TEST_F(HomingTest, SecondStartWhileRunningIsRefused) {
   SwitchAndMarkerAxis(0);
   SetGeneral(71, 1);

@@ -78,4 +78,27 @@ TEST_F(DncDripFeed, LinesSentWhileTheChannelWaitsRunInOrder) {
   ch.Close();
 }
 
+// The program's stop during a drip feed: the run waiting for the client's next line ends, with
+// the clock standing, and the mailbox is closed with it.
+TEST_F(DncDripFeed, TheStopEndsARunWaitingForItsNextLine) {
+  IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
+  ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
+  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
+  PlayedRun run([&] {
+    ch.WaitCompileThread();
+    while (!ch.IsProgramActive()) Sleep(0);
+    ch.CycleStart();
+    while (ch.IsProgramActive()) Sleep(0);
+  });
+  Client client;
+  // The run started, and the channel waiting for its next line.
+  ASSERT_TRUE(run.Until([&] {
+    return ch.IsProgramActive() && ch.IsCycleStarted() && client.Ask({18}) == Bytes{18, 1};
+  }));
+  EXPECT_TRUE(run.EndsOnTheStop([&] { ch.Abort(); }));
+  EXPECT_EQ(ch.Dnc().IsClosed(), 1);
+  krn::ResetStopRequest();
+  ch.Close();
+}
+
 }  // namespace

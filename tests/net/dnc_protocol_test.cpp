@@ -1,6 +1,7 @@
 // DNC frames: CRC, header and sequence checks, the records and their replies, the failures that
 // end a request without a reply, and the search for a frame in the bytes received.
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -284,6 +285,29 @@ TEST_F(DncProtocol, UnmanagedRecordEndsTheRequestAfterFiveSecondsLoggedOnce) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(log.find("command not managed", first + 20), std::string::npos);
   EXPECT_NE(log.find("DNC Ether.: dead loop!"), std::string::npos);
+}
+
+// A request that waits on a record (here one it does not manage, which waits out its 5 s) ends on
+// the program's stop with the clock standing, without its dead-loop line.
+TEST_F(DncProtocol, TheStopEndsARequestThatWaits) {
+  Bytes f = Frame(1, 1, {4});
+  std::memcpy(receive_, f.data(), f.size());
+  std::atomic<bool> done{false};
+  bool ok = true;
+  std::thread worker([&] {
+    int32_t length = -1;
+    ok = protocol_.ProcessFrame(&length, static_cast<int32_t>(f.size()));
+    done = true;
+  });
+  CNC::RequestStop();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_TRUE(done.load());
+  while (!done) krn::AdvanceTicks(1);
+  worker.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Log().find("dead loop"), std::string::npos);
+  krn::ResetStopRequest();
 }
 
 TEST_F(DncProtocol, FindFrameTakesTheNextFrameInSequence) {

@@ -312,6 +312,34 @@ TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/BIG.BIN_TEMP"));
 }
 
+// The program's stop during a download from a slow server: the transfer's wait ends, the old
+// local file stays, and the worker's wait for its next command ends too: it ends by itself,
+// before anything closes the client.
+TEST_F(FtpClientTest, TheStopEndsATransferAndTheWorker) {
+  Put("BIG.BIN", std::string(400000, 'b'));
+  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
+  client_ = std::make_unique<FtpClient>(services_);
+  std::atomic<int32_t> progress{0};
+  client_->SetServerAddress("127.0.0.1");
+  client_->SetControlPort(server_.port);
+  client_->SetMessageTarget(&receiver_);
+  client_->SetProgress(&progress);
+  client_->StartWorker();
+  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+  client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
+  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
+  std::ofstream(Host("C:\\DL") + "/BIG.BIN") << "old";
+  client_->SetExpectedSize(400000);
+  client_->PostCommand("RETR", "BIG.BIN");
+  ASSERT_TRUE(Until([&] { return progress.load() > 0; }));
+  CNC::RequestStop();
+  EXPECT_TRUE(Until([&] { return !client_->IsRunning(); }));
+  EXPECT_LT(progress.load(), 100);
+  EXPECT_EQ(Slurp(Host("C:\\DL\\BIG.BIN")), "old");
+  krn::ResetStopRequest();
+}
+
 TEST(FtpReplies, CodesAndPassiveAddress) {
   struct Case {
     const char* reply;

@@ -41,6 +41,8 @@ class ManualClockMachine {
   void Stop() {
     g_CNC.Stop();
     krn::Shutdown();
+    // The stop asked for by this machine's Stop is not the next test's (which may build no CNC).
+    krn::ResetStopRequest();
     std::filesystem::remove_all(root);
   }
 

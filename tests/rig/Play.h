@@ -6,10 +6,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <utility>
 
+#include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "tests/rig/PlayedCycle.h"
 
@@ -80,6 +82,21 @@ class PlayedRun {
     if (m_Worker.joinable()) m_Worker.join();
   }
   bool Done() const { return m_Done; }
+  // The program's stop asked for (CNC::RequestStop) with the clock standing, as the stop leaves
+  // it until the very end: true when fn returned within `seconds` of host time without another
+  // tick. One that did not is released (an abort) and played to its end, so that a failing test
+  // does not hang.
+  bool EndsOnTheStop(const std::function<void()>& release, double seconds = 10.0) {
+    CNC::RequestStop();
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    while (!m_Done && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool ended = m_Done;
+    if (!ended && release) release();
+    Finish();
+    return ended;
+  }
 
  private:
   void Tick() {

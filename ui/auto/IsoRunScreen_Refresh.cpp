@@ -149,7 +149,8 @@ unsigned IsoRunScreen::RefreshThreadEntry(void* screen) {
 
 uint32_t IsoRunScreen::RefreshLoop() {
   IsoChannel& ch = Channel(m_Channel);
-  while (m_RefreshRunning == 1 && m_Closing == 0) {
+  // The program's stop ends the refresh, and every wait of it.
+  while (m_RefreshRunning == 1 && m_Closing == 0 && !krn::IsStopRequested()) {
     if (m_Suspended == 0) {
       DrawLock lock;
       RefreshDisplays();
@@ -160,14 +161,14 @@ uint32_t IsoRunScreen::RefreshLoop() {
       if (result != 0) {
         MessageQueue()->Push(PegMessage(kMsgShowRunResult, this, 0, result));
         ++m_ResultRequests;
-        WaitForSingleObject(m_ResultBoxClosed, INFINITE);
+        krn::WaitForObjectOrStop(m_ResultBoxClosed, INFINITE);
       }
       m_RefreshRunning = 0;
       break;
     }
     RestBetweenTurns();
   }
-  while (m_SimulationOpen == 1 && m_Closing == 0) RestBetweenTurns();
+  while (m_SimulationOpen == 1 && m_Closing == 0 && !krn::IsStopRequested()) RestBetweenTurns();
   if (m_Closing == 0) QueueToSelf(kMsgRefreshEnded);
   return 0;
 }
@@ -177,9 +178,11 @@ void IsoRunScreen::RestBetweenTurns() {
   const int64_t end = krn::NowUs() + int64_t{kTurnMs} * 1000;
   m_RestEndUs = end;
   ++m_Rests;
-  for (int64_t now = krn::NowUs(); now < end; now = krn::NowUs())
-    if (WaitForSingleObject(m_WakeEvent, static_cast<DWORD>((end - now + 999) / 1000)) ==
-        WAIT_OBJECT_0) {
+  for (int64_t now = krn::NowUs(); now < end; now = krn::NowUs()) {
+    const DWORD woken =
+        krn::WaitForObjectOrStop(m_WakeEvent, static_cast<DWORD>((end - now + 999) / 1000));
+    if (woken == krn::WAIT_STOPPED) return;
+    if (woken == WAIT_OBJECT_0) {
       // Woken by "Cycle|End": later rests wait again, unless the screen is going meanwhile.
       if (m_Closing == 0) {
         ResetEvent(m_WakeEvent);
@@ -187,6 +190,7 @@ void IsoRunScreen::RestBetweenTurns() {
       }
       return;
     }
+  }
 }
 
 void IsoRunScreen::TakeSnapshot() {

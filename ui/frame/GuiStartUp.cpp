@@ -1,6 +1,6 @@
 #include "ui/frame/GuiStartUp.h"
 
-#include <csignal>
+#include <atomic>
 
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
@@ -14,7 +14,7 @@ std::string g_Display = "none";
 std::string g_DataFolder;
 HANDLE g_GuiThread = 0;
 // A stop asked for before the GUI thread exists (a signal during the start-up) still counts.
-volatile sig_atomic_t g_ExitRequested = 0;
+std::atomic<bool> g_ExitRequested{false};
 
 }  // namespace
 
@@ -34,6 +34,8 @@ void ConfigureGui(const std::string& display, const std::string& dataFolder) {
 HANDLE MainFrame::StartGui() { return StartGuiKit(); }
 
 void MainFrame::RunGui() { GUI_StartUp(GetPresentationManager()); }
+
+void MainFrame::EndGui() { StopReleaseJobs(); }
 
 HANDLE StartGuiKit() {
   g_GuiThread = gui::StartGuiThread(nullptr, nullptr, true);
@@ -75,6 +77,12 @@ void CloseGuiKit() {
 }
 
 void RequestGuiExit() {
-  g_ExitRequested = 1;
+  g_ExitRequested = true;
   gui::EndGuiLoop();
+  PegThing::MessageQueue()->Wake();  // the loop sees it now, not at its next time-out
+}
+
+void RequestControllerStop() {
+  CNC::RequestStop();
+  RequestGuiExit();
 }

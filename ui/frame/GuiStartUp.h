@@ -21,5 +21,8 @@ void GUI_StartUp(void* presentationManager);
 int32_t SelectLanguage();
 // Closes the display back end once the GUI thread has ended.
 void CloseGuiKit();
-// Asks the GUI thread to end (operator shut-down, SIGINT/SIGTERM); safe in a signal handler.
+// Asks the GUI thread to end (operator shut-down, the stop); any thread but a signal handler.
 void RequestGuiExit();
+// The controller's stop, as a stop signal asks for it: the program's stop request (every
+// stop-aware wait ends) and the end of the GUI thread, after which CNC_Main stops the machine.
+void RequestControllerStop();

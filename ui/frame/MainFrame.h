@@ -197,6 +197,7 @@ class MainFrame : public OperatorDisplay {
   // ---- Start of the GUI (GuiStartUp) ------------------------------------------------------------
   HANDLE StartGui() override;
   void RunGui() override;
+  void EndGui() override;
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   // Set by the channel thread that runs the cycle, read by the boolean engine on any channel's.
   int32_t GetPocketChannel() const { return m_PocketChannel.load(std::memory_order_relaxed); }

@@ -94,7 +94,7 @@ void MainFrame::QueueLinesForRelease(std::deque<char*>& lines) {
   // 50 ms for the worker to take them first. A polling wait, not Sleep: on the manual clock
   // (nobody moves time for the GUI thread while a screen closes) it still ends.
   const int period = krn::GetTimerPeriod();
-  krn::WaitForTicks(static_cast<uint32_t>(period > 0 && period < 50 ? 50 / period : 1));
+  krn::WaitForTicksOrStop(static_cast<uint32_t>(period > 0 && period < 50 ? 50 / period : 1));
 }
 
 // The lock is held only to move pointers, never while memory is released.

@@ -35,8 +35,9 @@ unsigned ManualScreen::CycleThreadEntry(void* screen) {
 }
 
 int32_t ManualScreen::CycleThreadLoop() {
-  while (m_CycleThreadRunning && m_Machine.IsEmergency() == 0) CycleTurn();
-  // The screen must outlive any dialog it still shows.
+  while (m_CycleThreadRunning && m_Machine.IsEmergency() == 0 && !krn::IsStopRequested()) CycleTurn();
+  // The screen must outlive any dialog it still shows (at the stop the screens close, and the
+  // dialogs with them, as the GUI ends).
   while (m_ModalChildOpen) WaitNextTick();
   m_CycleThreadRunning = 0;
   PostToSelf(MSG_THREAD_ENDED);
@@ -82,19 +83,23 @@ void ManualScreen::WaitNextTick() { krn::WaitForTicks(1); }
 // stays a tick waiter (suspension, the tests' tick-by-tick handshake) through the pause.
 void ManualScreen::PauseTurn() {
   const int64_t until = krn::NowUs() + 50'000;
-  while (krn::NowUs() < until) WaitNextTick();
+  while (krn::NowUs() < until && !krn::IsStopRequested()) WaitNextTick();
 }
 
 // The box is the GUI thread's to show; the worker waits for the operator's answer, keeping the
 // screen alive meanwhile as any open dialog does. A screen that goes meanwhile ends the wait
-// without an answer (0).
+// without an answer (0); so does the program's stop, the box still counted as open until the
+// screen goes.
 int32_t ManualScreen::RunBoxOnGuiThread(int32_t titleId, int32_t textId) {
   m_BoxTitle = titleId;
   m_BoxText = textId;
   m_BoxResult = 0;
   m_ModalChildOpen = 1;
   PostToSelf(MSG_WORKER_BOX);
-  while (WaitForSingleObject(m_BoxDone, INFINITE) != WAIT_OBJECT_0) {
+  for (;;) {
+    const DWORD r = krn::WaitForObjectOrStop(m_BoxDone, INFINITE);
+    if (r == WAIT_OBJECT_0) break;
+    if (r == krn::WAIT_STOPPED) return 0;
   }
   m_ModalChildOpen = 0;
   return m_BoxResult;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -95,6 +96,27 @@ TEST_F(Sockets, AWaitEndsOnTheKernelClockOrOnAStop) {
   run = false;
   stopped.join();
   EXPECT_EQ(result.load(), int(net::WaitResult::Stopped));
+}
+
+// The program's stop ends every wait of the layer (a socket without a time limit, a pause), as a
+// cleared run flag does, with the kernel clock standing.
+TEST_F(Sockets, TheProgramsStopEndsEveryWait) {
+  net::Socket client, served;
+  Connected(&client, &served);
+  std::atomic<bool> run{true};  // cleared only if the stop failed, to end the test
+  std::atomic<int> result{-1}, paused{-1};
+  std::thread waiter([&] { result = int(net::WaitReady(served, false, -1, &run)); });
+  std::thread pauser([&] { paused = net::Pause(1'000'000, &run) ? 1 : 0; });
+  krn::RequestStop();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((result == -1 || paused == -1) && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  EXPECT_EQ(result.load(), int(net::WaitResult::Stopped));
+  EXPECT_EQ(paused.load(), 0);
+  run = false;
+  waiter.join();
+  pauser.join();
+  krn::ResetStopRequest();
 }
 
 TEST_F(Sockets, FailedSetUpsLeaveNoSocket) {

@@ -140,6 +140,26 @@ TEST_F(RunScreenEnd, AScreenClosedWhileItsThreadWaitsForTheResultBoxEndsTheThrea
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
 }
 
+// The program's stop while the thread waits for the result box: the wait ends with the clock
+// standing and the box unanswered (as the screens go, nobody may ever answer it); the box asked
+// for is still shown and answered, and the screen goes.
+TEST_F(RunScreenEnd, TheStopEndsTheThreadsWaitForTheResultBox) {
+  IsoRunScreen* s = Running();
+  PlaceAtLine7();
+  EndRun(11);
+  ASSERT_TRUE(TurnToBox(s));
+  EXPECT_FALSE(Ended());
+  const uint64_t tick = krn::TickCount();
+  CNC::RequestStop();
+  EXPECT_TRUE(WaitUntil([] { return Ended(); }));
+  EXPECT_EQ(krn::TickCount(), tick);
+  Probe answer([&] { QueueKey(gui::KEY_ESC); });
+  answer.Queue();
+  RunWithClock();
+  EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+  krn::ResetStopRequest();
+}
+
 // Every result the channel stores for a run gets its own box: only the program's own end is a
 // finished cycle; every other end is a failure titled with the program and naming what ended the
 // run (the refused block's warning, the emergency's alarm, the limit) and the line.

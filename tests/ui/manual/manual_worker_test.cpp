@@ -1,6 +1,7 @@
 // The "Cycle Manual" worker and the soft-key pages, on the manual clock: how the screen closes
 // through its worker, the jog inhibit, the preset moves, one worker at a time, the page captions,
 // the jog selector's steps and the over-travel selector.
+#include <chrono>
 #include <cstring>
 
 #include "motion/AXES_Module.h"
@@ -91,6 +92,29 @@ TEST_F(ManualWorker, WorkerBoxIsShownByTheGuiThreadWhileTheWorkerWaits) {
   EXPECT_TRUE(shownOnGui);
   EXPECT_NE(result.load(), -1);
   EXPECT_TRUE(ScreenAlive());
+}
+
+// The program's stop while a worker waits for the answer to its box: the wait ends without an
+// answer, with the clock standing; the screen stays marked as showing a box (the worker holds it
+// open) until the box, still shown by the GUI thread, has been answered and the screen goes.
+TEST_F(ManualWorker, TheStopEndsTheWorkersWaitForItsBox) {
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  std::atomic<int32_t> result{-1};
+  std::thread worker([&] { result = ManualScreenProbe::WorkerBox(s, 1123, 424); });
+  while (PegThing::MessageQueue()->IsEmpty()) std::this_thread::yield();  // the box asked for
+  const uint64_t tick = krn::TickCount();
+  CNC::RequestStop();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (result == -1 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(krn::TickCount(), tick);
+  EXPECT_TRUE(ManualScreenProbe::ModalChildOpen(s));
+  Probe answer([&] { QueueKey(gui::KEY_ESC); });
+  answer.Queue();
+  Run();
+  worker.join();
+  krn::ResetStopRequest();
 }
 
 // The screen goes while its worker waits for the answer to the box of a failed line: closed while

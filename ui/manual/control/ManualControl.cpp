@@ -215,4 +215,4 @@ void ManualControl::MovePoint(int32_t index, int32_t shownAxis, int32_t channelA
   SetManualCommand(next);
 }
 
-void ManualControl::WaitNextTick() { krn::WaitForTicks(1); }
+void ManualControl::WaitNextTick() { krn::WaitForTicksOrStop(1); }

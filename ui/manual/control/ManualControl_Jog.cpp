@@ -52,6 +52,9 @@ bool IsBusyForKeys(int32_t command) {
   return command == 25 || (command >= 30 && command <= 34) || (command >= 37 && command <= 46);
 }
 
+// An emergency or the program's stop ends every wait of a jog.
+bool Halted(ScreenMachine& machine) { return machine.IsEmergency() != 0 || krn::IsStopRequested(); }
+
 }  // namespace
 
 // ---- Keys of the panel ----------------------------------------------------------------------------
@@ -340,7 +343,7 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
     m_Machine.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
                       AxisParam(JogMachineAxis(), axp::POTENTIOMETER));
   m_RapidSwitched = false;
-  while (GetJogKeyMask() != 0 && m_Machine.IsEmergency() == 0) WaitNextTick();
+  while (GetJogKeyMask() != 0 && !Halted(m_Machine)) WaitNextTick();
   if (command == 4) {
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     m_NoJogAxis = 1;
@@ -354,7 +357,7 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
 
 void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
   const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
-  while (m_Machine.IsAxisMoving(machineAxis) && m_Machine.IsEmergency() == 0) {
+  while (m_Machine.IsAxisMoving(machineAxis) && !Halted(m_Machine)) {
     const uint32_t mask = GetJogKeyMask();
     const bool rapid = IsRapidKeyPressed();
     if (latched) {
@@ -454,7 +457,7 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
   if (impulse == 0.0) return 1;
   const int32_t start = m_Machine.GetTimeMs();
   while (ElapsedMs(start, m_Machine.GetTimeMs()) < 200) {
-    if (!IsJogKeyIdPressed(keyId) || m_Machine.IsEmergency()) return 0;
+    if (!IsJogKeyIdPressed(keyId) || Halted(m_Machine)) return 0;
     m_View.Refresh();
     WaitNextTick();
   }
@@ -463,7 +466,7 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
 
 // Waits until a stopped axis stands, so that the move started next is not refused as busy.
 static void WaitAxisStands(ScreenMachine& machine, int32_t machineAxis) {
-  while (machine.IsAxisMoving(machineAxis) && machine.IsEmergency() == 0) krn::WaitForTicks(1);
+  while (machine.IsAxisMoving(machineAxis) && !Halted(machine)) krn::WaitForTicksOrStop(1);
 }
 
 void ManualControl::EnterRapid() {

@@ -150,7 +150,7 @@ void PlcDebuggerScreen::RemoveBreakpoint() {
   IsoChannel& ch = Channel(s.channel);
   if (!ch.IsBreakpoint(s.slot, s.line)) return;
   ch.RemoveBreakpoint(s.slot, s.line);
-  Sleep(kTakeUpMs);
+  krn::SleepOrStop(kTakeUpMs);
   if (ch.IsBreakpoint(s.slot, s.line)) return;
   s.listing->SetBreakpointMark(s.line, 0);
   RedrawView();
@@ -390,7 +390,7 @@ void PlcDebuggerScreen::SwitchProgram(bool previous) {
   previous ? m_View->PreviousFile() : m_View->NextFile();
   RedrawView();
   UpdateScrollBar();
-  Sleep(kTakeUpMs);
+  krn::SleepOrStop(kTakeUpMs);
   m_FollowOwnProgramOnly = true;
   m_Busy = false;
 }
