@@ -9,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/RealTimeConvert.h"
+#include "motion/AxisHoming.h"
 #include "core/params/AxisParams.h"
 #include "io/mlink/MLINK_Module.h"
 #include "motion/AXES_Module.h"

@@ -9,13 +9,17 @@
 #include "core/Maintenance.h"
 #include "core/ProductionLog.h"
 #include "io/can/CAN_Module.h"
+#include "io/can/CanHost.h"
 #include "io/mlink/MLINK_Module.h"
+#include "io/mlink/MLinkHost.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesHost.h"
 #include "motion/AxisHoming.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/StartUpFindings.h"
 #include "core/WarmUpCheck.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
@@ -39,6 +43,79 @@ class NoProductionLog final : public ProductionLog {
 
 // Defined before g_CNC, so that it outlives every thread that logs through the CNC object.
 NoProductionLog g_NoProductionLog;
+
+// The start-up findings of the readers the CNC object owns go to its own findings and log.
+class CncStartUpFindings final : public StartUpFindings {
+ public:
+  void NoteUnreadFile(const char* path, int32_t code, int32_t index) override {
+    g_CNC.NoteUnreadFile(path, code, index);
+  }
+  bool ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines) override {
+    return g_CNC.ReportFileFindings(path, found, fullLines);
+  }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+};
+
+CncStartUpFindings g_StartUpFindings;
+
+// The axes' questions to the controller and their faults' reports.
+class CncAxesHost final : public AxesHost {
+ public:
+  bool IsCycleEnabled() override { return g_CNC.IsCycleEnabled() != 0; }
+  char GetAxisLetter(int32_t axis) override { return g_CNC.GetAxisLetter(axis); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+  void SetPendingMessage(const char* text) override { g_CNC.SetPendingMessage(text); }
+};
+
+CncAxesHost g_AxesHost;
+
+// The field-bus driver's view of the controller: its network settings and records, the PLC bits
+// of the servo enable and the torque temporaries, the emergency, the time base and the log.
+class CncMLinkHost final : public MLinkHost {
+ public:
+  uint32_t GetMLinkConfig() override { return g_CNC.GetMLinkConfig(); }
+  uint32_t GetStationWord(int32_t axis) override { return g_CNC.GetStationWord(axis); }
+  MLINK_NetStatus& MLinkStatus() override { return g_CNC.MLinkStatus(); }
+  MLINK_StationData& MLinkStations() override { return g_CNC.MLinkStations(); }
+  char GetAxisLetter(int32_t axis) override { return g_CNC.GetAxisLetter(axis); }
+  bool IsEmergency() override { return g_CNC.IsEmergency() != 0; }
+  int32_t GetPlcOutputBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetOutputBit(byte, bit); }
+  int32_t GetPlcOutputForce(int32_t byte, int32_t bit) override {
+    return g_CNC.Plc().GetOutputForce(byte, bit);
+  }
+  int32_t GetPlcFlagBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetFlagBit(byte, bit); }
+  void SetPlcTemporary(int32_t index, int32_t value) override { g_CNC.Plc().SetTemporary(index, value); }
+  int32_t GetTimeMs() override { return g_CNC.GetTimeMs(); }
+  void WaitMs(int32_t ms) override { g_CNC.WaitMs(ms); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+  bool EndStoppedThread(uint32_t thread, const char* name) override { return g_CNC.EndStoppedThread(thread, name); }
+};
+
+CncMLinkHost g_MLinkHost;
+
+// The CAN and serial units' view of the controller: its module, the remote units' counts, the
+// CAN parameters, the PLC image, the LED bar, the waits and the log.
+class CncCanHost final : public CanHost {
+ public:
+  CAN_Module& Can() override { return g_CNC.Can(); }
+  void WaitMs(int32_t ms) override { g_CNC.WaitMs(ms); }
+  void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
+  void SetRemoteExpected(int32_t bus, int32_t count) override { g_CNC.SetRemoteExpected(bus, count); }
+  void AddRemoteExpected(int32_t bus, int32_t count) override { g_CNC.AddRemoteExpected(bus, count); }
+  void AddRemoteReceived(int32_t bus, int32_t count) override { g_CNC.AddRemoteReceived(bus, count); }
+  void ResetRemoteCounts(int32_t bus) override { g_CNC.ResetRemoteCounts(bus); }
+  void SetCanParam(int32_t number, double value) override { g_CNC.SetParam(PAR_CAN, 0, number, value); }
+  int32_t GetPlcTemporary(int32_t index) override { return g_CNC.Plc().GetTemporary(index); }
+  void SetPlcTemporary(int32_t index, int32_t value) override { g_CNC.Plc().SetTemporary(index, value); }
+  void SetPlcInputByte(int32_t byte, int32_t value) override { g_CNC.Plc().SetInputByte(byte, value); }
+  int32_t GetPlcFlagBit(int32_t byte, int32_t bit) override { return g_CNC.Plc().GetFlagBit(byte, bit); }
+  int32_t GetPlcAnalogDrive(int32_t axis) override { return g_CNC.Plc().GetAnalogDrive(axis); }
+  int32_t GetPlcAxisGain(int32_t axis) override { return g_CNC.Plc().GetAxisGain(axis); }
+  int32_t IsLedFrameDue() override { return g_CNC.LedBar().IsFrameDue(); }
+  uint8_t NextLedByte() override { return g_CNC.LedBar().GetNextByte(); }
+};
+
+CncCanHost g_CanHost;
 
 }  // namespace
 
@@ -123,13 +200,22 @@ CNC::CNC()
       m_MathModule(m_Modules->math),
       m_MLinkModule(m_Modules->mlink) {
   krn::ResetStopRequest();
+  // The parameter readers and the saves of every module reach the store and the log through these.
+  InstallParamSource(this);
+  ReplacementFile::SetFailureReport([](const char* path) { g_CNC.ReportSaveFailure(path); });
   // The ISO side decides a move's owner channel, guard feed and M16 macro before the axes see it.
   m_AxesModule.SetMovePreparer(&IsoModule::PrepareAxesMove);
   // Homing reaches the channels' variables and macros through the ISO side's access.
   SetHomingChannels(&IsoHomingChannels());
   // The axes' moves and questions outside the real-time step read the PLC's flags at the call.
   SetAxesPlcFlags(&PlcAxesFlags());
-  m_Maintenance = new (std::nothrow) Maintenance();
+  // The axes ask whether the cycle runs and for axis letters, and report their files, through it.
+  SetAxesHost(&g_AxesHost);
+  // The field-bus driver's questions and reports.
+  SetMLinkHost(&g_MLinkHost);
+  // The CAN and serial units' questions and reports.
+  SetCanHost(&g_CanHost);
+  m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
   m_FirstCycle = 1;
@@ -193,6 +279,8 @@ CNC::CNC()
 }
 
 CNC::~CNC() {
+  RemoveParamSource(this);
+  ReplacementFile::SetFailureReport(nullptr);
   DeleteCriticalSection(&m_StatsLock);
   DeleteCriticalSection(&m_ParamLock);
   DeleteCriticalSection(&m_EmergencyTextLock);

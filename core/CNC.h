@@ -17,6 +17,7 @@
 #include "core/MachineTime.h"
 #include "core/RGB_LED_BAR.h"
 #include "core/ToolRecord.h"
+#include "core/params/ParamSource.h"
 #include "io/can/RemoteRecords.h"
 #include "io/mlink/MLINK_Records.h"
 
@@ -34,21 +35,6 @@ class WarmUpCheck;
 struct CncModules;
 struct TextFileFindings;
 
-// Parameter file codes.
-enum ParamFileCode : int32_t {
-  PAR_CAN = 1,
-  PAR_GENERAL = 2,
-  PAR_AXIS = 3,
-  PAR_INPUT = 4,
-  PAR_OUTPUT = 5,
-  PAR_ORIGIN = 6,
-  PAR_TOOLS = 7,
-  PAR_USER = 8,
-  PAR_MAINTENANCE = 9,
-  PAR_ORIGIN_OFFSET = 10,
-  PAR_PASSWORDS = 11,  // not a parameter file: the passwords' settings file, checked at start-up
-};
-
 // Bits of the start-up result.
 enum StartUpBits : uint32_t {
   STARTUP_PARAM_FILE = 1,
@@ -62,7 +48,6 @@ enum StartUpBits : uint32_t {
   STARTUP_MLINK = 256,
 };
 
-constexpr int CNC_AXES = 8;
 constexpr int CNC_THREAD_SLOTS = 20;
 constexpr int CNC_THREAD_NAME = 40;
 constexpr int TRACE_SAMPLES = 10000;
@@ -87,7 +72,7 @@ struct AxisReferenceRecord {
   int32_t warningAxis = 0;
 };
 
-class CNC : public ControllerServices {
+class CNC : public ControllerServices, public ParamSource {
  public:
   CNC();
   virtual ~CNC();
@@ -392,15 +377,15 @@ class CNC : public ControllerServices {
   int32_t RestartMLink();
 
   // ---- Parameter store ----------------------------------------------------------------------------
-  double GetParam(int32_t file, int32_t index, int32_t number);
+  double GetParam(int32_t file, int32_t index, int32_t number) override;
   void SetParam(int32_t file, int32_t index, int32_t number, double value);
-  double GetAppliedParam(int32_t file, int32_t index, int32_t number);
+  double GetAppliedParam(int32_t file, int32_t index, int32_t number) override;
   // Counts the writes of the applied copies (general and axis), so that the real-time side may
   // keep the values it reads and take them again only after a change.
   uint32_t GetAppliedParamsVersion() const {
     return m_AppliedParamsVersion.load(std::memory_order_acquire);
   }
-  double GetParamByNumber(int32_t n);
+  double GetParamByNumber(int32_t n) override;
   void SetParamByNumber(int32_t n, double value);
   int32_t LoadParamFile(int32_t file);
   int32_t SaveParamFile(int32_t file);

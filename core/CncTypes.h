@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+constexpr int CNC_AXES = 8;  // machine axes 0-7
+
 // What the machine logic and the channels have decided for one motion channel, filled by
 // CNC::FillAxesInputStates before every axes' cycle, so that the cycle asks neither the PLC nor
 // the ISO channels back.

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
+#include "core/StartUpFindings.h"
 #include "core/TextLines.h"
 #include "platform/kernel/files.h"
 
@@ -17,7 +17,7 @@ const int32_t kProgramBase[WARMUP_LEVELS] = {5, 50, 95, 140};
 
 }  // namespace
 
-Maintenance::Maintenance() {
+Maintenance::Maintenance(StartUpFindings& findings) : m_Findings(findings) {
   std::snprintf(m_Path, sizeof m_Path, "%s\\%s", "C:\\PAR", "MAINTENANCEPAR.TXT");
   ClearTable();
   ClearState();
@@ -38,7 +38,7 @@ void Maintenance::SetValue(double value, int32_t n) {
 uint8_t Maintenance::Load() {
   if (ReadFile()) return 1;
   if (GetFileAttributesA(m_Path) != INVALID_FILE_ATTRIBUTES) {  // there but unreadable
-    g_CNC.NoteUnreadFile(m_Path, 9, 0);
+    m_Findings.NoteUnreadFile(m_Path, 9, 0);
     return 0;
   }
   return SaveFile();
@@ -66,14 +66,14 @@ uint8_t Maintenance::ReadFile() {
       continue;
     }
     if (n < 0 || n >= MAINTENANCE_PARAMS) {
-      g_CNC.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range");
+      m_Findings.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range");
       break;
     }
     m_Table[n] = value;
     ++found.values;
   }
   std::fclose(in);
-  g_CNC.ReportFileFindings(m_Path, found, MAINTENANCE_PARAMS);
+  m_Findings.ReportFileFindings(m_Path, found, MAINTENANCE_PARAMS);
   return 1;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class StartUpFindings;
+
 constexpr int MAINTENANCE_PARAMS = 250;
 constexpr int WARMUP_LEVELS = 4;
 constexpr int WARMUP_STEPS = 10;
@@ -38,9 +40,10 @@ struct WarmUpData {
   double value201;
 };
 
+// Reports what it finds in its file to the StartUpFindings it is built with (the CNC object's).
 class Maintenance {
  public:
-  Maintenance();
+  explicit Maintenance(StartUpFindings& findings);
 
   void ClearTable();
   void ClearState();
@@ -56,6 +59,7 @@ class Maintenance {
  private:
   void ApplyPrograms();
 
+  StartUpFindings& m_Findings;
   double m_Table[MAINTENANCE_PARAMS];
   char m_Path[256];
   WarmUpData m_WarmUp;

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/CNC.h"
+#include "core/CncTypes.h"
+#include "core/params/ParamSource.h"
 
 // Truncated toward zero and limited to the i32 range; NaN gives 0.
 inline int32_t SaturateInt(double v) {
@@ -38,13 +39,13 @@ inline int32_t ElapsedMs(int32_t from, int32_t to) {
   return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
 }
 
-// Parameters in force, as integers.
-inline int32_t AppliedGeneralInt(CNC& cnc, int32_t number) {
-  return SaturateInt(cnc.GetAppliedParam(PAR_GENERAL, 0, number));
+// Parameters in force, as integers, from the store the caller holds.
+inline int32_t AppliedGeneralInt(ParamSource& store, int32_t number) {
+  return SaturateInt(store.GetAppliedParam(PAR_GENERAL, 0, number));
 }
 
-inline int32_t AppliedAxisInt(CNC& cnc, int32_t axis, int32_t number) {
-  return SaturateInt(cnc.GetAppliedParam(PAR_AXIS, axis, number));
+inline int32_t AppliedAxisInt(ParamSource& store, int32_t axis, int32_t number) {
+  return SaturateInt(store.GetAppliedParam(PAR_AXIS, axis, number));
 }
 
 // Machine axes 0-7.

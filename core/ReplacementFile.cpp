@@ -4,12 +4,12 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "platform/kernel/files.h"
 
 namespace {
 
 std::atomic<bool> g_KeepBackups{false};
+std::atomic<void (*)(const char*)> g_FailureReport{nullptr};
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -44,6 +44,8 @@ ReplacementFile::ReplacementFile(const char* path, bool binary)
     : m_Path(path), m_SidePath(krn::SideFilePath(path, "NEW")), m_Binary(binary) {}
 
 void ReplacementFile::SetKeepBackups(bool keep) { g_KeepBackups = keep; }
+
+void ReplacementFile::SetFailureReport(void (*report)(const char* path)) { g_FailureReport = report; }
 
 bool ReplacementFile::Open() {
   m_Content.clear();
@@ -88,7 +90,9 @@ void ReplacementFile::Write(const void* data, size_t size) {
 int32_t ReplacementFile::Commit(bool report) {
   bool ok = m_Open && !m_Failed && Replace();
   m_Open = false;
-  if (!ok && report) g_CNC.ReportSaveFailure(m_Path.c_str());
+  if (!ok && report) {
+    if (auto* hear = g_FailureReport.load()) hear(m_Path.c_str());
+  }
   return ok ? 1 : 0;
 }
 

@@ -49,6 +49,10 @@ class ReplacementFile {
   // its place).
   static void SetKeepBackups(bool keep);
 
+  // Who hears of a failed save that reports (the CNC object installs its start-up log and
+  // operator message as it is built; nullptr: nobody).
+  static void SetFailureReport(void (*report)(const char* path));
+
  private:
   bool Replace();
   bool SameAsFile() const;

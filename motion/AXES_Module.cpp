@@ -4,13 +4,13 @@
 
 #include <atomic>
 
-#include "core/CNC.h"
+#include "motion/AxesHost.h"
 
 namespace {
 std::atomic<bool> g_CyclePlayedOutside{false};
 }  // namespace
 
-bool AxesCycleRunning() { return g_CNC.IsCycleEnabled() || g_CyclePlayedOutside.load(); }
+bool AxesCycleRunning() { return GetAxesHost().IsCycleEnabled() || g_CyclePlayedOutside.load(); }
 
 void SetAxesCyclePlayedOutside(bool on) { g_CyclePlayedOutside = on; }
 

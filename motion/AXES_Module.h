@@ -368,4 +368,3 @@ class AXES_Module {
   int32_t m_RoutingLocked = 0;
 };
 
-#include "motion/AxisHoming.h"

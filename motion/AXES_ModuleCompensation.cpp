@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/math/Numbers.h"
 #include "core/params/AxisParams.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesHost.h"
 #include "motion/channel/CompensationFile.h"
 
 namespace {
@@ -32,11 +32,12 @@ void ReportTableFile(const char* path, int32_t result, bool wanted) {
     std::snprintf(text, sizeof text, "AXES: compensation file %s not found, table off", path);
   else
     return;
-  g_CNC.WriteStartUpLog(2, text);
+  AxesHost& host = GetAxesHost();
+  host.WriteStartUpLog(2, text);
   const char* name = std::strrchr(path, '\\');
   char warning[60];
   std::snprintf(warning, sizeof warning, "Compensation file error: %s", name ? name + 1 : path);
-  g_CNC.SetPendingMessage(warning);
+  host.SetPendingMessage(warning);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // controller per second, ramp times as whole milliseconds, positions in machine coordinates.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/math/Numbers.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"

@@ -3,11 +3,11 @@
 // channel of the axis (channel mode) or to the direct controller (direct mode).
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/math/Numbers.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxesHost.h"
 #include "motion/AxesPlcFlags.h"
 
 // Special moves are refused in emergency and while any axis stands on a travel limit.
@@ -80,7 +80,7 @@ int32_t AXES_Module::IsHandwheelEnabled(int32_t axis) {
   if (gen::Get(gen::HANDWHEEL_SOURCE) == 0.0 || gen::Get(gen::HANDWHEEL_DIVISOR) == 0.0 ||
       !handwheelMode)
     return 0;
-  switch (g_CNC.GetAxisLetter(axis)) {
+  switch (GetAxesHost().GetAxisLetter(axis)) {
     case 'X': return plc.IsHandwheelAxisChosen(0) ? 1 : 0;
     case 'Y': return plc.IsHandwheelAxisChosen(1) ? 1 : 0;
     case 'Z': return plc.IsHandwheelAxisChosen(2) ? 1 : 0;

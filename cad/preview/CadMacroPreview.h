@@ -1,9 +1,9 @@
 // The sketch of a machining macro in the drawing: the macro's ISO block is compiled on the
 // graphic channel into the immediate slot, its G number's decimals pick the form's variant and
 // option states, and one drawing rule per G number draws holes, circles, slots, polygons and
-// pockets, and the lathe cycles' shapes in the Z-X plane. Pattern macros record their hole positions so that the under-macros hung below them
-// are drawn at every position. The channel and the tool radii are the CadMachine's. Runs on the
-// editor's drawing thread.
+// pockets, and the lathe cycles' shapes in the Z-X plane. Pattern macros record their hole
+// positions so that the under-macros hung below them are drawn at every position. The channel
+// and the tool radii are the CadMachine's. Runs on the editor's drawing thread.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The register layer of the CAN module: the two BasicCAN controllers of the CAN card, one per
 // bus, each a window of byte registers in physical memory.
-#include "core/CNC.h"
 #include "io/can/CAN_Module.h"
+#include "io/can/CanHost.h"
 #include "io/can/CanFields.h"
 #include "platform/kernel/hardware.h"
 
@@ -70,7 +70,7 @@ int32_t CAN_Module::InitController(uint32_t segment) {
 // The card resets a controller when its reset register is written back.
 int32_t CAN_Module::ResetBus(int32_t bus) {
   WriteRegister(bus, REG_CARD_RESET, ReadRegister(bus, REG_CARD_RESET));
-  g_CNC.WaitMs(100);
+  GetCanHost().WaitMs(100);
   return 1;
 }
 
@@ -79,22 +79,22 @@ int32_t CAN_Module::ConfigureBus(int32_t bus, CanBusTiming timing) {
   WriteRegister(bus, REG_CONTROL, CONTROL_RESET_REQUEST);
   WriteRegister(bus, REG_CARD_RESET, ReadRegister(bus, REG_CARD_RESET));
   WriteRegister(bus, REG_CONTROL, CONTROL_RESET_REQUEST);
-  g_CNC.WaitMs(100);
+  GetCanHost().WaitMs(100);
   WriteRegister(bus, REG_CLOCK_DIVIDER,
                 static_cast<uint8_t>(ReadRegister(bus, REG_CLOCK_DIVIDER) & ~CLOCK_EXTENDED_MODE));
-  g_CNC.WaitMs(10);
+  GetCanHost().WaitMs(10);
   WriteRegister(bus, REG_CONTROL, CONTROL_RESET_REQUEST);
-  g_CNC.WaitMs(10);
+  GetCanHost().WaitMs(10);
   WriteRegister(bus, REG_BUS_TIMING0, timing.busTiming0);
   WriteRegister(bus, REG_BUS_TIMING1, timing.busTiming1);
-  g_CNC.WaitMs(10);
+  GetCanHost().WaitMs(10);
   if (ReadRegister(bus, REG_BUS_TIMING0) != timing.busTiming0 ||
       ReadRegister(bus, REG_BUS_TIMING1) != timing.busTiming1)
     return 0;
   WriteRegister(bus, REG_ACCEPTANCE_CODE, timing.acceptanceCode);
   WriteRegister(bus, REG_ACCEPTANCE_MASK, timing.acceptanceMask);
   WriteRegister(bus, REG_OUTPUT_CONTROL, OUTPUT_NORMAL_PUSH_PULL);
-  g_CNC.WaitMs(10);
+  GetCanHost().WaitMs(10);
   return 1;
 }
 

@@ -2,10 +2,10 @@
 // entry points and the error word of each bus.
 #include "io/can/CAN_Module.h"
 
-#include "core/CNC.h"
 #include "core/params/CanParams.h"
 #include "io/can/CanFields.h"
-#include "io/plc/PLC_Module.h"
+#include "io/can/CanHost.h"
+#include "io/plc/PlcLayout.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -38,7 +38,7 @@ CAN_Module::CAN_Module() = default;
 CAN_Module::~CAN_Module() = default;
 
 int32_t Config_Remote_Data(int32_t cardType, int32_t serialPort, double tickPeriodMs) {
-  CAN_Module& can = g_CNC.Can();
+  CAN_Module& can = GetCanHost().Can();
   can.m_TickPeriod = tickPeriodMs;
   if (serialPort >= 1) return can.ConfigSerialUnit(serialPort);
   if (cardType >= 1) return can.ConfigCanUnits(cardType);
@@ -93,7 +93,7 @@ uint16_t CAN_Module::GetBusErrorBits(int32_t bus) {
   if (ConfigMissing[bus]) bits |= ERR_CONFIG_MISSING;
   if (ConfigBad[bus]) bits |= ERR_CONFIG_BAD;
   if (UnitRxTimeout[bus]) bits |= ERR_UNIT_RX_TIMEOUT;
-  if (g_CNC.Plc().GetTemporary(PLC_U_SILENCE_BUS0 + 2 * bus + 1) > SILENCE_LIMIT_MS)
+  if (GetCanHost().GetPlcTemporary(PLC_U_SILENCE_BUS0 + 2 * bus + 1) > SILENCE_LIMIT_MS)
     bits |= ERR_SILENT;
   return bits;
 }

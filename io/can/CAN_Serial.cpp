@@ -2,12 +2,12 @@
 // buses: configuration at start-up, then one exchange every 4 ms of tick time or more — the poll
 // byte after the drive feedback, the output frame after the axes' step, the reply decoded at the
 // start of every cycle until the next poll.
-#include "core/CNC.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
-#include "io/plc/PLC_Module.h"
+#include "io/can/CanHost.h"
+#include "io/plc/PlcLayout.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ int32_t CAN_Module::ConfigSerialUnit(int32_t port) {
   PreloadOffsets();
   FillSerialEntries(port);
   SendSerialConfig();
-  g_CNC.WaitMs(50);
+  GetCanHost().WaitMs(50);
   TakeSerialConfigReply();
-  g_CNC.SetRemoteExpected(0, m_Nodes[0].rxCount);
+  GetCanHost().SetRemoteExpected(0, m_Nodes[0].rxCount);
   return 0;
 }
 
@@ -92,9 +92,9 @@ void CAN_Module::TakeSerialConfigReply() {
   CanNode& panel = m_Nodes[0];
   panel.hwVersion = s.GetRxByte(3) & 0x3F;
   panel.swVersion = s.GetRxByte(4);
-  PLC_Module& plc = g_CNC.Plc();
-  plc.SetTemporary(PLC_U_PANEL_KEY, s.GetRxByte(5));
-  for (int32_t k = 0; k < 3; ++k) plc.SetInputByte(18 + k, s.GetRxByte(6 + k));
+  CanHost& host = GetCanHost();
+  host.SetPlcTemporary(PLC_U_PANEL_KEY, s.GetRxByte(5));
+  for (int32_t k = 0; k < 3; ++k) host.SetPlcInputByte(18 + k, s.GetRxByte(6 + k));
   if (panel.swVersion >= LED_BAR_VERSION) ++panel.txCount;
   if (s.GetRxByte(3) & 0x40) UnitRxTimeout[0] = 1;
 }
@@ -126,8 +126,8 @@ void CAN_Module::SerialCycleStep(int32_t phase, RemoteOutputRecord* out) {
 // The rest of the output frame behind the poll byte that is still in the transmit buffer.
 void CAN_Module::PutSerialFrame(RemoteOutputRecord* out) {
   const CanNode& panel = m_Nodes[0];
-  RGB_LED_BAR& bar = g_CNC.LedBar();
-  if (bar.IsFrameDue() == 1)
+  CanHost& host = GetCanHost();
+  if (host.IsLedFrameDue() == 1)
     out->panelOutput1 = static_cast<uint8_t>(out->panelOutput1 | LED_FRAME_START);
   else
     out->panelOutput1 = static_cast<uint8_t>(out->panelOutput1 & ~LED_FRAME_START);
@@ -135,7 +135,7 @@ void CAN_Module::PutSerialFrame(RemoteOutputRecord* out) {
   s.PutByte(FRAME_KIND);
   s.PutByte(out->panelOutput0);
   s.PutByte(out->panelOutput1);
-  if (panel.swVersion >= LED_BAR_VERSION) s.PutByte(bar.GetNextByte());
+  if (panel.swVersion >= LED_BAR_VERSION) s.PutByte(host.NextLedByte());
   s.PutByte(can::UnitBits(out->commandBits, panel.encoderOffset, 0x1F));
   for (int32_t k = 0; k < 3; ++k)
     s.PutByte(can::Take(out->digitalOutput, panel.digitalOutputOffset, k));
@@ -155,7 +155,7 @@ void CAN_Module::SerialCycleStart(RemoteInputRecord* in, RemoteOutputRecord* out
   if (n == 0 || m_Serial.GetRxCount() != n || (m_Serial.GetRxByte(0) & 0x1F) != n ||
       !m_Serial.CheckRxChecksum())
     return;
-  g_CNC.AddRemoteReceived(0, static_cast<int32_t>(n));
+  GetCanHost().AddRemoteReceived(0, static_cast<int32_t>(n));
   DecodeSerialReply(in, out);
   AddTime(panel, CAN_TIME_RX, can::Counter() - t0);
 }
@@ -199,7 +199,7 @@ void CAN_Module::DecodeSerialPanelPart(RemoteInputRecord* in, RemoteOutputRecord
       can::PutUnitBits(&in->statusBits, enc, b[1], 0x1F);
       uint16_t value = can::Word(&b[2]);
       if (can::UnitBits(out->commandBits, enc, 0x1F)) in->requestedValue = value;
-      g_CNC.Plc().SetTemporary(10, static_cast<int16_t>(value));
+      GetCanHost().SetPlcTemporary(10, static_cast<int16_t>(value));
       break;
     }
     case 0x84:

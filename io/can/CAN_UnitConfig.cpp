@@ -1,12 +1,12 @@
 // Configuration of the units on the CAN buses at start-up: the controllers come up at
 // 500 kbit/s, each unit is sent its configuration frame (and told the speed it runs at from then
 // on), and the replies fill in the node table and the configuration flags.
-#include "core/CNC.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
-#include "io/plc/PLC_Module.h"
+#include "io/can/CanHost.h"
+#include "io/plc/PlcLayout.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ void FillUnitFields(CanNode& n, int32_t kind, int32_t bus, int32_t base, uint8_t
 }
 
 void SetSpeeds(double bus0, double bus1) {
-  g_CNC.SetParam(PAR_CAN, 0, canp::BUS1_SPEED, bus0);
-  g_CNC.SetParam(PAR_CAN, 0, canp::BUS2_SPEED, bus1);
+  GetCanHost().SetCanParam(canp::BUS1_SPEED, bus0);
+  GetCanHost().SetCanParam(canp::BUS2_SPEED, bus1);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void SetSpeeds(double bus0, double bus1) {
 int32_t CAN_Module::ConfigCanUnits(int32_t cardType) {
   m_CardType = cardType;
   if (cardType == 0) return 0;
-  for (int32_t bus = 0; bus < CAN_BUSES; ++bus) g_CNC.ResetRemoteCounts(bus);
+  for (int32_t bus = 0; bus < CAN_BUSES; ++bus) GetCanHost().ResetRemoteCounts(bus);
   PreloadOffsets();
   double speeds[CAN_BUSES] = {NormalisedSpeed(canp::Get(canp::BUS1_SPEED)),
                               NormalisedSpeed(canp::Get(canp::BUS2_SPEED))};
@@ -114,7 +114,7 @@ int32_t CAN_Module::ConfigCanUnits(int32_t cardType) {
     ConfigMissing[0] = ConfigMissing[1] = 0;
   } else {
     if (ConfigMissing[0] == 0) ConfigMissing[1] = 1;
-    g_CNC.WriteStartUpLog(3, "CAN Init_Module: Config Missing");
+    GetCanHost().WriteStartUpLog(3, "CAN Init_Module: Config Missing");
   }
   SetSpeeds(speeds[0], speeds[1]);
   return 0;
@@ -126,7 +126,7 @@ int32_t CAN_Module::InitAtConfigSpeed(double speed1, double speed2) {
   if (Init_Module()) return 1;
   m_CardType = 0;
   InitError = 1;
-  g_CNC.WriteStartUpLog(3, "CAN Init_Module: HW Error");
+  GetCanHost().WriteStartUpLog(3, "CAN Init_Module: HW Error");
   SetSpeeds(speed1, speed2);
   return 0;
 }
@@ -140,11 +140,11 @@ void CAN_Module::ConfigPanel(double speed1, int32_t* entry, int32_t* sent) {
   m.data[2] = KIND_PANEL;
   m.data[3] = EpldBits(canp::Int(canp::PANEL1_EPLD));
   m.data[7] = static_cast<uint8_t>(gen::Int(gen::LED_BAR_TYPE));
-  g_CNC.SetRemoteExpected(0, 2);
+  GetCanHost().SetRemoteExpected(0, 2);
   bool builtIn = CardBuiltIntoPanel();
   if (builtIn) {
     m.data[2] = KIND_PANEL_WITH_CARD;
-    g_CNC.AddRemoteExpected(0, 3);
+    GetCanHost().AddRemoteExpected(0, 3);
     EncoderSetup(&m.data[3], &m.data[4], m_Nodes[0].encoderOffset);
   }
   CanNode& panel = m_Nodes[0];
@@ -161,7 +161,7 @@ void CAN_Module::ConfigPanel(double speed1, int32_t* entry, int32_t* sent) {
     card.linkedFlag = 1;
     *entry = 2;
   }
-  g_CNC.WaitMs(50);
+  GetCanHost().WaitMs(50);
 }
 
 void CAN_Module::ConfigCard(int32_t number, const double speeds[2], int32_t* entry, int32_t* sent) {
@@ -186,24 +186,24 @@ void CAN_Module::ConfigCard(int32_t number, const double speeds[2], int32_t* ent
   } else {
     m.length = 2;
   }
-  g_CNC.AddRemoteExpected(p.bus, full ? 3 : 2);
+  GetCanHost().AddRemoteExpected(p.bus, full ? 3 : 2);
   FillUnitFields(m_Nodes[*entry], p.type, p.bus, p.base, KIND_CARD, 2, full ? 3 : 2);
   ++*sent;
   ++*entry;
   SendMessage(p.bus, m);
-  g_CNC.WaitMs(50);
+  GetCanHost().WaitMs(50);
 }
 
 // Per channel c the encoder of axis offset + c: mode 2 sets bit c and sends the axis's gain,
 // mode 0 sends the gain alone, anything else (or no such axis) sends 0.
 void CAN_Module::EncoderSetup(uint8_t* modeBits, uint8_t* settings, int32_t encoderOffset) {
-  PLC_Module& plc = g_CNC.Plc();
+  CanHost& host = GetCanHost();
   for (int32_t c = 0; c < 3; ++c) {
     int64_t axis = static_cast<int64_t>(encoderOffset) + c;
     settings[c] = 0;
     if (axis < 0 || axis >= PLC_AXES) continue;
-    int32_t mode = plc.GetAnalogDrive(static_cast<int32_t>(axis));
-    uint8_t gain = static_cast<uint8_t>(plc.GetAxisGain(static_cast<int32_t>(axis)));
+    int32_t mode = host.GetPlcAnalogDrive(static_cast<int32_t>(axis));
+    uint8_t gain = static_cast<uint8_t>(host.GetPlcAxisGain(static_cast<int32_t>(axis)));
     if (mode == 2) *modeBits = static_cast<uint8_t>(*modeBits | (1u << c));
     if (mode == 2 || mode == 0) settings[c] = gain;
   }
@@ -231,13 +231,13 @@ void CAN_Module::TakeConfigReply(int32_t bus, const CanMessage& reply, bool firs
   ConfigMissing[bus] = 0;
   if (reply.data[0] != REPLY_ACCEPTED) {
     ConfigBad[bus] = 1;
-    g_CNC.WriteStartUpLog(3, "CAN Init_Module: BAD Config");
+    GetCanHost().WriteStartUpLog(3, "CAN Init_Module: BAD Config");
     return;
   }
-  PLC_Module& plc = g_CNC.Plc();
+  CanHost& host = GetCanHost();
   if (first && reply.length == 7) {
-    plc.SetTemporary(PLC_U_PANEL_KEY, reply.data[3]);
-    for (int32_t k = 0; k < 3; ++k) plc.SetInputByte(18 + k, reply.data[4 + k]);
+    host.SetPlcTemporary(PLC_U_PANEL_KEY, reply.data[3]);
+    for (int32_t k = 0; k < 3; ++k) host.SetPlcInputByte(18 + k, reply.data[4 + k]);
   }
   for (CanNode& n : m_Nodes) {
     if (n.unitFlag != 1 || n.linkedFlag != 0 || n.hwVersion != 0 || n.swVersion != 0) continue;

@@ -2,10 +2,10 @@
 // are decoded into the remote input record at its start; the panel frame goes out after the
 // drive feedback (phase 1), the cards' frames after the PLC cycle (phase 2) and after the axes'
 // step (phase 3).
-#include "core/CNC.h"
 #include "io/can/CAN_Module.h"
 #include "io/can/CanFields.h"
-#include "io/plc/PLC_Module.h"
+#include "io/can/CanHost.h"
+#include "io/plc/PlcLayout.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void CAN_Module::ReceiveFrames(int32_t bus, RemoteInputRecord* in, RemoteOutputR
     CanMessage m;
     if (!ReceiveMessage(bus, &m)) return;
     int64_t dt = can::Counter() - t0;
-    g_CNC.AddRemoteReceived(bus, 1);
+    GetCanHost().AddRemoteReceived(bus, 1);
     DecodeFrame(bus, m, static_cast<int32_t>(dt), in, out);
   }
 }
@@ -102,7 +102,7 @@ bool CAN_Module::DecodeFullCard(int32_t entry, const CanMessage& m, RemoteInputR
   can::PutUnitBits(&in->statusBits, enc, m.data[5], 0x1F);
   uint16_t value = can::Word(&m.data[6]);
   if (can::UnitBits(out->commandBits, enc, 0x1F)) in->requestedValue = value;
-  if (entry == 1) g_CNC.Plc().SetTemporary(10, static_cast<int16_t>(value));
+  if (entry == 1) GetCanHost().SetPlcTemporary(10, static_cast<int16_t>(value));
   return true;
 }
 
@@ -139,8 +139,7 @@ void CAN_Module::CanCycleStep(int32_t phase, RemoteOutputRecord* out) {
 // The panel frame goes out whatever the bus's error bits show.
 void CAN_Module::SendPanelFrame(RemoteOutputRecord* out) {
   CanNode& panel = m_Nodes[0];
-  RGB_LED_BAR& bar = g_CNC.LedBar();
-  if (bar.IsFrameDue() == 1)
+  if (GetCanHost().IsLedFrameDue() == 1)
     out->panelOutput1 = static_cast<uint8_t>(out->panelOutput1 | LED_FRAME_START);
   else
     out->panelOutput1 = static_cast<uint8_t>(out->panelOutput1 & ~LED_FRAME_START);
@@ -151,7 +150,7 @@ void CAN_Module::SendPanelFrame(RemoteOutputRecord* out) {
   m.data[1] = out->panelOutput1;
   if (panel.swVersion >= LED_BAR_VERSION) {
     m.length = 3;
-    m.data[2] = bar.GetNextByte();
+    m.data[2] = GetCanHost().NextLedByte();
   }
   int64_t t0 = can::Counter();
   SendMessage(0, m);
@@ -216,6 +215,6 @@ CanMessage CAN_Module::SmallCardAnalog(const CanNode& n, const RemoteOutputRecor
   PutLowHigh(&m.data[0], can::Take(out->analogOutput, n.analogOutputOffset, 0));
   PutLowHigh(&m.data[2], can::Take(out->analogOutput, n.analogOutputOffset, 1));
   m.data[4] = static_cast<uint8_t>(can::UnitBits(out->commandBits, n.encoderOffset, 0x01) |
-                                   (g_CNC.Plc().GetFlagBit(14, 7) ? 0x40 : 0));
+                                   (GetCanHost().GetPlcFlagBit(14, 7) ? 0x40 : 0));
   return m;
 }

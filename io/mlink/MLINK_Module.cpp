@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "core/CNC.h"
+#include "core/CncTypes.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 
 MLINK_Module* g_MLinkDriver = nullptr;
 
@@ -58,18 +59,18 @@ MLINK_Module::~MLINK_Module() {
 }
 
 int32_t MLINK_Module::Init_Module() {
-  if (!g_CNC.IsMLinkConfigured()) return -1;
+  if (!GetMLinkHost().IsMLinkConfigured()) return -1;
   threadStop = false;
   threadHandle =
       krn::CreateNamedThread("MLink", 0, kThreadStack, MLinkThread, this, /*suspended=*/true);
   if (threadHandle == 0) {
-    g_CNC.WriteStartUpLog(3, "No thread PID\n");
+    GetMLinkHost().WriteStartUpLog(3, "No thread PID\n");
     return -1;
   }
   if (!SetThreadPriority(threadHandle, kThreadPriority)) {
     CloseHandle(threadHandle);
     threadHandle = 0;
-    g_CNC.WriteStartUpLog(3, "No set Priority thread PID\n");
+    GetMLinkHost().WriteStartUpLog(3, "No set Priority thread PID\n");
     return -1;
   }
   return 0;
@@ -89,7 +90,7 @@ void MLINK_Module::Stop() {
   if (threadHandle == 0 || !krn::WaitForSuspended(threadHandle, 1000)) return;
   threadStop = true;
   ResumeThread(threadHandle);
-  if (g_CNC.EndStoppedThread(threadHandle, "MLink")) threadHandle = 0;
+  if (GetMLinkHost().EndStoppedThread(threadHandle, "MLink")) threadHandle = 0;
 }
 
 void MLINK_Module::ApplyConfig(int32_t cycleMs) {
@@ -99,7 +100,7 @@ void MLINK_Module::ApplyConfig(int32_t cycleMs) {
 }
 
 void MLINK_Module::ConfigureProtocol(int32_t cycleMs) {
-  uint32_t flags = g_CNC.GetMLinkConfig();
+  uint32_t flags = GetMLinkHost().GetMLinkConfig();
   wideFrames = (flags >> 6) & 1;
   connectPeriod = 2;
   if (flags & 1) {
@@ -123,7 +124,7 @@ void MLINK_Module::ConfigureAxisStations() {
   for (MLinkStationConfig& c : config) c = MLinkStationConfig{};
   int32_t count = 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    uint32_t word = g_CNC.GetStationWord(a);
+    uint32_t word = GetMLinkHost().GetStationWord(a);
     int32_t i = OwnedStation(word);
     if (i < 0) continue;
     MLinkStationConfig& c = config[i];
@@ -141,7 +142,7 @@ void MLINK_Module::ConfigureAxisStations() {
 void MLINK_Module::ConfigureFollowerStations() {
   int32_t count = axisStationCount;
   for (int32_t a = 0; a < CNC_AXES && count < MLINK_MAX_STATIONS; ++a) {
-    uint32_t word = g_CNC.GetStationWord(a);
+    uint32_t word = GetMLinkHost().GetStationWord(a);
     int32_t master = OwnedStation(word);
     if (master < 0 || (word & kHasFollower) == 0) continue;
     MLinkStationConfig& c = config[count++];

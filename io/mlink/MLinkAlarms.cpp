@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 #include "core/OperatorDisplay.h"
 
 namespace {
@@ -59,7 +59,7 @@ void AppendCode(char* text, size_t size, int32_t code) {
 // The faulted station names the axis, and its drive alarm the alarm when the table has it.
 int32_t StationAlarmText(const MLINK_Module& m, const MLINK_NetStatus::Station& e, int32_t number,
                          char* text, size_t size) {
-  char letter = g_CNC.GetAxisLetter(e.axis);
+  char letter = GetMLinkHost().GetAxisLetter(e.axis);
   uint8_t a = e.driveAlarm;
   if (a == 0 || a == kNoDriveAlarm) {
     std::snprintf(text, size, "%c", letter);
@@ -94,7 +94,7 @@ int32_t MLINK_Module::PostDriverAlarm(int32_t code) {
   MLINK_NetStatus st;
   {
     krn::SchedulerGuard rt;
-    st = g_CNC.MLinkStatus();
+    st = GetMLinkHost().MLinkStatus();
   }
   char text[64] = "";
   if (st.faultedStation >= 0 && st.faultedStation < MLINK_MAX_STATIONS) {

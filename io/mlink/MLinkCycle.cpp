@@ -2,8 +2,8 @@
 // board, the real-time cycle, each station's next frame, the sequences and the status record.
 #include <algorithm>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ int32_t MLinkExchange(MLINK_Module& m) {
 // answers: without a new network cycle there is nothing to exchange, and the resume is dropped
 // as one that came while the cycle ran (reading the emptied slots would be a missing answer).
 void MLinkCycle(MLINK_Module& m) {
-  const bool network = g_CNC.IsMLinkConfigured();
+  const bool network = GetMLinkHost().IsMLinkConfigured();
   if (network && !MLinkBoardCyclePending(&m.board)) return;
   int64_t t0 = ReadCounter();
   MeasureLatency(m, t0);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "io/mlink/MLinkDriver.h"
 
@@ -162,7 +161,7 @@ int32_t MLINK_Module::SelectDriveParamNames(int32_t station) {
     axis = config[station].axis;
   }
   // The linear motor is told by the axis's motor speed of 0, read outside the driver's lock.
-  const bool linear = g_CNC.GetParam(PAR_AXIS, axis, axp::MOTOR_MAX_RPM) == 0.0;
+  const bool linear = axp::Get(axis, axp::MOTOR_MAX_RPM) == 0.0;
 
   krn::SchedulerGuard rt;
   DriveParamTable& t = paramTables[station];

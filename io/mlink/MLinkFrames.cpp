@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void MLinkQueueCommand(MLINK_Module& m, uint8_t code, int32_t i) {
 // queues it in the next cycle in which every station is connected.
 void MLinkPostAxisRequest(MLINK_Module& m, uint8_t code, int32_t axis) {
   if (axis < 0 || axis >= MLINK_MAX_STATIONS) return;
-  MLINK_StationData& data = g_CNC.MLinkStations();
+  MLINK_StationData& data = GetMLinkHost().MLinkStations();
   for (int32_t i = 0; i < m.stationCount; ++i) {
     if (m.config[i].axis != axis) continue;
     data.station[i].requestedCode = code;

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
 
 namespace {

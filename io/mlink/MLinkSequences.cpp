@@ -3,9 +3,8 @@
 // stations at start.
 #include <atomic>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
-#include "io/plc/PLC_Module.h"
+#include "io/mlink/MLinkHost.h"
 
 namespace {
 
@@ -56,15 +55,15 @@ struct ServoInputs {
 };
 
 ServoInputs ReadServoInputs(const MLINK_Module& m, int32_t i) {
-  PLC_Module& plc = g_CNC.Plc();
+  MLinkHost& host = GetMLinkHost();
   const MLinkStationConfig& c = m.config[i];
   ServoInputs in;
   in.request = m.taken.station[i].servoRequest;
-  in.force = plc.GetOutputForce(1, 0);
-  in.output = plc.GetOutputBit(1, 0) != 0;
-  in.emergency = g_CNC.IsEmergency() != 0;
+  in.force = host.GetPlcOutputForce(1, 0);
+  in.output = host.GetPlcOutputBit(1, 0) != 0;
+  in.emergency = host.IsEmergency();
   in.servoOn = m.frame[i].statusFlags.servoOn;
-  in.flag = c.servoEnableMode ? plc.GetFlagBit(17, c.axis) != 0 : true;
+  in.flag = c.servoEnableMode ? host.GetPlcFlagBit(17, c.axis) != 0 : true;
   return in;
 }
 
@@ -177,7 +176,7 @@ void SuperviseStation(MLINK_Module& m, int32_t i) {
 int32_t MLinkIsAxisDisabled(MLINK_Module& m, int32_t i) {
   const MLinkStationConfig& c = m.config[i];
   if (c.axis > 7 || !c.optional) return 0;
-  return g_CNC.Plc().GetFlagBit(18, c.axis);
+  return GetMLinkHost().GetPlcFlagBit(18, c.axis);
 }
 
 void MLinkRunStationSequences(MLINK_Module& m) {
@@ -216,6 +215,6 @@ int32_t MLinkConnectAll(MLINK_Module& m) {
   }
   // A sequence time-out ends the connection by resetting every station: that is a failure.
   if (!AllStarted(m)) return -1;
-  g_CNC.WaitMs(kSettleMs);
+  GetMLinkHost().WaitMs(kSettleMs);
   return 0;
 }

@@ -1,8 +1,8 @@
 // Services of the driver for the homing, the screens and the kernel. They run on their callers'
 // threads and write the driver's station data or the CNC's station record under the scheduler
 // lock, which the driver cycle holds: a cycle sees a request whole or not at all.
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void MLINK_Module::ClearAxisAlarmThenSense(int32_t axis) { StartAlarmClear(*this
 void MLINK_Module::SetStationWord(int32_t station, int32_t value) {
   krn::SchedulerGuard rt;
   if (station < 0 || station >= MLINK_MAX_STATIONS) return;
-  MLINK_StationData& data = g_CNC.MLinkStations();
+  MLINK_StationData& data = GetMLinkHost().MLinkStations();
   data.station[station].servoRequest = value;
   for (int32_t i = 0; i < stationCount; ++i) {
     if (config[i].master != station) continue;

@@ -2,8 +2,8 @@
 // of every station, each step logged; and the interrupt routine and the driver thread.
 #include <cstdio>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
+#include "io/mlink/MLinkHost.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -26,7 +26,7 @@ int32_t LogResult(FILE* log, int32_t result) {
 }
 
 // Bit 0 of the configuration word runs the first protocol, else the second.
-bool SecondProtocol() { return (g_CNC.GetMLinkFlags() & 1) == 0; }
+bool SecondProtocol() { return (GetMLinkHost().GetMLinkFlags() & 1) == 0; }
 
 // The master answers at 0xFF, station n at 0x40 + n.
 void StationAddresses(const MLINK_Module& m, uint8_t addresses[MLINK_MAX_STATIONS + 1]) {
@@ -36,7 +36,7 @@ void StationAddresses(const MLINK_Module& m, uint8_t addresses[MLINK_MAX_STATION
 
 }  // namespace
 
-int32_t MLinkNow() { return g_CNC.GetTimeMs(); }
+int32_t MLinkNow() { return GetMLinkHost().GetTimeMs(); }
 
 int32_t MLinkCheckHardware(MLINK_Module& m) {
   for (uint16_t pattern : kRamPatterns)
@@ -115,7 +115,7 @@ int32_t MLinkStart(int32_t cycleMs) {
   Log(log, "CHECK HARDWARE OK\n");
   if (int32_t r = MLinkInstallIrq(m)) return LogResult(log, r);
   Log(log, "CHECK INIT IRQ OK\n");
-  g_CNC.WaitMs(200);
+  GetMLinkHost().WaitMs(200);
   int32_t result = MLinkConnectAll(m);
   Log(log, result == 0 ? "CONNECT ALL AXIS OK\n" : "ERROR CONNECT ALL AXIS\n");
   return LogResult(log, result);

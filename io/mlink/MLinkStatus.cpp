@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "io/mlink/MLinkDriver.h"
-#include "io/plc/PLC_Module.h"
+#include "io/mlink/MLinkHost.h"
 
 static_assert(sizeof(uint16_t) == 2 && offsetof(MLinkStatusFlags, code) == 2,
               "the status bits fill one 16-bit unit");
@@ -94,13 +93,13 @@ void FillEntry(MLINK_Module& m, int32_t i) {
 }  // namespace
 
 void MLinkUpdateNetStatus(MLINK_Module& m) {
-  PLC_Module& plc = g_CNC.Plc();
+  MLinkHost& host = GetMLinkHost();
   for (int32_t i = 0; i < m.stationCount; ++i) {
     FillHeader(m, i);
     FillEntry(m, i);
     int32_t axis = m.config[i].axis;
-    plc.SetTemporary(kTorqueMonitor + axis, m.frame[i].torque);
-    plc.SetTemporary(kTorqueTenths + axis, MLinkWrap32(int64_t{m.frame[i].torque} * 10));
+    host.SetPlcTemporary(kTorqueMonitor + axis, m.frame[i].torque);
+    host.SetPlcTemporary(kTorqueTenths + axis, MLinkWrap32(int64_t{m.frame[i].torque} * 10));
   }
   m.irqStamp.store(0, std::memory_order_relaxed);
   m.faultedStation = -1;
@@ -113,8 +112,9 @@ void MLINK_Module::GetNetStatus(MLINK_NetStatus* out) {
 }
 
 bool MLINK_Module::GetNetWord(uint32_t* out) {
-  if (!g_CNC.IsMLinkConfigured()) return false;
-  *out = static_cast<uint32_t>(g_CNC.MLinkStatus().faultWord);
+  MLinkHost& host = GetMLinkHost();
+  if (!host.IsMLinkConfigured()) return false;
+  *out = static_cast<uint32_t>(host.MLinkStatus().faultWord);
   return *out != 0;
 }
 

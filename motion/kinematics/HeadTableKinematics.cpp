@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "core/math/MathPi.h"
+#include "core/params/ParamSource.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -92,7 +92,7 @@ double ReadNumber(const char* v) {
   if (p[0] == '[' && p[1] == 'D') {
     int32_t n = 0;
     for (p += 2; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + (*p - '0');
-    return sign * g_CNC.GetParamByNumber(n);
+    return sign * ParamByNumber(n);
   }
   return std::strtod(v, nullptr);
 }

@@ -15,6 +15,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/cad/CadMachineFake.h"
 #include "tests/cad/EngineMachine.h"
 #include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
@@ -349,4 +350,49 @@ TEST_F(IsoGeneratorTest, PieceNameMustBeOnePlainFolder) {
   EXPECT_EQ(CadIsoGenerator::ParseGNumber("M3"), -1);
   EXPECT_EQ(CadIsoGenerator::SetSubProgramNumber("G163.1 P123", 10), "G163.1 P123");
   EXPECT_EQ(CadIsoGenerator::MarkDrillingAtPoints("G182.10000 Z1", 182), "G182.10002 Z1");
+}
+
+// On a machine of its own the generator writes in that machine's plane and hands the lines to it:
+// a lathe's Z-X plane with X on the diameter and counting the other way (the arc turns), and a
+// program the machine refuses a line of is never saved.
+TEST_F(IsoGeneratorTest, LinesGoToTheMachineInItsPlane) {
+  CadPiece piece;
+  CadProfile& p = *piece.NewProfile("Shaft", 0);
+  p.SetSelected(1);
+  piece.NewNode(0, false);
+  End(p, 1, kLine, 0, 0, 10, 5)->SetIsStartProfile(1);
+  CadElement* arc = End(p, 2, kArc, 10, 5, 20, 5);
+  arc->SetXC(15, 1);
+  arc->SetYC(5, 1);
+  arc->SetG23(2.0);
+  CadMachineFake lathe;
+  lathe.plane.letter[0] = 'Z';
+  lathe.plane.letter[1] = 'X';
+  lathe.plane.centre[0] = 'K';
+  lathe.plane.centre[1] = 'I';
+  lathe.plane.diameter[1] = true;
+  lathe.plane.direction[1] = -1;
+  CadIsoGenerator gen(piece, lathe);
+  gen.ReadDiameterAxes();
+  EXPECT_FALSE(gen.GenerateProfileProgram());  // no program number: the lines stay handed over
+  const std::vector<std::string> expected = {
+      "( START PROFILE SHAFT:0 )\n", "G23\n", "G1Z0.000000X0.000000\n", "G1Z10.000000X10.000000\n",
+      "G3Z20.000000X10.000000K15.000000I10.000000\n", "G22\n", "( END PROFILE SHAFT:0 )\n"};
+  EXPECT_EQ(lathe.lines, expected);
+  EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+
+  gen.m_ProfileNumber = "7";
+  gen.m_AllowOverwrite = [](const std::string&) { return true; };
+  for (size_t limit = 0; limit <= expected.size(); ++limit) {
+    lathe.ClearProgramLines();
+    lathe.lineLimit = limit;  // the last one refused is "M99"
+    EXPECT_FALSE(gen.GenerateProfileProgram()) << limit;
+    struct _stat status;
+    EXPECT_NE(_stat("C:\\ISO\\TORCALL\\P7", &status), 0) << limit;
+  }
+  lathe.ClearProgramLines();
+  lathe.lineLimit = 100;
+  ASSERT_TRUE(gen.GenerateProfileProgram());
+  EXPECT_EQ(FileLines("C:\\ISO\\TORCALL\\P7").back(), "M99");
+  std::remove(Host("C:\\ISO\\TORCALL\\P7").c_str());
 }

@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "macros/MacroFormCatalogue.h"
+#include "tests/cad/CadMachineFake.h"
 #include "tests/cad/EngineMachine.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -192,6 +193,33 @@ TEST_F(MacroPreview, ToolsOutsideTheTableAndFailedCallsAreHandled) {
     EXPECT_TRUE(r.crosses.empty() && r.arcs.empty() && r.segments.empty()) << text;
     EXPECT_TRUE(SlotEmpty()) << text;
   }
+}
+
+// On a machine of its own the sketch takes the call's words and the tool radii from it: a tool
+// outside the table draws tool 1, and a graphic channel that is busy leaves the sketch out.
+TEST_F(MacroPreview, TheSketchComesFromItsMachinesWordsAndTools) {
+  CadMachineFake machine;
+  machine.radii = {{1, 4.0}, {5, 2.5}};
+  CadMacroPreview preview(machine);
+  struct Case {
+    double tool;
+    int32_t asked;
+    double radius;
+  } cases[] = {{0, 1, 4.0}, {300, 1, 4.0}, {5, 5, 2.5}};
+  for (const Case& c : cases) {
+    machine.SetWords({181.0001, 3, 4, 0, 0, 0, 0, c.tool, 0});  // word 7 T, word 8 D
+    machine.toolsAsked.clear();
+    Recorder r = Draw(preview, 1, -1, "G181.0001 X3 Y4");
+    ASSERT_EQ(r.circles.size(), 1u) << c.tool;
+    EXPECT_EQ(r.circles[0].x, 3.0);
+    EXPECT_EQ(r.circles[0].y, 4.0);
+    EXPECT_EQ(r.circles[0].r, c.radius) << c.tool;
+    EXPECT_EQ(machine.toolsAsked, std::vector<int32_t>{c.asked}) << c.tool;
+  }
+  EXPECT_EQ(machine.calls.back(), "G181.0001 X3 Y4");
+  machine.words.clear();
+  Recorder busy = Draw(preview, 1, -1, "G181.0001 X3 Y4");
+  EXPECT_TRUE(busy.crosses.empty() && busy.arcs.empty() && busy.segments.empty());
 }
 
 // Lathe cycles in the Z-X plane: (Z, X) points, X as written.

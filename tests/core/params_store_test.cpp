@@ -1,10 +1,15 @@
 // The parameter store: addressing by file code, the applied copies and the flat numbering.
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/Maintenance.h"
+#include "core/params/AxisParams.h"
+#include "core/params/CanParams.h"
+#include "core/params/GeneralParams.h"
 #include "tests/core/params_helpers.h"
 #include "tests/core/CncProbe.h"
 
@@ -210,3 +215,46 @@ TEST_F(ParamStore, ReadersNeitherWaitForTheCycleNorSeeHalfWrittenValues) {
 }
 
 }  // namespace
+
+// The named readers take the store they are handed, with its file codes, and read 0 while none
+// is; the CNC object hands itself again as it was.
+TEST_F(ParamStore, NamedReadersReadTheStoreTheyAreHanded) {
+  struct RecordingStore : ParamSource {
+    std::vector<std::array<int32_t, 4>> asked;  // kind (0 store, 1 applied, 2 flat), file, index, number
+    double GetParam(int32_t f, int32_t i, int32_t n) override { return Note(0, f, i, n); }
+    double GetAppliedParam(int32_t f, int32_t i, int32_t n) override { return Note(1, f, i, n); }
+    double GetParamByNumber(int32_t n) override { return Note(2, 0, 0, n); }
+    double Note(int32_t kind, int32_t f, int32_t i, int32_t n) {
+      asked.push_back({kind, f, i, n});
+      return 1000.0 * kind + n + 0.5;
+    }
+  } store;
+  struct Restore {
+    ~Restore() { InstallParamSource(&g_CNC); }
+  } restore;
+  g_CNC.SetParam(PAR_AXIS, 3, axp::MAX_ACCEL, 250);
+  InstallParamSource(&store);
+  struct Case {
+    double read;
+    std::array<int32_t, 4> asked;
+  } cases[] = {
+      {axp::Get(3, axp::MAX_ACCEL), {0, PAR_AXIS, 3, axp::MAX_ACCEL}},
+      {axp::Applied(3, axp::MAX_ACCEL), {1, PAR_AXIS, 3, axp::MAX_ACCEL}},
+      {gen::Get(gen::ISO_OPTIONS), {0, PAR_GENERAL, 0, gen::ISO_OPTIONS}},
+      {gen::Applied(gen::ISO_OPTIONS), {1, PAR_GENERAL, 0, gen::ISO_OPTIONS}},
+      {canp::Get(canp::CARD_TYPE), {0, PAR_CAN, 0, canp::CARD_TYPE}},
+      {ParamByNumber(1234), {2, 0, 0, 1234}},
+  };
+  ASSERT_EQ(store.asked.size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(store.asked[k], cases[k].asked) << k;
+    EXPECT_EQ(cases[k].read, 1000.0 * cases[k].asked[0] + cases[k].asked[3] + 0.5) << k;
+  }
+  RemoveParamSource(&g_CNC);  // not the one installed: nothing changes
+  EXPECT_EQ(canp::Get(canp::CARD_TYPE), int32_t(canp::CARD_TYPE) + 0.5);
+  RemoveParamSource(&store);
+  EXPECT_EQ(axp::Get(3, axp::MAX_ACCEL), 0.0);
+  EXPECT_EQ(ParamByNumber(1234), 0.0);
+  InstallParamSource(&g_CNC);
+  EXPECT_EQ(axp::Get(3, axp::MAX_ACCEL), 250.0);
+}
