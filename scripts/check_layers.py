@@ -205,6 +205,26 @@ def control_modules_have_no_gui(tree):
                    f'({", ".join(CONTROL_MODULES)}) uses no GUI type')
 
 
+# A screen reads the numbers typed into its fields only through the numeric-entry rule
+# (ui/widgets/NumberEntry.h): a feature file that reads a widget's text converts no number itself.
+FIELD_TEXT = re.compile(r"\bDataGet\(")
+NUMBER_CONVERSION = re.compile(r"\b(strtod|strtof|strtol|strtoul|strtoll|strtoull|atoi|atol|atof|wcstod|wcstof|wcstol"
+                               r"|wcstoul|wcstoll|sscanf|swscanf|stoi|stol|stod|stof)\(")
+
+
+def fields_use_the_number_rule(tree):
+    for folder in FEATURES:
+        for path in tree.files(folder):
+            if folder == "ui" and not in_root_of(path, "ui"):
+                continue
+            with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+            if not any(FIELD_TEXT.search(line) for line in lines):
+                continue
+            for number, line in enumerate(lines, 1):
+                if NUMBER_CONVERSION.search(line):
+                    yield (f"{path}:{number}", f"{path}:{number}: a number converted in a file that reads field texts: "
+                           f"take typed numbers through ui/widgets/NumberEntry.h")
 # The controller object g_CNC outside the engine: every feature family reaches the machine through
 # a narrow object of its own (the cycles' CycleMachine, the screens' MachineSnapshot, ...), so the
 # uses left in the feature folders are counted in the code (comments and strings aside; tests/ and
@@ -261,6 +281,7 @@ RULES = [
     no_literal_parameter_numbers,
     no_literal_axis_settings,
     control_modules_have_no_gui,
+    fields_use_the_number_rule,
     global_uses_counted,
 ]
 

@@ -7,6 +7,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 constexpr int32_t kConfirmKey = 658;
@@ -97,6 +98,23 @@ WorkingOptionsDialog::WorkingOptionsDialog(int x, int y, PegThing* owner, uint8_
   if (comp == 42) m_G42->SetSelected(true);
 }
 
+namespace {
+// The sub-program number of the profile (P<n> in C:\ISO\TORCALL); 0 or an empty field: none.
+constexpr NumberField kProfileNumber{.caption = 154, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
+                                     .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("WorkingOptionsDialog", {&kProfileNumber});
+}  // namespace
+
+bool WorkingOptionsDialog::NumberAccepted() {
+  const PEGCHAR* text = m_Field->DataGet();
+  if (CheckNumber(kProfileNumber, std::wstring_view(text ? text : L"")).verdict != NumberCheck::Verdict::Refused)
+    return true;
+  PegPresentationManager::Watch self(this);
+  ShowRefusal(kProfileNumber, nullptr);
+  if (self.Get()) g_MainFrame.FocusObject(m_Field);
+  return false;
+}
+
 void WorkingOptionsDialog::Confirm() {
   if (m_OwnerAlive.Lost()) return;
   if (m_Direction) {
@@ -104,12 +122,10 @@ void WorkingOptionsDialog::Confirm() {
     if (m_Inverted->IsSelected()) *m_Direction = 1;
   }
   if (m_Number && m_Capacity > 0) {
-    // The leading digits only: "12abc" is 12; nothing, 0 or a sign give no number.
+    // Nothing or 0 give no number.
     long value = 0;
-    for (const PEGCHAR* c = m_Field->DataGet(); c && *c >= L'0' && *c <= L'9'; ++c) {
-      value = value * 10 + (*c - L'0');
-      if (value > 2147483647L) value = 2147483647L;
-    }
+    const PEGCHAR* text = m_Field->DataGet();
+    StoreNumber(kProfileNumber, std::wstring_view(text ? text : L""), value);
     if (value < 1) {
       m_Number[0] = '\0';
     } else {
@@ -138,7 +154,7 @@ SIGNED WorkingOptionsDialog::Message(const PegMessage& mesg) {
       Close(this, false);
       return 0;
     case gui::MSG_KEY:
-      if (mesg.iData == kConfirmKey) {
+      if (mesg.iData == kConfirmKey && NumberAccepted()) {
         Confirm();
         Close(this, true);
       }

@@ -47,6 +47,9 @@ class WorkingOptionsDialog : public PegDecoratedWindow {
   EditField* NumberField() const { return m_Field; }
 
   void Confirm();
+  // False, with the refusal shown and the field given the focus, for a number field that holds
+  // no profile number.
+  bool NumberAccepted();
 
   EditField* m_Field = nullptr;
   RadioButtonItem* m_G42 = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using cad::CadElement;
 
@@ -45,6 +46,15 @@ constexpr SubForm kForms[5] = {
 };
 
 const SubForm* FormOf(int32_t type) { return type >= 1 && type <= 5 ? &kForms[type - 1] : nullptr; }
+
+// What a value field takes: coordinates, radius and lengths within the drawing (below the
+// not-entered mark), an angle in degrees, the arc's direction 2 or 3; each is named by its label.
+constexpr NumberField kCoordinate{.name = L"X Y R L", .min = -99999999, .max = 99999999};
+constexpr NumberField kAngle{.name = L"A", .min = -36000, .max = 36000};
+constexpr NumberField kDirection{.name = L"G2/3", .min = 2, .max = 3, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("CadElementPanel", {&kCoordinate, &kAngle, &kDirection});
+
+const NumberField& RuleOf(Value v) { return v == A ? kAngle : v == G23 ? kDirection : kCoordinate; }
 
 // The plane axis of a coordinate (0 first, 1 second), -1 for a value never scaled.
 int32_t AxisOf(Value v) {
@@ -309,8 +319,28 @@ const std::wstring& CadElementPanel::LabelShown(int32_t row) const {
   return form && row < form->count ? m_Labels[form->rows[row].label] : none;
 }
 
+// The first shown field that holds no number in its range is refused, named by its label, and
+// given the focus; true when every field with a text holds one.
+bool CadElementPanel::FieldsAreNumbers() {
+  const SubForm* form = FormOf(m_ShownType);
+  if (!form) return true;
+  for (int32_t r = 0; r < form->count; ++r) {
+    if (!HasText(m_Fields[r])) continue;
+    const NumberField& rule = RuleOf(form->rows[r].value);
+    if (CheckNumber(rule, std::wstring_view(m_Fields[r]->DataGet())).Accepted()) continue;
+    PegPresentationManager::Watch self(this);  // the editor may be closed while the box runs
+    ShowRefusal(rule, nullptr, m_Labels[form->rows[r].label]);
+    if (!self.Get()) return false;
+    g_MainFrame.FocusObject(m_Fields[r]);
+    SetPasteSoftKeys();
+    return false;
+  }
+  return true;
+}
+
 void CadElementPanel::Confirm() {
   if (!m_Element) return;
+  if (!FieldsAreNumbers()) return;
   cad::ElementEntryRules::Fields fields;
   for (int32_t r = 0; r < kRows; ++r) fields[size_t(r)] = Narrow(m_Fields[r]->DataGet());
   if (!cad::ElementEntryRules::CheckValues(fields, *m_Element)) {

@@ -53,6 +53,7 @@ class CadElementPanel : public PegWindow {
   void ReadDiameterAxes();
   void Fill();
   void Confirm();
+  bool FieldsAreNumbers();
   void Escape();
 
   CadEditorWindow* m_Owner;

@@ -6,6 +6,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 constexpr int32_t kConfirmKey = 658;
@@ -20,6 +21,19 @@ struct Row {
 constexpr Row kRows[CadPieceDataDialog::kFields] = {
     {35, 12, 8}, {60, 11, 7}, {85, 10, 6}, {110, 9, 5}, {135, 4, 2}, {187, 3, 13}, {211, 15, 17}, {236, 14, 16},
 };
+
+// What each field takes, in the order of the fields: the piece's limits and translation in mm,
+// the scale, and the origin, one of the 250 origins.
+constexpr NumberField kLimit{.name = L"min max", .min = -99999999, .max = 99999999};
+constexpr NumberField kScaleField{.name = L"Scale", .min = -999999, .max = 999999};
+constexpr NumberField kOriginField{.caption = 443, .min = 1, .max = 250, .kind = NumberField::Kind::Whole};
+constexpr const NumberField* kRules[CadPieceDataDialog::kFields] = {&kLimit, &kLimit, &kLimit,       &kLimit,
+                                                                     &kScaleField, &kOriginField, &kLimit, &kLimit};
+const NumberFieldTable kNumberFields("CadPieceDataDialog", {&kLimit, &kScaleField, &kOriginField});
+
+double ValueOf(const EditField* f, int32_t field) {
+  return ParseNumber(std::wstring_view(f->DataGet()), kRules[field]->IsWhole()).value_or(0.0);
+}
 
 void BlankKeys() {
   for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
@@ -94,21 +108,28 @@ bool CadPieceDataDialog::Check() const {
     const PEGCHAR* t = f->DataGet();
     if (!t || !*t) return false;
   }
-  if (std::wcstod(m_Fields[kScale]->DataGet(), nullptr) == 0.0) return false;
-  const long origin = std::wcstol(m_Fields[kOrigin]->DataGet(), nullptr, 10);
-  return origin >= 1 && origin <= 250;
+  return ValueOf(m_Fields[kScale], kScale) != 0.0;
+}
+
+// The first field that holds no number in its range, or -1.
+int32_t CadPieceDataDialog::RefusedField() const {
+  for (int32_t f = 0; f < kFields; ++f) {
+    const PEGCHAR* t = m_Fields[f]->DataGet();
+    if (t && *t && !CheckNumber(*kRules[f], std::wstring_view(t)).Accepted()) return f;
+  }
+  return -1;
 }
 
 void CadPieceDataDialog::Store() {
   if (!m_Piece || m_OwnerAlive.Lost()) return;
-  auto value = [&](int32_t f) { return std::wcstod(m_Fields[f]->DataGet(), nullptr); };
+  auto value = [&](int32_t f) { return ValueOf(m_Fields[f], f); };
   const double kx = m_Diameter[0] ? 0.5 : 1.0, ky = m_Diameter[1] ? 0.5 : 1.0;
   m_Piece->SetXMin(value(kXMin) * kx);
   m_Piece->SetXMax(value(kXMax) * kx);
   m_Piece->SetYMin(value(kYMin) * ky);
   m_Piece->SetYMax(value(kYMax) * ky);
   m_Piece->SetScale(value(kScale));
-  m_Piece->SetOrigin(int32_t(std::wcstol(m_Fields[kOrigin]->DataGet(), nullptr, 10)));
+  m_Piece->SetOrigin(int32_t(value(kOrigin)));
   m_Piece->SetXTranslate(value(kXTranslate) * kx);
   m_Piece->SetYTranslate(value(kYTranslate) * ky);
 }
@@ -124,6 +145,16 @@ SIGNED CadPieceDataDialog::Message(const PegMessage& mesg) {
       return 0;
     case gui::MSG_KEY:
       if (mesg.iData == kConfirmKey) {
+        // A field that holds no number in its range is named; empty fields and a scale of 0
+        // are "not correctly set".
+        if (const int32_t refused = RefusedField(); refused >= 0) {
+          PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
+          ShowRefusal(*kRules[refused], nullptr, m_Captions[refused]);
+          if (!self.Get()) return 0;
+          g_MainFrame.FocusObject(m_Fields[refused]);
+          BlankKeys();
+          return 0;
+        }
         if (!Check()) {
           PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
           g_MainFrame.ShowMessageBoxNoReturn(1123, 358, L"");  // "Values are not correctly set"

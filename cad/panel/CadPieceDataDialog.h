@@ -35,6 +35,7 @@ class CadPieceDataDialog : public PegDecoratedWindow {
 
   void Fill();
   bool Check() const;
+  int32_t RefusedField() const;
   void Store();
 
   EditField* m_Fields[kFields] = {};

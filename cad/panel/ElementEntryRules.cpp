@@ -1,8 +1,8 @@
 #include "cad/panel/ElementEntryRules.h"
 
-#include <cctype>
+#include "ui/widgets/NumberEntry.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace cad {
 
@@ -23,28 +23,7 @@ bool Given(double v) { return v != kNotEntered; }
 
 double ElementEntryRules::FieldValue(const std::string& text) {
   if (text.empty()) return kNotEntered;
-  // Decimal digits only: no hexadecimal, infinity or NaN reading of what the operator typed.
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-      i = j;
-    }
-  }
-  const double v = std::strtod(text.substr(start, i - start).c_str(), nullptr);
-  return std::isfinite(v) ? v : 0.0;
+  return ParseNumber(std::string_view(text), false).value_or(0.0);
 }
 
 bool ElementEntryRules::AnyFieldFilled(const Fields& fields, const CadElement& element) {

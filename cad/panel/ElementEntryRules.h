@@ -15,8 +15,8 @@ class ElementEntryRules {
   static constexpr int kFields = 16;
   using Fields = std::array<std::string, kFields>;
 
-  // A field's value: the longest leading decimal number of its text (0 when none); an empty
-  // field is not entered (1000000000).
+  // A field's value: its text as one number (0 when it is none: the panel refuses such a text
+  // before it checks the values); an empty field is not entered (1000000000).
   static double FieldValue(const std::string& text);
   static bool AnyFieldFilled(const Fields& fields, const CadElement& element);
   // The entry test of the element's type; true when accepted.

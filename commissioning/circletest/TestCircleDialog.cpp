@@ -11,6 +11,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -48,15 +49,26 @@ std::wstring Printf(const wchar_t* format, double v) {
   return text;
 }
 
-// A field without text leaves its variable as it was.
-void StoreDouble(const EditField* f, double* v) {
-  const PEGCHAR* t = f->DataGet();
-  if (t && *t) *v = std::wcstod(t, nullptr);
-}
+// What each field takes, in the order of kRows: the move's distance, speed, acceleration and
+// dwell, the two axes of the circle (0-7), its diameter, speed and acceleration. A field without
+// text leaves its value as it was.
+constexpr NumberField kLengthRule{.caption = 3174, .min = -99999999, .max = 99999999,
+                                  .empty = NumberField::Empty::Allowed};
+constexpr NumberField kSpeedRule{.caption = 3177, .min = -999999, .max = 999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kWholeRule{.caption = 3176, .min = -2147483648.0, .max = 2147483647.0,
+                                 .kind = NumberField::Kind::Whole, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kAxisRule{.name = L"No. axis", .min = 0, .max = 7, .kind = NumberField::Kind::Whole,
+                                .empty = NumberField::Empty::Allowed};
+constexpr NumberField kAccelRule{.caption = 3176, .min = -99999999, .max = 99999999,
+                                 .empty = NumberField::Empty::Allowed};
+constexpr const NumberField* kRules[TestCircleDialog::kFields] = {
+    &kLengthRule, &kSpeedRule, &kWholeRule, &kWholeRule, &kAxisRule, &kAxisRule, &kLengthRule, &kSpeedRule, &kAccelRule};
+const NumberFieldTable kNumberFields("TestCircleDialog",
+                                     {&kLengthRule, &kSpeedRule, &kWholeRule, &kAxisRule, &kAccelRule});
 
-void StoreInt(const EditField* f, int32_t* v) {
+std::wstring_view TextOf(const EditField* f) {
   const PEGCHAR* t = f->DataGet();
-  if (t && *t) *v = static_cast<int32_t>(std::wcstol(t, nullptr, 10));
+  return t ? std::wstring_view(t) : std::wstring_view();
 }
 
 }  // namespace
@@ -111,25 +123,34 @@ TestCircleDialog::~TestCircleDialog() {
 void TestCircleDialog::LoadFields() {
   const TestCircleSettings& c = m_Own.circle;
   const std::wstring texts[kFields] = {
-      Printf(L"%.3f", m_Own.distance),     Printf(L"%.3f", m_Own.speed),  Printf(L"%.3f", double(m_Own.acceleration)),
-      Printf(L"%.3f", double(m_Own.dwell)), std::to_wstring(c.firstAxis),  std::to_wstring(c.secondAxis),
+      Printf(L"%.3f", m_Own.distance),     Printf(L"%.3f", m_Own.speed),  std::to_wstring(m_Own.acceleration),
+      std::to_wstring(m_Own.dwell), std::to_wstring(c.firstAxis),  std::to_wstring(c.secondAxis),
       Printf(L"%.3f", c.diameter),       Printf(L"%.3f", c.speed),        Printf(L"%.3f", c.acceleration)};
   for (int f = 0; f < kFields; ++f) m_Fields[f]->DataSet(texts[f].c_str());
 }
 
-// Integers through a whole-number conversion: "500.000" stores 500.
-void TestCircleDialog::StoreFields() {
+// False, with the first field that holds no number in its range named and given the focus and
+// nothing stored.
+bool TestCircleDialog::StoreFields() {
+  for (int32_t f = 0; f < kFields; ++f) {
+    if (CheckNumber(*kRules[f], TextOf(m_Fields[f])).verdict != NumberCheck::Verdict::Refused) continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(*kRules[f], nullptr, kRows[f].caption ? kRows[f].caption : PegTextThing::LookupString(kRows[f].text));
+    if (self.Get()) g_MainFrame.FocusObject(m_Fields[f]);
+    return false;
+  }
   TestCircleSettings& c = m_Own.circle;
-  StoreDouble(m_Fields[kDistance], &m_Own.distance);
-  StoreDouble(m_Fields[kSpeed], &m_Own.speed);
-  StoreInt(m_Fields[kAcceleration], &m_Own.acceleration);
-  StoreInt(m_Fields[kDwell], &m_Own.dwell);
-  StoreInt(m_Fields[kAxis1], &c.firstAxis);
-  StoreInt(m_Fields[kAxis2], &c.secondAxis);
-  StoreDouble(m_Fields[kDiameter], &c.diameter);
-  StoreDouble(m_Fields[kCircleSpeed], &c.speed);
-  StoreDouble(m_Fields[kCircleAcceleration], &c.acceleration);
+  StoreNumber(*kRules[kDistance], TextOf(m_Fields[kDistance]), m_Own.distance);
+  StoreNumber(*kRules[kSpeed], TextOf(m_Fields[kSpeed]), m_Own.speed);
+  StoreNumber(*kRules[kAcceleration], TextOf(m_Fields[kAcceleration]), m_Own.acceleration);
+  StoreNumber(*kRules[kDwell], TextOf(m_Fields[kDwell]), m_Own.dwell);
+  StoreNumber(*kRules[kAxis1], TextOf(m_Fields[kAxis1]), c.firstAxis);
+  StoreNumber(*kRules[kAxis2], TextOf(m_Fields[kAxis2]), c.secondAxis);
+  StoreNumber(*kRules[kDiameter], TextOf(m_Fields[kDiameter]), c.diameter);
+  StoreNumber(*kRules[kCircleSpeed], TextOf(m_Fields[kCircleSpeed]), c.speed);
+  StoreNumber(*kRules[kCircleAcceleration], TextOf(m_Fields[kCircleAcceleration]), c.acceleration);
   HandBack();
+  return true;
 }
 
 bool TestCircleDialog::CheckCircleSettings() const {
@@ -204,10 +225,7 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
         case 655: StopProfile(); break;
         case 656: OpenProfileWindow(); break;
         case 658:
-          if (!IsCircleRunning()) {
-            StoreFields();
-            Close(MSG_OK);
-          }
+          if (!IsCircleRunning() && StoreFields()) Close(MSG_OK);
           break;
         default:
           return PegDecoratedWindow::Message(mesg);
@@ -220,7 +238,7 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
 
 void TestCircleDialog::StartCircle() {
   if (IsAnyAxisMoving() || IsCircleRunning() || m_ProfileRecording) return;
-  StoreFields();
+  if (!StoreFields()) return;
   if (!CheckCircleSettings()) {
     PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
     g_MainFrame.ShowMessageBoxNoReturn(1123, 651, L"Setting error for the circle test data ");
@@ -253,7 +271,7 @@ void TestCircleDialog::OnRunEnded() {
 
 void TestCircleDialog::StartProfile() {
   if (IsCircleRunning() || m_ProfileRecording) return;
-  StoreFields();
+  if (!StoreFields()) return;
   if (!CheckProfileAxes()) return;
   m_ProfileRecording = 1;
   MarkKey(4, kProfileKey);

@@ -34,7 +34,7 @@ class TestCircleDialog : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
 
   void LoadFields();
-  void StoreFields();
+  bool StoreFields();
   bool CheckCircleSettings() const;
   bool CheckProfileAxes() const;
   static bool IsAnyAxisMoving();

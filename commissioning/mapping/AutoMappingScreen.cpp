@@ -13,6 +13,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -50,12 +51,19 @@ std::wstring Whole(double v) {
   return text;
 }
 
-// An empty field is no value at all; any other text reads leniently.
-bool ReadDouble(const EditField* f, double* v) {
+// What a setting takes before the screen's own checks (which turn its caption red): a number,
+// the test count a whole one. An empty field is no value at all.
+constexpr NumberField kSetting{.caption = 3041, .min = -99999999, .max = 99999999};
+constexpr NumberField kCount{.caption = 3038, .min = -99999999, .max = 99999999, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("AutoMappingScreen", {&kSetting, &kCount});
+
+// False for an empty field and for a text that is no number (that one also in `refused`).
+bool ReadDouble(const EditField* f, const NumberField& rule, double* v, bool* refused) {
   const PEGCHAR* text = f->DataGet();
   if (!text || !*text) return false;
-  *v = std::wcstod(text, nullptr);
-  return true;
+  const NumberCheck c = StoreNumber(rule, std::wstring_view(text), *v);
+  *refused = !c.Accepted();
+  return c.Accepted();
 }
 
 int32_t SpindleMachineAxis() {
@@ -125,7 +133,12 @@ bool AutoMappingScreen::ReadSettings() {
   Settings& s = m_Settings;
   double v[kFields] = {};
   bool given[kFields];
-  for (int f = 0; f < kFields; ++f) given[f] = ReadDouble(m_Fields[f], &v[f]);
+  int firstRefused = -1;
+  for (int f = 0; f < kFields; ++f) {
+    bool refused = false;
+    given[f] = ReadDouble(m_Fields[f], f == kTests ? kCount : kSetting, &v[f], &refused);
+    if (refused && firstRefused < 0) firstRefused = f;
+  }
   s.step = v[kStep];
   s.length = v[kLength];
   s.speed = v[kSpeed];
@@ -133,8 +146,7 @@ bool AutoMappingScreen::ReadSettings() {
   s.dwell = v[kDwell];
   s.scaleAxis = v[kScaleAxis];
   s.resolution = v[kResolution];
-  const PEGCHAR* tests = m_Fields[kTests]->DataGet();
-  s.tests = given[kTests] ? static_cast<int32_t>(std::wcstol(tests, nullptr, 10)) : 0;
+  s.tests = given[kTests] ? static_cast<int32_t>(v[kTests]) : 0;
   const bool valid[kFields] = {s.step != 0.0,        s.length > 0.0,
                                s.speed > 0.0,         s.acceleration >= 0.0,
                                s.dwell > 0.0,         s.scaleAxis >= 0.0 && s.scaleAxis < 8.0,
@@ -151,6 +163,9 @@ bool AutoMappingScreen::ReadSettings() {
     }
   }
   s.bidirectional = m_Bidirectional->IsSelected() ? 1 : 0;
+  // A text that is no number is also said, with the field's name.
+  if (firstRefused >= 0)
+    ShowRefusal(firstRefused == kTests ? kCount : kSetting, this, PegTextThing::LookupString(kRows[firstRefused].text));
   return all;
 }
 
@@ -263,7 +278,11 @@ void AutoMappingScreen::OnRunEnded() {
 }
 
 void AutoMappingScreen::OpenTraceViewer() {
-  ReadSettings();
+  {
+    PegPresentationManager::Watch reading(this);  // a refusal's box may outlive the screen
+    ReadSettings();
+    if (!reading.Get()) return;
+  }
   if (m_Settings.tests < 1 || m_Settings.tests > 5) return;
   MappingRunInfo record;
   {

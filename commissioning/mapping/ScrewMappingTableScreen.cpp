@@ -16,8 +16,13 @@
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
+
+// The axis whose table is shown.
+constexpr NumberField kAxisNumber{.caption = 961, .min = 0, .max = 7, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("ScrewMappingTableScreen", {&kAxisNumber});
 
 constexpr int32_t kTitle = 3403;  // "Mapping screw: axis "
 constexpr uint16_t kTimer = 34;
@@ -315,9 +320,12 @@ void ScrewMappingTableScreen::ChangeAxis() {
   g_MainFrame.ShowScreen(this);
   SetTitle();
   if (result != gui::ID_OK) return;
-  const long axis = std::strtol(buffer, nullptr, 10);
-  if (axis < 0 || axis > 7) return;
-  m_Axis = static_cast<int32_t>(axis);
+  int32_t axis = 0;
+  if (!TakeNumber(kAxisNumber, std::string_view(buffer), axis, this)) {
+    if (self.Get()) SetTitle();  // the box's return shows the registered title
+    return;
+  }
+  m_Axis = axis;
   g_MainFrame.SetMappingFileSaved(false);
   ReloadAxis();
 }

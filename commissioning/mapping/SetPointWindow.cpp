@@ -2,8 +2,10 @@
 
 #include <cwchar>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -13,9 +15,14 @@ constexpr uint16_t kPositionId = 4;
 constexpr uint16_t kErrorId = 6;
 constexpr UCHAR kLabel = 195;
 
-double ReadNumber(const EditField* field) {
+// A point of the pitch-error table: its position and error, mm; an emptied field is 0.
+constexpr NumberField kPosition{.caption = 3175, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kError{.caption = 3157, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("SetPointWindow", {&kPosition, &kError});
+
+std::wstring_view TextOf(const EditField* field) {
   const PEGCHAR* text = field->DataGet();
-  return text && *text ? std::wcstod(text, nullptr) : 0.0;
+  return text ? std::wstring_view(text) : std::wstring_view();
 }
 
 }  // namespace
@@ -47,10 +54,20 @@ void SetPointWindow::ShowValues() {
   m_Error->DataSet(text);
 }
 
-void SetPointWindow::ReadValues() {
-  if (!m_Point) return;
-  m_Point->position = ReadNumber(m_Position);
-  m_Point->error = ReadNumber(m_Error);
+// False, with the field refused and given the focus and the point unchanged, for a text that is
+// no number.
+bool SetPointWindow::ReadValues() {
+  if (!m_Point) return true;
+  for (auto [field, rule] : {std::pair{m_Position, &kPosition}, std::pair{m_Error, &kError}})
+    if (CheckNumber(*rule, TextOf(field)).verdict == NumberCheck::Verdict::Refused) {
+      PegPresentationManager::Watch self(this);
+      ShowRefusal(*rule, nullptr);
+      if (self.Get()) Presentation()->SetFocus(field);
+      return false;
+    }
+  m_Point->position = CheckNumber(kPosition, TextOf(m_Position)).value;
+  m_Point->error = CheckNumber(kError, TextOf(m_Error)).value;
+  return true;
 }
 
 void SetPointWindow::Highlight(EditField* field, bool focused) {
@@ -69,8 +86,7 @@ SIGNED SetPointWindow::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == 658) {
-        ReadValues();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (ReadValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         return 0;
       }
       return PegDecoratedWindow::Message(mesg);

@@ -15,7 +15,7 @@ class SetPointWindow : public PegDecoratedWindow {
 
   void ShowValues();
   // An empty field, or one that holds no number, reads 0.0; a number followed by text, the number.
-  void ReadValues();
+  bool ReadValues();
   EditField* PositionField() const { return m_Position; }
   EditField* ErrorField() const { return m_Error; }
 

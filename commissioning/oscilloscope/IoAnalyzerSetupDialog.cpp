@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -17,13 +19,32 @@ constexpr uint16_t kStartId = 80, kStopId = 81;
 
 PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
 
-// Leading blanks and a sign, then digits: "12abc" is 12, text without digits 0.
-int32_t LeadingInteger(const PEGCHAR* text) {
-  if (!text || !*text) return 0;
-  return static_cast<int32_t>(std::wcstol(text, nullptr, 10));
-}
+// A signal's bit number, the trigger's level (0 falling edge, any other rising) and the pre- or
+// post-trigger time in ms (cut toward zero); an empty field is 0.
+constexpr NumberField kBitNumber{.name = L"I O F", .min = 0, .max = 9999, .kind = NumberField::Kind::Whole,
+                                 .empty = NumberField::Empty::Allowed};
+constexpr NumberField kLevel{.name = L"Status", .min = -2147483648.0, .max = 2147483647.0,
+                             .kind = NumberField::Kind::Whole, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kPrePost{.name = L"ms", .min = -2147483648.0, .max = 2147483647.0,
+                               .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("IoAnalyzerSetupDialog", {&kBitNumber, &kLevel, &kPrePost});
 
 const PEGCHAR* Text(EditField* f) { return f->DataGet(); }
+
+std::wstring_view TextOf(EditField* f) {
+  const PEGCHAR* t = f->DataGet();
+  return t ? std::wstring_view(t) : std::wstring_view();
+}
+
+int32_t WholeOf(EditField* f, const NumberField& rule) {
+  double v = 0.0;
+  StoreNumber(rule, TextOf(f), v);
+  return static_cast<int32_t>(v);
+}
+
+bool IsArea(const PEGCHAR* id) {
+  return id && (std::wcscmp(id, L"I") == 0 || std::wcscmp(id, L"O") == 0 || std::wcscmp(id, L"F") == 0);
+}
 
 void Show(EditField* f, const wchar_t* text) {
   f->DataSet(text);
@@ -108,16 +129,35 @@ void IoAnalyzerSetupDialog::LoadFields() {
 // letters) turns the channel off.
 void IoAnalyzerSetupDialog::StoreChannel(int32_t row, IoAnalyzerChannel& c) {
   const PEGCHAR* id = Text(m_Id[row]);
-  const bool area = id && (std::wcscmp(id, L"I") == 0 || std::wcscmp(id, L"O") == 0 || std::wcscmp(id, L"F") == 0);
-  if (!area) {
+  if (!IsArea(id)) {
     c.letter = L' ';
     c.number = -1;
     if (row == 0) c.triggerLevel = -1;
     return;
   }
   c.letter = id[0];
-  c.number = LeadingInteger(Text(m_Number[row]));
-  if (row == 0) c.triggerLevel = LeadingInteger(Text(m_Status));
+  c.number = WholeOf(m_Number[row], kBitNumber);
+  if (row == 0) c.triggerLevel = WholeOf(m_Status, kLevel);
+}
+
+// The first field in use that holds no number in its range: refused, named, given the focus.
+EditField* IoAnalyzerSetupDialog::RefusedField() {
+  for (int32_t row = 0; row <= 9; ++row) {
+    if (!IsArea(Text(m_Id[row]))) continue;
+    if (CheckNumber(kBitNumber, TextOf(m_Number[row])).verdict == NumberCheck::Verdict::Refused) {
+      ShowRefusal(kBitNumber, nullptr, std::wstring(Text(m_Id[row])));
+      return m_Number[row];
+    }
+    if (row == 0 && CheckNumber(kLevel, TextOf(m_Status)).verdict == NumberCheck::Verdict::Refused) {
+      ShowRefusal(kLevel, nullptr);
+      return m_Status;
+    }
+  }
+  if (CheckNumber(kPrePost, TextOf(m_PrePost)).verdict == NumberCheck::Verdict::Refused) {
+    ShowRefusal(kPrePost, nullptr);
+    return m_PrePost;
+  }
+  return nullptr;
 }
 
 void IoAnalyzerSetupDialog::StoreFields() {
@@ -125,8 +165,7 @@ void IoAnalyzerSetupDialog::StoreFields() {
   StoreChannel(0, m_Setup->trigger);
   if (m_Start->IsSelected()) m_Setup->trigger.startReading = 1;
   if (m_Stop->IsSelected()) m_Setup->trigger.startReading = 0;
-  const PEGCHAR* t = Text(m_PrePost);
-  m_Setup->prePostMs = t && *t ? static_cast<int32_t>(std::wcstod(t, nullptr)) : 0;
+  m_Setup->prePostMs = WholeOf(m_PrePost, kPrePost);
 }
 
 bool IoAnalyzerSetupDialog::IsField(uint16_t id) const { return id >= kFirstId && id < kFirstId + 22; }
@@ -138,6 +177,11 @@ SIGNED IoAnalyzerSetupDialog::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == 658) {
+        PegPresentationManager::Watch self(this);
+        if (EditField* refused = RefusedField()) {
+          if (self.Get()) g_MainFrame.FocusObject(refused);
+          return 0;
+        }
         StoreFields();
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       }

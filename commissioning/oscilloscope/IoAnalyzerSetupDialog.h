@@ -19,6 +19,7 @@ class IoAnalyzerSetupDialog : public PegDecoratedWindow {
 
   void LoadFields();
   void StoreFields();
+  EditField* RefusedField();
   // Rows 1-9 and the trigger (row 0 here).
   EditField* IdField(int32_t row) const { return m_Id[row]; }
   EditField* NumberField(int32_t row) const { return m_Number[row]; }

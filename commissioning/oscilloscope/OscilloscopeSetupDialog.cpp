@@ -3,7 +3,9 @@
 #include <cwchar>
 
 #include "ui/frame/MainFrame.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -16,6 +18,9 @@ constexpr UCHAR kLegend[OSCILLOSCOPE_TRACES] = {9, 51, PegColorCyan, 75, 189, Pe
                                                PegColorDarkMagenta};
 constexpr uint16_t kFirstScaleId = 40;  // scale field k has id 40 + k
 constexpr uint16_t kFirstCheckId = 20;
+// A trace's scale; an empty field is 0.
+constexpr NumberField kScale{.caption = 3117, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("OscilloscopeSetupDialog", {&kScale});
 
 PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }
 
@@ -72,8 +77,20 @@ void OscilloscopeSetupDialog::LoadFields() {
 }
 
 double OscilloscopeSetupDialog::ParseScale(const PEGCHAR* text) {
-  if (!text || !*text) return 0.0;
-  return std::wcstod(text, nullptr);
+  return CheckNumber(kScale, std::wstring_view(text ? text : L"")).value;
+}
+
+// The first scale that holds no number: refused, named by its trace, given the focus.
+bool OscilloscopeSetupDialog::ScalesAreNumbers() {
+  for (int32_t k = 0; k < OSCILLOSCOPE_TRACES; ++k) {
+    const PEGCHAR* text = m_Scales[k]->DataGet();
+    if (CheckNumber(kScale, std::wstring_view(text ? text : L"")).verdict != NumberCheck::Verdict::Refused) continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(kScale, nullptr, PegTextThing::LookupString(kCaptions[k]));
+    if (self.Get()) g_MainFrame.FocusObject(m_Scales[k]);
+    return false;
+  }
+  return true;
 }
 
 void OscilloscopeSetupDialog::StoreFields() {
@@ -110,6 +127,7 @@ SIGNED OscilloscopeSetupDialog::Message(const PegMessage& mesg) {
       return 0;
     case MSG_KEY:
       if (mesg.iData == 658) {
+        if (!ScalesAreNumbers()) return 0;
         StoreFields();
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_ESC) {

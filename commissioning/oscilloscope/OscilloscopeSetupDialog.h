@@ -20,6 +20,7 @@ class OscilloscopeSetupDialog : public PegDecoratedWindow {
 
   void LoadFields();
   void StoreFields();
+  bool ScalesAreNumbers();
   void DrawLegend();
   // Lenient: leading blanks, the longest number the text starts with, 0.0 without one.
   static double ParseScale(const PEGCHAR* text);

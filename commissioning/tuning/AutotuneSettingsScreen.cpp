@@ -15,6 +15,7 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -39,6 +40,14 @@ constexpr FieldRow kRows[AutotuneSettingsScreen::kFields] = {
     {0, 190, 3613, 30, kReal},   {0, 215, 3614, 16, kReal},   {0, 240, 3615, 15, kReal},
     {2, 315, 3606, 4, kReal},    {2, 340, 3607, 31, kReal},
 };
+// What a number field takes before the screen's own checks (which mark a value outside what the
+// tuning can use, and store it all the same): a whole number for outputs and times, a decimal
+// for lengths, speeds, accelerations, errors and gains.
+constexpr NumberField kWholeSetting{.caption = 3609, .min = -2147483648.0, .max = 2147483647.0,
+                                    .kind = NumberField::Kind::Whole};
+constexpr NumberField kDecimalSetting{.caption = 3611, .min = -99999999, .max = 99999999};
+const NumberFieldTable kNumberFields("AutotuneSettingsScreen", {&kWholeSetting, &kDecimalSetting});
+
 constexpr int32_t kPhaseTexts[7] = {3616, 3601, 3602, 3603, 3604, 3605, 3608};
 constexpr uint16_t kPhaseIds[7] = {27, 26, 25, 24, 23, 22, 33};
 
@@ -137,13 +146,22 @@ void AutotuneSettingsScreen::Mark(int32_t k, bool wrong) {
   m_Captions[k]->Invalidate();
 }
 
-// False when the field is wrong; its value is stored all the same. An empty field is skipped.
-bool AutotuneSettingsScreen::ReadField(int32_t k) {
+// False when the field is wrong; its value is stored all the same, unless the text is no number
+// (marked and reported with the field's name, nothing stored). An empty field is skipped.
+bool AutotuneSettingsScreen::ReadField(int32_t k, bool& reported) {
   const PEGCHAR* text = m_Fields[k]->DataGet();
   if (!text || !*text) return true;
   AutotuneSettings& s = m_Settings;
-  const int32_t n = static_cast<int32_t>(std::wcstol(text, nullptr, 10));
-  const double v = std::wcstod(text, nullptr);
+  const NumberField& rule = kRows[k].kind == kInteger ? kWholeSetting : kDecimalSetting;
+  const NumberCheck typed = CheckNumber(rule, std::wstring_view(text));
+  if (kRows[k].kind != kLetter && !typed.Accepted()) {
+    Mark(k, true);
+    if (!reported) ShowRefusal(rule, this, PegTextThing::LookupString(kRows[k].caption));
+    reported = true;
+    return false;
+  }
+  const double v = typed.value;
+  const int32_t n = static_cast<int32_t>(v);
   bool wrong = false;
   switch (k) {
     case 0:
@@ -168,8 +186,10 @@ bool AutotuneSettingsScreen::ReadField(int32_t k) {
 bool AutotuneSettingsScreen::ReadSettings() {
   AutotuneSettings& s = m_Settings;
   for (int32_t p = 0; p < 7; ++p) s.phaseEnable[p] = m_Phases[p]->IsSelected() ? 1 : 0;
-  bool right = true;
-  for (int32_t k = 0; k < kFields; ++k) right = ReadField(k) && right;
+  bool right = true, reported = false;
+  PegPresentationManager::Watch self(this);
+  for (int32_t k = 0; k < kFields && self.Get(); ++k) right = ReadField(k, reported) && right;
+  if (!self.Get()) return false;
   // The starting gain takes the direction of the axis's gain.
   s.startKv = std::fabs(s.startKv);
   if (g_CNC.GetParam(PAR_AXIS, s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;

@@ -49,7 +49,7 @@ class AutotuneSettingsScreen : public PegWindow {
   CheckBoxItem* Phase(int32_t phase) const { return m_Phases[phase - 1]; }
 
  private:
-  bool ReadField(int32_t k);
+  bool ReadField(int32_t k, bool& reported);
   void Mark(int32_t k, bool wrong);
   TabFocusGroup* GroupOf(PegThing* control) const;
   void RunReport(AutotuneSettings* record);

@@ -8,6 +8,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -34,6 +35,10 @@ constexpr Row kTable[ReportTuningWindow::kRows] = {
     {L"Error", axp::FOLLOWING_ALARM, TUNE_ALARM, L"%f"},
 };
 constexpr uint16_t kFirstEditId = 35;  // row 1 is 35, row 8 is 28
+// A gain, feed forward or error as the axis parameter takes it; an emptied field writes 0.
+constexpr NumberField kResult{.name = L"KV KD KI KIL FFV FFA FFJ Error", .min = -99999999, .max = 99999999,
+                              .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("ReportTuningWindow", {&kResult});
 
 PegRect At(int x, int y, int l, int t, int r) { return PegRect(x + l, y + t, x + r, y + t + 23); }
 
@@ -93,12 +98,22 @@ void ReportTuningWindow::CopyCalculatedToEdits() {
   }
 }
 
-// Text that is not a number writes 0, as an emptied field does.
-void ReportTuningWindow::ReadEdits() {
+// An emptied field writes 0. A text that is no number is refused, named by its row, with the
+// focus on it, and nothing is written (it was written as 0).
+bool ReportTuningWindow::ReadEdits() {
+  double values[kRows] = {};
   for (int32_t row = 0; row < kRows; ++row) {
     const PEGCHAR* text = m_Edits[row]->DataGet();
-    m_Settings->results[kTable[row].result] = text && *text ? std::wcstod(text, nullptr) : 0.0;
+    if (StoreNumber(kResult, std::wstring_view(text ? text : L""), values[row]).verdict ==
+        NumberCheck::Verdict::Refused) {
+      PegPresentationManager::Watch self(this);
+      ShowRefusal(kResult, nullptr, kTable[row].label);
+      if (self.Get()) g_MainFrame.FocusObject(m_Edits[row]);
+      return false;
+    }
   }
+  for (int32_t row = 0; row < kRows; ++row) m_Settings->results[kTable[row].result] = values[row];
+  return true;
 }
 
 bool ReportTuningWindow::Update() {
@@ -129,6 +144,7 @@ SIGNED ReportTuningWindow::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == 650 || mesg.iData == 658) {
+        if (m_Settings && !ReadEdits()) return 0;  // a refused field keeps the window
         // A file that could not be saved is said so; the values stay applied.
         PegPresentationManager::Watch self(this);  // the window may be closed while the box runs
         if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);

@@ -22,7 +22,7 @@ class ReportTuningWindow : public PegDecoratedWindow {
   void SetAxisTitle();
   void FillValues();
   void CopyCalculatedToEdits();
-  void ReadEdits();
+  bool ReadEdits();
   // False when the AXIS file could not be saved (the applied values stay in force).
   bool Update();
   void SetSoftKeys();

@@ -56,7 +56,7 @@ class CycleMachine {
   virtual double AxisCommandPosition(int32_t axis) = 0;
   virtual void ResetAxis(int32_t axis) = 0;
   virtual void PresetAxisPosition(int32_t axis, double value) = 0;
-  // An emergency, or an axis on a travel limit: the cycle aborts its channel.
+  // An emergency, an axis on a travel limit, or the program's stop: the cycle aborts its channel.
   virtual bool EmergencyOrLimit() = 0;
 
   // ---- Couplings and the axes' own moves: a start answers 0 when refused ----

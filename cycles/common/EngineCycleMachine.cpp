@@ -80,7 +80,7 @@ void EngineCycleMachine::PresetAxisPosition(int32_t axis, double value) {
 }
 
 bool EngineCycleMachine::EmergencyOrLimit() {
-  return m_Cnc.IsEmergency() || m_Cnc.Axes().IsAnyAxisOnLimit();
+  return m_Cnc.IsEmergency() || m_Cnc.Axes().IsAnyAxisOnLimit() || krn::IsStopRequested();
 }
 
 int32_t EngineCycleMachine::StartAxisCoupling(int32_t slot, int32_t slave, int32_t source,

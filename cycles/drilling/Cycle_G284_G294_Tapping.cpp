@@ -10,7 +10,6 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
-#include "platform/kernel/kernel.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
 
@@ -159,7 +158,7 @@ int32_t Tap(const cyc::CycleSteps& st, int32_t number, bool lateral) {
                                   bottom.x, bottom.z) <= advance)
             break;
           ch.ServiceStep();
-          if (t.M().EmergencyOrLimit() || krn::IsStopRequested()) {
+          if (t.M().EmergencyOrLimit()) {
             ch.Abort();
             break;
           }

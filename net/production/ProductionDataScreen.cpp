@@ -12,6 +12,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -42,10 +43,9 @@ bool ToNarrowText(const PEGCHAR* text, size_t limit, std::string* out) {
   return true;
 }
 
-bool ToNumber(const PEGCHAR* text, int32_t* value) {
-  *value = int32_t(std::wcstol(text, nullptr, 10));
-  return *value > 0;
-}
+// The OdP row and the amount: whole numbers from 1.
+constexpr NumberField kCount{.caption = 659, .min = 1, .max = 2147483647, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("ProductionDataScreen", {&kCount});
 
 std::wstring Wide(const char* text) {
   std::wstring w;
@@ -265,8 +265,12 @@ bool ProductionDataScreen::StoreFields() {
     }
     std::memcpy(field, narrow.c_str(), narrow.size() + 1);
   };
+  // A number is written only when it is one (it was read by its leading digits).
+  int refusedRow = -1;
   auto number = [&](int row, int32_t* field) {
-    if (!ToNumber(FieldText(m_Inputs[row]), field)) ok = false;
+    if (StoreNumber(kCount, std::wstring_view(FieldText(m_Inputs[row])), *field).Accepted()) return;
+    ok = false;
+    if (refusedRow < 0) refusedRow = row;
   };
   text(kOrder, id->ODP_CODE, kTextLimit);
   number(kOdpRow, &id->ODP_ROW);
@@ -276,7 +280,10 @@ bool ProductionDataScreen::StoreFields() {
   number(kAmount, &id->QUANTITY);
   text(kOperator, id->OPERATOR_NAME, kTextLimit);
   lock.unlock();
-  if (!ok) Warn(395);
+  if (refusedRow >= 0)
+    ShowRefusal(kCount, this, PegTextThing::LookupString(kInputRows[refusedRow].caption));
+  else if (!ok)
+    Warn(395);
   return ok;
 }
 

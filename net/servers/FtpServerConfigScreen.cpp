@@ -13,6 +13,7 @@
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/MaskedField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -29,8 +30,17 @@ const char* const kDefaultFolder = "C:\\ISO\\";
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Leading blanks, then digits up to the first other character; no digit gives 0.
-int32_t Octet(const std::string& text) { return int32_t(std::strtol(text.c_str(), nullptr, 10)); }
+// One byte of an address; an empty field is 0.
+constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole,
+                             .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("FtpServerConfigScreen", {&kOctet});
+
+int32_t Octet(const EditField* f) {
+  const PEGCHAR* t = f->DataGet();
+  int32_t v = 0;
+  StoreNumber(kOctet, std::wstring_view(t ? t : L""), v);
+  return v;
+}
 
 }  // namespace
 
@@ -159,8 +169,7 @@ void FtpServerConfigScreen::ShowClientValues() {
 void FtpServerConfigScreen::TakeServerValues() {
   for (int a = 0; a < 4; ++a)
     for (int k = 0; k < 4; ++k) {
-      const PEGCHAR* t = m_Octets[4 * a + k]->DataGet();
-      m_Server.address[a][k] = t && *t ? Octet(std::string(t, t + std::wcslen(t))) : 0;
+      m_Server.address[a][k] = Octet(m_Octets[4 * a + k]);
     }
   auto name = [&](int i, const std::string& empty) {
     std::string v = FieldText(i);
@@ -178,8 +187,7 @@ void FtpServerConfigScreen::TakeServerValues() {
 
 void FtpServerConfigScreen::TakeClientValues() {
   for (int k = 0; k < 4; ++k) {
-    const PEGCHAR* t = m_Octets[16 + k]->DataGet();
-    m_Client.address[k] = t && *t ? Octet(std::string(t, t + std::wcslen(t))) : 0;
+    m_Client.address[k] = Octet(m_Octets[16 + k]);
   }
   std::string user = FieldText(kClientUser), password = FieldText(kClientPassword), local = FieldText(kLocal);
   m_Client.user = user.empty() ? m_Defaults.user : user.substr(0, kConfNameChars);
@@ -195,6 +203,21 @@ void FtpServerConfigScreen::ShowServerState() {
   if (m_State->IsVisible()) m_State->Draw();
 }
 
+// The first address byte that is no number from 0 to 255 (it was read by its leading digits):
+// refused, named by its address, given the focus.
+bool FtpServerConfigScreen::OctetsAreBytes() {
+  static const wchar_t* const kRows[4] = {L"IP", L"Submask", L"Gateway", L"DNS"};
+  for (int i = 0; i < 20; ++i) {
+    const PEGCHAR* t = m_Octets[i]->DataGet();
+    if (CheckNumber(kOctet, std::wstring_view(t ? t : L"")).verdict != NumberCheck::Verdict::Refused) continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(kOctet, this, i < 16 ? kRows[i / 4] : PegTextThing::LookupString(1958));
+    if (self.Get()) g_MainFrame.FocusObject(m_Octets[i]);
+    return false;
+  }
+  return true;
+}
+
 // The account and home folder on the screen, saved or not, are the ones the server starts with.
 void FtpServerConfigScreen::StartServer() {
   if (!m_Ftp || m_Ftp->IsRunning()) return;
@@ -203,6 +226,7 @@ void FtpServerConfigScreen::StartServer() {
 }
 
 void FtpServerConfigScreen::Save() {
+  if (!OctetsAreBytes()) return;
   TakeServerValues();
   TakeClientValues();
   const bool server = WriteFtpServerConf(kFtpConfPath, m_Server);

@@ -48,6 +48,7 @@ class FtpServerConfigScreen : public PegWindow {
   void ShowServerState();
   void StartServer();
   void Save();
+  bool OctetsAreBytes();
   void SetFieldText(EditField* f, const std::string& text);
   std::string FieldText(int i) const;
   EditField* FieldById(uint16_t id) const;

@@ -7,10 +7,14 @@
 #include <functional>
 
 #include "cad/panel/CadDialogs.h"
+#include "core/CNC.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
 #include "cad/panel/CadPieceDataDialog.h"
 #include "cad/panel/ProfileSettingsDialog.h"
 #include "platform/gui/PegGroup.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegString.h"
 #include "tests/cad/CadPanelProbe.h"
@@ -79,12 +83,16 @@ TEST_F(CadDialogs, WorkingOptionsOpenFromTheLocationsAndConfirmWritesThem) {
     const char* storedNumber;
     int32_t storedComp;
     uint8_t storedDirection;
+    bool refused = false;
   } cases[] = {
-      {0, 40, "", false, L"C", L"12abc", 0, false, "12", 40, 0},
+      {0, 40, "", false, L"C", L" 12 ", 0, false, "12", 40, 0},
       {1, 41, "7", true, L"41", L"0", 42, false, "", 42, 0},
       {5, 42, "33", true, L"42", L"", 0, true, "", 42, 1},
-      {0, 7, "", false, L"", L"-5", 0, false, "", 7, 0},
       {0, 0, "", false, L"", L"9", 41, true, "9", 41, 1},
+      // Regression: "12abc" was stored as P12 and "-5" as no number; both are refused now (the
+      // dialog stays open, Esc then leaves it), nothing is written.
+      {0, 40, "4", false, L"C", L"12abc", 41, true, "4", 40, 0, true},
+      {0, 7, "", false, L"", L"-5", 0, false, "", 7, 0, true},
   };
   for (const Case& c : cases) {
     uint8_t direction = c.direction;
@@ -92,6 +100,8 @@ TEST_F(CadDialogs, WorkingOptionsOpenFromTheLocationsAndConfirmWritesThem) {
     char number[100];
     std::strcpy(number, c.number);
     auto* d = new WorkingOptionsDialog(100, 127, nullptr, &direction, &comp, number, sizeof number);
+    BoxWatch box;
+    box.after = {gui::KEY_ESC};
     const SIGNED answer = RunDialog<WorkingOptionsDialog>(d, [&](WorkingOptionsDialog* dlg) {
       EXPECT_EQ(dlg->Inverted()->IsSelected(), c.inverted) << c.number;
       EXPECT_NE(dlg->Normal()->IsSelected(), c.inverted);
@@ -109,8 +119,10 @@ TEST_F(CadDialogs, WorkingOptionsOpenFromTheLocationsAndConfirmWritesThem) {
       if (c.chooseComp == 42) dlg->G42()->SetSelected(true);
       (c.chooseInverted ? dlg->Inverted() : dlg->Normal())->SetSelected(true);
       QueueKey(658);
+      box.Queue();
     });
-    EXPECT_EQ(answer, 1002);
+    EXPECT_EQ(answer, c.refused ? 1003 : 1002);
+    EXPECT_EQ(box.text.empty(), !c.refused) << c.number;
     EXPECT_STREQ(number, c.storedNumber) << c.number;
     EXPECT_EQ(comp, c.storedComp) << c.number;
     EXPECT_EQ(direction, c.storedDirection) << c.number;
@@ -172,15 +184,25 @@ TEST_F(CadDialogs, WorkingOptionsCancelledWritesNothingAndBlanksTheSoftKeys) {
 // refusal's warning answered with Esc inside its own modal run, then Esc in a field. (Sending the
 // confirm key straight to the dialog left the warning's modal run waiting for a key forever.)
 TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
+  // Empty fields and a scale of 0 are "not correctly set"; a field that holds no number in its
+  // range is named (regression: "-3abc" was stored as -3, "abc" and origin 0 as "not correct").
+  const std::wstring notSet = LS(358) + L" ";
+  const std::wstring origin = L"Value not valid! " + LS(443) + L": a whole number from 1 to 250";
+  const std::wstring xMin = L"Value not valid! " + std::wstring(1, wchar_t(g_CNC.Iso().Channel(1).GetAxisLetter(
+                                                                    g_CNC.Iso().Channel(1).GetPlaneAxis1()))) +
+                            L" min: a number from -99999999 to 99999999";
   struct Case {
     const wchar_t* scale;
     const wchar_t* origin;
     const wchar_t* xmin;  // empty: refused
     bool accepted;
+    std::wstring warning;
   } cases[] = {
-      {L"2", L"1", L"50", true},   {L"1.5", L"250", L"-3abc", true}, {L"1", L"0", L"0", false},
-      {L"1", L"251", L"0", false}, {L"0", L"5", L"0", false},        {L"abc", L"5", L"0", false},
-      {L"1", L"5", L"", false},    {L"1", L"9", L"60", true},  // X min above X max is taken as typed
+      {L"2", L"1", L"50", true, L""},        {L"1.5", L"250", L"-3", true, L""},
+      {L"1.5", L"250", L"-3abc", false, xMin}, {L"1", L"0", L"0", false, origin},
+      {L"1", L"251", L"0", false, origin},   {L"0", L"5", L"0", false, notSet},
+      {L"abc", L"5", L"0", false, L"Value not valid! Scale: a number from -999999 to 999999"},
+      {L"1", L"5", L"", false, notSet},      {L"1", L"9", L"60", true, L""},  // X min above X max is taken as typed
   };
   for (const Case& c : cases) {
     cad::CadPiece piece;
@@ -221,7 +243,7 @@ TEST_F(CadDialogs, PieceDataIsStoredOnlyWhenEveryValueIsValid) {
       }
     });
     EXPECT_EQ(result, c.accepted ? 1002 : 1003) << c.scale << " " << c.origin;
-    EXPECT_EQ(warning, c.accepted ? L"" : LS(358) + L" ") << c.scale << " " << c.origin;
+    EXPECT_EQ(warning, c.warning) << c.scale << " " << c.origin;
     EXPECT_EQ(stayedOpen, !c.accepted);
     if (c.accepted) {
       EXPECT_EQ(piece.GetOrigin(), std::wcstol(c.origin, nullptr, 10));

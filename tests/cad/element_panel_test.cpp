@@ -104,7 +104,7 @@ TEST_F(CadElementPanelTest, DiameterAxisShowsDoubledAndStoresHalved) {
   Type(0, L"30");
   Type(1, L"");   // cleared: the flag drops, the number stays
   Type(2, L"8");
-  Type(3, L"abc");  // stored as 0 with its flag
+  Type(3, L" 0 ");  // stored as 0 with its flag
   PressWatched({658});
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(w->IsElementPanelOpen());
@@ -144,6 +144,36 @@ TEST_F(CadElementPanelTest, RefusedEntryStaysAndEscKeepsAnElementWithValues) {
   EXPECT_FALSE(w->IsElementPanelOpen());
   ASSERT_EQ(profile->Elements().size(), 1u);
   EXPECT_EQ(line->GetXF(), 3.0);
+}
+
+// Regression: letters in a value field were stored as 0 with its flag, "7mm" as 7. A field
+// that holds no number in its range is refused now, named by its label; the element keeps its
+// values and the panel stays open on the field.
+TEST_F(CadElementPanelTest, AFieldThatHoldsNoNumberIsRefusedByItsLabel) {
+  CadEditorWindow* w = OpenOnProfile();
+  ASSERT_NE(w, nullptr);
+  Keys({650});
+  CadElement* line = profile->Elements()[0].get();
+  struct Case {
+    int32_t row;
+    const wchar_t* typed;
+    std::wstring range;
+  } cases[] = {{3, L"abc", L": a number from -99999999 to 99999999"},
+               {2, L"7mm", L": a number from -99999999 to 99999999"},
+               {4, L"1e6", L": a number from -36000 to 36000"},
+               {0, L"nan", L": a number from -99999999 to 99999999"}};
+  for (const Case& c : cases) {
+    for (int32_t r = 0; r < 6; ++r) Type(r, L"");
+    Type(0, L"1");
+    Type(1, L"2");
+    Type(c.row, c.typed);
+    PressWatched({658});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Value not valid! " + Panel()->LabelShown(c.row) + c.range);
+    EXPECT_TRUE(w->IsElementPanelOpen());
+    EXPECT_EQ(Pm()->GetInputFocus(), CadPanelProbe::Field(Panel(), c.row));
+    EXPECT_EQ(line->GetIsSetXI() + line->GetIsSetYI() + line->GetIsSetXF() + line->GetIsSetYF(), 0);
+  }
 }
 
 TEST_F(CadElementPanelTest, PasteWritesTheShownPointIntoTheLastFocusedFieldAndTabWraps) {

@@ -115,7 +115,7 @@ TEST(ElementEntryRules, FieldValues) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"", 1000000000.0}, {"12.5", 12.5}, {"-3", -3}, {"7mm", 7}, {"abc", 0},
+  } cases[] = {{"", 1000000000.0}, {"12.5", 12.5}, {"-3", -3}, {"7mm", 0}, {"abc", 0},
                {"0x10", 0},         {"inf", 0},     {"1e3", 1000}, {" 4", 4}, {".5", 0.5}};
   for (const Case& c : cases) EXPECT_EQ(ElementEntryRules::FieldValue(c.text), c.value) << c.text;
   // Text of exactly the not-entered value still fills the form.

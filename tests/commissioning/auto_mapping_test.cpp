@@ -19,6 +19,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/ui/program/DialogScript.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
@@ -185,7 +186,12 @@ TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
   for (const Case& c : cases) {
     const std::wstring kept = Text(window->GetField(c.field));
     Set(c.field, c.text);
+    // A text that is no number is also said (regression: "abc" was read as 0).
+    BoxWatch box;
+    box.patience = 5;
+    box.Queue();
     Press(650);
+    EXPECT_EQ(box.text.empty(), std::wstring(c.text) != L"abc") << c.text;
     EXPECT_FALSE(window->IsRunning()) << c.text;
     EXPECT_EQ(window->GetCaption(c.field)->GetColor(0), 9) << c.text;
     EXPECT_EQ(window->GetCaption(AutoMappingScreen::kResolution)->GetColor(0), 82) << c.text;

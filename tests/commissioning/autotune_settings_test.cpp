@@ -12,6 +12,7 @@
 #include "tests/commissioning/TuningRig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 
@@ -116,10 +117,21 @@ TEST_F(AutotuneSettingsTest, TypedValuesAreCheckedAndStored) {
   for (const Case& c : cases) {
     const std::wstring before = Text(s->Field(c.row));
     Type(s, c.row, c.text);
+    // A text that is no number is also said, with the field's name (it was read as 0).
+    const bool number = std::wstring(c.text) != L"abc";
+    BoxWatch box;
+    box.patience = 3;
+    box.Queue();
     EXPECT_EQ(s->ReadSettings(), !c.wrong) << c.row;
+    Run();
+    EXPECT_EQ(box.text.empty(), number) << c.row;
     EXPECT_EQ(Red(s, c.row), c.wrong) << c.row;
     if (c.wrong) {
+      BoxWatch again;
+      again.patience = 3;
+      again.Queue();
       Key(651);
+      Run();
       EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0) << c.row;
     }
     Type(s, c.row, before.c_str());

@@ -165,7 +165,7 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     int32_t axis1, axis2;
     double diameter, speed, acceleration;
   };
-  const Case cases[] = {{1, 1, 20, 600, 0}, {0, 8, 20, 600, 0}, {0, 1, 0, 600, 0}, {0, 1, 20, 0, 0}, {0, 1, 20, 600, -1}};
+  const Case cases[] = {{1, 1, 20, 600, 0}, {0, 1, 0, 600, 0}, {0, 1, 20, 0, 0}, {0, 1, 20, 600, -1}};
   Open();
   for (const Case& c : cases) {
     dialog->GetField(TestCircleDialog::kAxis1)->DataSet(std::to_wstring(c.axis1).c_str());
@@ -180,6 +180,33 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
   }
   ASSERT_EQ(dialogs.boxes.size(), std::size(cases));
   for (const std::wstring& b : dialogs.boxes) EXPECT_EQ(b, LS(651) + L" Setting error for the circle test data ");
+  // A text that is no number in its field's range is refused with the field and its range
+  // before any check of the circle (letters were read as 0, "12.5" as 12).
+  struct Typed {
+    TestCircleDialog::Field field;
+    const wchar_t *text, *box;
+  };
+  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999"},
+                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7"},
+                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7"},
+                         {TestCircleDialog::kAcceleration, L"12.5", nullptr}};
+  dialog->GetField(TestCircleDialog::kAxis2)->DataSet(L"1");
+  dialog->GetField(TestCircleDialog::kCircleAcceleration)->DataSet(L"500");
+  for (const Typed& t : typed) {
+    dialog->GetField(TestCircleDialog::kAxis1)->DataSet(L"0");
+    dialog->GetField(TestCircleDialog::kAxis2)->DataSet(L"1");
+    dialog->GetField(TestCircleDialog::kDiameter)->DataSet(L"20");
+    dialog->GetField(t.field)->DataSet(t.text);
+    dialogs.boxes.clear();
+    dialogs.Arm();
+    Press(650);
+    EXPECT_FALSE(dialog->IsCircleRunning());
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << t.field;
+    if (t.box) EXPECT_EQ(dialogs.boxes[0], L"Value not valid! " + std::wstring(t.box));
+    else EXPECT_EQ(dialogs.boxes[0].substr(0, 17), L"Value not valid! ");
+  }
+  EXPECT_EQ(arcs.load(), 0);
+  EXPECT_EQ(circle.diameter, 20.0);
 }
 
 // 0.01 outside the commanded circle everywhere: both deviations read 0.010, and the window's
@@ -349,8 +376,7 @@ TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
   CloseWindow(w);
 }
 
-// Soft key 7 of the manual axis test: the settings go back only when confirmed, whole numbers
-// through a whole-number conversion.
+// Soft key 7 of the manual axis test: the settings go back only when confirmed.
 TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirmed) {
   auto* screen = new ManualTestScreen(0, 35, Root());
   Root()->Add(screen);
@@ -362,8 +388,8 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
       auto* d = dynamic_cast<TestCircleDialog*>(FrontWindow());
       ASSERT_NE(d, nullptr);
       d->GetField(TestCircleDialog::kDistance)->DataSet(L"-5");
-      d->GetField(TestCircleDialog::kAcceleration)->DataSet(L"12.5");
-      d->GetField(TestCircleDialog::kDwell)->DataSet(L"500.000");
+      d->GetField(TestCircleDialog::kAcceleration)->DataSet(L"12");
+      d->GetField(TestCircleDialog::kDwell)->DataSet(L"500");
       if (confirm)
         QueueKey(658);
       else

@@ -9,6 +9,7 @@
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeSetupDialog.h"
 #include "tests/commissioning/TuningRig.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -102,15 +103,34 @@ TEST_F(SetupDialogs, TheFirstOpeningShowsTheDefaults) {
   EXPECT_EQ(KeyShown(1), LS(3432));  // the screen's own keys back
 }
 
-// Typed scales are never refused: the number the text starts with, or 0.0.
-TEST_F(SetupDialogs, ScalesAreReadLeniently) {
+// A scale is a number (an emptied field 0). Regression: a scale was read by its leading digits
+// ("2,5" as 2, "abc" as 0); a text that is no number is refused with the trace named, the
+// dialog stays open on it and nothing is stored.
+TEST_F(SetupDialogs, ScalesTakeOnlyNumbers) {
   struct Case {
     const wchar_t* text;
-    double scale;
-  } cases[] = {{L"2,5", 2.0}, {L"abc", 0.0}, {L"1e3", 1000.0}, {L"", 0.0}, {L"  -0.25x", -0.25}};
+    double scale;  // stored; 7 when refused
+    bool refused;
+  } cases[] = {{L"1e3", 1000.0, false}, {L"", 0.0, false}, {L"  -0.25 ", -0.25, false},
+               {L"2,5", 7.0, true},     {L"abc", 7.0, true}, {L"-0.25x", 7.0, true}};
   for (const Case& c : cases) {
-    RunScopeDialog([&](OscilloscopeSetupDialog& d) { d.Scale(TRACE_ERROR)->DataSet(c.text); }, 658);
-    EXPECT_EQ(g_OscilloscopeSettings.scale[TRACE_ERROR].load(), c.scale) << std::string(c.text, c.text + wcslen(c.text));
+    const std::string typed(c.text, c.text + wcslen(c.text));
+    g_OscilloscopeSettings.scale[TRACE_ERROR] = 7.0;
+    auto* d = new OscilloscopeSetupDialog(40, 35, &g_OscilloscopeSettings);
+    Pm()->Add(d);
+    Probe probe([&] { d->Scale(TRACE_ERROR)->DataSet(c.text); });
+    probe.Queue();
+    QueueKey(658);
+    BoxWatch box;
+    box.after = {27};  // Esc in the refused field leaves the dialog
+    box.Queue();
+    d->Execute();
+    Run();
+    EXPECT_EQ(g_OscilloscopeSettings.scale[TRACE_ERROR].load(), c.scale) << typed;
+    EXPECT_EQ(box.answered, c.refused) << typed;
+    if (c.refused) {
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(3108) + L": a number from -99999999 to 99999999") << typed;
+    }
   }
   g_OscilloscopeSettings.scale[TRACE_ERROR] = 1000.0;
   RunScopeDialog([&](OscilloscopeSetupDialog& d) { EXPECT_EQ(Text(d.Scale(TRACE_ERROR)), L"1000.000"); }, 27);
@@ -160,9 +180,9 @@ TEST_F(SetupDialogs, TheInterpolatorRowIsTheTechniciansOnly) {
   }
 }
 
-// The analyser's signals: exact area letters, the leading numbers of the other fields, and the
-// record turned into the recorder's settings when the dialog has closed.
-TEST_F(SetupDialogs, TheAnalyserSignalsAreReadLeniently) {
+// The analyser's signals: exact area letters, the numbers of the other fields, and the record
+// turned into the recorder's settings when the dialog has closed.
+TEST_F(SetupDialogs, TheAnalyserSignalsAreTakenAsTyped) {
   OpenScreen(OscilloscopeScreen::kAnalyzer);
   WithDialog<IoAnalyzerSetupDialog>(652, [&](IoAnalyzerSetupDialog& d) {
     EXPECT_EQ(Text(d.Title()), LS(3571));
@@ -173,13 +193,13 @@ TEST_F(SetupDialogs, TheAnalyserSignalsAreReadLeniently) {
     d.IdField(2)->DataSet(L"I ");
     d.NumberField(2)->DataSet(L"4");
     d.IdField(3)->DataSet(L"O");
-    d.NumberField(3)->DataSet(L"12abc");
+    d.NumberField(3)->DataSet(L" 12 ");
     d.IdField(4)->DataSet(L"F");
     d.NumberField(4)->DataSet(L"401");  // past the flags: stored as typed
     d.IdField(5)->DataSet(L"I");        // without a number: bit 0
     d.IdField(0)->DataSet(L"F");
     d.NumberField(0)->DataSet(L"5");
-    d.StatusField()->DataSet(L"abc");
+    d.StatusField()->DataSet(L"");
     d.PrePostField()->DataSet(L"12.9");
     d.StopReading()->SetSelected(true);
   }, 658);
@@ -218,6 +238,46 @@ TEST_F(SetupDialogs, TheAnalyserSignalsAreReadLeniently) {
     d.IdField(3)->DataSet(L"F");  // Esc drops this
   }, 27);
   EXPECT_EQ(screen->AnalyzerSetup().channels[2].letter, L'O');
+}
+
+// Regression: a signal's bit, the trigger's level and the delay were read by their leading
+// digits ("12abc" as bit 12). A text that is no number in its field's range is refused with the
+// field named; the dialog stays on it and the record is left as it was.
+TEST_F(SetupDialogs, AnAnalyserFieldThatIsNoNumberIsRefused) {
+  struct Case {
+    int row;  // -1 the delay, -2 the trigger's level
+    const wchar_t *typed, *box;
+  } cases[] = {{3, L"12abc", L"O: a whole number from 0 to 9999"},
+               {3, L"10000", L"O: a whole number from 0 to 9999"},
+               {-2, L"1.5", L"Status: a whole number from -2147483648 to 2147483647"},
+               {-1, L"5ms", L"ms: a number from -2147483648 to 2147483647"}};
+  for (const Case& c : cases) {
+    const std::string typed(c.typed, c.typed + wcslen(c.typed));
+    IoAnalyzerSetup setup;
+    setup.prePostMs = 7;
+    auto* d = new IoAnalyzerSetupDialog(145, 100, &setup);
+    Pm()->Add(d);
+    Probe probe([&] {
+      d->IdField(0)->DataSet(L"F");
+      d->NumberField(0)->DataSet(L"5");
+      d->IdField(3)->DataSet(L"O");
+      d->NumberField(3)->DataSet(L"4");
+      if (c.row >= 0) d->NumberField(c.row)->DataSet(c.typed);
+      if (c.row == -2) d->StatusField()->DataSet(c.typed);
+      if (c.row == -1) d->PrePostField()->DataSet(c.typed);
+    });
+    probe.Queue();
+    QueueKey(658);
+    BoxWatch box;
+    box.after = {27};
+    box.Queue();
+    d->Execute();
+    Run();
+    EXPECT_EQ(box.text, L"Value not valid! " + std::wstring(c.box)) << typed;
+    EXPECT_EQ(setup.prePostMs, 7) << typed;
+    EXPECT_EQ(setup.channels[2].letter, IoAnalyzerSetup{}.channels[2].letter) << typed;
+    EXPECT_EQ(setup.trigger.number, IoAnalyzerSetup{}.trigger.number) << typed;
+  }
 }
 
 // The analyser closes while its setup dialog is up (the frame's close, a PLC screen change),

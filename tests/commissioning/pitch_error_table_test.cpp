@@ -13,6 +13,7 @@
 #include "motion/AxisSettings.h"
 #include "tests/commissioning/CommissioningBench.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/widgets/EditField.h"
 
@@ -144,15 +145,22 @@ TEST_F(PitchTable, SavedPointsAreTheFileTheCompensationLoads) {
   EXPECT_NEAR(screen->Points()[1].error, 0.0123456789, 1e-12);
   EXPECT_EQ(TitleShown(), LS(3403) + L" 0 (X)");  // the title keeps its axis
 
-  // Back in order, saved: the compensation takes three points.
+  // Back in order, saved: the compensation takes three points. A position that is no number is
+  // refused first with its name (regression: "100.5abc" was taken as 100.5), the window staying
+  // on the field for the corrected one.
+  BoxWatch refusal;
+  refusal.patience = 20;
+  refusal.after = {'1', '0', '0', '.', '5', 658};
   Probe fix([&] {
     auto* w = dynamic_cast<SetPointWindow*>(FrontWindow());
     ASSERT_NE(w, nullptr);
     w->PositionField()->DataSet(L"100.5abc");
     QueueKey(658);
+    refusal.Queue();
   });
   fix.Queue();
   Press(gui::KEY_ENTER);
+  EXPECT_EQ(refusal.text, L"Value not valid! " + LS(3175) + L": a number from -99999999 to 99999999");
   EXPECT_EQ(screen->Points()[1].position, 100.5);
   Answered(657);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -250,9 +258,15 @@ TEST_F(PitchTable, ChangeAxisTakesOnlyAnAxisNumberAndLoadsItsFile) {
   EXPECT_EQ(Cell(1, 2), L"-0.002000");
   EXPECT_EQ(Shown(ScrewMappingTableScreen::kMinError), L"-0.002000");
   EXPECT_EQ(TitleShown(), LS(3403) + L" 3 (C)");
+  // Letters are refused too (regression: they were read as axis 0), with the range named.
   Answered(655);
-  EXPECT_EQ(screen->GetAxis(), 0);
-  EXPECT_TRUE(screen->Points().empty());
+  EXPECT_EQ(screen->GetAxis(), 3);
+  EXPECT_EQ(screen->Points().size(), 2u);
+  EXPECT_EQ(TitleShown(), LS(3403) + L" 3 (C)");
+  const std::wstring refusal = L"Value not valid! " + LS(961) + L": a whole number from 0 to 7";
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0], refusal);
+  EXPECT_EQ(dialogs.boxes[1], dialogs.boxes[0]);
 }
 
 }  // namespace

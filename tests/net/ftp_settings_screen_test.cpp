@@ -95,9 +95,9 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
     std::string userRead;
   } cases[] = {
       {L"", L"", 0, "USER"},
-      {L"300", std::wstring(45, L'u'), 300, std::string(39, 'u')},
-      {L"-1", L"Mixed Case", -1, "Mixed Case"},
-      {L"12ab", L"x", 12, "x"},
+      {L"255", std::wstring(45, L'u'), 255, std::string(39, 'u')},
+      {L" 7 ", L"Mixed Case", 7, "Mixed Case"},
+      {L"0", L"x", 0, "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.user.begin(), c.user.end()));
@@ -127,6 +127,33 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
     EXPECT_EQ(client.user, "USER");
     EXPECT_EQ(client.password, "KORVE");
     EXPECT_EQ(client.localDir, "C:\\ISO");
+  }
+}
+
+// Regression: an address byte was read by its leading digits and kept whatever it was ("300",
+// "-1", "12ab" as 12). A field that holds no number from 0 to 255 is refused, named by its
+// address, and nothing is written; the screen stays open on the field.
+TEST_F(FtpSettingsScreen, AnAddressByteThatIsNoByteIsRefusedAndNothingIsWritten) {
+  struct Case {
+    int octet;
+    const wchar_t* typed;
+    std::wstring named;
+  } cases[] = {{0, L"300", L"IP"}, {5, L"-1", L"Submask"}, {10, L"12ab", L"Gateway"}, {19, L"1e2", LS(1958)}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(Host(kFtpConfPath));
+    std::filesystem::remove(Host(kFtpClientConfPath));
+    FSC* s = Open();
+    ASSERT_NE(s, nullptr);
+    Type(NetScreensProbe::GetOctet(s, c.octet), c.typed);
+    PressWatched({658});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Value not valid! " + c.named + L": a whole number from 0 to 255");
+    EXPECT_EQ(FSC::GetInstanceCount(), 1);
+    EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, c.octet));
+    EXPECT_FALSE(std::filesystem::exists(Host(kFtpConfPath)));
+    EXPECT_FALSE(std::filesystem::exists(Host(kFtpClientConfPath)));
+    Key(27);
+    ASSERT_EQ(FSC::GetInstanceCount(), 0);
   }
 }
 

@@ -54,18 +54,22 @@ class ProductionScreen : public MenuFixture {
 };
 
 TEST_F(ProductionScreen, StartIsCheckedBeforeAnyEvent) {
+  // A number that is no count is refused with the field named (regression: "12ab" was 12).
+  const std::wstring amount = L"Value not valid! " + LS(659) + L": a whole number from 1 to 2147483647";
+  const std::wstring row = L"Value not valid! " + LS(675) + L": a whole number from 1 to 2147483647";
   struct Case {
     const wchar_t *order, *row, *phase, *amount;
     bool asked;           // the confirmation came up
-    int32_t box;          // the warning's text id
+    std::wstring box;     // the warning's text
     const char* stored;   // ODP_CODE afterwards
   } cases[] = {
-      {L"A12", L"3", L"PH", L"", false, 408, ""},             // amount empty: nothing asked
-      {L"A12", L"3", L"PH", L"0", true, 395, "A12"},          // amount 0: refused after the question
-      {L"B7", L"-1", L"PH", L"5", true, 395, "B7"},           // OdP row -1
-      {L"C1", L"3", L"PHASE67890X", L"5", true, 395, "C1"},  // phase of 11 characters
-      {L"..\\X", L"3", L"PH", L"5", true, 395, "C1"},         // an order that would leave the archive
-      {L"D;2", L"3", L"PH", L"5", true, 395, "C1"},           // one that would split a row
+      {L"A12", L"3", L"PH", L"", false, LS(408), ""},             // amount empty: nothing asked
+      {L"A12", L"3", L"PH", L"0", true, amount, "A12"},           // amount 0: refused after the question
+      {L"A13", L"3", L"PH", L"12ab", true, amount, "A13"},
+      {L"B7", L"-1", L"PH", L"5", true, row, "B7"},               // OdP row -1
+      {L"C1", L"3", L"PHASE67890X", L"5", true, LS(395), "C1"},  // phase of 11 characters
+      {L"..\\X", L"3", L"PH", L"5", true, LS(395), "C1"},         // an order that would leave the archive
+      {L"D;2", L"3", L"PH", L"5", true, LS(395), "C1"},           // one that would split a row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.order, c.order + wcslen(c.order)));
@@ -75,7 +79,7 @@ TEST_F(ProductionScreen, StartIsCheckedBeforeAnyEvent) {
     SoftKey(1, {true});
     EXPECT_EQ(dialogs.questions.size(), c.asked ? 1u : 0u);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_NE(dialogs.boxes[0].find(LS(c.box)), std::wstring::npos);
+    EXPECT_EQ(dialogs.boxes[0].find(c.box), 0u);
     EXPECT_EQ(module->IsProdStarted(), 0);
     EXPECT_STREQ(module->GetBuffer4()->ODP_CODE, c.stored);
     EXPECT_TRUE(Events().empty());

@@ -9,6 +9,7 @@
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -26,9 +27,28 @@ int DaysInMonth(int month, int year) {
   return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
-// A value typed into a field replaces a part of the record when it lies in the part's range.
-void Take(WORD& part, uint16_t value, int low, int high) {
-  if (value >= low && value <= high) part = value;
+// The fields of the date (day, month, year; an empty one keeps its part) and of the time (hour,
+// minutes, seconds; an empty one is 0), top to bottom.
+constexpr NumberField Part(int32_t caption, double min, double max) {
+  return {.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole,
+          .empty = NumberField::Empty::Allowed};
+}
+constexpr NumberField kDateFields[3] = {Part(3105, 1, 31), Part(3106, 1, 12), Part(3107, 2007, 2100)};
+constexpr NumberField kTimeFields[3] = {Part(3158, 0, 23), Part(3120, 0, 59), Part(3121, 0, 59)};
+const NumberFieldTable kDateTable("DateTimeDialog date", kDateFields);
+const NumberFieldTable kTimeTable("DateTimeDialog time", kTimeFields);
+
+std::wstring_view TextOf(const EditField* f) {
+  const PEGCHAR* t = f->DataGet();
+  return t ? std::wstring_view(t) : std::wstring_view();
+}
+
+// A field's number replaces its part of the record; an empty field keeps the part (`emptyIs`
+// below 0) or gives `emptyIs`.
+void Take(WORD& part, const NumberField& rule, const EditField* field, int emptyIs) {
+  const NumberCheck c = CheckNumber(rule, TextOf(field));
+  if (c.Accepted()) part = WORD(c.value);
+  else if (c.verdict == NumberCheck::Verdict::Empty && emptyIs >= 0) part = WORD(emptyIs);
 }
 
 }  // namespace
@@ -93,20 +113,19 @@ void DateTimeDialog::ReadTime() {
   ShowFields(m_Record.wHour, m_Record.wMinute, m_Record.wSecond);
 }
 
-uint16_t DateTimeDialog::ReadField(const PEGCHAR* text) {
-  if (!text) return 0;
-  while (*text == L' ' || *text == L'\t') ++text;
-  bool negative = false;
-  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
-  uint64_t value = 0;
-  bool overflow = false;
-  for (; *text >= L'0' && *text <= L'9'; ++text) {
-    value = value * 10 + uint64_t(*text - L'0');
-    if (value > 0xFFFFFFFFull) overflow = true, value = 0xFFFFFFFFull;
+// The first field that holds no number in its range: refused (named, given the focus). A number
+// outside the range was taken by its low 16 bits or left out without a word.
+bool DateTimeDialog::FieldsInRange() {
+  const NumberField* rules = m_Mode == 0 ? kDateFields : kTimeFields;
+  EditField* fields[3] = {m_TopField, m_MiddleField, m_BottomField};
+  for (int i = 0; i < 3; ++i) {
+    if (CheckNumber(rules[i], TextOf(fields[i])).verdict != NumberCheck::Verdict::Refused) continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(rules[i], nullptr);
+    if (self.Get()) Presentation()->SetFocus(fields[i]);
+    return false;
   }
-  uint32_t result = overflow ? 0xFFFFFFFFu : uint32_t(value);
-  if (negative && !overflow) result = 0u - result;
-  return uint16_t(result & 0xFFFF);
+  return true;
 }
 
 // The date the operator saw, with the fields that lie in range, and the time of day as it is now.
@@ -116,9 +135,9 @@ bool DateTimeDialog::ApplyDate() {
   wanted.wYear = m_Record.wYear;
   wanted.wMonth = m_Record.wMonth;
   wanted.wDay = m_Record.wDay;
-  Take(wanted.wDay, ReadField(m_TopField->DataGet()), 1, 31);
-  Take(wanted.wMonth, ReadField(m_MiddleField->DataGet()), 1, 12);
-  Take(wanted.wYear, ReadField(m_BottomField->DataGet()), 2007, 2100);
+  Take(wanted.wDay, kDateFields[0], m_TopField, -1);
+  Take(wanted.wMonth, kDateFields[1], m_MiddleField, -1);
+  Take(wanted.wYear, kDateFields[2], m_BottomField, -1);
   if (wanted.wDay > DaysInMonth(wanted.wMonth, wanted.wYear)) return false;
   return SetClock(wanted);
 }
@@ -130,9 +149,9 @@ bool DateTimeDialog::ApplyTime() {
   wanted.wHour = m_Record.wHour;
   wanted.wMinute = m_Record.wMinute;
   wanted.wSecond = m_Record.wSecond;
-  Take(wanted.wHour, ReadField(m_TopField->DataGet()), 0, 23);
-  Take(wanted.wMinute, ReadField(m_MiddleField->DataGet()), 0, 59);
-  Take(wanted.wSecond, ReadField(m_BottomField->DataGet()), 0, 59);
+  Take(wanted.wHour, kTimeFields[0], m_TopField, 0);
+  Take(wanted.wMinute, kTimeFields[1], m_MiddleField, 0);
+  Take(wanted.wSecond, kTimeFields[2], m_BottomField, 0);
   wanted.wMilliseconds = 0;
   return SetClock(wanted);
 }
@@ -161,6 +180,7 @@ SIGNED DateTimeDialog::Message(const PegMessage& mesg) {
     case SignalType(kTopId, SIGNAL_FOCUS_LOST): Highlight(m_TopField, PegColorWhite); return 0;
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
+        if ((m_Mode == 0 || m_Mode == 1) && !FieldsInRange()) return 0;
         bool set = m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true;
         if (set) {
           MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));

@@ -30,7 +30,7 @@ class DateTimeDialog : public PegDecoratedWindow {
   bool ApplyTime();
 
   // A field's text as the dialog reads it: an unsigned 32-bit decimal kept to its low 16 bits.
-  static uint16_t ReadField(const PEGCHAR* text);
+  bool FieldsInRange();
 
   const SYSTEMTIME& GetRecord() const { return m_Record; }
 

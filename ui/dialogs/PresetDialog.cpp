@@ -5,13 +5,12 @@
 #include <cwchar>
 #include <string>
 
-#include "core/TextLines.h"
-
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -23,6 +22,14 @@ constexpr uint16_t kIdLowerLabel = 4;
 constexpr uint16_t kIdUpperLabel = 5;
 constexpr UCHAR kPaleYellow = 195;
 constexpr size_t kTitleLimit = 300;
+// The preset's position and speed (not negative), or a corrector's radius and offset; an
+// emptied field is 0.
+constexpr NumberField kPresetValue{.caption = 451, .min = -99999999, .max = 99999999,
+                                   .empty = NumberField::Empty::Allowed};
+constexpr NumberField kPresetSpeed{.caption = 3177, .min = 0, .max = 999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kRadius{.caption = 545, .min = -99999, .max = 99999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kOffset{.caption = 543, .min = -99999, .max = 99999, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("PresetDialog", {&kPresetValue, &kPresetSpeed, &kRadius, &kOffset});
 
 std::wstring Format(const char* format, double value) {
   char text[64];
@@ -74,33 +81,25 @@ void PresetDialog::Highlight(EditField* field, UCHAR color) {
   if (field->IsVisible()) field->Draw();
 }
 
-// The field's number: the whole text one decimal number (blanks around it allowed), an emptied
-// field 0. False for anything else ("4abc", "1,5"), which is never taken for its leading digits.
-bool PresetDialog::ReadField(const EditField* field, double* value) {
+// The field's number (an emptied field 0); false, with the refusal shown and the focus on the
+// field to correct, for anything else ("4abc", "1,5"), which is never taken for its leading digits.
+bool PresetDialog::ReadField(EditField* field, const NumberField& rule, double* value) {
   const PEGCHAR* text = field->DataGet();
-  std::string narrow;
-  for (; text && *text; ++text) {
-    if (*text > 0x7E) return false;
-    narrow += static_cast<char>(*text);
-  }
   *value = 0.0;
-  bool blank = true;
-  for (char c : narrow) blank = blank && (c == ' ' || c == '\t');
-  return blank || ParseDecimal(narrow.c_str(), value);
+  if (StoreNumber(rule, std::wstring_view(text ? text : L""), *value).verdict != NumberCheck::Verdict::Refused)
+    return true;
+  PegPresentationManager::Watch self(this);
+  ShowRefusal(rule, nullptr);  // a dialog: it takes the focus back itself
+  if (self.Get()) Presentation()->SetFocus(field);
+  return false;
 }
 
-// Both fields to the caller's values when both hold numbers (and the preset's speed is not
-// negative); otherwise nothing is written and the focus goes to the field to correct.
+// Both fields to the caller's values when both hold numbers in their range (the preset's speed
+// is not negative); otherwise nothing is written.
 bool PresetDialog::StoreValues() {
   double first = 0.0, second = 0.0;
-  if (!ReadField(m_UpperField, &first)) {
-    Presentation()->SetFocus(m_UpperField);
-    return false;
-  }
-  if (!ReadField(m_LowerField, &second) || (m_SpeedForm && second < 0.0)) {
-    Presentation()->SetFocus(m_LowerField);
-    return false;
-  }
+  if (!ReadField(m_UpperField, m_SpeedForm ? kPresetValue : kRadius, &first)) return false;
+  if (!ReadField(m_LowerField, m_SpeedForm ? kPresetSpeed : kOffset, &second)) return false;
   *m_First = first;
   *m_Second = second;
   return true;

@@ -11,6 +11,7 @@
 #include "platform/gui/PegWindow.h"
 
 class EditField;
+struct NumberField;
 
 class PresetDialog : public PegDecoratedWindow {
  public:
@@ -27,7 +28,7 @@ class PresetDialog : public PegDecoratedWindow {
   friend class DialogProbe;  // the tests' view of the widgets
   void Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format);
   bool StoreValues();
-  static bool ReadField(const EditField* field, double* value);
+  bool ReadField(EditField* field, const NumberField& rule, double* value);
   static void Highlight(EditField* field, UCHAR color);
 
   EditField* m_UpperField = nullptr;

@@ -3,8 +3,10 @@
 #include <cwchar>
 
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -13,6 +15,17 @@ namespace {
 constexpr uint16_t kIdN = 2;
 constexpr uint16_t kIdT = 3;
 constexpr UCHAR kPaleYellow = 195;
+// A tool number (T) or a tool's other number (N), both within the 250 tools; empty is 0.
+constexpr NumberField kT{.name = L"T", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
+                         .empty = NumberField::Empty::Allowed};
+constexpr NumberField kN{.name = L"N", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
+                         .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("TwoFieldInputDialog", {&kT, &kN});
+
+std::wstring_view TextOf(const EditField* field) {
+  const PEGCHAR* text = field->DataGet();
+  return text ? std::wstring_view(text) : std::wstring_view();
+}
 
 }  // namespace
 
@@ -49,6 +62,13 @@ SIGNED TwoFieldInputDialog::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
+        // A refused field keeps the dialog open on it; nothing is written.
+        for (auto [field, rule] : {std::pair{m_FieldT, &kT}, std::pair{m_FieldN, &kN}})
+          if (CheckNumber(*rule, TextOf(field)).verdict == NumberCheck::Verdict::Refused) {
+            ShowRefusal(*rule, nullptr);
+            Presentation()->SetFocus(field);
+            return 0;
+          }
         ReadFieldT();
         ReadFieldN();
         MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
@@ -61,11 +81,11 @@ SIGNED TwoFieldInputDialog::Message(const PegMessage& mesg) {
   }
 }
 
-void TwoFieldInputDialog::ReadField(EditField* field, int32_t* result) {
-  const PEGCHAR* text = field->DataGet();
-  *result = text && *text ? static_cast<int32_t>(std::wcstol(text, nullptr, 10)) : 0;
+void TwoFieldInputDialog::ReadField(EditField* field, const NumberField& rule, int32_t* result) {
+  *result = 0;
+  StoreNumber(rule, TextOf(field), *result);
 }
 
-void TwoFieldInputDialog::ReadFieldT() { ReadField(m_FieldT, m_ResultT); }
+void TwoFieldInputDialog::ReadFieldT() { ReadField(m_FieldT, kT, m_ResultT); }
 
-void TwoFieldInputDialog::ReadFieldN() { ReadField(m_FieldN, m_ResultN); }
+void TwoFieldInputDialog::ReadFieldN() { ReadField(m_FieldN, kN, m_ResultN); }

@@ -9,6 +9,7 @@
 #include "platform/gui/PegWindow.h"
 
 class EditField;
+struct NumberField;
 
 class TwoFieldInputDialog : public PegDecoratedWindow {
  public:
@@ -20,7 +21,7 @@ class TwoFieldInputDialog : public PegDecoratedWindow {
 
  private:
   friend class DialogProbe;  // the tests' view of the widgets
-  static void ReadField(EditField* field, int32_t* result);
+  static void ReadField(EditField* field, const NumberField& rule, int32_t* result);
   void Highlight(EditField* field, UCHAR color);
 
   EditField* m_FieldT;

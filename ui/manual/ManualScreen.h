@@ -36,6 +36,7 @@
 #include "ui/widgets/DrawGuard.h"
 
 class IsoChannel;
+struct NumberField;
 class MainWindow;
 class ScreenMachine;
 class MoveToPointDialog;
@@ -401,7 +402,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Value entries (ManualScreen_Entries.cpp).
   int32_t RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title, int32_t capacity);
   void EndEntry(bool showKeys);
-  bool EnterIndex(int32_t titleId, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
+  bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
   void EnterFeed();
   void EnterSpindleSpeed();
   void EnterTool();

@@ -1,10 +1,8 @@
 // The manual screen's value entries: feed (F), spindle speed (S), tool (T), radius and length
 // correctors (D, H), origin (O) and the origin reset of the current axis. Each runs a text entry
 // dialog on the GUI thread while the worker sees the entry's busy command, then applies the value.
-// A confirmed text holding no digit at all is refused like an out-of-range value.
-#include <cctype>
+// A confirmed text that is no number in the entry's range is refused with the message.
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "ui/frame/ScreenMachine.h"
@@ -17,6 +15,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 
@@ -24,11 +23,17 @@ constexpr int kEntryX = 200;
 constexpr int kEntryY = 175;
 
 
-bool HasDigit(const char* text) {
-  for (; *text; ++text)
-    if (std::isdigit(static_cast<unsigned char>(*text))) return true;
-  return false;
-}
+// The entries: the feed within the current axis's rapid jog speed (the end set when asked), the
+// spindle speed (clamped to 0 .. the spindle's maximum), tool, correctors and origin 0..250, the
+// value an origin reset gives the axis.
+constexpr NumberField kFeed{.caption = 1112, .min = 0.001, .max = 999999};
+constexpr NumberField kSpindleSpeed{.caption = 1114, .min = -99999999, .max = 99999999};
+constexpr NumberField kTool{.caption = 966, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
+constexpr NumberField kCorrector{.caption = 962, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
+constexpr NumberField kOrigin{.caption = 964, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
+constexpr NumberField kOriginValue{.caption = 1090, .min = -99999999, .max = 99999999};
+const NumberFieldTable kNumberFields("ManualScreen entries",
+                                     {&kFeed, &kSpindleSpeed, &kTool, &kCorrector, &kOrigin, &kOriginValue});
 
 }  // namespace
 
@@ -58,21 +63,22 @@ void ManualScreen::EndEntry(bool showKeys) {
   m_EntryBusy = 0;
 }
 
-// A confirmed whole number 0..250 (tool, corrector, origin); false when refused.
-bool ManualScreen::EnterIndex(int32_t titleId, const wchar_t* title, int32_t current, int32_t* value,
+// A confirmed whole number 0..250 (tool, corrector, origin); false when refused (with the
+// message) or the screen ends. Esc keeps the current value.
+bool ManualScreen::EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value,
                               int32_t* result) {
   char text[301];
   std::snprintf(text, sizeof text, "%ld", long(current));
   PegPresentationManager::Watch self(this);
-  *result = RunEntryDialog(text, sizeof text, titleId, title, 4);
+  *result = RunEntryDialog(text, sizeof text, title ? 0 : rule.caption, title, 4);
   if (!self.Get()) return false;
   if (!m_CycleThreadRunning) return false;
-  const long n = std::strtol(text, nullptr, 10);
-  if (!HasDigit(text) || n < 0 || n > 250) {
-    EndEntry(false);
+  *value = current;
+  if (*result != gui::ID_OK) return true;
+  if (!TakeNumber(rule, std::string_view(text), *value, this, title ? std::wstring(title) : std::wstring())) {
+    if (self.Get()) EndEntry(false);
     return false;
   }
-  *value = int32_t(n);
   return true;
 }
 
@@ -83,13 +89,16 @@ void ManualScreen::EnterFeed() {
   const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
   if (!self.Get()) return;
   if (!m_CycleThreadRunning) return;
-  const double feed = std::strtod(text, nullptr);
-  if (!HasDigit(text) || feed <= 0.0 ||
-      feed > AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED)) {
-    EndEntry(false);
-    return;
+  if (result == gui::ID_OK) {
+    NumberField rule = kFeed;
+    rule.max = AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED);
+    double feed = 0.0;
+    if (rule.max < rule.min || !TakeNumber(rule, std::string_view(text), feed, this)) {
+      if (self.Get()) EndEntry(false);
+      return;
+    }
+    m_Control.s_ManualFeed = feed;
   }
-  if (result == gui::ID_OK) m_Control.s_ManualFeed = feed;
   EndEntry(true);
 }
 
@@ -105,11 +114,11 @@ void ManualScreen::EnterSpindleSpeed() {
   const int32_t result = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
   if (!self.Get()) return;
   if (!m_CycleThreadRunning) return;
-  if (!HasDigit(text)) {
-    EndEntry(false);
+  double speed = 0.0;
+  if (result == gui::ID_OK && !TakeNumber(kSpindleSpeed, std::string_view(text), speed, this)) {
+    if (self.Get()) EndEntry(false);
     return;
   }
-  double speed = std::strtod(text, nullptr);
   if (speed < 0.0) speed = 0.0;
   if (speed > maximum) speed = maximum;
   if (result == gui::ID_OK) {
@@ -123,7 +132,7 @@ void ManualScreen::EnterSpindleSpeed() {
 
 void ManualScreen::EnterTool() {
   int32_t tool = 0, result = 0;
-  if (!EnterIndex(966, nullptr, Channel(m_Channel).GetActiveTool(), &tool, &result)) return;
+  if (!EnterIndex(kTool, nullptr, Channel(m_Channel).GetActiveTool(), &tool, &result)) return;
   if (result == gui::ID_OK) {
     char line[64];
     std::snprintf(line, sizeof line, "M%ld V%ld", 96L, long(tool));
@@ -139,7 +148,7 @@ void ManualScreen::EnterCorrector(int32_t length) {
   wchar_t title[301];
   std::swprintf(title, 301, length ? L"H %ls" : L"D %ls", PegTextThing::LookupString(962));
   int32_t n = 0, result = 0;
-  if (!EnterIndex(0, title, length ? ch.GetLengthCorrector() : ch.GetCorrector(), &n, &result)) return;
+  if (!EnterIndex(kCorrector, title, length ? ch.GetLengthCorrector() : ch.GetCorrector(), &n, &result)) return;
   if (result == gui::ID_OK) {
     if (length)
       ch.SetLengthCorrector(n);
@@ -152,7 +161,7 @@ void ManualScreen::EnterCorrector(int32_t length) {
 void ManualScreen::EnterOrigin() {
   IsoChannel& ch = Channel(m_Channel);
   int32_t n = 0, result = 0;
-  if (!EnterIndex(964, nullptr, ch.GetActiveOrigin(), &n, &result)) return;
+  if (!EnterIndex(kOrigin, nullptr, ch.GetActiveOrigin(), &n, &result)) return;
   if (result == gui::ID_OK) ch.SelectAndSaveOrigin(n);
   EndEntry(true);
 }
@@ -174,11 +183,12 @@ void ManualScreen::ResetOrigin() {
   if (!self.Get()) return;
   ShowPageSoftKeys();
   if (!m_CycleThreadRunning) return;
-  if (!HasDigit(text) || axis < 0 || axis >= kRows) {
-    EndEntry(false);
+  double v = 0.0;
+  if (axis < 0 || axis >= kRows ||
+      (result == gui::ID_OK && !TakeNumber(kOriginValue, std::string_view(text), v, this, title))) {
+    if (self.Get()) EndEntry(false);
     return;
   }
-  double v = std::strtod(text, nullptr);
   const int32_t radiusMode = m_RadiusDisplay[axis];
   const double r = radiusMode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
   if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;

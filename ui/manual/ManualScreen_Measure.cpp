@@ -24,6 +24,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 
@@ -42,11 +43,9 @@ std::atomic<int32_t> s_RememberedRadiusMode{0};
 std::atomic<int32_t> s_RadiusModeTool{-1};
 
 
-bool HasNumber(const char* text) {
-  for (; *text; ++text)
-    if (*text >= '0' && *text <= '9') return true;
-  return false;
-}
+// The position a tool's measured axis is to read, as the operator types it.
+constexpr NumberField kToolPosition{.caption = 1075, .min = -99999999, .max = 99999999};
+const NumberFieldTable kNumberFields("ManualScreen tool measure", {&kToolPosition});
 
 double IntoHalfTurn(double angle) {
   if (angle > 90.0) return angle - 180.0;
@@ -304,9 +303,10 @@ void ManualScreen::LearnToolLength() {
   if (!self.Get()) return;
   ShowPageSoftKeys();
   if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 && HasNumber(text)) {
+  double v = 0.0;
+  if (result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 &&
+      TakeNumber(kToolPosition, std::string_view(text), v, this, title)) {
     const int32_t machine = ch.GetMachineAxis(axis);
-    double v = std::strtod(text, nullptr);
     if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
     const int32_t mode = axis < kRows ? m_RadiusDisplay[axis].load() : 0;
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
@@ -325,6 +325,7 @@ void ManualScreen::LearnToolLength() {
     if (!self.Get()) return;
     if (!saved && !m_CycleThreadRunning) return;
   }
+  if (!self.Get()) return;  // closed while a refusal was shown
   EndLearning();
 }
 

@@ -27,6 +27,7 @@
 #include "ui/frame/ReturnMoves.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/manual/ManualScreen.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ constexpr uint32_t kHandshakeMs = 500;
 std::unique_ptr<MacroForm> s_MacroForm;
 // The radius typed for G2/G3 memo lines, kept between lines.
 char s_ArcRadiusText[18] = {};
+// The radius of a memorised arc, written into its line as typed.
+constexpr NumberField kArcRadius{.caption = 1086, .min = -99999999, .max = 99999999};
+const NumberFieldTable kNumberFields("ManualScreen arc radius", {&kArcRadius});
 
 
 // Writes the lines into a new file; false when it cannot be opened or a write fails.
@@ -302,6 +306,8 @@ void ManualScreen::AppendIsoMemoLine(int32_t kind) {
 }
 
 bool ManualScreen::AskMemoRadius() {
+  char before[sizeof s_ArcRadiusText];
+  std::memcpy(before, s_ArcRadiusText, sizeof before);
   m_ModalChildOpen = 1;
   auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
   PegThing::Presentation()->Add(dialog);
@@ -311,7 +317,12 @@ bool ManualScreen::AskMemoRadius() {
   g_MainFrame.ShowScreen(this);
   ShowPageSoftKeys();
   m_ModalChildOpen = 0;
-  return result == gui::ID_OK;
+  if (result != gui::ID_OK) return false;
+  // The radius goes into the program line as typed: it must be a number.
+  double radius = 0.0;
+  if (TakeNumber(kArcRadius, std::string_view(s_ArcRadiusText), radius, this)) return true;
+  std::memcpy(s_ArcRadiusText, before, sizeof before);
+  return false;
 }
 
 // A screen whose worker ended while the radius was asked is closing: no line then.

@@ -17,8 +17,13 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/PlcReload.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
+
+// The tool in the spindle, one of the table.
+constexpr NumberField kMountedTool{.caption = 957, .min = 1, .max = 250, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("ServiceScreen mounted tool", {&kMountedTool});
 
 constexpr int32_t kBlank = 651;
 constexpr int kPictureWidth = 300;
@@ -285,9 +290,8 @@ void ServiceScreen::AskToolNumber() {
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end != text && n >= 1 && n <= 250) m_Machine.SetChannelToolNumber(1, static_cast<int32_t>(n));
+  int32_t n = 0;
+  if (TakeNumber(kMountedTool, std::string_view(text), n, this)) m_Machine.SetChannelToolNumber(1, n);
 }
 
 // ---- Start-up steps -----------------------------------------------------------------------------

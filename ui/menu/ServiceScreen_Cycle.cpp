@@ -10,8 +10,14 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/menu/ServiceScreen.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
+
+// The line a program starts at, counted from 1 (empty or 0: the first).
+constexpr NumberField kStartLine{.caption = 1115, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
+                                 .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("ServiceScreen start line", {&kStartLine});
 constexpr int32_t kBlank = 651;
 }  // namespace
 
@@ -170,8 +176,14 @@ void ServiceScreen::ProgramStart(int32_t data) {
       AbandonStart();
       return;
     }
-    startLine = static_cast<int32_t>(std::strtol(text, nullptr, 10)) - 1;
-    if (startLine < 0) startLine = 0;
+    // Counted from 1; empty or 0: the first line. A text that is no line number is refused and
+    // nothing starts.
+    int32_t line = 0;
+    if (!TakeNumber(kStartLine, std::string_view(text), line, this)) {
+      if (self.Get()) AbandonStart();
+      return;
+    }
+    startLine = line > 0 ? line - 1 : 0;
   }
   m_Recovery = 0;
   ScreenArgs args;

@@ -1,3 +1,4 @@
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/program/GraphicOptionsScreen.h"
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 constexpr int32_t kBlank = 651;
@@ -160,24 +162,31 @@ void GraphicOptionsScreen::LoadToolColors() {
   }
 }
 
+namespace {
+// A coloured tool: its number in the table, 0 for none (also an empty field).
+constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
+                                    .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("GraphicOptionsScreen", {&kColouredTool});
+}  // namespace
+
 int32_t GraphicOptionsScreen::ToolNumberOf(const PEGCHAR* text) {
-  if (!text) return 0;
-  const PEGCHAR* c = text;
-  while (*c == L' ' || *c == L'\t') ++c;
-  bool negative = false;
-  if (*c == L'+' || *c == L'-') negative = *c++ == L'-';
-  long long v = 0;
-  for (; *c >= L'0' && *c <= L'9'; ++c) {
-    v = v * 10 + (*c - L'0');
-    if (v > static_cast<long long>(INT_MAX) + 1) break;  // clamped below
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int32_t>(v);
+  int32_t v = 0;
+  StoreNumber(kColouredTool, std::wstring_view(text ? text : L""), v);
+  return v;
 }
 
-void GraphicOptionsScreen::Store() {
+// False, with the first tool field that holds no tool number refused and given the focus, and
+// nothing stored.
+bool GraphicOptionsScreen::Store() {
+  for (EditField* f : m_Tools) {
+    const PEGCHAR* text = f->DataGet();
+    if (CheckNumber(kColouredTool, std::wstring_view(text ? text : L"")).verdict != NumberCheck::Verdict::Refused)
+      continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(kColouredTool, nullptr);
+    if (self.Get()) Presentation()->SetFocus(f);
+    return false;
+  }
   GraphicOptions& o = *m_Options;
   if (m_OnlyRapid->IsSelected()) o.DrawRapid = 1, o.DrawWork = 0;
   if (m_OnlyWork->IsSelected()) o.DrawRapid = 0, o.DrawWork = 1;
@@ -194,6 +203,7 @@ void GraphicOptionsScreen::Store() {
   for (int k = 0; k < MainFrame::kToolColors; ++k) m_Colors.tool[k] = ToolNumberOf(m_Tools[k]->DataGet());
   g_MainFrame.SetToolColorTable(m_Colors);
   g_MainFrame.SaveToolColorTable();
+  return true;
 }
 
 // Fixed places on the screen: right of each tool field at its middle, with the dialog at (35, 78).
@@ -220,8 +230,7 @@ SIGNED GraphicOptionsScreen::Message(const PegMessage& mesg) {
       return 0;
     case gui::MSG_KEY:
       if (mesg.iData == 658) {
-        Store();
-        MessageQueue()->Push(PegMessage(gui::MSG_OK, this, 1002, 1002));
+        if (Store()) MessageQueue()->Push(PegMessage(gui::MSG_OK, this, 1002, 1002));
         return 0;
       }
       return PegDecoratedWindow::Message(mesg);

@@ -28,7 +28,7 @@ class GraphicOptionsScreen : public PegDecoratedWindow {
   void AddChoiceGroups(int x, int y);
   void SelectFromOptions();
   void LoadToolColors();
-  void Store();
+  bool Store();
   void DrawSamples();
 
   GraphicOptions* m_Options;

@@ -18,12 +18,18 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/QuickMacroScreen.h"
+#include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_InstanceCount{0};
 int32_t IsoEditorScreen::s_AllocsLeft = -1;
 
 namespace {
+
+// The sub-program line a restart goes to (empty: 0).
+constexpr NumberField kSubProgramLine{.caption = 1117, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
+                                      .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("IsoEditorScreen sub-program line", {&kSubProgramLine});
 constexpr int32_t kLineChoice = 11;
 constexpr uint16_t kMsgOverwrite = 0x27;
 constexpr uint16_t kMsgNameAnswer = 0x400A;
@@ -389,8 +395,9 @@ void IsoEditorScreen::ChooseRestartLine() {
     if (!self.Get()) return;
     g_MainFrame.ShowScreen(this);
     if (answer != kConfirmed) return;
-    int32_t line = static_cast<int32_t>(std::strtol(number, nullptr, 10));
-    g_MainFrame.SetRestartSubLine(line < 0 ? 0 : line);
+    int32_t line = 0;
+    if (!TakeNumber(kSubProgramLine, std::string_view(number), line, this)) return;
+    g_MainFrame.SetRestartSubLine(line);
   }
   if (!std::strstr(text, "M98P") && m_SecondPass) return;
   Close();

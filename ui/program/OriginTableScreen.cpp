@@ -14,6 +14,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/widgets/NumberEntry.h"
 #include "ui/program/SetOriginScreen.h"
 #include "ui/widgets/TableRows.h"
 
@@ -25,6 +26,12 @@ constexpr uint16_t kBadTableNumber = 0x401B;
 constexpr UCHAR kHeaderGreen = 82;
 constexpr int32_t kWarning = 1123;
 constexpr int32_t kFileLines = OriginTableScreen::kOrigins * OriginTableScreen::kAxes;
+// The copy's destination, an origin of the table (0, as proposed: none); a TAB-ORG table's
+// number (refused with the table's own message, 293).
+constexpr NumberField kDestination{.caption = 972, .min = 0, .max = OriginTableScreen::kOrigins,
+                                   .kind = NumberField::Kind::Whole};
+constexpr NumberField kTableNumber{.caption = 1069, .min = 1, .max = 99, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("OriginTableScreen", {&kDestination, &kTableNumber});
 
 void TablePath(int32_t number, char (&path)[64]) {
   std::snprintf(path, sizeof path, "C:\\ISO\\TABORG\\TAB-ORG%02.0f.TXT", double(number));
@@ -218,8 +225,10 @@ void OriginTableScreen::CopySelected() {
   if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK || !text[0]) return;
-  const long t = std::strtol(text, nullptr, 10) - 1;
-  if (t < 0 || t >= kOrigins || t == s) return;
+  int32_t destination = 0;
+  if (!TakeNumber(kDestination, std::string_view(text), destination, this)) return;
+  const int32_t t = destination - 1;
+  if (t < 0 || t == s) return;
   std::memcpy(m_Origins[t], m_Origins[s], sizeof m_Origins[t]);
   std::memcpy(m_Offsets[t], m_Offsets[s], sizeof m_Offsets[t]);
   RefreshRow(int32_t(t));
@@ -234,12 +243,12 @@ int32_t OriginTableScreen::AskTableNumber(int32_t title) {
   if (!self.Get()) return 0;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK) return 0;
-  const long n = std::strtol(text, nullptr, 10);
-  if (n < 1 || n > 99) {
+  int32_t n = 0;
+  if (!StoreNumber(kTableNumber, std::string_view(text), n).Accepted()) {
     MessageQueue()->Push(PegMessage(kBadTableNumber, this));
     return 0;
   }
-  return int32_t(n);
+  return n;
 }
 
 // Written beside the old file and put in its place only when complete: a failure leaves the

@@ -18,6 +18,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 #include "macros/MacroPictures.h"
 
 using namespace gui;
@@ -64,7 +65,10 @@ ProgramMacroScreen::ProgramMacroScreen(int x, int y, int32_t callerKind, char* c
   if (form) *m_Form = *form;
   for (int32_t t = 0; t < kMacroPages; ++t) m_SelectorFirst[t] = m_SelectorLast[t] = -1;
   const char* name = F().name;
-  if (const char* g = std::strchr(name, 'G')) m_MacroNumber = std::atoi(g + 1);
+  // The form's G number: the digits after its "G".
+  if (const char* g = std::strchr(name, 'G'))
+    for (const char* d = g + 1; *d >= '0' && *d <= '9' && m_MacroNumber < 100000; ++d)
+      m_MacroNumber = m_MacroNumber * 10 + (*d - '0');
   m_UserMacro = m_MacroNumber >= kFirstUserMacro && m_MacroNumber <= kLastUserMacro;
 
   m_TitlePrompt = new PegPrompt(PegRect(x + 5, y + 5, x + 794, y + 44), nullptr, 2, 0x41);
@@ -306,6 +310,44 @@ void ProgramMacroScreen::FieldText(int32_t i, const char* text) {
   if (m_Fields[i]->IsVisible()) m_Fields[i]->Draw();
 }
 
+namespace {
+
+// A macro parameter: a number, or in the call line a variable reference as the call line shows
+// one ("[P12]", also negated).
+constexpr NumberField kParameter{.name = L"G", .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("ProgramMacroScreen", {&kParameter});
+
+bool IsVariableReference(const std::string& text) {
+  size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  if (text[b] == '-') ++b;
+  if (e < b + 3 || text[b] != '[' || (text[b + 1] != 'P' && text[b + 1] != 'p') || text[e] != ']') return false;
+  for (size_t i = b + 2; i < e; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+// The first field of the current type that holds neither a number nor (when references are
+// allowed) a variable reference: refused, named by its letter and caption, given the focus.
+bool ProgramMacroScreen::FieldsAreNumbers(bool references) {
+  const int32_t t = m_CurrentType;
+  for (int32_t i = 0; i < F().editCount[t] && i < kMacroElements; ++i) {
+    const std::string text = FieldText8(i);
+    if (CheckNumber(kParameter, std::string_view(text)).verdict != NumberCheck::Verdict::Refused) continue;
+    if (references && IsVariableReference(text)) continue;
+    std::wstring name;
+    for (const char* c = F().letters[t][i]; *c; ++c) name += wchar_t(static_cast<unsigned char>(*c));
+    if (F().captions[t][i].text[0]) name += std::wstring(L" ") + F().captions[t][i].text;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(kParameter, this, name);
+    if (self.Get()) g_MainFrame.FocusObject(m_Fields[i]);
+    return false;
+  }
+  return true;
+}
+
 std::string ProgramMacroScreen::FieldText8(int32_t i) const {
   std::string out;
   for (const PEGCHAR* t = m_Fields[i]->DataGet(); t && *t && out.size() < 300; ++t) out += char(*t & 0xFF);
@@ -409,6 +451,7 @@ SIGNED ProgramMacroScreen::OnKey(int32_t key) {
       ShowTitleOrHelp();
       break;
     case KEY_F9:
+      if (!FieldsAreNumbers(true)) break;
       if (ComposeLine()) {
         MessageQueue()->Push(PegMessage(MSG_CLOSE, this));
       } else {
@@ -486,6 +529,9 @@ void ProgramMacroScreen::UpdateCycleData() {
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   if (answer != ID_OK) return;
+  // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
+  // with letters was written as 0 too and is refused).
+  if (!FieldsAreNumbers(true)) return;
   IsoChannel& ch = m_Machine.Channel(1);
   const int32_t t = m_CurrentType;
   const MacroForm& f = F();
@@ -493,6 +539,6 @@ void ProgramMacroScreen::UpdateCycleData() {
     for (int32_t k = 0; k < f.dialCount[t] && k < kMacroElements; ++k)
       if (f.dials[t][k].id == o) ch.SetVariable(f.dials[t][k].resultVar, m_IconState[t][k] + 1);
   for (int32_t i = 0; i < f.editCount[t] && i < kMacroElements; ++i)
-    ch.SetVariable(f.edits[t][i].resultVar, std::strtod(FieldText8(i).c_str(), nullptr));
+    ch.SetVariable(f.edits[t][i].resultVar, CheckNumber(kParameter, std::string_view(FieldText8(i))).value);
   g_MainFrame.ShowMessageBox(1123, 565, this, nullptr);
 }

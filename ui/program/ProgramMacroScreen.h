@@ -86,6 +86,9 @@ class ProgramMacroScreen : public PegWindow {
   void OnFieldFocus(int32_t i);
   void OnIconFocus(int32_t k);
   void FieldText(int32_t i, const char* text);
+  // False, with the refusal shown, when a field of the current type holds neither a number nor
+  // (with `references`) a variable reference.
+  bool FieldsAreNumbers(bool references);
   std::string FieldText8(int32_t i) const;
   void RemoveTypeWidgets();
   SIGNED OnKey(int32_t key);

@@ -13,6 +13,7 @@
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
 
 using namespace gui;
@@ -32,10 +33,11 @@ std::string Narrow(const EditField* field) {
   return out;
 }
 
-double NumberOf(const EditField* field) { return std::strtod(Narrow(field).c_str(), nullptr); }
-int32_t IntegerOf(const EditField* field) {
-  return static_cast<int32_t>(std::strtol(Narrow(field).c_str(), nullptr, 10));
-}
+// The restart point: a depth or start position (mm), or a hole's number (cut toward zero); an
+// empty field is 0.
+constexpr NumberField kDepth{.caption = 472, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kHole{.caption = 469, .min = 0, .max = 2147483647, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("QuickMacroScreen", {&kDepth, &kHole});
 
 }  // namespace
 
@@ -103,17 +105,46 @@ void QuickMacroScreen::Layout() {
   Add(m_UpperCaption, false);
 }
 
-// Values of the record that the macro's rows do not cover keep what they held.
-void QuickMacroScreen::WriteValues() {
+// The field's number, or none with the refusal shown (named by the field's caption) and the
+// focus on the field.
+std::optional<double> QuickMacroScreen::ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule) {
+  double value = 0.0;
+  if (StoreNumber(rule, std::string_view(Narrow(field)), value).verdict != NumberCheck::Verdict::Refused) return value;
+  PegPresentationManager::Watch self(this);
+  ShowRefusal(rule, nullptr, caption && caption->DataGet() ? caption->DataGet() : L"");
+  if (self.Get()) Presentation()->SetFocus(field);
+  return std::nullopt;
+}
+
+// Values of the record that the macro's rows do not cover keep what they held. False, with
+// nothing written, when a field holds no number.
+bool QuickMacroScreen::WriteValues() {
   IsoChannel& ch = m_Machine.Channel(1);
   switch (RowsFor(m_MacroG)) {
     case Rows::StartZ:
     case Rows::StartX:
-    case Rows::Depth: ch.SetResumeDepth(NumberOf(m_UpperField)); break;
-    case Rows::HoleXY: ch.SetResumeHoles(IntegerOf(m_UpperField), IntegerOf(m_LowerField)); break;
-    case Rows::Hole: ch.SetResumeHole(IntegerOf(m_UpperField)); break;
+    case Rows::Depth: {
+      const std::optional<double> depth = ValueOf(m_UpperField, m_UpperCaption, kDepth);
+      if (!depth) return false;
+      ch.SetResumeDepth(*depth);
+      break;
+    }
+    case Rows::HoleXY: {
+      const std::optional<double> upper = ValueOf(m_UpperField, m_UpperCaption, kHole);
+      const std::optional<double> lower = upper ? ValueOf(m_LowerField, m_LowerCaption, kHole) : std::nullopt;
+      if (!lower) return false;
+      ch.SetResumeHoles(int32_t(*upper), int32_t(*lower));
+      break;
+    }
+    case Rows::Hole: {
+      const std::optional<double> hole = ValueOf(m_UpperField, m_UpperCaption, kHole);
+      if (!hole) return false;
+      ch.SetResumeHole(int32_t(*hole));
+      break;
+    }
     case Rows::None: break;
   }
+  return true;
 }
 
 void QuickMacroScreen::Highlight(EditField* field, UCHAR color) {
@@ -129,8 +160,7 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
       return PegDecoratedWindow::Message(mesg);
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        WriteValues();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (WriteValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
       } else if (mesg.iData == KEY_ESC) {
         // A macro without rows has no field to send the Esc up: the window takes it itself.
         MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/frame/ScreenMachine.h"
 
 class EditField;
 class PegPrompt;
+struct NumberField;
 
 class QuickMacroScreen : public PegDecoratedWindow {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
@@ -29,7 +31,8 @@ class QuickMacroScreen : public PegDecoratedWindow {
  private:
   friend class QuickMacroScreenProbe;  // the tests' view of the widgets
   void Layout();
-  void WriteValues();
+  bool WriteValues();
+  std::optional<double> ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule);
   static void Highlight(EditField* field, UCHAR color);
 
   int32_t m_MacroG;

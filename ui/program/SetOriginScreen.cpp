@@ -7,7 +7,9 @@
 #include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -18,6 +20,10 @@ constexpr uint16_t kLetterIds[8] = {17, 13, 16, 12, 15, 11, 14, 10};
 constexpr uint16_t kPromptStyle = 0x82;
 constexpr UCHAR kHeaderGreen = 82;
 constexpr UCHAR kPaleYellow = 195;
+// An origin and its offset per axis, in mm (degrees for a rotary axis); empty keeps the value.
+constexpr NumberField kOrigin{.caption = 686, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kOffset{.caption = 543, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("SetOriginScreen", {&kOrigin, &kOffset});
 
 uint16_t OriginId(int row) { return uint16_t(9 - row); }
 
@@ -85,23 +91,31 @@ void SetOriginScreen::Fill() {
   }
 }
 
-// All sixteen values in one pass; a field left empty keeps its value.
-void SetOriginScreen::Store() {
+// All sixteen values in one pass; a field left empty keeps its value. A field that holds no
+// number in its range is refused (named with its axis, given the focus) and nothing is stored.
+bool SetOriginScreen::Store() {
   double origins[8], offsets[8];
   for (int r = 0; r < 8; ++r) {
     origins[r] = m_Origins[r];
     offsets[r] = m_Offsets[r];
   }
-  auto read = [](EditField* field, double& value) {
+  auto read = [&](EditField* field, const NumberField& rule, int r, double& value) {
     const PEGCHAR* text = field->DataGet();
-    if (text && *text) value = std::wcstod(text, nullptr);
+    if (StoreNumber(rule, std::wstring_view(text ? text : L""), value).verdict != NumberCheck::Verdict::Refused)
+      return true;
+    ShowRefusal(rule, nullptr, rule.Name() + L" " + m_LetterText[r]);
+    Presentation()->SetFocus(field);
+    return false;
   };
-  for (int r = 0; r < 8; ++r) read(m_Origin[r], origins[r]);
-  for (int r = 0; r < 8; ++r) read(m_Offset[r], offsets[r]);
+  for (int r = 0; r < 8; ++r)
+    if (!read(m_Origin[r], kOrigin, r, origins[r])) return false;
+  for (int r = 0; r < 8; ++r)
+    if (!read(m_Offset[r], kOffset, r, offsets[r])) return false;
   for (int r = 0; r < 8; ++r) {
     m_Origins[r] = origins[r];
     m_Offsets[r] = offsets[r];
   }
+  return true;
 }
 
 void SetOriginScreen::Highlight(uint16_t id, UCHAR color) {
@@ -122,8 +136,7 @@ SIGNED SetOriginScreen::Message(const PegMessage& mesg) {
     }
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        Store();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         return 0;
       }
       return PegDecoratedWindow::Message(mesg);

@@ -25,7 +25,7 @@ class SetOriginScreen : public PegDecoratedWindow {
  private:
   friend class SetOriginScreenProbe;  // the tests' view of the widgets
   void Fill();
-  void Store();
+  bool Store();
   void Highlight(uint16_t id, UCHAR color);
 
   PegTitle* m_TitleBar;

@@ -20,6 +20,7 @@
 #include "ui/program/ToolDialogs.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -43,6 +44,55 @@ enum Id : uint16_t {
 };
 
 bool IsResultField(uint16_t id) { return id == kS || id == kFmin || id == kFrev; }
+
+// The numeric fields (the description is text) and what each takes: lengths and offsets in mm,
+// speeds, feeds, times and counts; an empty field is 0. A number for a whole field (NPOS, K,
+// the family, the PLC and torque words, any 32-bit number) is cut toward zero.
+constexpr double kInt32 = 2147483647.0;
+constexpr double kLength = 99999.0;
+constexpr double kSpeed = 999999.0;
+struct FieldRule {
+  uint16_t id;
+  NumberField rule;
+};
+constexpr NumberField Decimal(int32_t caption, double limit) {
+  return {.caption = caption, .min = -limit, .max = limit, .empty = NumberField::Empty::Allowed};
+}
+constexpr NumberField Whole(int32_t caption, double min, double max) {
+  return {.caption = caption, .min = min, .max = max, .empty = NumberField::Empty::Allowed};
+}
+constexpr FieldRule kFieldRules[] = {
+    {kNpos, {.name = L"N", .min = -kInt32, .max = kInt32, .empty = NumberField::Empty::Allowed}},
+    {kRadius, Decimal(545, kLength)},   {kOR, Decimal(543, kLength)},      {kLen1, Decimal(537, kLength)},
+    {kOlen1, Decimal(543, kLength)},    {kLen2, Decimal(538, kLength)},    {kOlen2, Decimal(543, kLength)},
+    {kWidth, Decimal(555, kLength)},    {kOWidth, Decimal(543, kLength)},  {kVc, Decimal(547, kSpeed)},
+    {kS, Decimal(556, kSpeed)},         {kFz, Decimal(524, kLength)},      {kFmin, Decimal(533, kSpeed)},
+    {kK, Whole(548, 0, 9999)},          {kFrev, Decimal(532, kLength)},
+    {kFormQ, {.name = L"Q", .min = 0, .max = 99, .empty = NumberField::Empty::Allowed}},
+    {kTLife, Whole(539, -kInt32, kInt32)}, {kTWork, Decimal(549, kInt32)},  {kTwinFam, Whole(441, -kInt32, kInt32)},
+    {kLTol, Decimal(568, kLength)},     {kRTol, Decimal(569, kLength)},    {kTrpm, Whole(520, -kInt32, kInt32)},
+    {kLOfs, Decimal(522, kLength)},     {kROfs, Decimal(523, kLength)},    {kVplc, Whole(519, -kInt32, kInt32)},
+    {kOverload, Whole(422, -kInt32, kInt32)}, {kAlarm, Whole(525, -kInt32, kInt32)},
+};
+// The copy's destination: a tool of the table.
+constexpr NumberField kDestination{.caption = 973, .min = 1, .max = TOOL_RECORDS, .kind = NumberField::Kind::Whole};
+const NumberFieldTable kNumberFields("ToolDataScreen", kFieldRules, &FieldRule::rule);
+const NumberFieldTable kDestinationField("ToolDataScreen copy", {&kDestination});
+
+const NumberField* RuleOf(uint16_t id) {
+  for (const FieldRule& r : kFieldRules)
+    if (r.id == id) return &r.rule;
+  return nullptr;
+}
+
+// An offset is named by its column and its row: "Offset Radius".
+std::wstring FieldName(uint16_t id) {
+  const uint16_t rows[][2] = {{kOR, 545}, {kOlen1, 537}, {kOlen2, 538}, {kOWidth, 555}};
+  for (const auto& r : rows)
+    if (r[0] == id) return LS(543) + L" " + LS(r[1]);
+  const NumberField* rule = RuleOf(id);
+  return rule ? rule->Name() : std::wstring();
+}
 
 }  // namespace
 
@@ -256,10 +306,29 @@ void ToolDataScreen::SetFieldText(EditField* field, const char* text) {
   if (field->IsVisible()) field->Draw();
 }
 
-double ToolDataScreen::FieldValue(uint16_t id) const {
+std::optional<double> ToolDataScreen::FieldValue(uint16_t id) {
   EditField* f = Field(id);
+  const NumberField* rule = RuleOf(id);
   const PEGCHAR* text = f ? f->DataGet() : nullptr;
-  return text && *text ? std::wcstod(text, nullptr) : 0.0;
+  if (!rule || !text) return 0.0;
+  const NumberCheck c = CheckNumber(*rule, std::wstring_view(text));
+  if (c.verdict == NumberCheck::Verdict::Refused) {
+    // A window of its own, not a screen: the focus goes back to the field by hand.
+    ShowRefusal(*rule, nullptr, FieldName(id));
+    Presentation()->SetFocus(f);
+    return std::nullopt;
+  }
+  return c.value;
+}
+
+EditField* ToolDataScreen::RefuseFirstBadField() {
+  const bool lengthZ = LengthZShown();
+  for (int i = 0; i < m_SlotCount; ++i) {
+    const Slot& s = m_Slots[i];
+    if (s.kind == Kind::Text || (!lengthZ && (s.id == kLen2 || s.id == kOlen2))) continue;
+    if (!FieldValue(s.id)) return s.field;
+  }
+  return nullptr;
 }
 
 void ToolDataScreen::ShowTool(int32_t index) {
@@ -290,7 +359,9 @@ void ToolDataScreen::ShowTool(int32_t index) {
   }
 }
 
-void ToolDataScreen::StoreTool(int32_t index) {
+bool ToolDataScreen::StoreTool(int32_t index) {
+  // The whole tool is checked before anything of it is stored.
+  if (RefuseFirstBadField()) return false;
   ToolRecord& t = m_Tools[index];
   const bool lengthZ = LengthZShown();
   for (int i = 0; i < m_SlotCount; ++i) {
@@ -305,16 +376,14 @@ void ToolDataScreen::StoreTool(int32_t index) {
         break;
       }
       case Kind::Int:
-        // NPOS is read as a number and cut toward zero; the other integers as whole numbers.
-        t.*s.integer = empty ? 0
-                       : s.id == kNpos ? int32_t(std::wcstod(text, nullptr))
-                                       : int32_t(std::wcstol(text, nullptr, 10));
+        // NPOS is read as a number and cut toward zero; the other integers are whole numbers.
+        t.*s.integer = int32_t(FieldValue(s.id).value_or(0.0));
         break;
       case Kind::Real:
-      case Kind::Real2: t.*s.real = empty ? 0.0 : std::wcstod(text, nullptr); break;
+      case Kind::Real2: t.*s.real = FieldValue(s.id).value_or(0.0); break;
       case Kind::Olen1:
       case Kind::Olen2: {
-        const double v = empty ? 0.0 : std::wcstod(text, nullptr);
+        const double v = FieldValue(s.id).value_or(0.0);
         t.*s.real = Diameter(s.kind == Kind::Olen2) ? v / 2.0 : v;
         break;
       }
@@ -324,6 +393,7 @@ void ToolDataScreen::StoreTool(int32_t index) {
   for (int bit = 0; bit < 8; ++bit)
     if (m_Status[bit]->IsSelected()) t.STATUS |= 1 << bit;
   if (IsVisible()) Draw();
+  return true;
 }
 
 // Every field the editor writes counts, the status bits, the family and the check values too.
@@ -356,14 +426,14 @@ SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
       switch (mesg.iData) {
         case 650:
         case KEY_PAGE_DOWN:
-          StoreTool(m_Current);
+          if (!StoreTool(m_Current)) return 0;
           if (++m_Current >= TOOL_RECORDS) m_Current = TOOL_RECORDS - 1;
           if (m_Touched) m_Touched[m_Current] = 1;
           ShowTool(m_Current);
           return 0;
         case 651:
         case KEY_PAGE_UP:
-          StoreTool(m_Current);
+          if (!StoreTool(m_Current)) return 0;
           if (--m_Current < 0) m_Current = 0;
           if (m_Touched) m_Touched[m_Current] = 1;
           ShowTool(m_Current);
@@ -376,7 +446,7 @@ SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
           if (m_TurningMode) ShowToolTypeInfo();
           return 0;
         case KEY_F9: {
-          StoreTool(m_Current);
+          if (!StoreTool(m_Current)) return 0;
           static constexpr int32_t kListKeys[8] = {949, 950, 951, 952, 953, 954, 955, 956};
           for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kListKeys[k], k);
           CheckChanges();
@@ -413,10 +483,15 @@ SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
 // ---- Commands -----------------------------------------------------------------------------------
 
 void ToolDataScreen::ComputeSpeedAndFeed() {
-  const double vc = FieldValue(kVc), r = FieldValue(kRadius);
+  const std::optional<double> vcTyped = FieldValue(kVc);
+  const std::optional<double> rTyped = vcTyped ? FieldValue(kRadius) : std::nullopt;
+  const std::optional<double> fzTyped = rTyped ? FieldValue(kFz) : std::nullopt;
+  const std::optional<double> kTyped = fzTyped ? FieldValue(kK) : std::nullopt;
+  if (!kTyped) return;  // a refused input: nothing is computed
+  const double vc = *vcTyped, r = *rTyped;
   double s = 0.0, fmin = 0.0, frev = 0.0;
   if (r > 0.0) {
-    const double fz = FieldValue(kFz), k = FieldValue(kK);
+    const double fz = *fzTyped, k = *kTyped;
     s = vc * 1000.0 / (kTwoPi * r);
     if (s < 0.0) s = 0.0;
     fmin = s * fz * k;
@@ -447,15 +522,18 @@ void ToolDataScreen::DischargeOffsets() {
   for (int i = 0; i < (turning ? 4 : 2); ++i) {
     const Pair& p = pairs[i];
     if (!Field(p.value) || !Field(p.offset)) continue;
+    const std::optional<double> value = FieldValue(p.value);
+    const std::optional<double> offset = value ? FieldValue(p.offset) : std::nullopt;
+    if (!offset) return;  // a refused field: it and the ones after it stay
     char text[302];
-    std::snprintf(text, sizeof text, "%lf", FieldValue(p.value) + FieldValue(p.offset) * p.scale);
+    std::snprintf(text, sizeof text, "%lf", *value + *offset * p.scale);
     SetFieldText(Field(p.value), text);
     SetFieldText(Field(p.offset), "0");
   }
 }
 
 void ToolDataScreen::CopyTool() {
-  StoreTool(m_Current);
+  if (!StoreTool(m_Current)) return;
   char text[4];
   std::snprintf(text, sizeof text, "%d", int(m_LastCopyDestination));
   auto* dialog = new TextEntryDialog(200, 175, text, m_MainWindow, this, 973, 4);
@@ -465,8 +543,11 @@ void ToolDataScreen::CopyTool() {
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
   if (answer != ID_OK) return;
-  const long n = std::strtol(text, nullptr, 10);
-  if (n < 1 || n > TOOL_RECORDS) return;
+  int32_t n = 0;
+  if (!TakeNumber(kDestination, std::string_view(text), n, nullptr)) {
+    g_MainFrame.FocusObject(this);
+    return;
+  }
   ToolRecord& to = m_Tools[n - 1];
   const int32_t npos = to.NPOS;
   to = m_Tools[m_Current];

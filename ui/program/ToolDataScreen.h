@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
@@ -27,7 +28,9 @@ class ToolDataScreen : public PegDecoratedWindow {
   void Draw() override;
 
   void ShowTool(int32_t index);
-  void StoreTool(int32_t index);
+  // False, with the first refused field named and given the focus, when a field holds what is
+  // no number in its range: nothing of the tool is stored then.
+  bool StoreTool(int32_t index);
   void CheckChanges();
   void ComputeSpeedAndFeed();
   void DischargeOffsets();
@@ -54,7 +57,11 @@ class ToolDataScreen : public PegDecoratedWindow {
   bool Diameter(bool fourth) const;
   bool LengthZShown() const;
   void SetFieldText(EditField* field, const char* text);
-  double FieldValue(uint16_t id) const;
+  // The field's number; none (refused with the message, the field given the focus) for a text
+  // that is no number in its range. An empty field is 0.
+  std::optional<double> FieldValue(uint16_t id);
+  // The first numeric field whose text is refused, shown as such; null when all are numbers.
+  EditField* RefuseFirstBadField();
 
   Slot m_Slots[29] = {};
   int m_SlotCount = 0;

@@ -4,13 +4,20 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/ToolRecord.h"
 #include "platform/gui/PegScreen.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
 namespace {
+
+// A coloured tool: its number in the table, 0 for none (also an empty field).
+constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = TOOL_RECORDS, .kind = NumberField::Kind::Whole,
+                                    .empty = NumberField::Empty::Allowed};
+const NumberFieldTable kNumberFields("ToolColorScreen", {&kColouredTool});
 
 // ---- The tool orientation picture -------------------------------------------------------------
 // Drawn once into an 8-bit bitmap: white lines on black, the codes' marks in 9 and 11; the code
@@ -183,14 +190,23 @@ void ToolColorScreen::LoadValues() {
   }
 }
 
-// The switch and the colours go back as they were; an empty field stores tool 0.
-void ToolColorScreen::StoreValues() {
+// The switch and the colours go back as they were; an empty field stores tool 0. A field that
+// holds no tool number is refused (named, given the focus) and nothing is stored.
+bool ToolColorScreen::StoreValues() {
+  int32_t tools[MainFrame::kToolColors] = {};
   for (int i = 0; i < MainFrame::kToolColors; ++i) {
     const PEGCHAR* text = m_Fields[i]->DataGet();
-    m_Table.tool[i] = text && *text ? int32_t(std::wcstol(text, nullptr, 10)) : 0;
+    if (StoreNumber(kColouredTool, std::wstring_view(text ? text : L""), tools[i]).verdict ==
+        NumberCheck::Verdict::Refused) {
+      ShowRefusal(kColouredTool, nullptr);
+      Presentation()->SetFocus(m_Fields[i]);
+      return false;
+    }
   }
+  for (int i = 0; i < MainFrame::kToolColors; ++i) m_Table.tool[i] = tools[i];
   g_MainFrame.SetToolColorTable(m_Table);
   g_MainFrame.SaveToolColorTable();
+  return true;
 }
 
 void ToolColorScreen::DrawSwatches() {
@@ -218,8 +234,7 @@ SIGNED ToolColorScreen::Message(const PegMessage& mesg) {
       return 0;
     case MSG_KEY:
       if (mesg.iData == KEY_F9) {
-        StoreValues();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (StoreValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         return 0;
       }
       // Enter and Tab move between the fields; other keys do nothing here.

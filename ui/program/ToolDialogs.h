@@ -36,7 +36,7 @@ class ToolColorScreen : public PegDecoratedWindow {
  private:
   friend class ToolScreensProbe;  // the tests' view of the widgets
   void LoadValues();
-  void StoreValues();
+  bool StoreValues();
   void DrawSwatches();
 
   EditField* m_Fields[MainFrame::kToolColors];

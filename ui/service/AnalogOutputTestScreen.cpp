@@ -8,11 +8,17 @@
 #include "core/RealTimeConvert.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 namespace {
 
 constexpr double kMaxVolts = 10.0;
+// A row's volts: a number, which the screen then holds to -10 .. 10 V (shown as held).
+constexpr NumberField kVolts{.caption = 3103, .min = -999999999, .max = 999999999};
+const NumberFieldTable kNumberFields("AnalogOutputTestScreen", {&kVolts});
 constexpr uint16_t kFirstFieldId = 10;   // row k: field 10 - k
 constexpr uint16_t kFirstLetterId = 18;  // row k: letter 18 - k
 
@@ -85,7 +91,17 @@ void AnalogOutputTestScreen::ShowVolts(int row, double volts) {
   m_Field[row]->Draw();
 }
 
-void AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
+bool AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
+  // Every row is checked before a field is changed: a text that is no number is refused, named
+  // by its row, and nothing is set.
+  for (int k = 0; k < 8; ++k) {
+    const PEGCHAR* text = m_Field[k]->DataGet();
+    if (!text || !*text || CheckNumber(kVolts, std::wstring_view(text)).Accepted()) continue;
+    PegPresentationManager::Watch self(this);
+    ShowRefusal(kVolts, this, kVolts.Name() + L" " + m_LetterText[k]);
+    if (self.Get()) g_MainFrame.FocusObject(m_Field[k]);
+    return false;
+  }
   for (int k = 0; k < 8; ++k) {
     EditField* f = m_Field[k];
     const PEGCHAR* text = f->DataGet();
@@ -95,9 +111,7 @@ void AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
       f->Draw();
       continue;
     }
-    double v = std::wcstod(text, nullptr);
-    // "nan" reads as a number that is none: taken as 0 V like any text that is no number.
-    if (std::isnan(v)) v = 0.0;
+    double v = CheckNumber(kVolts, std::wstring_view(text)).value;
     if (v > kMaxVolts) v = kMaxVolts;
     else if (v < -kMaxVolts) v = -kMaxVolts;
     else if (v != 0.0) {
@@ -107,6 +121,7 @@ void AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
     volts[k] = v;
     ShowVolts(k, v);
   }
+  return true;
 }
 
 int32_t AnalogOutputTestScreen::VoltsToSetPoint(double volts) { return SaturateInt(volts * 32767.0 / kMaxVolts); }
@@ -114,7 +129,7 @@ int32_t AnalogOutputTestScreen::VoltsToSetPoint(double volts) { return SaturateI
 // The test mode goes on before the words: a cycle in between outputs what the words held.
 void AnalogOutputTestScreen::SetVolts() {
   double volts[8];
-  ReadVoltFields(volts);
+  if (!ReadVoltFields(volts)) return;
   ScreenMachine& plc = m_Machine;
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 1);
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, VoltsToSetPoint(volts[k]));

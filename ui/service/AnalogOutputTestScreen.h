@@ -21,7 +21,7 @@ class AnalogOutputTestScreen : public TestScreenFrame<AnalogOutputTestScreen> {
 
   // The volts of rows 0-7, each limited to +-10 V; a field without text, or one limited or
   // read as 0, shows the value taken.
-  void ReadVoltFields(double volts[8]);
+  bool ReadVoltFields(double volts[8]);
   // -10 V .. +10 V as the set-point range -32767 .. 32767, truncated toward zero.
   static int32_t VoltsToSetPoint(double volts);
   void SetVolts();

@@ -11,6 +11,7 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
 
@@ -18,6 +19,15 @@ namespace {
 
 // The parameters of the fields, by field id 5, 6, 7.
 constexpr int32_t kFieldParam[3] = {gen::TOOL_CLAMP_INVERTED, gen::PIECE_COUNT, gen::PIECE_LIMIT};
+// What each field takes: the spindle lock 0 (closed) or 1 (open), the counts whole numbers; an
+// empty field is 0.
+constexpr NumberField kFieldRule[3] = {
+    {.caption = 336, .min = 0, .max = 1, .kind = NumberField::Kind::Whole, .empty = NumberField::Empty::Allowed},
+    {.caption = 335, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
+     .empty = NumberField::Empty::Allowed},
+    {.caption = 338, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
+     .empty = NumberField::Empty::Allowed}};
+const NumberFieldTable kNumberFields("GeneralDataScreen", kFieldRule);
 
 struct Caption {
   int32_t text;
@@ -107,16 +117,25 @@ void GeneralDataScreen::RefreshTimes() {
   SetValue(SPINDLE_ON, spindle, true);
 }
 
-void GeneralDataScreen::SaveValues() {
-  // Total, current, lock: the file's order of the three numbers.
+bool GeneralDataScreen::SaveValues() {
+  // All three are checked first: a refused field is named, given the focus, and nothing stored.
+  double values[3] = {};
   for (int i = 2; i >= 0; --i) {
     const PEGCHAR* text = m_Fields[i]->DataGet();
-    const double value = text ? std::wcstod(text, nullptr) : 0.0;
-    m_Machine.SetParam(PAR_GENERAL, 0, kFieldParam[i], value);
+    if (StoreNumber(kFieldRule[i], std::wstring_view(text ? text : L""), values[i]).verdict ==
+        NumberCheck::Verdict::Refused) {
+      PegPresentationManager::Watch self(this);
+      ShowRefusal(kFieldRule[i], nullptr);
+      if (self.Get()) g_MainFrame.FocusObject(m_Fields[i]);
+      return false;
+    }
   }
+  // Total, current, lock: the file's order of the three numbers.
+  for (int i = 2; i >= 0; --i) m_Machine.SetParam(PAR_GENERAL, 0, kFieldParam[i], values[i]);
   // "Tool param. error" / "Impossible to save tool param.".
   if (m_Machine.SaveParamFile(PAR_GENERAL) != 1)
     g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
+  return true;
 }
 
 SIGNED GeneralDataScreen::Message(const PegMessage& mesg) {
@@ -130,8 +149,7 @@ SIGNED GeneralDataScreen::Message(const PegMessage& mesg) {
     case MSG_KEY:
       if (mesg.iData == 658) {
         PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
-        SaveValues();
-        if (self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+        if (SaveValues() && self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
         return 0;
       }
       if (mesg.iData == KEY_TAB) return PegDecoratedWindow::Message(mesg);

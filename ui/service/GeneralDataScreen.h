@@ -32,7 +32,7 @@ class GeneralDataScreen : public PegDecoratedWindow {
  private:
   void FillValues();
   void RefreshTimes();
-  void SaveValues();
+  bool SaveValues();
   void SetValue(Value v, const std::wstring& text, bool draw);
 
   PegPrompt* m_Values[VALUES];

@@ -60,7 +60,7 @@ template <class C>
 NumberCheck Check(const NumberField& field, std::basic_string_view<C> text) {
   bool blank = true;
   for (C c : text) blank = blank && (c == C(' ') || c == C('\t'));
-  if (blank && field.empty == NumberField::Empty::Keeps) return {NumberCheck::Verdict::Empty, 0.0};
+  if (blank && field.empty == NumberField::Empty::Allowed) return {NumberCheck::Verdict::Empty, 0.0};
   const std::optional<double> v = Parse(text, field.IsWhole());
   if (!v || *v < field.min || *v > field.max) return {NumberCheck::Verdict::Refused, 0.0};
   return {NumberCheck::Verdict::Accepted, *v == 0.0 ? 0.0 : *v};
@@ -91,12 +91,20 @@ std::vector<const NumberFieldTable*>& Tables() {
 
 }  // namespace
 
-std::wstring NumberField::Name() const {
-  std::wstring n = caption ? PegTextThing::LookupString(caption) : name ? name : L"";
+namespace {
+
+// A caption as a name: its lines on one, without the blanks, colon or equals sign it ends with.
+std::wstring AsName(std::wstring n) {
   for (wchar_t& c : n)
     if (c == L'|') c = L' ';
   while (!n.empty() && (n.back() == L' ' || n.back() == L':' || n.back() == L'=')) n.pop_back();
   return n;
+}
+
+}  // namespace
+
+std::wstring NumberField::Name() const {
+  return AsName(caption ? PegTextThing::LookupString(caption) : name ? name : L"");
 }
 
 std::optional<double> ParseNumber(std::wstring_view text, bool whole) { return Parse(text, whole); }
@@ -107,7 +115,7 @@ NumberCheck CheckNumber(const NumberField& field, std::string_view text) { retur
 
 std::wstring RangeText(const NumberField& field, const std::wstring& name) {
   const int32_t format = field.IsWhole() ? kWholeRange : kDecimalRange;
-  return Fill(PegTextThing::LookupString(format), {name.empty() ? field.Name() : name,
+  return Fill(PegTextThing::LookupString(format), {name.empty() ? field.Name() : AsName(name),
                                                    Shown(field.min, field.IsWhole()), Shown(field.max, field.IsWhole())});
 }
 

@@ -17,14 +17,15 @@ class PegThing;
 
 struct NumberField {
   enum class Kind : uint8_t { Decimal, Whole };
-  enum class Empty : uint8_t { Refused, Keeps };
+  enum class Empty : uint8_t { Refused, Allowed };
 
   // The field's name as its screen shows it: the text of a caption id, else a fixed text.
   int32_t caption = 0;
   const wchar_t* name = nullptr;
   double min = 0.0, max = 0.0;
   Kind kind = Kind::Decimal;
-  // Keeps: an empty field leaves the value as it was (nothing stored, no message).
+  // Allowed: an empty text is no refusal (and no number); its screen says what it means, the
+  // value kept or 0.
   Empty empty = Empty::Refused;
 
   bool IsWhole() const { return kind == Kind::Whole; }
@@ -42,7 +43,7 @@ struct NumberCheck {
   bool Accepted() const { return verdict == Verdict::Accepted; }
 };
 
-// The field's verdict on a text: Empty only for a blank text of a field whose empty text keeps.
+// The field's verdict on a text: Empty only for a blank text of a field that allows one.
 NumberCheck CheckNumber(const NumberField& field, std::wstring_view text);
 NumberCheck CheckNumber(const NumberField& field, std::string_view text);
 
@@ -72,7 +73,7 @@ NumberCheck StoreNumber(const NumberField& field, std::string_view text, T& targ
 
 // GUI thread. The entry of a dialog or a cell: stores the number into `target` and answers true
 // when the field accepts the text; shows the refusal and leaves `target` as it was otherwise
-// (an empty text of a field whose empty text keeps: nothing, no message).
+// (an empty text of a field that allows one: nothing stored, no message).
 template <class T>
 bool TakeNumber(const NumberField& field, std::wstring_view text, T& target, PegThing* returnTo,
                 const std::wstring& name = {}) {
@@ -96,6 +97,12 @@ class NumberFieldTable {
   template <size_t N>
   NumberFieldTable(const char* screen, const NumberField (&fields)[N]) : m_Screen(screen) {
     for (const NumberField& f : fields) m_Fields.push_back(&f);
+    Register();
+  }
+  // The rule member of each row of a screen's own table.
+  template <class Row, size_t N>
+  NumberFieldTable(const char* screen, const Row (&rows)[N], NumberField Row::*rule) : m_Screen(screen) {
+    for (const Row& r : rows) m_Fields.push_back(&(r.*rule));
     Register();
   }
   NumberFieldTable(const NumberFieldTable&) = delete;

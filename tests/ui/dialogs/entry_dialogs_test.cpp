@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -144,24 +145,38 @@ TEST_F(EntryDialogsTest, TextEntryTitles) {
   delete byId;
 }
 
-TEST_F(EntryDialogsTest, TwoFieldsReadWholeNumbers) {
+// Regression: a field was read as its leading digits ("7x" as 7, "x7" as 0). A field that holds
+// no tool number (0-250, empty 0) is refused now: the dialog stays open on it, nothing written.
+TEST_F(EntryDialogsTest, TwoFieldsReadWholeNumbersOfTheTable) {
   struct Case {
     std::vector<int> keys;
     SIGNED result;
     int32_t t, n;
+    std::wstring refusal = {};
+    std::vector<int> afterRefusal = {};
   } cases[] = {
       {Then(Text("12"), {KEY_F9}), ID_OK, 12, 0},
-      {Then(Then(Text("7x"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_OK, 7, 0},
-      {Then(Then(Text("-5"), {KEY_ENTER}), Then(Text(" 30"), {KEY_F9})), ID_OK, -5, 30},
+      {Then(Then(Text(" 250 "), {KEY_ENTER}), Then(Text(" 30"), {KEY_F9})), ID_OK, 250, 30},
+      {Then(Then(Text("7x"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_CANCEL, 99, 98,
+       L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
+      {Then(Then(Text("7"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_OK, 7, 5,
+       L"Value not valid! N: a whole number from 0 to 250", {KEY_BACKSPACE, '5', KEY_F9}},
+      {Then(Then(Text("-5"), {KEY_ENTER}), Then(Text("30"), {KEY_F9})), ID_CANCEL, 99, 98,
+       L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
+      {Then(Text("251"), {KEY_F9}), ID_CANCEL, 99, 98, L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
       {Then(Text("44"), {KEY_ESC}), ID_CANCEL, 99, 98},
   };
   for (const Case& c : cases) {
     int32_t t = 99, n = 98;
     auto* dialog = new TwoFieldInputDialog(200, 175, nullptr, &t, &n, 1105);
+    BoxWatch box;
+    box.after = c.afterRefusal;
     Queue(c.keys);
+    box.Queue();
     EXPECT_EQ(dialog->Execute(), c.result);
     EXPECT_EQ(t, c.t);
     EXPECT_EQ(n, c.n);
+    EXPECT_EQ(box.text, c.refusal);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
@@ -70,16 +71,21 @@ TEST_F(ManualDialogsTest, PresetWritesBackOnlyOnConfirmation) {
     std::vector<int> keys;
     SIGNED result;
     double value, speed;
+    std::wstring refusal = {};          // the message of a refused confirmation
+    std::vector<int> afterRefusal = {};  // the keys once it is closed
   } cases[] = {
       {"both typed", Then(Then(Retype("10"), {KEY_ENTER}), Then(Retype("250.5"), {KEY_F9})), ID_OK, 10, 250.5},
       {"both emptied", Then(Then(Retype(""), {KEY_ENTER}), Then(Retype(""), {KEY_F9})), ID_OK, 0, 0},
-      // Refused confirmations leave the dialog open on the field to correct.
-      {"not a number", Then(Retype("4abc"), {KEY_F9, KEY_ESC}), ID_CANCEL, 5, 100},
-      {"not a number, corrected", Then(Then(Retype("4abc"), {KEY_F9}), Then(Retype("4"), {KEY_F9})), ID_OK, 4, 100},
-      {"a speed not a number", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("1e"), {KEY_F9, KEY_ESC})),
-       ID_CANCEL, 5, 100},
-      {"a negative speed", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("-5"), {KEY_F9, KEY_ESC})), ID_CANCEL,
-       5, 100},
+      // Refused confirmations say why (regression: without a message) and leave the dialog open
+      // on the field to correct.
+      {"not a number", Then(Retype("4abc"), {KEY_F9}), ID_CANCEL, 5, 100,
+       L"Value not valid! " + LS(451) + L": a number from -99999999 to 99999999", {KEY_ESC}},
+      {"not a number, corrected", Then(Retype("4abc"), {KEY_F9}), ID_OK, 4, 100,
+       L"Value not valid! " + LS(451) + L": a number from -99999999 to 99999999", Then(Retype("4"), {KEY_F9})},
+      {"a speed not a number", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("1e"), {KEY_F9})), ID_CANCEL, 5,
+       100, L"Value not valid! " + LS(3177) + L": a number from 0 to 999999", {KEY_ESC}},
+      {"a negative speed", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype("-5"), {KEY_F9})), ID_CANCEL, 5, 100,
+       L"Value not valid! " + LS(3177) + L": a number from 0 to 999999", {KEY_ESC}},
       {"blanks around numbers", Then(Then(Retype(" -7 "), {KEY_ENTER}), Then(Retype("2.5e2"), {KEY_F9})), ID_OK,
        -7, 250},
       {"escape in the first field", Then(Retype("77"), {KEY_ESC}), ID_CANCEL, 5, 100},
@@ -91,8 +97,12 @@ TEST_F(ManualDialogsTest, PresetWritesBackOnlyOnConfirmation) {
     double value = 5, speed = 100;
     auto* dialog = new PresetDialog(200, 175, &value, &speed, L" G90");
     for (int k = 0; k < 8; ++k) root->SetSoftKeyText(165 + k, k);
+    BoxWatch box;
+    box.after = c.afterRefusal;
     Queue(c.keys);
+    box.Queue();
     EXPECT_EQ(dialog->Execute(), c.result) << c.what;
+    EXPECT_EQ(box.text, c.refusal) << c.what;
     EXPECT_DOUBLE_EQ(value, c.value) << c.what;
     EXPECT_DOUBLE_EQ(speed, c.speed) << c.what;
     for (int k = 0; k < 8; ++k)  // blank while it was open

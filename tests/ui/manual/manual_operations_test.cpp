@@ -17,6 +17,7 @@
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualReadoutsProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/dialogs/PresetDialog.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -46,14 +47,20 @@ class ManualOperations : public ManualFixture {
     for (int i = 0; i < 14; ++i) QueueKey(KEY_BACKSPACE);
     for (; *text; ++text) QueueKey(*text);
   }
-  // A key of the screen that opens a dialog, what is typed there and the confirm key.
+  // A key of the screen that opens a dialog, what is typed there and the confirm key; the
+  // message of a refused entry is closed and kept in `refusal`.
   void Entry(int key, const char* text, int end = KEY_F9) {
+    BoxWatch box;
+    box.patience = 20;
     QueueKey(key);
     QueueRetyped(text);
     QueueKey(end);
+    box.Queue();
     Run();
     Tick();
+    refusal = box.text;
   }
+  std::wstring refusal;
   static std::string NoCr(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;
@@ -67,27 +74,39 @@ TEST_F(ManualOperations, FeedEntryKeepsOnlyValuesUpToTheRapidSpeed) {
   struct Case {
     const char* typed;
     double feed;
-  } cases[] = {{"500", 500}, {"20000", 500}, {"0", 500}, {"abc", 500}, {"750.5", 750.5}};
+    bool refused;
+  } cases[] = {{"500", 500, false}, {"20000", 500, true}, {"0", 500, true}, {"abc", 500, true},
+               {"750.5", 750.5, false}};
   for (const Case& c : cases) {
     Entry('F', c.typed);
     EXPECT_DOUBLE_EQ(P::ManualFeed(), c.feed) << c.typed;
     EXPECT_EQ(P::EntryBusy(s), 0) << c.typed;
+    EXPECT_EQ(refusal, c.refused ? L"Value not valid! " + LS(1112) + L": a number from 0.001 to 10000" : L"")
+        << c.typed;
   }
 }
 
 // Regression: a confirmed text without any digit was applied as 0 (tool 0 changed to, origin 0
-// selected); such an entry is now refused like an out-of-range one.
+// selected), and an out-of-range one was dropped without a word; both are refused now with the
+// entry named, and change nothing.
 TEST_F(ManualOperations, EntriesWithoutADigitOrOutOfRangeChangeNothing) {
   ManualScreen* s = OpenRunning();
   Locked([&] { Ch().SetActiveOrigin(4); });
+  const std::wstring tool = L"Value not valid! " + LS(966) + L": a whole number from 0 to 250";
   Entry('T', "251");
   EXPECT_STREQ(P::LastWordLine(s), "");
+  EXPECT_EQ(refusal, tool);
   Entry('T', "abc");
+  EXPECT_STREQ(P::LastWordLine(s), "");
+  EXPECT_EQ(refusal, tool);
+  Entry('T', "12x");
   EXPECT_STREQ(P::LastWordLine(s), "");
   Entry('O', "x");
   EXPECT_EQ(Ch().GetActiveOrigin(), 4);
+  EXPECT_EQ(refusal, L"Value not valid! " + LS(964) + L": a whole number from 0 to 250");
   Entry('O', "2");
   EXPECT_EQ(Ch().GetActiveOrigin(), 2);
+  EXPECT_EQ(refusal, L"");
 }
 
 TEST_F(ManualOperations, OriginResetOnADiameterAxisReadsHalfTheValue) {
@@ -223,24 +242,21 @@ TEST_F(ManualOperations, SpindleAndToolEntriesRunTheirMFunctionLines) {
     int key;
     const char* typed;
     const char* line;  // "" when nothing runs
-  } cases[] = {{'S', "99999", "M11 V6000"}, {'T', "12", "M96 V12"}, {'T', "251", ""}};
+    bool refused = false;
+  } cases[] = {{'S', "99999", "M11 V6000"}, {'T', "12", "M96 V12"}, {'T', "251", "", true}};
   for (const Case& c : cases) {
     P::ClearLastWordLine(s);
-    // A failed line would show its 424 box modally: answered here, and counted.
-    bool box = false;
-    Probe watch([&] {
-      if (dynamic_cast<MessageBox*>(FrontWindow())) {
-        box = true;
-        QueueKey(KEY_ESC);
-      }
-    });
+    // A failed line would show its 424 box modally, a refused entry its message: answered here.
+    BoxWatch box;
+    box.patience = 20;
     QueueKey(c.key);
     QueueRetyped(c.typed);
     QueueKey(KEY_F9);
-    watch.Queue();
+    box.Queue();
     Run();
     EXPECT_STREQ(P::LastWordLine(s), c.line) << c.typed;
-    EXPECT_FALSE(box) << c.typed;
+    EXPECT_EQ(box.text, c.refused ? L"Value not valid! " + LS(966) + L": a whole number from 0 to 250" : L"")
+        << c.typed;
     // The channel's turn (no channel thread on the bench) takes the request; the screen's keys
     // come back.
     WithClock([&] { Ch().ServiceStep(); });

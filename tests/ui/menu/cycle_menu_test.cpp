@@ -2,6 +2,7 @@
 // question and the abandoned start.
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 
 #include <atomic>
 #include <thread>
@@ -242,12 +243,13 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
 
 // The start-line question of a DNC start: the typed line less one, never below 0.
 // The program chosen is not on the disk: the screen's compile stops at once, with no run left
-// waiting, and the start line it was given is what the test reads.
+// waiting, and the start line it was given is what the test reads. A text that is no line
+// number (a negative one, letters, which started at line 0) is refused and nothing starts.
 TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
   struct Case {
     const char* typed;
-    int32_t line;
-  } cases[] = {{"1", 0}, {"0", 0}, {"-3", 0}, {"12", 11}};
+    int32_t line;  // -1: refused
+  } cases[] = {{"1", 0}, {"0", 0}, {"12", 11}, {"-3", -1}, {"1x", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ToCycleMenu();
@@ -270,7 +272,17 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
     krn::remove("C:\\ISO\\P3.ISO");
     fm->OpenSelected();
     answer.Queue();
+    BoxWatch box;
+    box.patience = 40;
+    if (c.line < 0) box.Queue();
     SettleRunScreen();
+    if (c.line < 0) {
+      Run();
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(1115) + L": a whole number from 0 to 2147483647");
+      EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+      EXPECT_FALSE(menu->IsCycleMenuBusy());
+      continue;
+    }
     ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
     IsoRunScreen* run = RunScreen();
     ASSERT_NE(run, nullptr);

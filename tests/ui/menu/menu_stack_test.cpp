@@ -192,20 +192,27 @@ TEST_F(MenuStack, MessageKeysPageThroughTheActiveMessagesButNotOverAnAlarm) {
   EXPECT_EQ(g_MainFrame.GetShownMessageIndex(), 2);
 }
 
+// A number outside 1-250 (or letters, which were taken as none without a word) is refused with
+// the message.
 TEST_F(MenuStack, TheToolQuestionSetsTheToolOfIso1OnlyForOneTo250) {
   struct Case {
     const char* typed;
     int endKey;
     int32_t expected;
-  } cases[] = {{"12", 658, 12}, {"250", 658, 250}, {"251", 658, -1}, {"0", 658, -1}, {"77", 27, -1}};
+    bool refused;
+  } cases[] = {{"12", 658, 12, false}, {"250", 658, 250, false}, {"251", 658, -1, true},
+               {"0", 658, -1, true},   {"7x", 658, -1, true},    {"77", 27, -1, false}};
   for (const Case& c : cases) {
     g_CNC.Genm().SetChannelToolNumber(1, 3);
     const int32_t before = g_CNC.Iso().Channel(1).GetActiveTool();
     // The dialog starts with the active tool's number: erase it first.
     PegThing::MessageQueue()->Push(PegMessage(menu::MSG_TOOL_QUESTION, menu));
-    Queue(Then(Then({8, 8, 8, 8}, Typed(c.typed)), {c.endKey}));
-    Run();
+    PressWatched(Then(Then({8, 8, 8, 8}, Typed(c.typed)), {c.endKey}));
     EXPECT_EQ(g_CNC.Iso().Channel(1).GetActiveTool(), c.expected < 0 ? before : c.expected) << c.typed;
+    bool box = false;
+    for (const Seen& s : seen)
+      box = box || s.text == L"Value not valid! " + LS(957) + L": a whole number from 1 to 250";
+    EXPECT_EQ(box, c.refused) << c.typed;
   }
 }
 

@@ -2,6 +2,7 @@
 // colour table stored on confirmation (and the table's file written), nothing on Esc, the
 // colour samples at their fixed places, and the tool numbers read from the fields.
 #include "tests/ui/ScreenFixture.h"  // the data folder of the text tables
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/GraphicsFixture.h"
 #include "ui/program/GraphicOptionsScreen.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -75,8 +76,8 @@ TEST_F(GraphicOptionsDialog, TheDefaultsSelectTheirControls) {
 // Confirm stores the choices, the switch and the nine tools, and writes the table's file, which
 // the next start reads back; the colours stay.
 TEST_F(GraphicOptionsDialog, ConfirmStoresTheOptionsAndTheToolColours) {
-  const wchar_t* texts[9] = {L"12abc", L"abc", L"-5", L"", L"  7", L"99999999999", L"3", L"4", L"0"};
-  const int32_t stored[9] = {12, 0, -5, 0, 7, INT32_MAX, 3, 4, 0};
+  const wchar_t* texts[9] = {L"12", L"250", L"1", L"", L"  7", L"200", L"3", L"4", L"0"};
+  const int32_t stored[9] = {12, 250, 1, 0, 7, 200, 3, 4, 0};
   const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
     P::Radio(d, 10)->SetSelected(true);  // "Only work"
     P::Radio(d, 7)->SetSelected(true);   // "Programmed Profile"
@@ -104,6 +105,27 @@ TEST_F(GraphicOptionsDialog, ConfirmStoresTheOptionsAndTheToolColours) {
   EXPECT_EQ(g_MainFrame.GetToolColors().enabled, 1);
   for (int k = 0; k < 9; ++k) EXPECT_EQ(g_MainFrame.GetToolColors().tool[k], stored[k]) << k;
   EXPECT_EQ(g_MainFrame.GetToolColors().color[0], 12);
+}
+
+// Regression: a tool field was read by its leading digits ("12abc" as 12, "abc" as 0, a number
+// past 32 bits as its limit). A field that holds no tool number (0-250) is refused with the
+// message, the dialog stays open on it and nothing is stored.
+TEST_F(GraphicOptionsDialog, AToolFieldThatHoldsNoToolNumberIsRefused) {
+  const std::string before = Bytes("C:\\PAR\\TABLE_TOOL_COLOR.TXT");
+  for (const wchar_t* typed : {L"12abc", L"abc", L"-5", L"251", L"99999999999"}) {
+    BoxWatch box;
+    box.after = {gui::KEY_ESC};
+    const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
+      P::ColorEnabled(d)->SetSelected(true);
+      P::Tool(d, 2)->DataSet(typed);
+      QueueKey(658);
+      box.Queue();
+    });
+    EXPECT_EQ(answer, 1003);
+    EXPECT_EQ(box.text, L"Value not valid! T: a whole number from 0 to 250");
+    EXPECT_EQ(g_MainFrame.GetToolColors().enabled, 0);
+    EXPECT_EQ(Bytes("C:\\PAR\\TABLE_TOOL_COLOR.TXT"), before);
+  }
 }
 
 TEST_F(GraphicOptionsDialog, EscChangesNothing) {

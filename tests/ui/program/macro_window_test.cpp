@@ -136,7 +136,11 @@ TEST_F(MacroWindow, ALineThatDoesNotCompileKeepsTheFields) {
 TEST_F(MacroWindow, TooLongALineStaysInTheWindow) {
   auto a = MakeForm("G181", 1, {"X", "Y", "Z"}, 2);
   PMS* w = Open(PMS::kEditor, a.get(), "G181.111 X1 Y2 Z3");
-  for (int i = 0; i < 290; ++i) QueueKey('9');
+  // A number of 290 characters (the field's "1" goes with the first key).
+  QueueKey('0');
+  QueueKey('.');
+  for (int i = 0; i < 287; ++i) QueueKey('0');
+  QueueKey('1');
   Run();
   Dialogs dialogs;
   dialogs.Arm();
@@ -159,6 +163,43 @@ struct CloseCase {
 
 // The caller's buffer receives the line in capitals (not after Esc, but for the CAD editor, which
 // always takes it); the owner hears 0x4009 or 0x400B by the kind of caller.
+// Regression: a field's text went into the call line as typed ("X12abc"), and "Update|Cycle|
+// Data" wrote letters as 0. A field that holds neither a number nor a variable reference is
+// refused, named by its letter; the window stays, nothing is handed back or written.
+TEST_F(MacroWindow, AFieldThatHoldsNoNumberIsRefusedByItsLetter) {
+  auto a = MakeForm("G500", 1, {"X", "Y"});
+  PMS* w = Open(PMS::kEditor, a.get(), "G500.1 X1 Y2");
+  for (const char* typed : {"12abc", "[P1", "nan"}) {
+    SCOPED_TRACE(typed);
+    std::wstring wide(typed, typed + std::strlen(typed));
+    ProgramMacroScreenProbe::Field(w, 1)->DataSet(wide.c_str());
+    Dialogs dialogs;
+    dialogs.Arm();
+    Key(gui::KEY_F9);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0], L"Value not valid! Y: a number from -99999999 to 99999999");
+    EXPECT_EQ(PMS::GetInstanceCount(), 1);
+    EXPECT_TRUE(w->GetResultLine().empty());
+    EXPECT_STREQ(m_Line, "G500.1 X1 Y2");
+    EXPECT_EQ(ProgramMacroScreenProbe::Field(w, 1), Pm()->GetInputFocus());
+  }
+  IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+  iso1.SetProgramActive(1);
+  IsoChannelProbe::Position(iso1).m_MacroActive = 500;
+  SetGen(88, 0x1000);
+  iso1.SetVariable(21, -1.0);
+  Dialogs dialogs;
+  dialogs.answers = {true};
+  dialogs.Arm();
+  Key(gui::KEY_F1 + 6);
+  EXPECT_EQ(iso1.GetVariable(21), -1.0);
+  ASSERT_FALSE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.boxes.back(), L"Value not valid! Y: a number from -99999999 to 99999999");
+  iso1.SetProgramActive(0);
+  IsoChannelProbe::Position(iso1).m_MacroActive = 0;
+  Key(gui::KEY_ESC);
+}
+
 TEST_F(MacroWindow, ClosingAnswersEachKindOfCaller) {
   auto a = MakeForm("G181", 1, {"X", "Y", "Z"}, 2);
   const CloseCase cases[] = {

@@ -13,6 +13,7 @@
 #include "core/params/AxisParams.h"
 #include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/SetOriginScreenProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
@@ -145,6 +146,7 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
     std::vector<int> keys;
     int32_t result;
     double origin0, origin1, offset0;
+    bool refused = false;
   };
   const std::vector<int> confirm = {KEY_F9};
   auto then = [](std::vector<int> a, std::vector<int> b) {
@@ -154,8 +156,11 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
   const Case cases[] = {
       {"unchanged, rounded to six decimals", 0, confirm, ID_OK, 1.234568, -2.0, 0.5},
       {"an emptied field keeps its value", 0, then(Retype(""), confirm), ID_OK, 1.23456789, -2.0, 0.5},
-      {"letters store 0", 0, then(Retype("abc"), confirm), ID_OK, 0.0, -2.0, 0.5},
-      {"a number followed by letters", 0, then(Retype("12.5mm"), confirm), ID_OK, 12.5, -2.0, 0.5},
+      // Regression: letters were stored as 0 and "12.5mm" as 12.5; both are refused now with the
+      // field named, the dialog stays open on the field, and Esc then leaves it.
+      {"letters refused", 0, then(Retype("abc"), confirm), ID_CANCEL, 1.23456789, -2.0, 0.5, true},
+      {"a number followed by letters refused", 0, then(Retype("12.5mm"), confirm), ID_CANCEL, 1.23456789, -2.0,
+       0.5, true},
       {"Enter moves to the offset", 0, then({KEY_ENTER}, then(Retype("3"), confirm)), ID_OK, 1.234568, -2.0, 3.0},
       {"read-only offsets are passed over", 1, then({KEY_ENTER}, then(Retype("3"), confirm)), ID_OK, 1.234568, 3.0, 0.5},
       {"Esc changes nothing", 0, then(Retype("9"), {KEY_ESC}), ID_CANCEL, 1.23456789, -2.0, 0.5},
@@ -165,8 +170,17 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
     double origins[8] = {1.23456789, -2.0, 0, 0, 0, 0, 0, 7};
     double offsets[8] = {0.5};
     auto* d = new SetOriginScreen(187, 125, origins, offsets, c.readOnly, ControllerScreenMachine());
+    BoxWatch box;
+    box.after = {KEY_ESC};
     for (int k : c.keys) QueueKey(k);
+    box.Queue();
     EXPECT_EQ(d->Execute(), c.result);
+    if (c.refused) {
+      const std::wstring letter(1, wchar_t(g_CNC.GetAxisLetter(0)));
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(686) + L" " + letter + L": a number from -99999999 to 99999999");
+    } else {
+      EXPECT_EQ(box.text, L"");
+    }
     EXPECT_DOUBLE_EQ(origins[0], c.origin0);
     EXPECT_DOUBLE_EQ(origins[1], c.origin1);
     EXPECT_DOUBLE_EQ(offsets[0], c.offset0);
@@ -257,10 +271,13 @@ TEST_F(OriginTable, AFailedSaveIsShownAndTheScreenStaysWithItsCopy) {
 }
 
 TEST_F(OriginTable, CopyTakesATargetOtherThanTheSourceWithinTheTable) {
+  // No origin of the table (and letters, which were taken as none) is refused with the message.
   struct Case {
     const char* typed;
     int target;  // -1: nothing copied
-  } cases[] = {{"3", -1}, {"251", -1}, {"0", -1}, {"", -1}, {"5", 4}, {"250", 249}};
+    bool refused = false;
+  } cases[] = {{"3", -1}, {"251", -1, true}, {"0", -1}, {"-1", -1, true}, {"abc", -1, true}, {"", -1}, {"5", 4},
+               {"250", 249}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     g_CNC.SetParam(PAR_ORIGIN, 2, 1, 12.5);
@@ -280,7 +297,9 @@ TEST_F(OriginTable, CopyTakesATargetOtherThanTheSourceWithinTheTable) {
       EXPECT_EQ(std::wstring(s->GetRow(c.target)->GetCellText(10)), L"12.500000");
     }
     EXPECT_EQ(s->IsModified(), c.target >= 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes, c.refused ? std::vector<std::wstring>{L"Value not valid! " + LS(972) + L": a whole number from 0 to 250"}
+                               : std::vector<std::wstring>{});
+    boxes.clear();
     answers = {false};
     Press(KEY_ESC);
     ASSERT_EQ(OriginTableScreen::GetInstanceCount(), 0);
@@ -350,7 +369,8 @@ TEST_F(OriginTable, TableNumbersOutsideOneToNinetyNineAreRefused) {
   struct Case {
     const char* typed;
     const char* file;  // the file written, null: refused
-  } cases[] = {{"0", nullptr}, {"100", nullptr}, {"abc", nullptr}, {" 5", "TAB-ORG05.TXT"}, {"12a", "TAB-ORG12.TXT"}};
+  } cases[] = {{"0", nullptr},           {"100", nullptr},          {"abc", nullptr},
+               {" 5", "TAB-ORG05.TXT"},  {"12a", nullptr},          {"1.5", nullptr}};  // "12a" was table 12
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

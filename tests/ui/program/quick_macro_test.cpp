@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/widgets/EditField.h"
@@ -71,6 +72,39 @@ TEST_F(QuickMacro, RowsAndWrittenValuesFollowTheMacroKind) {
     EXPECT_DOUBLE_EQ(r.depth, c.written.depth);
     EXPECT_EQ(r.hole, c.written.hole);
     EXPECT_EQ(r.row, c.written.row);
+  }
+}
+
+// Regression: the restart point was read by its leading digits ("12abc" as 12, letters as 0).
+// A field that holds no number is refused, named by its caption; nothing is written.
+TEST_F(QuickMacro, AFieldThatHoldsNoNumberIsRefusedAndWritesNothing) {
+  struct Case {
+    int32_t g;
+    const char *upper, *lower;
+    std::wstring named;
+  } cases[] = {{181, "12abc", "", LS(472)}, {170, "x", "", LS(469)}, {171, "3", "1e3x", LS(471)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.g);
+    Ch().SetResumeRequest(kUntouched);
+    auto* w = new QuickMacroScreen(100, 175, c.g, 0, ControllerScreenMachine());
+    BoxWatch box;
+    box.after = {gui::KEY_ESC};
+    for (char ch : std::string(c.upper)) QueueKey(ch);
+    if (*c.lower) {
+      QueueKey(13);
+      for (char ch : std::string(c.lower)) QueueKey(ch);
+    }
+    QueueKey(gui::KEY_F9);
+    box.Queue();
+    PegThing::Presentation()->Add(w);
+    EXPECT_EQ(w->Execute(), gui::ID_CANCEL);
+    std::wstring name = c.named;  // the caption, its colon left out
+    name.pop_back();
+    EXPECT_EQ(box.text.find(L"Value not valid! " + name + L": a number from"), 0u) << std::string(c.upper);
+    const ResumeRequest r = Ch().GetResumeRequest();
+    EXPECT_DOUBLE_EQ(r.depth, kUntouched.depth);
+    EXPECT_EQ(r.hole, kUntouched.hole);
+    EXPECT_EQ(r.row, kUntouched.row);
   }
 }
 

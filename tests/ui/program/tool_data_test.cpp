@@ -18,6 +18,7 @@
 #include "tests/ui/program/DialogScript.h"
 #include "tests/ui/program/ToolScreensProbe.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolDataScreen.h"
 #include "ui/program/ToolDialogs.h"
 #include "ui/program/ToolTableScreen.h"
@@ -149,7 +150,7 @@ TEST_F(ToolData, FieldsStoreWhatTheConversionsGive) {
     const char* typed;
     std::function<bool(const ToolRecord&)> stored;
   } cases[] = {
-      {kK, "12abc", [](const ToolRecord& t) { return t.K == 12; }},
+      {kK, " 12 ", [](const ToolRecord& t) { return t.K == 12; }},
       {kNpos, "1.9", [](const ToolRecord& t) { return t.NPOS == 1; }},
       {kNpos, "-1.9", [](const ToolRecord& t) { return t.NPOS == -1; }},
       {kRadius, "", [](const ToolRecord& t) { return t.R == 0.0; }},
@@ -164,6 +165,44 @@ TEST_F(ToolData, FieldsStoreWhatTheConversionsGive) {
     Type(c.id, c.typed);
     Keys({KEY_F9});
     EXPECT_TRUE(c.stored(tools[2]));
+  }
+}
+
+// Regression: letters in a field were stored as 0 ("12abc" in K as 12, "abc" in the radius as
+// 0). A field that holds no number in its range is refused now, named in the message; the tool
+// keeps every value and the editor stays open on that field, also for the page keys.
+TEST_F(ToolData, AFieldThatHoldsNoNumberIsRefusedAndNothingOfTheToolIsStored) {
+  struct Case {
+    uint16_t id;
+    const char* typed;
+    std::wstring named;
+  } cases[] = {
+      {kK, "12abc", LS(548) + L": a number from 0 to 9999"},
+      {kRadius, "abc", LS(545) + L": a number from -99999 to 99999"},
+      {kOR, "1e9", LS(543) + L" " + LS(545) + L": a number from -99999 to 99999"},
+      {kNpos, "nan", L"N: a number from -2147483647 to 2147483647"},
+      {kFormQ, "100", L"Q: a number from 0 to 99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    tools[2].R = 3.0;
+    tools[2].K = 4;
+    const ToolRecord before = tools[2];
+    ToolDataScreen* d = Open(2, 1);
+    Type(kDesc, "NEW");
+    Type(c.id, c.typed);
+    dialogs.boxes.clear();
+    for (int key : {650, int(KEY_F9)}) {
+      Keys({key});
+      ASSERT_EQ(dialogs.boxes.size(), 1u) << key;
+      EXPECT_EQ(dialogs.boxes[0], L"Value not valid! " + c.named);
+      dialogs.boxes.clear();
+      EXPECT_TRUE(SameToolRecord(tools[2], before));
+      EXPECT_EQ(d->GetToolIndex(), 2);
+      EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::Field(editor, c.id));
+    }
+    EXPECT_EQ(modified, 0);
+    Keys({KEY_ESC});
   }
 }
 
@@ -270,11 +309,14 @@ TEST_F(ToolData, CopyKeepsTheDestinationsPositionAndRemembersIt) {
   EXPECT_EQ(std::string(tools[11].DESC), "TOOL 4");
   EXPECT_EQ(tools[11].NPOS, 12);
   EXPECT_EQ(touched[11], 1);
-  for (const char* typed : {"0", "251"}) {
+  // No tool of the table: refused with the message, nothing copied.
+  dialogs.boxes.clear();
+  for (const char* typed : {"0", "251", "abc"}) {
     dialogs.typed = {typed};
     Keys({654});
   }
-  ASSERT_GE(dialogs.proposed.size(), 3u);
+  EXPECT_EQ(dialogs.boxes, std::vector<std::wstring>(3, L"Value not valid! " + LS(973) + L": a whole number from 1 to 250"));
+  ASSERT_GE(dialogs.proposed.size(), 4u);
   EXPECT_EQ(dialogs.proposed.front(), L"0");
   EXPECT_EQ(dialogs.proposed.back(), L"12");
   for (int k = 0; k < TOOL_RECORDS; ++k)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/ToolScreensProbe.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/MainFrame.h"
@@ -36,22 +37,31 @@ class ToolDialogs : public ScreenFixture {
   }
 };
 
+// Regression: "12abc" was stored as tool 12; a field that holds no tool number (0-250) is
+// refused now, the dialog stays open on it and nothing is stored or saved.
 TEST_F(ToolDialogs, ColourDialogStoresAndSavesTheTypedTools) {
   struct Case {
     const char* first;  // typed into the first field, the others kept
     int key;            // the closing key
     int32_t result;
     int32_t stored;     // the first tool afterwards
-  } cases[] = {{"12abc", KEY_F9, ID_OK, 12}, {"", KEY_F9, ID_OK, 0}, {"77", KEY_ESC, ID_CANCEL, 1}, {"250", KEY_F9, ID_OK, 250}};
+    std::vector<int> afterRefusal = {};
+  } cases[] = {{"12", KEY_F9, ID_OK, 12},         {"", KEY_F9, ID_OK, 0},
+               {"77", KEY_ESC, ID_CANCEL, 1},     {"250", KEY_F9, ID_OK, 250},
+               {"12abc", KEY_F9, ID_CANCEL, 1, {KEY_ESC}}, {"251", KEY_F9, ID_OK, 9, {KEY_BACKSPACE, '9', KEY_F9}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     WriteBytes(kColorFile, "1\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
     g_MainFrame.LoadToolColorTable();
     const std::string before = Bytes(kColorFile);
     auto* d = new ToolColorScreen();
+    BoxWatch box;
+    box.after = c.afterRefusal;
     Retype(c.first);
     QueueKey(c.key);
+    box.Queue();
     EXPECT_EQ(d->Execute(), c.result);
+    EXPECT_EQ(box.text.empty(), c.afterRefusal.empty());
     const std::vector<int32_t> expected = {c.stored, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(Tools(), expected);
     EXPECT_EQ(g_MainFrame.GetToolColors().enabled, 1);

@@ -10,6 +10,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/DialogScript.h"
 #include "platform/gui/PegProgressBar.h"
 #include "ui/dialogs/TwoFieldInputDialog.h"
@@ -57,14 +58,20 @@ class ToolTable : public ScreenFixture {
     EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
   }
   // The search dialog's two fields typed and confirmed.
+  // A refused field is answered by leaving the dialog; its message is kept in `refusal`.
   void Search(const char* t, const char* n) {
+    BoxWatch box;
+    box.after = {KEY_ESC};
     QueueKey(657);
     for (const char* c = t; *c; ++c) QueueKey(*c);
     QueueKey(KEY_ENTER);
     for (const char* c = n; *c; ++c) QueueKey(*c);
     QueueKey(KEY_F9);
+    box.Queue();
     Run();
+    refusal = box.text;
   }
+  std::wstring refusal;
   static std::vector<int> FirstTools(ToolTableScreen* s, int count) {
     std::vector<int> tools;
     for (int i = 0; i < count; ++i) tools.push_back(s->ToolAt(i) + 1);
@@ -139,7 +146,9 @@ TEST_F(ToolTable, SearchesByToolAndStepsDownByPosition) {
   Search("1", "");
   EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
   EXPECT_EQ(s->GetList()->GetSelectedIndex(), 3);
+  // No tool of the table: refused, the selection stays.
   Search("251", "");
+  EXPECT_EQ(refusal, L"Value not valid! T: a whole number from 0 to 250");
   EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
   // Below tool 1 no tool has position 7: the selection stays.
   Search("", "7");

@@ -51,10 +51,21 @@ TEST_F(AnalogOutputScreen, SetsTheTypedVoltsOnTheAnalogueAxesAndUndoesItAllOnClo
     const wchar_t* shown;
     int32_t word;
   } const rows[8] = {
-      {"12", L"10.000", 32767}, {"-12.5", L"-10.000", -32767}, {"abc", L"0.000", 0}, {"5", L"5", 16383},
-      {"2.5", L"2.5", 8191},    {"1e1", L"1e1", 32767},        {"", L"0", 0},       {"nan", L"0.000", 0},
+      {"12", L"10.000", 32767}, {"-12.5", L"-10.000", -32767}, {"0", L"0.000", 0}, {"5", L"5", 16383},
+      {"2.5", L"2.5", 8191},    {"1e1", L"1e1", 32767},        {"", L"0", 0},     {" -0 ", L"0.000", 0},
   };
-  for (int k = 0; k < 8; ++k) Type(screen, k, rows[k].typed);
+  // Regression: letters and "nan" were taken as 0 V. A row that is no number is refused with
+  // the row named; nothing is set, no test mode.
+  for (int k = 0; k < 8; ++k) Type(screen, k, k == 6 ? "nan" : rows[k].typed);
+  PressWatched({651});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, L"Value not valid! " + LS(3103).substr(0, LS(3103).size() - 1) + L" " +
+                              Text(screen->LetterCell(6)) + L": a number from -999999999 to 999999999");
+  EXPECT_EQ(TestMode(), 0);
+  EXPECT_EQ(Text(screen->VoltField(0)), L"12");
+  EXPECT_EQ(Pm()->GetInputFocus(), screen->VoltField(6));
+  Type(screen, 6, "");
+  Press({gui::KEY_BACKSPACE});  // the marked "nan" goes
   Key(651);
   EXPECT_EQ(TestMode(), 1);
   for (int k = 0; k < 8; ++k) {

@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/service/GeneralDataScreen.h"
 #include "ui/widgets/EditField.h"
@@ -83,18 +84,50 @@ TEST_F(GeneralData, ConfirmSavesTheFieldsAndAnEmptyOneIsZero) {
   SetCounts(500, 12, 1);
   auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
   w->Field(7)->DataSet(L"");
-  w->Field(6)->DataSet(L"33.5abc");
-  w->Field(5)->DataSet(L"-2");
+  w->Field(6)->DataSet(L" 33 ");
+  w->Field(5)->DataSet(L"0");
   Pm()->Add(w);
   QueueKey(658);
   EXPECT_EQ(w->Execute(), 1002);
   EXPECT_EQ(Gen(gen::PIECE_LIMIT), 0);
-  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33.5);
-  EXPECT_EQ(Gen(gen::TOOL_CLAMP_INVERTED), -2);
+  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33);
+  EXPECT_EQ(Gen(gen::TOOL_CLAMP_INVERTED), 0);
   SetCounts(9, 9, 9);
   ASSERT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);  // the file holds what was confirmed
   EXPECT_EQ(Gen(gen::PIECE_LIMIT), 0);
-  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33.5);
+  EXPECT_EQ(Gen(gen::PIECE_COUNT), 33);
+}
+
+// Regression: the spindle lock took any number (5, -2), the counts letters as 0 ("33.5abc" as
+// 33.5). The lock takes 0 (closed) or 1 (open) and the counts whole numbers: anything else is
+// refused with the field named, the window stays open, nothing is stored.
+TEST_F(GeneralData, AValueOutsideItsFieldIsRefusedAndNothingIsStored) {
+  struct Case {
+    uint16_t field;
+    const wchar_t* typed;
+    std::wstring message;
+  } cases[] = {
+      {5, L"5", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1"},
+      {5, L"-2", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1"},
+      {6, L"33.5abc", L"Value not valid! " + LS(335) + L": a whole number from 0 to 2147483647"},
+      {7, L"1e12", L"Value not valid! " + LS(338) + L": a whole number from 0 to 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SetCounts(500, 12, 1);
+    auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
+    w->Field(7)->DataSet(L"600");
+    w->Field(c.field)->DataSet(c.typed);
+    Pm()->Add(w);
+    BoxWatch box;
+    box.after = {27};  // Esc in the field the refusal left the focus on
+    QueueKey(658);
+    box.Queue();
+    EXPECT_EQ(w->Execute(), 1003);
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(Gen(gen::PIECE_LIMIT), 500);
+    EXPECT_EQ(Gen(gen::PIECE_COUNT), 12);
+    EXPECT_EQ(Gen(gen::TOOL_CLAMP_INVERTED), 1);
+  }
 }
 
 TEST_F(GeneralData, FailedSaveSaysTheFileWasNotSaved) {

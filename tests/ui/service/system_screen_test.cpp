@@ -13,6 +13,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/service/SystemDiagnosticsScreen.h"
 #include "ui/widgets/TableRows.h"
 
@@ -153,7 +154,7 @@ TEST_F(SystemScreen, UsbStateFollowsTheDriveUnlessThePlcHidesIt) {
   EXPECT_EQ(Value(s, SystemDiagnosticsScreen::USB), LS(3183));
 }
 
-// The dialogs set the program's clock (never the host's); a field outside its range keeps its part.
+// The dialogs set the program's clock (never the host's); a field outside its range is refused.
 TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
   SYSTEMTIME now{2030, 6, 0, 15, 12, 34, 56, 0};
   ASSERT_TRUE(SetLocalTime(&now));
@@ -175,20 +176,40 @@ TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
     keys.back() = gui::KEY_F9;
     return keys;
   };
-  Press(Then({Soft(3)}, fields("20", "13", "2031")));  // month 13 is kept
+  // Month 13 is refused with its name and range, and the clock is left as it was (the month was
+  // left out without a word); Esc in the field then leaves the dialog.
+  BoxWatch box;
+  box.patience = 20;
+  box.after = {gui::KEY_ESC};
+  Queue(Then({Soft(3)}, fields("20", "13", "2031")));
+  box.Queue();
+  Run();
+  EXPECT_EQ(box.text, L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12");
   SYSTEMTIME t;
   GetLocalTime(&t);
-  EXPECT_EQ(t.wDay, 20);
+  EXPECT_EQ(t.wDay, 15);
   EXPECT_EQ(t.wMonth, 6);
+  EXPECT_EQ(t.wYear, 2030);
+  Press(Then({Soft(3)}, fields("20", "7", "2031")));
+  GetLocalTime(&t);
+  EXPECT_EQ(t.wDay, 20);
+  EXPECT_EQ(t.wMonth, 7);
   EXPECT_EQ(t.wYear, 2031);
   EXPECT_EQ(t.wHour, 12);
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
   EXPECT_EQ(KeyShown(2), LS(3493));
-  Press(Then({Soft(4)}, fields("25", "5", "7")));  // hour 25 is kept
+  // Hour 25 is refused the same way and nothing of the time is set (it was kept while the
+  // minutes and seconds were set).
+  BoxWatch hourBox;
+  hourBox.patience = 20;
+  hourBox.after = {gui::KEY_ESC};
+  Queue(Then({Soft(4)}, fields("25", "5", "7")));
+  hourBox.Queue();
+  Run();
+  EXPECT_EQ(hourBox.text, L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23");
   GetLocalTime(&t);
   EXPECT_EQ(t.wHour, 12);
-  EXPECT_EQ(t.wMinute, 5);
-  EXPECT_EQ(t.wSecond, 7);
+  EXPECT_NE(t.wMinute, 5);
   EXPECT_EQ(t.wDay, 20);
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
   EXPECT_LT(std::abs(std::time(nullptr) - hostBefore), 60);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/widgets/WidgetFixture.h"
@@ -20,6 +21,8 @@
 using namespace gui;
 
 namespace {
+
+std::wstring LS(int id) { return PegTextThing::LookupString(id); }
 
 class UtilityDialogs : public WidgetFixture {
  protected:
@@ -69,32 +72,6 @@ class UtilityDialogs : public WidgetFixture {
     SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
     ASSERT_TRUE(SetLocalTime(&t));
   }
-  // A probe for the message box that a confirmation may open: notes its text and closes it;
-  // once the box is gone it queues the keys `after` (the operator's next keys in the dialog).
-  class BoxWatch : public PegThing {
-   public:
-    SIGNED Message(const PegMessage& mesg) override {
-      if (mesg.wType != 0x7100) return PegThing::Message(mesg);
-      auto* box = dynamic_cast<MessageBox*>(Presentation()->First());
-      if (box && !answered) {
-        text = box->GetText();
-        title = box->Title() ? box->Title()->DataGet() : L"";
-        PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, KEY_F9));
-        answered = true;
-        Queue();
-      } else if (answered && box) {
-        Queue();
-      } else if (answered) {
-        for (int k : after) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
-        after.clear();
-      }
-      return 0;
-    }
-    void Queue() { PegThing::MessageQueue()->Push(PegMessage(0x7100, this)); }
-    std::vector<int> after;
-    bool answered = false;
-    std::wstring text, title;
-  };
   MainWindow* root = nullptr;
 };
 
@@ -167,24 +144,33 @@ TEST_F(UtilityDialogs, FindLayoutAndTheFocusColours) {
   Key(KEY_ESC);
 }
 
+// Regression: a number outside a field's range was left out without a word, a longer one taken
+// by its low 16 bits (65537 as 1). Such a field is refused now with its name and range, the
+// dialog stays open on it (Esc then leaves the clock as it was).
 TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
+  const std::wstring day = L"Value not valid! " + LS(3105) + L": a whole number from 1 to 31";
+  const std::wstring month = L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12";
+  const std::wstring year = L"Value not valid! " + LS(3107) + L": a whole number from 2007 to 2100";
   const struct {
     const char *day, *month, *year;
     SIGNED result;
     WORD y, m, d;
+    std::wstring box = {};
   } cases[] = {
       {"20", "7", "2031", ID_OK, 2031, 7, 20},
       {nullptr, nullptr, nullptr, ID_OK, 2030, 6, 15},
-      {"31", "12", "2006", ID_OK, 2030, 12, 31},   // 2006 ignored
-      {"1", "13", "2101", ID_OK, 2030, 6, 1},      // month 13 and 2101 ignored
+      {"31", "12", "2006", ID_CANCEL, 2030, 6, 15, year},
+      {"1", "13", "2101", ID_CANCEL, 2030, 6, 15, month},
       {"3", "1", "2007", ID_OK, 2007, 1, 3},
       {"3", "1", "2100", ID_OK, 2100, 1, 3},
-      {"65537", "65538", "67546", ID_OK, 2010, 2, 1},  // low 16 bits
-      {"-1", "", "99999999999", ID_OK, 2030, 6, 15},   // 65535, 0, 65535: all ignored
+      {"65537", "2", "2010", ID_CANCEL, 2030, 6, 15, day},
+      {"-1", "", "2031", ID_CANCEL, 2030, 6, 15, day},
+      {"1", "", "", ID_OK, 2030, 6, 1},  // empty fields keep their parts
+      {"7x", "1", "2031", ID_CANCEL, 2030, 6, 15, day},
       {"29", "2", "2032", ID_OK, 2032, 2, 29},
       // Regression: day 31 was taken in any month.
-      {"31", "4", nullptr, ID_CANCEL, 2030, 6, 15},
-      {"29", "2", "2031", ID_CANCEL, 2030, 6, 15},
+      {"31", "4", nullptr, ID_CANCEL, 2030, 6, 15, LS(374) + L" "},
+      {"29", "2", "2031", ID_CANCEL, 2030, 6, 15, LS(374) + L" "},
   };
   for (const auto& c : cases) {
     SetNow(2030, 6, 15, 12, 34, 56);
@@ -192,6 +178,8 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"15");
     EXPECT_STREQ(DialogProbe::GetBottomField(dialog)->DataGet(), L"2030");
     BoxWatch box;
+    const bool refused = c.box.find(L"Value not valid!") == 0;
+    if (refused) box.after = {KEY_ESC};
     Queue(Fields(c.day, c.month, c.year));
     box.Queue();
     EXPECT_EQ(dialog->Execute(), c.result) << c.day;
@@ -201,10 +189,9 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
     EXPECT_EQ(t.wDay, c.d) << c.day;
     EXPECT_EQ(t.wHour, 12);
     EXPECT_EQ(t.wMinute, 34);
-    EXPECT_EQ(box.text.empty(), c.result == ID_OK) << c.day;
-    if (c.result == ID_CANCEL) {
+    EXPECT_EQ(box.text, c.box) << c.day;
+    if (!c.box.empty()) {
       EXPECT_EQ(box.title, PegTextThing::LookupString(1123));
-      EXPECT_NE(box.text.find(PegTextThing::LookupString(374)), std::wstring::npos);
     }
   }
 }
@@ -212,13 +199,15 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
 TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
   const struct {
     const char *hour, *minute, *second;
+    SIGNED result;
     WORD h, m, s;
+    std::wstring box = {};
   } cases[] = {
-      {"8", "5", "7", 8, 5, 7},
-      {"", "", "", 0, 0, 0},  // an empty field reads 0, which is in range
-      {"24", "60", "60", 12, 34, 56},
-      {"-1", "65596", "65537", 12, 34, 1},  // 65535 ignored; 65596 reads 60, ignored
-      {"23", "59", "59", 23, 59, 59},
+      {"8", "5", "7", ID_OK, 8, 5, 7},
+      {"", "", "", ID_OK, 0, 0, 0},  // an empty field reads 0, which is in range
+      {"24", "60", "60", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23"},
+      {"1", "65596", "1", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3120) + L": a whole number from 0 to 59"},
+      {"23", "59", "59", ID_OK, 23, 59, 59},
   };
   for (const auto& c : cases) {
     SetNow(2030, 6, 15, 12, 34, 56);
@@ -226,8 +215,12 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
     EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3586));
     EXPECT_STREQ(DialogProbe::GetTopLabel(dialog)->DataGet(), PegTextThing::LookupString(3158));
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"12");
+    BoxWatch box;
+    if (!c.box.empty()) box.after = {KEY_ESC};
     Queue(Fields(c.hour, c.minute, c.second));
-    EXPECT_EQ(dialog->Execute(), ID_OK) << c.hour;
+    box.Queue();
+    EXPECT_EQ(dialog->Execute(), c.result) << c.hour;
+    EXPECT_EQ(box.text, c.box) << c.hour;
     SYSTEMTIME t = Now();
     EXPECT_EQ(t.wHour, c.h) << c.hour;
     EXPECT_EQ(t.wMinute, c.m) << c.hour;

@@ -1,6 +1,7 @@
 // The numeric-entry rule of every field (ui/widgets/NumberEntry.h) and the way an entry field
 // takes its first key. The fixture reads the language tables from CNC_TEST_DATA_DIR.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "tests/ui/widgets/WidgetFixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 using NumberEntryTest = WidgetFixture;
 
-std::wstring LS(int id) { return PegTextThing::LookupString(id); }
+std::wstring EntryLS(int id) { return PegTextThing::LookupString(id); }
 
 TEST_F(NumberEntryTest, TheWholeTextIsOneNumber) {
   struct Case {
@@ -48,7 +49,7 @@ TEST_F(NumberEntryTest, TheWholeTextIsOneNumber) {
 TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   const NumberField speed{.caption = 3228, .min = 0, .max = 99999, .kind = NumberField::Kind::Decimal};
   const NumberField tool{.name = L"T", .min = 1, .max = 250, .kind = NumberField::Kind::Whole,
-                         .empty = NumberField::Empty::Keeps};
+                         .empty = NumberField::Empty::Allowed};
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"99999")).Accepted());
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"0")).Accepted());
   EXPECT_EQ(CheckNumber(speed, std::wstring_view(L"99999.01")).verdict, NumberCheck::Verdict::Refused);
@@ -58,8 +59,8 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   EXPECT_EQ(CheckNumber(tool, std::wstring_view(L"251")).verdict, NumberCheck::Verdict::Refused);
   EXPECT_EQ(CheckNumber(tool, std::string_view("250")).value, 250.0);
 
-  EXPECT_EQ(speed.Name(), LS(3228));
-  EXPECT_EQ(RangeText(speed), LS(3228) + L": a number from 0 to 99999");
+  EXPECT_EQ(speed.Name(), EntryLS(3228));
+  EXPECT_EQ(RangeText(speed), EntryLS(3228) + L": a number from 0 to 99999");
   EXPECT_EQ(RefusalText(tool), L"Value not valid! T: a whole number from 1 to 250");
   EXPECT_EQ(RangeText(tool, L"Pn100"), L"Pn100: a whole number from 1 to 250");
   const NumberField fine{.name = L"Step", .min = -0.5, .max = 99999.999};
@@ -72,7 +73,19 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
 // Every numeric field a screen or dialog declares refuses what is not a number in its range,
 // with the message naming it, and stores nothing; a number in its range is stored.
 TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
-  ASSERT_FALSE(NumberFieldTable::All().empty());
+  // The screens and dialogs with numeric fields, each family at least once: a table left out of
+  // the program (its file no longer linked) would leave its fields unwalked.
+  std::set<std::string> screens;
+  for (const NumberFieldTable* table : NumberFieldTable::All()) screens.insert(table->Screen());
+  for (const char* screen :
+       {"WizardGeneralDataPage", "WizardFeedbackDataPage", "WizardAxisZeroPage", "WizardDisplayPage", "WizardCyclePage",
+        "WizardDigitalBusPage", "WizardLubricationPage", "WizardSpindlePage", "ParamListScreen", "ToolDataScreen",
+        "ToolColorScreen", "TwoFieldInputDialog", "OriginTableScreen", "SetOriginScreen", "CadElementPanel",
+        "CadPieceDataDialog", "WorkingOptionsDialog", "GeneralDataScreen", "PresetDialog", "ManualScreen entries",
+        "MFunctionTestScreen", "TimerTestScreen", "ProgramMacroScreen", "QuickMacroScreen",
+        "FtpServerConfigScreen", "ProductionDataScreen", "OscilloscopeSetupDialog", "IoAnalyzerSetupDialog",
+        "AutotuneSettingsScreen", "TestCircleDialog", "AutoMappingScreen", "FindDialog", "DateTimeDialog date"})
+    EXPECT_EQ(screens.count(screen), 1u) << screen;
   for (const NumberFieldTable* table : NumberFieldTable::All()) {
     ASSERT_FALSE(table->Fields().empty()) << table->Screen();
     for (const NumberField* f : table->Fields()) {
@@ -87,7 +100,12 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
       std::swprintf(beyond, 64, L"%.0f", std::floor(f->max) + (f->max < 1e15 ? 1.0 : f->max));
       wchar_t below[64];
       std::swprintf(below, 64, L"%.0f", std::ceil(f->min) - (f->min > -1e15 ? 1.0 : -f->min));
-      std::wstring bad[] = {L"abc", L"1x", L"x1", L"nan", L"inf", L"-inf", L"1e999", L"0x10", beyond, below};
+      // Letters, a number with letters, hexadecimal, no number, past the range, and too many
+      // digits (a 60-digit number, which a cut text read as another one; the parametric
+      // variables take it).
+      const std::wstring manyDigits = f->max < 1e59 ? std::wstring(60, L'9') : L"1" + std::wstring(400, L'0');
+      std::wstring bad[] = {L"abc", L"1x", L"x1", L"nan", L"inf", L"-inf", L"1e999", L"0x10", L"1 2", L"--1",
+                            beyond, below, manyDigits, L"-" + manyDigits};
       for (const std::wstring& text : bad) {
         double stored = -12345.5;
         const NumberCheck c = StoreNumber(*f, std::wstring_view(text), stored);
@@ -95,7 +113,7 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
         EXPECT_EQ(c.verdict, NumberCheck::Verdict::Refused) << where << " \"" << std::string(text.begin(), text.end()) << "\"";
       }
       EXPECT_EQ(CheckNumber(*f, std::wstring_view(L"")).verdict,
-                f->empty == NumberField::Empty::Keeps ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
+                f->empty == NumberField::Empty::Allowed ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
           << where;
       // In range: the bounds themselves and a point inside.
       const double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
