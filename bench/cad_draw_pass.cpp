@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/BenchMachine.h"
+#include "bench/CadBenchMachine.h"
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
@@ -60,21 +60,7 @@ std::string CallOf(int32_t g, const double (&values)[6]) {
 
 struct Editor {
   Editor() {
-    char pattern[] = "/tmp/cnc-bench-cad-pass-XXXXXX";
-    root = mkdtemp(pattern);
-    krn::Start({.manualClock = true});
-    krn::SetRoot(root);
-    gui::BuildFonts();
-    g_CNC.~CNC();
-    new (&g_CNC) CNC();
-    SetUpMillAxes();
-    InstallMachiningCycles(g_CNC);
-    for (int c : {CH_ISO1, CH_GRAPHIC}) {
-      IsoChannel& ch = g_CNC.Iso().Channel(c);
-      ch.Init(c, 1, 0);
-      ch.Close();
-    }
-    for (const char* folder : {"C:\\ISO", "C:\\ISO\\TORCAD", "C:\\DXF"}) _mkdir(folder);
+    root = StartCadBenchMachine("cad-pass");
     std::string host;
     krn::HostPath("C:\\DXF\\BENCH.DXF", &host);
     {
@@ -110,10 +96,7 @@ struct Editor {
     window->StopDrawing();
     PegThing::Presentation()->Remove(window);
     delete window;
-    for (int c : {CH_ISO1, CH_GRAPHIC}) g_CNC.Iso().Channel(c).Close();
-    g_CNC.Stop();
-    krn::Shutdown();
-    std::filesystem::remove_all(root);
+    StopCadBenchMachine(root);
   }
   std::string root;
   CadEditorWindow* window = nullptr;

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "net/config/NetConfigFiles.h"
@@ -34,12 +35,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main() {
-  std::string root = (std::filesystem::temp_directory_path() / "cnc-dnc-conn-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return 1;
-  krn::Start({.manualClock = false});
-  krn::SetRoot(root);
-  g_CNC.~CNC();
-  new (&g_CNC) CNC();
+  const std::string root = StartBenchMachine("dnc-conn", false);
+  if (root.empty()) return 1;
   for (const char* folder : {"C:\\SYS", "C:\\PAR"}) _mkdir(folder);
   g_CNC.CreateStartUpLog();
   FtpServerConf conf;
@@ -77,8 +74,6 @@ int main() {
     std::printf("dnc_connections_%s_next_served: %d\n", kind, served ? 1 : 0);
   }
   server.reset();
-  g_CNC.Stop();
-  krn::Shutdown();
-  std::filesystem::remove_all(root);
+  StopBenchMachine(root);
   return ok ? 0 : 1;
 }

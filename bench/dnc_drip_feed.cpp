@@ -42,12 +42,8 @@ using dnc_test::FrameClient;
 
 // One run on a fresh machine root; false when not every line ran.
 bool Measure(bool realClock) {
-  std::string root = (std::filesystem::temp_directory_path() / "cnc-dnc-drip-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return false;
-  krn::Start({.manualClock = !realClock});
-  krn::SetRoot(root);
-  g_CNC.~CNC();
-  new (&g_CNC) CNC();
+  const std::string root = StartBenchMachine("dnc-drip", !realClock);
+  if (root.empty()) return false;
   SetUpMillAxes();
   for (const char* folder : {"C:\\SYS", "C:\\PAR"}) _mkdir(folder);
   FtpServerConf conf;
@@ -123,9 +119,7 @@ bool Measure(bool realClock) {
   const double executed = ch.GetVariable(20);
   server.reset();
   ch.Close();
-  g_CNC.Stop();
-  krn::Shutdown();
-  std::filesystem::remove_all(root);
+  StopBenchMachine(root);
 
   const std::string clock = realClock ? "real_clock" : "manual_clock";
   std::printf("dnc_%s_lines_sent: %d\n", clock.c_str(), sent.load());

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "bench/BenchClock.h"
-#include "bench/BenchMachine.h"
+#include "bench/CadBenchMachine.h"
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
@@ -100,28 +100,11 @@ bool RunPython(const std::string& script, const std::string& args, std::string* 
 
 struct Machine {
   Machine() {
-    char pattern[] = "/tmp/cnc-bench-dxf-XXXXXX";
-    root = mkdtemp(pattern);
-    krn::Start({.manualClock = true});
-    krn::SetRoot(root);
-    gui::BuildFonts();
-    g_CNC.~CNC();
-    new (&g_CNC) CNC();
-    SetUpMillAxes();
-    InstallMachiningCycles();
-    for (int c : {CH_ISO1, CH_GRAPHIC}) {
-      IsoChannel& ch = g_CNC.Iso().Channel(c);
-      ch.Init(c, 1, 0);
-      ch.Close();
-    }
-    for (const char* folder : {"C:\\ISO", "C:\\ISO\\TORCAD", "C:\\DXF"}) _mkdir(folder);
+    root = StartCadBenchMachine("dxf");
     krn::HostPath("C:\\DXF\\SHOP.DXF", &dxf);
   }
   ~Machine() {
-    for (int c : {CH_ISO1, CH_GRAPHIC}) g_CNC.Iso().Channel(c).Close();
-    g_CNC.Stop();
-    krn::Shutdown();
-    std::filesystem::remove_all(root);
+    StopCadBenchMachine(root);
   }
   std::string root, dxf;
 };

@@ -13,19 +13,11 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-cnc="${1:-}"
-if [ -z "$cnc" ]; then
-  for candidate in "$here/../app/cnc" "$here/../build/release/app/cnc" "$here/../build/bench/app/cnc"; do
-    if [ -x "$candidate" ]; then cnc="$candidate"; break; fi
-  done
-fi
+. "$here/bench_lib.sh"
+cnc="$(find_cnc "${1:-}")"
 rounds="${2:-5}"
 megabytes="${3:-200}"
 vsftpd=/usr/sbin/vsftpd
-if [ -z "$cnc" ] || [ ! -x "$cnc" ]; then
-  echo "ftp_transfer: no cnc program (give its path, or build with make build)" >&2
-  exit 1
-fi
 for tool in "$vsftpd" curl python3; do
   command -v "$tool" >/dev/null || { echo "ftp_transfer: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
@@ -34,17 +26,12 @@ work="$(mktemp -d)"
 cnc_pid=""
 vs_pid=""
 stop_cnc() {
-  if [ -n "$cnc_pid" ] && kill -0 "$cnc_pid" 2>/dev/null; then
-    kill -INT "$cnc_pid" 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$cnc_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$cnc_pid" 2>/dev/null || true
-  fi
-  [ -n "$cnc_pid" ] && wait "$cnc_pid" 2>/dev/null || true
+  stop_program_pid "$cnc_pid" 100
   cnc_pid=""
 }
 cleanup() {
   stop_cnc
-  if [ -n "$vs_pid" ]; then kill "$vs_pid" 2>/dev/null || true; wait "$vs_pid" 2>/dev/null || true; fi
+  stop_helper "$vs_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT

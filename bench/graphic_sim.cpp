@@ -66,9 +66,6 @@ std::vector<std::string> Program(int moves, bool lookAhead) {
 }
 
 void SetUpMachine() {
-  // The modules reach the CNC object through g_CNC: it is built afresh on the started kernel.
-  g_CNC.~CNC();
-  new (&g_CNC) CNC();
   SetUpMillAxes();
   CncProbe::TickPeriod() = 1.0;  // ms, as the start-up sets it from the parameters
   g_CNC.Axes().Init_Module(1, 1.0);
@@ -190,10 +187,8 @@ void Simulate(int moves, bool lookAhead) {
 // Without arguments every figure; "plain" or "lookahead" and a block count run that one alone
 // (for a profiler), "awk" the comparison with mawk alone.
 int main(int argc, char** argv) {
-  std::string root = (std::filesystem::temp_directory_path() / "cnc-graphic-sim-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return 1;
-  krn::Start({.manualClock = true});
-  krn::SetRoot(root);
+  const std::string root = StartBenchMachine("graphic-sim");
+  if (root.empty()) return 1;
   SetUpMachine();
   if (argc == 3) {
     Simulate(std::atoi(argv[2]), std::string(argv[1]) == "lookahead");
@@ -206,9 +201,7 @@ int main(int argc, char** argv) {
   }
   g_Figures.emplace_back("load_1min", LoadAverage());
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
-  g_CNC.Stop();
-  krn::Shutdown();
-  std::filesystem::remove_all(root);
+  StopBenchMachine(root);
   for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g\n", key.c_str(), value);
   return 0;
 }

@@ -14,35 +14,22 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-cnc="${1:-}"
-if [ -z "$cnc" ]; then
-  for candidate in "$here/../app/cnc" "$here/../build/release/app/cnc" "$here/../build/bench/app/cnc"; do
-    if [ -x "$candidate" ]; then cnc="$candidate"; break; fi
-  done
-fi
+. "$here/bench_lib.sh"
+cnc="$(find_cnc "${1:-}")"
 window="${2:-30}"
 settle="${3:-5}"
 displays="${IDLE_CPU_DISPLAYS:-none sdl}"
-if [ -z "$cnc" ] || [ ! -x "$cnc" ]; then
-  echo "idle_cpu: no cnc program (give its path, or build with make build)" >&2
-  exit 1
-fi
 
 work="$(mktemp -d)"
 pid=""
 xpid=""
 stop_program() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -INT "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
+  stop_program_pid "$pid" 50
   pid=""
 }
 cleanup() {
   stop_program
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
+  stop_helper "$xpid"
   rm -rf "$work"
 }
 trap cleanup EXIT

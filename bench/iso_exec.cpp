@@ -40,11 +40,8 @@ void BM_RunHundredThousandBlocks(benchmark::State& state) {
   for (int i = 0; i < kBlocks; ++i) ch.Source(SLOT_MAIN).AddLine(Line(i).c_str());
   int compiled = ch.CompileProgram(SLOT_MAIN, 0, 3);
   for (auto _ : state) {
-    ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-    ch.ResetState(-1, 0, 1, 0);
-    auto t0 = std::chrono::steady_clock::now();
-    int result = ch.RunPartProgram();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double seconds = 0.0;
+    const int result = RunMainFromStart(ch, &seconds);
     state.counters["blocks_per_s"] = kBlocks / seconds;
     std::printf("ran %d blocks (compile %d, run result %d, display line %d) in %.3f s: %.0f "
                 "blocks/s\n",

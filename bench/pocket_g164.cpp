@@ -104,11 +104,8 @@ void BM_G164SimulatedRun(benchmark::State& state) {
       "G164.1111 P1 Z10 Z0 Z-6 Z3 F100 T1 D1 F500 S1000 X5 T0 D0 F300 S1200 X0 Z0");
   int compiled = ch.CompileProgram(SLOT_MAIN, 0, 3);
   for (auto _ : state) {
-    ch.SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-    ch.ResetState(-1, 0, 1, 0);
-    auto t0 = std::chrono::steady_clock::now();
-    int result = ch.RunPartProgram();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double s = 0.0;
+    const int result = RunMainFromStart(ch, &s);
     state.counters["run_s"] = s;
     std::printf("G164 simulated run: %.3f s (compile %d, result %d, error parameter %d, "
                 "abort %d, tool %d)\n",

@@ -68,8 +68,6 @@ struct Point3 {
 };
 
 void SetUpMachine() {
-  g_CNC.~CNC();
-  new (&g_CNC) CNC();
   SetUpMillAxes();
   CncProbe::TickPeriod() = 1.0;
   for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 51, 1.0);  // every axis counts positive
@@ -216,19 +214,15 @@ void DrawPath(int records) {
 }  // namespace
 
 int main() {
-  std::string root = (std::filesystem::temp_directory_path() / "cnc-simulation-draw-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return 1;
-  krn::Start({.manualClock = true});
-  krn::SetRoot(root);
+  const std::string root = StartBenchMachine("simulation-draw");
+  if (root.empty()) return 1;
   gui::BuildFonts();
   SetUpMachine();
   for (int records : {10'000, 100'000, 1'000'000}) DrawPath(records);
   g_Figures.emplace_back("load_1min", LoadAverage());
   g_CNC.Iso().Channel(CH_GRAPHIC).PathRecords().Clear();
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();
-  g_CNC.Stop();
-  krn::Shutdown();
-  std::filesystem::remove_all(root);
+  StopBenchMachine(root);
   for (const auto& [key, value] : g_Figures) std::printf("%s: %.4g\n", key.c_str(), value);
   return 0;
 }

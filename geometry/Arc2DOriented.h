@@ -2,14 +2,7 @@
 // Its radius is the start's distance from the centre; its operations work on its whole circle.
 #pragma once
 
-#include "geometry/Vec2D.h"
-
-class ArcList2D;
-class Circle2D;
-class Circle2DOriented;
-class Line2D;
-class Line2DORiented;
-class Segment2D;
+#include "geometry/Elements2D.h"
 
 class Arc2DOriented : public Object2D {
  public:

@@ -1,14 +1,7 @@
 // A circle with a sense of travel: +1.0 counter-clockwise, -1.0 clockwise, 0.0 unset.
 #pragma once
 
-#include "geometry/Vec2D.h"
-
-class Arc2DOriented;
-class ArcList2D;
-class Circle2D;
-class Line2D;
-class Line2DORiented;
-class Segment2D;
+#include "geometry/Elements2D.h"
 
 class Circle2DOriented : public Object2D {
  public:

@@ -11,11 +11,7 @@ PegBitmapButton::PegBitmapButton(const PegRect& rect, const PegBitmap* bitmap, u
 
 void PegBitmapButton::Style(uint16_t style) {
   PegThing::Style(style);
-  if (style & AF_ENABLED) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable(style & AF_ENABLED);
 }
 
 void PegBitmapButton::SetBitmap(const PegBitmap* bitmap) {
@@ -24,8 +20,7 @@ void PegBitmapButton::SetBitmap(const PegBitmap* bitmap) {
 }
 
 SIGNED PegBitmapButton::Message(const PegMessage& mesg) {
-  bool press = mesg.wType == MSG_KEY && (mesg.iData == KEY_ENTER || mesg.iData == KEY_SPACE);
-  if (press && (m_style & AF_ENABLED)) {
+  if (IsPressKey(mesg)) {
     CheckSendSignal(SIGNAL_CLICKED);
     return 0;
   }

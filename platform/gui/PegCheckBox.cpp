@@ -16,11 +16,7 @@ PegCheckBox::PegCheckBox(const PegRect& rect, const PEGCHAR* text, uint16_t id, 
 
 void PegCheckBox::Style(uint16_t style) {
   PegThing::Style(style);
-  if (style & AF_ENABLED) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable(style & AF_ENABLED);
 }
 
 void PegCheckBox::SetSelected(bool selected) {
@@ -31,8 +27,7 @@ void PegCheckBox::SetSelected(bool selected) {
 }
 
 SIGNED PegCheckBox::Message(const PegMessage& mesg) {
-  bool press = mesg.wType == MSG_KEY && (mesg.iData == KEY_ENTER || mesg.iData == KEY_SPACE);
-  if (press && (m_style & AF_ENABLED)) {
+  if (IsPressKey(mesg)) {
     SetSelected(!IsSelected());
     return 0;
   }

@@ -21,11 +21,7 @@ PegPrompt::PegPrompt(int x, int y, const PEGCHAR* text, uint16_t id, uint16_t st
 void PegPrompt::Style(uint16_t style) {
   PegThing::Style(style);
   SetCopyMode(style & TT_COPY);
-  if (style & AF_ENABLED) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable(style & AF_ENABLED);
 }
 
 void PegPrompt::Draw() {

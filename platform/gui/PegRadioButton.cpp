@@ -16,11 +16,7 @@ PegRadioButton::PegRadioButton(const PegRect& rect, const PEGCHAR* text, uint16_
 
 void PegRadioButton::Style(uint16_t style) {
   PegThing::Style(style);
-  if (style & AF_ENABLED) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable(style & AF_ENABLED);
 }
 
 void PegRadioButton::SetSelected(bool selected) {
@@ -37,8 +33,7 @@ void PegRadioButton::SetSelected(bool selected) {
 }
 
 SIGNED PegRadioButton::Message(const PegMessage& mesg) {
-  bool press = mesg.wType == MSG_KEY && (mesg.iData == KEY_ENTER || mesg.iData == KEY_SPACE);
-  if (press && (m_style & AF_ENABLED)) {
+  if (IsPressKey(mesg)) {
     SetSelected(true);
     return 0;
   }

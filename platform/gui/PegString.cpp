@@ -19,11 +19,7 @@ PegString::PegString(const PegRect& rect, const PEGCHAR* text, uint16_t id, uint
 
 void PegString::Style(uint16_t style) {
   PegThing::Style(style);
-  if ((style & EF_EDIT) && (style & AF_ENABLED)) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable((style & EF_EDIT) && (style & AF_ENABLED));
 }
 
 void PegString::DataSet(const PEGCHAR* text) {

@@ -16,16 +16,11 @@ PegTextButton::PegTextButton(const PegRect& rect, const PEGCHAR* text, uint16_t 
 
 void PegTextButton::Style(uint16_t style) {
   PegThing::Style(style);
-  if (style & AF_ENABLED) {
-    AddStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  } else {
-    RemoveStatus(PS_ACCEPTS_FOCUS | PS_SELECTABLE | PS_TAB_STOP);
-  }
+  SetFocusable(style & AF_ENABLED);
 }
 
 SIGNED PegTextButton::Message(const PegMessage& mesg) {
-  bool press = mesg.wType == MSG_KEY && (mesg.iData == KEY_ENTER || mesg.iData == KEY_SPACE);
-  if (press && (m_style & AF_ENABLED)) {
+  if (IsPressKey(mesg)) {
     CheckSendSignal(SIGNAL_CLICKED);
     return 0;
   }

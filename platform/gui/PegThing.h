@@ -54,6 +54,15 @@ class PegThing {
   uint16_t GetStatus() const { return m_status; }
   void AddStatus(uint16_t bits) { m_status |= bits; }
   void RemoveStatus(uint16_t bits) { m_status &= uint16_t(~bits); }
+  // Takes the input focus, is selectable and a tab stop while `on`; none of them otherwise.
+  void SetFocusable(bool on) {
+    constexpr uint16_t kFocusable = gui::PS_ACCEPTS_FOCUS | gui::PS_SELECTABLE | gui::PS_TAB_STOP;
+    if (on) {
+      AddStatus(kFocusable);
+    } else {
+      RemoveStatus(kFocusable);
+    }
+  }
   bool StatusIs(uint16_t bits) const { return (m_status & bits) == bits; }
   bool IsVisible() const { return m_status & gui::PS_VISIBLE; }
   bool HasFocus() const { return m_status & gui::PS_CURRENT; }
@@ -118,6 +127,11 @@ class PegThing {
  protected:
   // The kit calls it when the object enters (true) or leaves the chain of the input focus.
   virtual void FocusChanged(bool gained);
+  // Enter or Space while the style holds AF_ENABLED: the keys that press a button.
+  bool IsPressKey(const PegMessage& mesg) const {
+    return mesg.wType == gui::MSG_KEY && (mesg.iData == gui::KEY_ENTER || mesg.iData == gui::KEY_SPACE) &&
+           (m_style & gui::AF_ENABLED);
+  }
   // Sends a signal message to the parent whatever the mask holds.
   void SendSignal(int signal, int32_t data = 0, void* pointer = nullptr);
   void SetVisible(bool visible);

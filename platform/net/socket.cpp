@@ -239,13 +239,19 @@ bool SendFileFrom(Socket& socket, FILE* file, int64_t offset, int64_t timeoutMs,
   }
 }
 
-Socket Listen(const std::string& address, uint16_t port, int backlog) {
-  uint32_t a = 0;
-  if (!ParseAddress(address, &a)) {
+// A new stream socket for the dotted address (its value in `a`); an invalid one with EINVAL for
+// an address that is none.
+static Socket StreamSocketTo(const std::string& address, uint32_t* a) {
+  if (!ParseAddress(address, a)) {
     t_Error = EINVAL;
     return Socket();
   }
-  Socket s(NewStreamSocket());
+  return Socket(NewStreamSocket());
+}
+
+Socket Listen(const std::string& address, uint16_t port, int backlog) {
+  uint32_t a = 0;
+  Socket s = StreamSocketTo(address, &a);
   if (!s.Valid()) return s;
   // A restarted server binds its port again at once, past the old connections' TIME_WAIT.
   int on = 1;
@@ -278,11 +284,7 @@ Socket Accept(Socket& listener) {
 
 Socket Connect(const std::string& address, uint16_t port, int64_t timeoutMs, const std::atomic<bool>* run) {
   uint32_t a = 0;
-  if (!ParseAddress(address, &a)) {
-    t_Error = EINVAL;
-    return Socket();
-  }
-  Socket s(NewStreamSocket());
+  Socket s = StreamSocketTo(address, &a);
   if (!s.Valid()) return s;
   sockaddr_in sa = SocketAddress(a, port);
   int r = ::connect(s.Fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa);

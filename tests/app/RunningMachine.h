@@ -462,4 +462,15 @@ namespace detail {
 inline RunningMachine& kRegistered = Machine();
 }  // namespace detail
 
+// The operator's way out of an emergency: the chain closed (the PLC sees it), the reset, the
+// power start.
+inline void CloseChainResetAndPowerStart() {
+  Machine().Sim().SetEmergencyChain(true);
+  ASSERT_TRUE(RunningMachine::WaitFor([] {
+    return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
+  })) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
+}
+
 }  // namespace e2e

@@ -2,13 +2,7 @@
 # Runs the cnc program on a fresh root with the shipped simulated machine: the start-up log has
 # no error, the field bus connects every drive, the real-time cycle runs on the field-bus driver
 # thread, the operator panel on CAN bus 1 is configured, and SIGINT stops the program cleanly.
-set -u
-cnc="$1"
-root="$(mktemp -d)/machine"
-out="$(mktemp)"
-trap 'rm -rf "$(dirname "$root")" "$out"' EXIT
-fail() { echo "FAIL: $*"; cat "$out"; exit 1; }
-[ -x "$cnc" ] || fail "no program at $cnc"
+. "$(dirname "$0")/fresh_root.sh"
 
 "$cnc" --root "$root" --display none >"$out" 2>&1 &
 pid=$!

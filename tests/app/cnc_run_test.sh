@@ -3,13 +3,7 @@
 # the same root, runs headless with one clear line when asked for a window without a display,
 # tells when it is ready and whether the machine is in emergency, and stops with exit status 0
 # on SIGINT.
-set -u
-cnc="$1"
-root="$(mktemp -d)/machine"
-out="$(mktemp)"
-trap 'rm -rf "$(dirname "$root")" "$out"' EXIT
-fail() { echo "FAIL: $*"; cat "$out"; exit 1; }
-[ -x "$cnc" ] || fail "no program at $cnc"
+. "$(dirname "$0")/fresh_root.sh"
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$cnc" --root "$root" --display sdl >"$out" 2>&1 &
 pid=$!

@@ -64,12 +64,7 @@ bool LineShows(const std::string& text) {
 // The operator's way back from an emergency: the chain closed (the PLC sees it), the reset, the
 // power start.
 void RecoverFromEmergency() {
-  Machine().Sim().SetEmergencyChain(true);
-  ASSERT_TRUE(RunningMachine::WaitFor([] {
-    return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
-  })) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
+  ASSERT_NO_FATAL_FAILURE(e2e::CloseChainResetAndPowerStart());
   EXPECT_EQ(g_MainFrame.GetMessageLine(), "");
 }
 

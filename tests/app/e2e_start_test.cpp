@@ -62,12 +62,7 @@ class E2eStart : public ::testing::Test {
     if (!RunningMachine::AxesHomed()) return;
     Machine().Sim().SetEmergencyChain(false);
     ASSERT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 30.0));
-    Machine().Sim().SetEmergencyChain(true);
-    ASSERT_TRUE(RunningMachine::WaitFor([] {
-      return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
-    })) << RunningMachine::EmergencyState();
-    ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
-    ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
+    ASSERT_NO_FATAL_FAILURE(e2e::CloseChainResetAndPowerStart());
     ASSERT_FALSE(RunningMachine::AxesHomed());
   }
   // The cycle menu from the top menu.

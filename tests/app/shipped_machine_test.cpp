@@ -46,27 +46,13 @@ class ShippedMachine : public CncFixture {
   }
 
   // A channel set up from the parameters, without its thread.
-  static IsoChannel& Open(int kind) {
-    IsoChannel& ch = g_CNC.Iso().Channel(kind);
-    ch.Init(kind, kind, 0);
-    ch.Close();
-    return ch;
-  }
+  static IsoChannel& Open(int kind) { return IsoTools::Open(kind); }
 
   // Runs fn on a worker while this thread moves the manual clock (the loader waits on it).
   static void WithTicks(const std::function<void()>& fn) {
     ManualClockMachine::StartTimeBase();  // 1 ms a tick, whatever the shipped GEN 21
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      fn();
-      done = true;
-    });
-    while (!done) {
-      krn::AdvanceTicks(1);
-      std::this_thread::yield();
-    }
-    worker.join();
+    ManualClockMachine::TickWhile(fn);
   }
 
   static double Axis(int axis, int n) { return g_CNC.GetParam(PAR_AXIS, axis, n); }

@@ -93,20 +93,8 @@ class TuningRig : public MenuFixture {
   }
 
   static void Ticks(int n) { krn::AdvanceTicks(n); }
-  // Runs fn on the test thread while a clock thread moves the time tick by tick (a call that
-  // waits for the real-time cycle, as a reset of the axis does).
-  static void WithClock(const std::function<void()>& fn) {
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        krn::AdvanceTicks(1);
-        std::this_thread::yield();
-      }
-    });
-    fn();
-    done = true;
-    clock.join();
-  }
+  // WithClock (the screen rig's) runs a call that waits for the real-time cycle, as a reset of
+  // the axis does.
   // The kernel handle of the registered thread of that name, 0 when none runs.
   static uint32_t ThreadNamed(const char* name) {
     char kernelName[CNC_THREAD_NAME];

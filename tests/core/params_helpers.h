@@ -26,15 +26,7 @@ class ParamFixture : public CncFixture {
   }
 
   // The file in text mode (line ends as "\n"); "" when it does not exist.
-  static std::string ReadText(const char* path) {
-    FILE* f = krn::fopen(path, "r");
-    if (!f) return "";
-    std::string text;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
+  static std::string ReadText(const char* path) { return ManualClockMachine::ReadText(path); }
 
   // The bytes on disk.
   std::string ReadBytes(const char* path) {

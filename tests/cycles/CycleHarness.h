@@ -49,6 +49,17 @@ class CycleHarness : public PositioningFixture {
   using MoveState = ::MoveState;
   using Event = OutputRecorder::Event;
 
+  // The spiral pockets' machine: every axis counting positive, tool 1 on both channels with
+  // corrector D1 of radius 5 and D2 of radius `d2`.
+  void SetUpSpiralPocket(double d2) {
+    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
+    for (IsoChannel* c : {ch, gr}) {
+      c->SetToolNumber(1);
+      SetCorrectorRadius(*c, 1, 5.0);
+      SetCorrectorRadius(*c, 2, d2);
+    }
+  }
+
   // One line's first word group through ISO 1's block executor (immediate 1: as the immediate
   // line); the block's result.
   int Run1(const std::string& line, int immediate = 0) {
@@ -82,15 +93,6 @@ class CycleHarness : public PositioningFixture {
     outputs_.Sample();
   }
   void Sample() { outputs_.Sample(); }
-
-  // The recorded moves of one axis: each request that drives it, its target on that axis.
-  std::vector<double> TargetsOf(int axis) const {
-    std::vector<double> out;
-    for (const AxesMoveRequest& r : moves)
-      for (int i = 0; i < r.n; ++i)
-        if (r.axes[i] == axis) out.push_back(r.targets[i]);
-    return out;
-  }
 
   bool Aborted(IsoChannel& c) const { return c.IsAbortRequested() != 0; }
 

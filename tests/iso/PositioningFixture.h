@@ -17,13 +17,10 @@
 #include "tests/rig/PlayedAxes.h"
 #include "tests/rig/Runs.h"
 
-class PositioningFixture : public ::testing::Test, public IsoTools, public RunTools {
+class PositioningFixture : public RunFixture {
  protected:
-  using RunTools::Run;  // not the test's own Run
   void SetUp() override {
-    machine_.Start();
-    SetUpChannels();
-    StartRunClock();
+    RunFixture::SetUp();
     axes_.Start();
     recorder_.Install();
     ch = &Open(1);
@@ -38,7 +35,7 @@ class PositioningFixture : public ::testing::Test, public IsoTools, public RunTo
   void TearDown() override {
     eachTick = nullptr;  // it may hold the test body's locals
     recorder_.Remove();
-    machine_.Stop();
+    RunFixture::TearDown();
   }
 
   static void Record(void* context, const AxesMoveRequest& r) {
@@ -48,6 +45,32 @@ class PositioningFixture : public ::testing::Test, public IsoTools, public RunTo
   // Runs fn on a worker while the axes play their moves at 100 % override; a run that never
   // ends is aborted, so that a failing test does not hang.
   void Do(const std::function<void()>& fn) { axes_.Play(*ch, fn); }
+
+  // Compiles the lines into the main slot and runs them on ISO 1 with the played drives; the
+  // run's end waits for the next cycle start: it is ended there. The run's result.
+  int RunProgramOnDrives(const std::vector<std::string>& lines) {
+    Load(*ch, SLOT_MAIN, lines);
+    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+    ch->ResetState(-1, 0, 1, 0);
+    int r = -1;
+    PlayedDrives drives{input, output, counts};
+    PlayOptions o;
+    o.drives = &drives;
+    o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
+    o.then = [&] { ch->Abort(); };
+    ::Play([&] { r = ch->RunPartProgram(); }, o);
+    return r;
+  }
+
+  // The recorded moves of one axis: each request that drives it, its target on that axis.
+  std::vector<double> TargetsOf(int axis) const {
+    std::vector<double> out;
+    for (const AxesMoveRequest& r : moves)
+      for (int i = 0; i < r.n; ++i)
+        if (r.axes[i] == axis) out.push_back(r.targets[i]);
+    return out;
+  }
 
   // One line's first word group through the block executor.
   int Exec(const std::string& line, int immediate = 0) {
@@ -71,10 +94,8 @@ class PositioningFixture : public ::testing::Test, public IsoTools, public RunTo
 
   using InRun = PlayedAxes::InRun;
 
-  ManualClockMachine machine_;
   PlayedAxes axes_;
   MoveRecorder recorder_;
-  std::string& root_ = machine_.root;
   IsoChannel* ch = nullptr;
   // Runs on the test thread at every tick that Do plays, after the drives have moved.
   std::function<void()>& eachTick = axes_.eachTick;

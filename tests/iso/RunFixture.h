@@ -29,17 +29,13 @@ class RunFixture : public ::testing::Test, public IsoTools, public RunTools {
 
 // ISO 1 ready for single blocks: one line compiled alone, its first word group executed by the
 // block executor on a worker while the test drives the clock.
-class BlockFixture : public ::testing::Test, public IsoTools, public RunTools {
+class BlockFixture : public RunFixture {
  protected:
-  using RunTools::Run;  // not the test's own Run
   void SetUp() override {
-    machine_.Start();
-    SetUpChannels();
-    StartRunClock();
+    RunFixture::SetUp();
     ch = &Open(1);
     ch->ResetState(-1, 0, 1, 0);
   }
-  void TearDown() override { machine_.Stop(); }
 
   int Exec(const std::string& line, int immediate = 0) {
     ReadyLine(*ch, line);
@@ -54,7 +50,5 @@ class BlockFixture : public ::testing::Test, public IsoTools, public RunTools {
     return ch->ExecuteStatement();
   }
 
-  ManualClockMachine machine_;
-  std::string& root_ = machine_.root;
   IsoChannel* ch = nullptr;
 };

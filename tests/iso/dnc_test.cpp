@@ -121,14 +121,7 @@ TEST_F(Dnc, DripFedRunExecutesTheLinesInOrder) {
     fed = true;
     ch.Dnc().Abort();
   });
-  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
-  // A run that never takes its lines is ended, so that a failing test does not hang.
-  Drive([&] {
-    ch.WaitCompileThread();
-    while (!ch.IsProgramActive()) Sleep(0);
-    ch.CycleStart();
-    while (ch.IsProgramActive()) Sleep(0);
-  }, [&] { return false; }, [&] { ch.Abort(); });
+  ASSERT_TRUE(RunFromDnc(ch));
   giveUp = true;
   server.join();
   EXPECT_EQ(ch.GetResult(), 8);

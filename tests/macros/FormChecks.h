@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CNC.h"
@@ -28,6 +29,20 @@ inline std::vector<int> BuiltInForms() {
   forms.insert(forms.end(), MillForms().begin(), MillForms().end());
   return forms;
 }
+
+// What the form tests read of a form: a page's field letters in order, a field's tag on a
+// picture, a page's caption.
+struct FormReading {
+  static std::string Letters(const MacroForm& f, int p) {
+    std::string s;
+    for (int i = 0; i < f.editCount[p]; ++i) s += f.letters[p][i];
+    return s;
+  }
+  static std::pair<int, int> Tag(const MacroForm& f, int p, int picture, int field) {
+    return {f.tags[p][picture][field].x, f.tags[p][picture][field].y};
+  }
+  static std::wstring Caption(const MacroForm& f, int p, int c) { return f.captions[p][c].text; }
+};
 
 inline void SetMachineType(double type) { g_CNC.SetParam(PAR_GENERAL, 0, 49, type); }
 

@@ -6,17 +6,7 @@
 
 namespace {
 
-class LatheForms : public MacroFixture {
- protected:
-  static std::string Letters(const MacroForm& f, int p) {
-    std::string s;
-    for (int i = 0; i < f.editCount[p]; ++i) s += f.letters[p][i];
-    return s;
-  }
-  static std::pair<int, int> Tag(const MacroForm& f, int p, int picture, int field) {
-    return {f.tags[p][picture][field].x, f.tags[p][picture][field].y};
-  }
-};
+class LatheForms : public MacroFixture, public FormReading {};
 
 TEST_F(LatheForms, FrontDrillingForm) {
   auto f = Form(281);

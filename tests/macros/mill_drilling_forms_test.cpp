@@ -9,18 +9,7 @@
 
 namespace {
 
-class MillDrillingForms : public MacroFixture {
- protected:
-  static std::string Letters(const MacroForm& f, int p) {
-    std::string s;
-    for (int i = 0; i < f.editCount[p]; ++i) s += f.letters[p][i];
-    return s;
-  }
-  static std::pair<int, int> Tag(const MacroForm& f, int p, int picture, int field) {
-    return {f.tags[p][picture][field].x, f.tags[p][picture][field].y};
-  }
-  static std::wstring Caption(const MacroForm& f, int p, int c) { return f.captions[p][c].text; }
-};
+class MillDrillingForms : public MacroFixture, public FormReading {};
 
 TEST_F(MillDrillingForms, SingleHoleForms) {
   struct Case {

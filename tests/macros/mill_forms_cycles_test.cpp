@@ -18,17 +18,7 @@ class MillFormsAgainstCycles : public CycleHarness {
   int Call(const std::string& call, int g) {
     gr->ResetState(-1, 0, 1, 0);
     if (g == 163 || g == 164) {
-      ProfileElementList& list = gr->GetProfileElements();
-      list.Clear();
-      const double pts[5][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
-      for (int k = 0; k < 5; ++k) {
-        ContourElement e;
-        e.kind = k == 0 ? 0 : 1;
-        e.end[X] = pts[k][0];
-        e.end[Y] = pts[k][1];
-        list.Add(e);
-      }
-      IsoChannelProbe::RadiusComp(*gr).m_ProfileCollection = 1;
+      CycleSetup::CollectRectangles(*gr, {{0, 0, 40, 30}});
     }
     return RunGraphic(call);
   }

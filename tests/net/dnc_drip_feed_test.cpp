@@ -61,13 +61,7 @@ TEST_F(DncDripFeed, LinesSentWhileTheChannelWaitsRunInOrder) {
     if (!waiting()) return;
     AbortAllMailboxes(net_test::Engine());  // the client goes away
   });
-  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
-  Drive([&] {
-    ch.WaitCompileThread();
-    while (!ch.IsProgramActive()) Sleep(0);
-    ch.CycleStart();
-    while (ch.IsProgramActive()) Sleep(0);
-  }, [&] { return false; }, [&] { ch.Abort(); });
+  ASSERT_TRUE(RunFromDnc(ch));
   giveUp = true;
   server.join();
   EXPECT_EQ(ch.GetVariable(22), 3.0);

@@ -68,15 +68,7 @@ class DncProtocol : public RunFixture {
     return Bytes(reply.begin() + 8, reply.end() - 2);
   }
 
-  static std::string Log() {
-    FILE* f = krn::fopen("C:\\SYS\\CNC_STARTUP.LOG", "r");
-    if (!f) return "";
-    std::string text;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
+  static std::string Log() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
 
   static bool AllAborted() {
     for (int k = 0; k < 3; ++k)

@@ -195,15 +195,7 @@ class DncServer : public RunFixture {
     g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, port_);
   }
 
-  static std::string Log() {
-    FILE* f = krn::fopen("C:\\SYS\\CNC_STARTUP.LOG", "r");
-    if (!f) return "";
-    std::string text;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
+  static std::string Log() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
 
   // A scenario on a new connection, once the server holds none (the last client's connection
   // ends and is deleted a moment after that client has gone).
@@ -360,13 +352,7 @@ TEST_F(DncServer, DripFedLinesRunOnIso1AndItsEndClosesTheMailbox) {
     waiting();
     // The client goes away: the connection's end ends the fed program.
   });
-  ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
-  Drive([&] {
-    ch.WaitCompileThread();
-    while (!ch.IsProgramActive()) Sleep(0);
-    ch.CycleStart();
-    while (ch.IsProgramActive()) Sleep(0);
-  }, [&] { return false; }, [&] { ch.Abort(); });
+  ASSERT_TRUE(RunFromDnc(ch));
   giveUp = true;
   client.join();
   EXPECT_EQ(ch.GetVariable(22), 3.0);

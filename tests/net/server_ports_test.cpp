@@ -55,15 +55,7 @@ class ServerPorts : public CncFixture {
     std::lock_guard<std::mutex> lock(g_ConsoleLock);
     return g_Console;
   }
-  static std::string Log() {
-    FILE* f = krn::fopen("C:\\SYS\\CNC_STARTUP.LOG", "r");
-    if (!f) return "";
-    std::string text;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-  }
+  static std::string Log() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
   // A record from the stream on `port`, a reply from the DNC server on `port`.
   static bool Streams(uint16_t port) {
     net_test::PlainClient c;

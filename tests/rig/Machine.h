@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -66,6 +67,35 @@ class ManualClockMachine {
     g_CNC.StopMachineCycle();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
   }
+
+  // Runs fn on a worker while the test thread advances the manual clock tick by tick, and
+  // returns when fn has returned.
+  static void TickWhile(const std::function<void()>& fn) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      fn();
+      done = true;
+    });
+    while (!done) {
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    worker.join();
+  }
+
+  // A machine file read in text mode (line ends as "\n") or as its bytes; none when it does not
+  // exist.
+  static std::optional<std::string> ReadMachineFile(const char* path, bool textMode) {
+    FILE* f = krn::fopen(path, textMode ? "r" : "rb");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) out.append(buffer, n);
+    std::fclose(f);
+    return out;
+  }
+  // In text mode; "" when it does not exist.
+  static std::string ReadText(const char* path) { return ReadMachineFile(path, true).value_or(""); }
 
   std::string root;
 };
@@ -138,16 +168,7 @@ struct IsoTools {
   // advances the manual clock, and returns when fn has returned.
   static void WithTicks(const std::function<void()>& fn) {
     ManualClockMachine::StartRunClock();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      fn();
-      done = true;
-    });
-    while (!done) {
-      krn::AdvanceTicks(1);
-      std::this_thread::yield();
-    }
-    worker.join();
+    ManualClockMachine::TickWhile(fn);
   }
 
   // Host path of a machine path, for checks on the bytes stored.

@@ -83,4 +83,18 @@ struct RunTools {
           [&] { ch.Abort(); });
     return r;
   }
+
+  // Starts the compile of the program the DNC link feeds and drives its run to the end; a run
+  // that never takes its lines is ended, so that a failing test does not hang. False when the
+  // compile did not start.
+  static bool RunFromDnc(IsoChannel& ch) {
+    if (ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1) != 1) return false;
+    Drive([&] {
+      ch.WaitCompileThread();
+      while (!ch.IsProgramActive()) Sleep(0);
+      ch.CycleStart();
+      while (ch.IsProgramActive()) Sleep(0);
+    }, [&] { return false; }, [&] { ch.Abort(); });
+    return true;
+  }
 };

@@ -22,7 +22,9 @@
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
 #include "tests/rig/Machine.h"
+#include "tests/rig/ReceivedMessages.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -135,14 +137,7 @@ struct ScreenTools {
   }
   // The bytes of a machine file.
   static std::string Bytes(const char* path) {
-    FILE* f = krn::fopen(path, "rb");
-    if (!f) return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return out;
+    return ManualClockMachine::ReadMachineFile(path, false).value_or("");
   }
   static void WriteBytes(const char* path, const std::string& bytes) {
     std::string folder(path);
@@ -165,7 +160,7 @@ struct ScreenTools {
 
 // A screen as every screen of the interface behaves towards the frame: registers on show,
 // unregisters on close, records what it receives.
-class TestScreen : public PegWindow {
+class TestScreen : public PegWindow, public ReceivedMessages {
  public:
   explicit TestScreen(int32_t title = 644) : PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE), m_Title(title) {}
   SIGNED Message(const PegMessage& mesg) override {
@@ -178,12 +173,6 @@ class TestScreen : public PegWindow {
     if (mesg.wType == gui::MSG_CLOSE) g_MainFrame.UnregisterScreen(this, 1);
     return PegWindow::Message(mesg);
   }
-  int Count(uint16_t type) const {
-    int n = 0;
-    for (uint16_t t : received) n += t == type;
-    return n;
-  }
-  std::vector<uint16_t> received;
   int32_t m_Title;
 };
 
@@ -208,3 +197,24 @@ class Probe : public PegThing {
 
 // The front top-level window (a modal box while it runs).
 inline PegThing* FrontWindow() { return PegThing::Presentation()->First(); }
+
+// What the message box in front showed when a BoxReader looked.
+struct ShownBox {
+  bool shown = false;
+  std::wstring title, text;
+};
+
+// A probe that reads the message box in front (if one is) and answers it with Esc.
+class BoxReader : public Probe {
+ public:
+  BoxReader()
+      : Probe([this] {
+          if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+            box.shown = true;
+            box.title = ScreenTools::Text(b->Title());
+            box.text = b->GetText();
+          }
+          ScreenTools::QueueKey(gui::KEY_ESC);
+        }) {}
+  ShownBox box;
+};

@@ -380,25 +380,13 @@ void SimServoDrive::MissAcknowledge(uint8_t code, bool on) {
   m_MissAck[code] = on;
 }
 
-void SimServoDrive::SetSilent(bool on) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_Silent = on;
-}
+void SimServoDrive::SetSilent(bool on) { PutLocked(m_Silent, on); }
 
-void SimServoDrive::SetParamReplySize(uint8_t size) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_ParamReplySize = size;
-}
+void SimServoDrive::SetParamReplySize(uint8_t size) { PutLocked(m_ParamReplySize, size); }
 
-void SimServoDrive::SetPositionGain(double perSecond) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_Gain = perSecond;
-}
+void SimServoDrive::SetPositionGain(double perSecond) { PutLocked(m_Gain, perSecond); }
 
-void SimServoDrive::SetMaxSpeed(double countsPerSecond) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_MaxSpeed = countsPerSecond;
-}
+void SimServoDrive::SetMaxSpeed(double countsPerSecond) { PutLocked(m_MaxSpeed, countsPerSecond); }
 
 void SimServoDrive::SetMarker(int64_t pitch, int64_t offset) {
   std::lock_guard<std::mutex> lock(m_Lock);
@@ -425,59 +413,32 @@ int32_t SimServoDrive::GetParam(uint16_t number) const {
 
 // ---- What the drive does ---------------------------------------------------------------------
 
-int64_t SimServoDrive::Position() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Position;
-}
+int64_t SimServoDrive::Position() const { return Locked(m_Position); }
 
 int32_t SimServoDrive::Feedback() const {
   std::lock_guard<std::mutex> lock(m_Lock);
   return FeedbackLocked();
 }
 
-int32_t SimServoDrive::Target() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Target;
-}
+int32_t SimServoDrive::Target() const { return Locked(m_Target); }
 
-bool SimServoDrive::IsServoOn() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_ServoOn;
-}
+bool SimServoDrive::IsServoOn() const { return Locked(m_ServoOn); }
 
-bool SimServoDrive::IsConnected() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Connected;
-}
+bool SimServoDrive::IsConnected() const { return Locked(m_Connected); }
 
-bool SimServoDrive::IsSensorOn() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_SensorOn;
-}
+bool SimServoDrive::IsSensorOn() const { return Locked(m_SensorOn); }
 
-uint8_t SimServoDrive::CurrentCode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Code;
-}
+uint8_t SimServoDrive::CurrentCode() const { return Locked(m_Code); }
 
-uint8_t SimServoDrive::AlarmCode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Alarm;
-}
+uint8_t SimServoDrive::AlarmCode() const { return Locked(m_Alarm); }
 
-bool SimServoDrive::IsLatched() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Latched;
-}
+bool SimServoDrive::IsLatched() const { return Locked(m_Latched); }
 
 int32_t SimServoDrive::LatchedPosition() const {
   std::lock_guard<std::mutex> lock(m_Lock);
   return static_cast<int32_t>(m_LatchedAt & (kCounterRange - 1));
 }
 
-uint32_t SimServoDrive::ExchangeCount() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Exchanges;
-}
+uint32_t SimServoDrive::ExchangeCount() const { return Locked(m_Exchanges); }
 
 }  // namespace hw

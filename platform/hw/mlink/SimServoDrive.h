@@ -80,6 +80,18 @@ class SimServoDrive {
   uint32_t ExchangeCount() const;
 
  private:
+  // A plain setting or reading of the machine side, taken under the lock.
+  template <class T>
+  T Locked(const T& member) const {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return member;
+  }
+  template <class T, class V>
+  void PutLocked(T& member, V value) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    member = value;
+  }
+
   enum class Mode { kPosition, kSpeed, kTorque };
   struct Param {
     uint16_t number;

@@ -11,6 +11,7 @@
 #include "core/PasswordFile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ const Target kTargets[] = {
     {"C:\\PAR\\ORGPAR.TXT", PAR_ORIGIN},   {"C:\\SYS\\MACHINE_TIME.TXT", 0},
     {passwords::kPath, PAR_PASSWORDS},
 };
-
-void WriteFile(const char* path, const uint8_t* data, size_t size) {
-  FILE* f = krn::fopen(path, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
 
 // The steps of the start-up that read and convert the loaded values.
 void LoadAsAtStartUp(int32_t code) {
@@ -66,9 +60,7 @@ void RoundTripPasswords() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-params-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("params");
   _mkdir("C:\\PAR");
   _mkdir("C:\\SYS");
   return 0;
@@ -77,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const Target& t = kTargets[data[0] % (sizeof kTargets / sizeof kTargets[0])];
-  WriteFile(t.path, data + 1, size - 1);
+  WriteFuzzFile(t.path, data + 1, size - 1);
   if (t.code == 0)
     g_CNC.InitMachineTime();
   else if (t.code == PAR_PASSWORDS)

@@ -102,15 +102,6 @@ class FrontLateralFixture : public PositioningFixture {
     return r == 0.0 ? 0.0 : r;
   }
 
-  // The requests that move `axis`, with its target.
-  std::vector<double> TargetsOf(int axis) const {
-    std::vector<double> out;
-    for (const AxesMoveRequest& r : moves)
-      for (int i = 0; i < r.n; ++i)
-        if (r.axes[i] == axis) out.push_back(r.targets[i]);
-    return out;
-  }
-
   const std::list<PathRecord>& Path() const { return PathRecorder::Queued(*graphic); }
 
   // The cycle case driver's side of the lathe: ISO 1 ("iso1", the default) and the graphic

@@ -15,12 +15,7 @@ class CircPocket : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 5.0);  // D1
-      SetCorrectorRadius(*c, 2, 2.0);  // D2
-    }
+    SetUpSpiralPocket(2.0);
   }
   // G188.<digits> centre (100, 50), radius R, Zs 50, Zi 0, Zf and dZ as given.
   static std::string Block(const std::string& digits, const std::string& heights,

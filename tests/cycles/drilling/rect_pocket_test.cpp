@@ -15,12 +15,7 @@ class RectPocket : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 5.0);  // D1
-      SetCorrectorRadius(*c, 2, 4.0);  // D2
-    }
+    SetUpSpiralPocket(4.0);
   }
   // G187.1<kind>33<sense><entry>: centre (100, 50), 60 x 40, Zs 50, Zi 0, Zf -10, dZ 4.
   static std::string Block(const std::string& digits, const std::string& rough,

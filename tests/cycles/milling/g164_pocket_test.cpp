@@ -23,19 +23,7 @@ class G164 : public CycleHarness {
   // The profile program's moves as the first pass collects them: a rapid to the start, then
   // the rectangle; each island a rapid and its own rectangle.
   static void Collect(IsoChannel& c, const std::vector<std::vector<double>>& rects) {
-    ProfileElementList& list = c.GetProfileElements();
-    list.Clear();
-    for (const auto& r : rects) {
-      const double pts[5][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[0], r[1]}};
-      for (int k = 0; k < 5; ++k) {
-        ContourElement e;
-        e.kind = k == 0 ? 0 : 1;
-        e.end[X] = pts[k][0];
-        e.end[Y] = pts[k][1];
-        list.Add(e);
-      }
-    }
-    IsoChannelProbe::RadiusComp(c).m_ProfileCollection = 1;
+    CycleSetup::CollectRectangles(c, rects);
   }
   int Graphic(const std::string& line) {
     IsoChannelProbe::RadiusComp(*gr).m_ProfileCollection = 1;

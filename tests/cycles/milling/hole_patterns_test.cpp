@@ -83,21 +83,7 @@ class HolePatterns : public PositioningFixture {
                        const std::string& tool = "N0 T1 D1 F100 S1000") {
     return "G169." + digits + " " + geometry + " " + Drill(tool);
   }
-  int RunLines(const std::vector<std::string>& lines) {
-    Load(*ch, SLOT_MAIN, lines);
-    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-    ch->ResetState(-1, 0, 1, 0);
-    int r = -1;
-    // The run's end waits for the next cycle start: the test ends it there.
-    PlayedDrives drives{input, output, counts};
-    PlayOptions o;
-    o.drives = &drives;
-    o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
-    o.then = [&] { ch->Abort(); };
-    Play([&] { r = ch->RunPartProgram(); }, o);
-    return r;
-  }
+  int RunLines(const std::vector<std::string>& lines) { return RunProgramOnDrives(lines); }
 };
 
 TEST_F(HolePatterns, BeeNestRowsAlternateFullAndStaggered) {

@@ -18,22 +18,7 @@ class ProfileContour : public CycleHarness {
     g_CNC.GetToolRecord(0)->R = 4.0;
     ch->SetToolAndCorrectors(1);
   }
-  // Compiles and runs the lines; the run's end waits for the next cycle start: the test ends
-  // it there.
-  int RunLines(const std::vector<std::string>& lines) {
-    Load(*ch, SLOT_MAIN, lines);
-    EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-    ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
-    ch->ResetState(-1, 0, 1, 0);
-    int r = -1;
-    PlayedDrives drives{input, output, counts};
-    PlayOptions o;
-    o.drives = &drives;
-    o.until = [&](const PlayTick&) { return ch->IsCycleStarted() == 0; };
-    o.then = [&] { ch->Abort(); };
-    ::Play([&] { r = ch->RunPartProgram(); }, o);
-    return r;
-  }
+  int RunLines(const std::vector<std::string>& lines) { return RunProgramOnDrives(lines); }
 };
 
 // Sm 5, dX 2, Xe 0.5, tool radius 4: the roughing runs at 7, 5 and 4.5 on each of two levels;

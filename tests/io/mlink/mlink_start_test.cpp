@@ -15,6 +15,15 @@ const char* const kLog = "C:\\Temp\\MLink.log";
 
 class MLinkStartUp : public MLinkRig {
  protected:
+  // The network started with the machine cycle and the axes, the cycle enabled after the start.
+  void StartCyclingNetwork() {
+    EnableMachineCycle();
+    StartAxes();
+    CncProbe::CycleEnable() = 0;
+    ASSERT_EQ(mlink().Init_Module(), 0);
+    ASSERT_EQ(StartNetwork(), 0);
+    CncProbe::CycleEnable() = 1;
+  }
   // Axes in channel mode, 1000 drive counts per mm both ways, the start-up's order.
   void StartAxes() {
     cnc().SetDefaultParams(PAR_AXIS);
@@ -134,12 +143,7 @@ TEST_F(MLinkStartUp, StationThatNeverAnswersFailsTheConnection) {
 
 TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
   Network(kMl2, {1, 2, 3});
-  EnableMachineCycle();
-  StartAxes();
-  CncProbe::CycleEnable() = 0;
-  ASSERT_EQ(mlink().Init_Module(), 0);
-  ASSERT_EQ(StartNetwork(), 0);
-  CncProbe::CycleEnable() = 1;
+  ASSERT_NO_FATAL_FAILURE(StartCyclingNetwork());
   NetworkCycle();  // the first cycle after the start only takes the feedback
   int32_t cycles = cnc().Axes().GetCycleCount();
   uint32_t exchanges = drive(0).ExchangeCount();
@@ -160,12 +164,7 @@ TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {
 // and stopped the machine on a station that "did not answer".
 TEST_F(MLinkStartUp, ACycleMissedWhileTheHostHoldsTheBuffersDoesNotInterrupt) {
   Network(kMl2, {1, 2, 3});
-  EnableMachineCycle();
-  StartAxes();
-  CncProbe::CycleEnable() = 0;
-  ASSERT_EQ(mlink().Init_Module(), 0);
-  ASSERT_EQ(StartNetwork(), 0);
-  CncProbe::CycleEnable() = 1;
+  ASSERT_NO_FATAL_FAILURE(StartCyclingNetwork());
   for (int k = 0; k < 3; ++k) NetworkCycle();
   int32_t cycles = cnc().Axes().GetCycleCount();
   board.SetHostHoldLimit(std::chrono::milliseconds(0));
@@ -217,12 +216,7 @@ TEST_F(MLinkStartUp, DriverRunsTheRealTimeCycleThroughItsHook) {
 TEST_F(MLinkStartUp, DrivesFollowTheSetPointsOfTheAxes) {
   Network(kMl2, {1, 2, 3});
   drive(1).SetPosition(250000);  // a drive that stands elsewhere keeps its position
-  EnableMachineCycle();
-  StartAxes();
-  CncProbe::CycleEnable() = 0;
-  ASSERT_EQ(mlink().Init_Module(), 0);
-  ASSERT_EQ(StartNetwork(), 0);
-  CncProbe::CycleEnable() = 1;
+  ASSERT_NO_FATAL_FAILURE(StartCyclingNetwork());
   for (int i = 0; i < 3; ++i) mlink().SetStationWord(i, 1);
   for (int k = 0; k < 400 && !(drive(0).IsServoOn() && drive(2).IsServoOn()); ++k) NetworkCycle();
   for (int k = 0; k < 150; ++k) NetworkCycle();

@@ -196,6 +196,15 @@ class Lubrication : public LogicUnits {
     Gen(141, 1e9);
     Gen(142, 300);
   }
+  // The on-time timer runs: the pump runs its 300 ticks (GEN 142), then stops without an alarm.
+  void ExpectThePumpRunsItsOnTime() {
+    EXPECT_EQ(plc().GetTimerStatus(0), 1);
+    Ticks(299);
+    EXPECT_EQ(O(2, 5), 1);
+    Tick();
+    EXPECT_EQ(O(2, 5), 0);
+    EXPECT_EQ(M(1, 1), 0);
+  }
 };
 
 TEST_F(Lubrication, WithoutPressureWatchThePumpRunsItsTimeAtOnce) {
@@ -203,12 +212,7 @@ TEST_F(Lubrication, WithoutPressureWatchThePumpRunsItsTimeAtOnce) {
   Tick();
   EXPECT_EQ(O(2, 5), 1);
   EXPECT_EQ(F(6, 0), 0);
-  EXPECT_EQ(plc().GetTimerStatus(0), 1);
-  Ticks(299);
-  EXPECT_EQ(O(2, 5), 1);
-  Tick();
-  EXPECT_EQ(O(2, 5), 0);
-  EXPECT_EQ(M(1, 1), 0);
+  ExpectThePumpRunsItsOnTime();
 }
 
 TEST_F(Lubrication, MissingPressureSwitchesThePumpOffAfterGen143) {
@@ -230,12 +234,7 @@ TEST_F(Lubrication, PressureStartsTheOnTime) {
   Raw(3, 5, true);
   Tick();
   EXPECT_EQ(plc().GetTimerStatus(4), 0);
-  EXPECT_EQ(plc().GetTimerStatus(0), 1);
-  Ticks(299);
-  EXPECT_EQ(O(2, 5), 1);
-  Tick();
-  EXPECT_EQ(O(2, 5), 0);
-  EXPECT_EQ(M(1, 1), 0);
+  ExpectThePumpRunsItsOnTime();
 }
 
 TEST_F(Lubrication, RunningTimeAndTravelStartTheCycle) {

@@ -9,6 +9,7 @@
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 #include "tests/iso/IsoChannelProbe.h"
 
 namespace {
@@ -45,9 +46,7 @@ void ReadBack(IsoChannel& ch, int slot) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("compiler");
   g_CNC.SetAxisLetters();
   SetGen(190, 8);
   for (int i = 0; i < 8; ++i) SetGen(191 + i, i);

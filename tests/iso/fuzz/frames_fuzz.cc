@@ -10,20 +10,14 @@
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 
 namespace {
 
 IsoChannel* g_Channel = nullptr;
 
-void WriteFile(const char* path, const uint8_t* data, size_t size) {
-  FILE* f = krn::fopen(path, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 void UseFrameChain(const uint8_t* data, size_t size) {
-  WriteFile("C:\\TEMP\\APP-ROT3D-000-1.TXT", data, size);
+  WriteFuzzFile("C:\\TEMP\\APP-ROT3D-000-1.TXT", data, size);
   FrameSet frames;
   for (int32_t list = 0; list < FRAME_LISTS; ++list)
     frames.ReadFile(list, "C:\\TEMP\\APP-ROT3D-000-1.TXT");
@@ -36,9 +30,7 @@ void UseFrameChain(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-frames-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("frames");
   _mkdir("C:\\TEMP");
   g_CNC.SetAxisLetters();
   g_Channel = &g_CNC.Iso().Channel(1);
@@ -52,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (data[0] % 3) {
     case 0: UseFrameChain(data + 1, size - 1); break;
     case 1:
-      WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", data + 1, size - 1);
+      WriteFuzzFile("C:\\TEMP\\APP-ROT2D-1.TXT", data + 1, size - 1);
       g_Channel->LoadOriginRotations();
       break;
     default:
-      WriteFile("C:\\TEMP\\APP-PLANE3D-000-1.TXT", data + 1, size - 1);
+      WriteFuzzFile("C:\\TEMP\\APP-PLANE3D-000-1.TXT", data + 1, size - 1);
       g_Channel->LoadPlane3D();
       break;
   }

@@ -12,16 +12,10 @@
 #include "macros/MacroPictures.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
-
-void WriteFile(const char* path, const uint8_t* data, size_t size) {
-  FILE* f = krn::fopen(path, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
 
 void FreeImages(MacroForm* form) {
   MacroPictures::FreeImageBin(form->pictures[0][0].image);
@@ -35,9 +29,7 @@ void FreeImages(MacroForm* form) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-forms-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("forms");
   _mkdir("C:\\PLC");
   g_CNC.SetAxisLetters();
   IsoChannel& ch = g_CNC.Iso().Channel(1);
@@ -49,8 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   size_t split = std::min<size_t>(size - 2, size_t(data[0] | data[1] << 8));
-  WriteFile("C:\\PLC\\SYS-GUI-G500", data + 2, split);
-  WriteFile("C:\\PLC\\SYS-G500-STR", data + 2 + split, size - 2 - split);
+  WriteFuzzFile("C:\\PLC\\SYS-GUI-G500", data + 2, split);
+  WriteFuzzFile("C:\\PLC\\SYS-G500-STR", data + 2 + split, size - 2 - split);
   static std::unique_ptr<MacroForm> form = NewMacroForm();
   static auto map = std::make_unique<MacroVarMap>();
   ResetMacroForm(form.get());

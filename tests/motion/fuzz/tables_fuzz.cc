@@ -11,18 +11,12 @@
 #include "motion/kinematics/HeadTableKinematics.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 
 namespace {
 
-void WriteFile(const char* path, const uint8_t* data, size_t size) {
-  FILE* f = krn::fopen(path, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 void UseKinematics(const uint8_t* data, size_t size) {
-  WriteFile("C:\\PAR\\TBKIN\\TBKIN1-1.TXT", data, size);
+  WriteFuzzFile("C:\\PAR\\TBKIN\\TBKIN1-1.TXT", data, size);
   HeadTableKinematics k;
   const int32_t axes[6] = {0, 1, 2, 3, 4, 5};
   k.SetKinematicAxes(axes);
@@ -40,7 +34,7 @@ void UseKinematics(const uint8_t* data, size_t size) {
 void UseCompensation(int kind, const uint8_t* data, size_t size) {
   static const char* const kPaths[] = {"C:\\PAR\\0AXEPERR.TXT", "C:\\PAR\\0AXETCMP.TXT",
                                        "C:\\PAR\\0AXEMAP1.TXT"};
-  WriteFile(kPaths[kind], data, size);
+  WriteFuzzFile(kPaths[kind], data, size);
   AXES_Module& axes = g_CNC.Axes();
   if (kind == 0) axes.LoadAxePerr(0);
   if (kind == 1) axes.LoadAxeTcmp(0);
@@ -53,9 +47,7 @@ void UseCompensation(int kind, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-tables-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("tables");
   _mkdir("C:\\PAR");
   _mkdir("C:\\PAR\\TBKIN");
   _mkdir("C:\\SYS");

@@ -113,6 +113,15 @@ TEST(CriticalSectionTest, PendingSuspendTakesEffectAtEnter) {
   krn::Shutdown();
 }
 
+// A thread that takes the scheduler lock once, marks `entered` and gives the lock back.
+std::thread ThreadTakingTheSchedulerLock(std::atomic<bool>& entered) {
+  return std::thread([&entered] {
+    krn::LockScheduler();
+    entered = true;
+    krn::UnlockScheduler();
+  });
+}
+
 TEST(SchedulerLockTest, CountsRecursiveLocks) {
   EXPECT_EQ(krn::SchedulerLockCount(), 0);
   krn::LockScheduler();
@@ -155,11 +164,7 @@ TEST(SchedulerLockTest, HeldUntilBothCountsHaveEnded) {
     if (schedulerFirst) krn::UnlockScheduler();
     else krn::EnableInterrupts();
     std::atomic<bool> entered{false};
-    std::thread other([&] {
-      krn::LockScheduler();
-      entered = true;
-      krn::UnlockScheduler();
-    });
+    std::thread other = ThreadTakingTheSchedulerLock(entered);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(entered.load()) << schedulerFirst;
     if (schedulerFirst) krn::EnableInterrupts();
@@ -173,11 +178,7 @@ TEST(SchedulerLockTest, HeldUntilBothCountsHaveEnded) {
 TEST(SchedulerLockTest, DisabledInterruptsKeepOtherThreadsOut) {
   krn::DisableInterrupts();
   std::atomic<bool> entered{false};
-  std::thread other([&] {
-    krn::LockScheduler();
-    entered = true;
-    krn::UnlockScheduler();
-  });
+  std::thread other = ThreadTakingTheSchedulerLock(entered);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(entered.load());
   krn::EnableInterrupts();

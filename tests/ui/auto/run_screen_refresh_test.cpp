@@ -12,39 +12,20 @@ namespace {
 class RunScreenRefresh : public RunScreenFixture {
  protected:
   // Runs the queue with a probe behind what is queued now: it reads the front box and closes it.
-  struct Box {
-    bool shown = false;
-    std::wstring title, text;
-  };
+  using Box = ShownBox;
   Box RunWithBox() {
-    Box box;
-    Probe probe([&] {
-      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
-        box.shown = true;
-        box.title = Text(b->Title());
-        box.text = b->GetText();
-      }
-      QueueKey(gui::KEY_ESC);
-    });
+    BoxReader probe;
     probe.Queue();
     Run();
-    return box;
+    return probe.box;
   }
   // A compile notification handled at once, with the probe queued for its box.
   Box SendWithBox(IsoRunScreen* s, int stage) {
-    Box box;
-    Probe probe([&] {
-      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
-        box.shown = true;
-        box.title = Text(b->Title());
-        box.text = b->GetText();
-      }
-      QueueKey(gui::KEY_ESC);
-    });
+    BoxReader probe;
     probe.Queue();
     s->Message(PegMessage(IsoRunScreen::kMsgCompileProgress, s, int16_t(stage), 0));
     Run();
-    return box;
+    return probe.box;
   }
   // A compile progress message as the compile threads post it.
   static void Progress(IsoRunScreen* s, int stage, int value) {

@@ -23,6 +23,18 @@ class ManualHandwheel : public ManualFixture {
     ManualFixture::TearDown();
     for (int a = 0; a < 8; ++a) SetAxis(a, 27, 0);
   }
+  // In direct axes mode, X coupled to the shared handwheel (AXIS 57 = 2) with its gain 40
+  // (AXIS 20): the handwheel mode on the screen, step 1, the coupling started at 10 counts.
+  void StartCoupledHandwheel(ManualScreen** s) {
+    ASSERT_FALSE(g_CNC.Axes().IsChannelMode());
+    SetAxis(0, 57, 2);
+    SetAxis(0, 20, 40);
+    g_CNC.ApplyAxisParams(0);
+    *s = OpenInHandwheelMode(true);
+    Key('1');
+    RecordingCouplings::Call c{};
+    ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
+  }
   ManualScreen* OpenInHandwheelMode(bool onScreen) {
     SetGen(93, kP93 | (onScreen ? 0x2000 : 0));
     ManualScreen* s = Open();
@@ -63,14 +75,8 @@ TEST_F(ManualHandwheel, ScreenMultiplierTenCouplesSharedHandwheelAtTenToOne) {
 }
 
 TEST_F(ManualHandwheel, DirectModeSoftensTheCoupledAxisAndRestoresItAfter) {
-  ASSERT_FALSE(g_CNC.Axes().IsChannelMode());
-  SetAxis(0, 57, 2);
-  SetAxis(0, 20, 40);
-  g_CNC.ApplyAxisParams(0);
-  ManualScreen* s = OpenInHandwheelMode(true);
-  Key('1');
-  RecordingCouplings::Call c{};
-  ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
+  ManualScreen* s = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartCoupledHandwheel(&s));
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::PID_GAIN), 20.0);
   EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::FOLLOWING_ALARM), 2e6);
   ManualScreenProbe::SetJogSelector(s, 8);  // leave the handwheel
@@ -86,14 +92,8 @@ TEST_F(ManualHandwheel, DirectModeSoftensTheCoupledAxisAndRestoresItAfter) {
 // axis parameters 20, 17, 24, 21: also an axis without a handwheel of its own (Z, left softened),
 // and the coupled axis when the shared handwheel was unconfigured meanwhile (GEN 54 = 0).
 TEST_F(ManualHandwheel, EndingTheHandwheelRestoresTheDynamicsOfEveryAxis) {
-  ASSERT_FALSE(g_CNC.Axes().IsChannelMode());
-  SetAxis(0, 57, 2);
-  SetAxis(0, 20, 40);
-  g_CNC.ApplyAxisParams(0);
-  ManualScreen* s = OpenInHandwheelMode(true);
-  Key('1');
-  RecordingCouplings::Call c{};
-  ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
+  ManualScreen* s = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartCoupledHandwheel(&s));
   ASSERT_NE(g_CNC.Axes().GetAxisParam(0, axs::PID_GAIN), g_CNC.GetParam(PAR_AXIS, 0, 20));
   for (int setting : {axs::PID_GAIN, axs::FOLLOWING_ALARM, axs::FEED_FORWARD, axs::PID_DERIVATIVE})
     g_CNC.Axes().SetAxisParam(2, setting, 0.125);

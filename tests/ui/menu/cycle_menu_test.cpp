@@ -17,6 +17,16 @@ namespace {
 
 class CycleMenu : public MenuFixture {
  protected:
+  // "DNC|Network" from the cycle menu: one execution screen, in network DNC mode.
+  void StartNetworkDncRun(IsoRunScreen** run) {
+    ToCycleMenu();
+    MenuKeys({Soft(7)});
+    SettleRunScreen();
+    ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+    *run = RunScreen();
+    ASSERT_NE(*run, nullptr);
+    EXPECT_TRUE((*run)->IsDncNetworkMode());
+  }
   void SetLastProgram(const wchar_t* path) {
     g_MainFrame.SetLastOpenFile(path);
   }
@@ -162,13 +172,8 @@ TEST_F(CycleMenu, CancellingTheStartLineQuestionClearsEveryStartFlag) {
 TEST_F(CycleMenu, ANetworkDncRunKeepsTheMenuBusyUntilItsScreenCloses) {
   WriteBytes("C:\\ISO\\NET.ISO", "G0 X0\nM30\n");
   SetLastProgram(L"C:\\ISO\\NET.ISO");
-  ToCycleMenu();
-  MenuKeys({Soft(7)});
-  SettleRunScreen();
-  ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
-  IsoRunScreen* run = RunScreen();
-  ASSERT_NE(run, nullptr);
-  EXPECT_TRUE(run->IsDncNetworkMode());
+  IsoRunScreen* run = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartNetworkDncRun(&run));
   EXPECT_TRUE(run->IsStartLineMode());
   EXPECT_EQ(run->GetStartLine(), 0);
   EXPECT_STREQ(run->GetProgramPath(), "C:\\ISO\\NET.ISO");
@@ -187,13 +192,8 @@ TEST_F(CycleMenu, ANetworkDncRunKeepsTheMenuBusyUntilItsScreenCloses) {
 // The lines of a network DNC run come from the DNC client: the key needs no last program.
 TEST_F(CycleMenu, ANetworkDncRunNeedsNoLastProgram) {
   SetLastProgram(L"");
-  ToCycleMenu();
-  MenuKeys({Soft(7)});
-  SettleRunScreen();
-  ASSERT_EQ(IsoRunScreen::GetInstanceCount(), 1);
-  IsoRunScreen* run = RunScreen();
-  ASSERT_NE(run, nullptr);
-  EXPECT_TRUE(run->IsDncNetworkMode());
+  IsoRunScreen* run = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartNetworkDncRun(&run));
   CloseRunScreen();
   EXPECT_FALSE(menu->IsCycleMenuBusy());
 }

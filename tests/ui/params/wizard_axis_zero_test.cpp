@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -19,16 +19,8 @@ namespace {
 
 constexpr int32_t kAxis = 1;
 
-class AxisZeroPage : public ScreenFixture {
+class AxisZeroPage : public WizardPageFixture {
  protected:
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
-  }
-  static void Select(PegThing* t, bool on) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) r->SetSelected(on);
-    if (auto* c = dynamic_cast<PegCheckBox*>(t)) c->SetSelected(on);
-  }
   static double Value(ParameterSet& set, int32_t n) {
     for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC", "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME"})
       if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -20,7 +20,7 @@ using namespace canmodules;
 
 constexpr int32_t kAllButtons[] = {9, 10, 11, 8, 16, 15, 5, 4, 3, 6, 13, 14};
 
-class CanModulesPage : public ScreenFixture {
+class CanModulesPage : public WizardPageFixture {
  protected:
   static std::vector<int32_t> SelectedButtons(WizardCanModulesPage& page) {
     std::vector<int32_t> out;
@@ -28,7 +28,6 @@ class CanModulesPage : public ScreenFixture {
       if (WizardPageProbe::Button(&page, id)->IsSelected()) out.push_back(id);
     return out;
   }
-  static bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }
   static double Can(ParameterSet& set, int32_t n) {
     return set.GetCanTable()->Find("CAN_ALL_PAR", n)->GetValue();
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -19,16 +19,8 @@ namespace {
 
 using namespace digitalbus;
 
-class DigitalBusPage : public ScreenFixture {
+class DigitalBusPage : public WizardPageFixture {
  protected:
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
-  }
-  static void Select(PegThing* t, bool on) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) r->SetSelected(on);
-    if (auto* c = dynamic_cast<PegCheckBox*>(t)) c->SetSelected(on);
-  }
   static void Seed(const std::map<int32_t, double>& general, double input3 = 0x20) {
     const std::map<int32_t, double> base = {{33, 0}, {49, 0}, {39, 0}, {90, 2}, {91, 2}, {92, 0},
                                             {95, 4}, {40, 100}, {41, 2000}};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardDisplayPage.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kAxis = 2;
 
-class DisplayPage : public ScreenFixture {
+class DisplayPage : public WizardPageFixture {
  protected:
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{27, 1}, {28, 1000}, {29, 2000}, {60, 1}, {61, 0}, {62, 0.01},
@@ -26,15 +26,6 @@ class DisplayPage : public ScreenFixture {
     for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
     for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
   }
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
-  }
-  static void Select(PegThing* t, bool on) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) r->SetSelected(on);
-    if (auto* c = dynamic_cast<PegCheckBox*>(t)) c->SetSelected(on);
-  }
-  static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
   static double Value(ParameterSet& set, int32_t n) {
     for (const char* g : {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"})
       if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();

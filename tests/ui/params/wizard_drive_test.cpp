@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardDrivePage.h"
@@ -15,13 +15,8 @@
 
 namespace {
 
-class DrivePage : public ScreenFixture {
+class DrivePage : public WizardPageFixture {
  protected:
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
-  }
-  static bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }
   static std::vector<int32_t> SelectedIds(const WizardDrivePage& page) {
     std::vector<int32_t> ids;
     for (int32_t id = 3; id <= 13; ++id)

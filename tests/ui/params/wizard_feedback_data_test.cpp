@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ParamValue.h"
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
@@ -21,9 +21,8 @@ constexpr int32_t kFeedbackAxis = 2;
 
 enum class Kind { kEncoder, kLinearScale, kBus, kOpenLoop };
 
-class FeedbackDataPage : public ScreenFixture {
+class FeedbackDataPage : public WizardPageFixture {
  protected:
-  static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{83, 3000}, {84, 1024}, {85, 1}, {86, 2},  {87, 1},
                                             {88, 1},    {26, 2000}, {25, 5}, {89, 0}};

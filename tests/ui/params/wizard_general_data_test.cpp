@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardGeneralDataPage.h"
@@ -18,10 +18,8 @@ namespace {
 
 constexpr int32_t kGeneralAxis = 1;
 
-class GeneralDataPage : public ScreenFixture {
+class GeneralDataPage : public WizardPageFixture {
  protected:
-  static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
-  static bool Selected(PegThing* t) { return dynamic_cast<PegCheckBox*>(t)->IsSelected(); }
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{0, 0},     {6, 500},   {7, -20},  {8, 1},  {9, 0},   {10, 800},
                                             {13, 3000}, {16, 0},    {17, 2},   {18, 0.05}, {20, 2.5}, {36, -1},

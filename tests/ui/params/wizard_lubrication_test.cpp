@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardLubricationPage.h"
@@ -16,14 +16,7 @@
 
 namespace {
 
-class LubricationPage : public ScreenFixture {
- protected:
-  static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
-  }
-};
+class LubricationPage : public WizardPageFixture {};
 
 TEST_F(LubricationPage, LoadShowsEachParameterAndTheControlsFollowTheMode) {
   struct Case {

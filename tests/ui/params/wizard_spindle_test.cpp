@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ScreenFixture.h"
+#include "tests/ui/params/WizardPageFixture.h"
 #include "tests/ui/params/WizardPageProbe.h"
 #include "ui/params/ParameterSet.h"
 #include "ui/params/WizardSpindlePage.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class SpindlePage : public ScreenFixture {
+class SpindlePage : public WizardPageFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
@@ -24,10 +24,6 @@ class SpindlePage : public ScreenFixture {
   static void Channel(const std::vector<double>& axes) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
     for (size_t i = 0; i < axes.size(); ++i) g_CNC.SetParam(PAR_GENERAL, 0, int32_t(191 + i), axes[i]);
-  }
-  static bool Selected(PegThing* t) {
-    if (auto* r = dynamic_cast<PegRadioButton*>(t)) return r->IsSelected();
-    return dynamic_cast<PegCheckBox*>(t)->IsSelected();
   }
   static double Gen(ParameterSet& set, int32_t n) {
     for (const char* g : {"GEN_SPINDLE", "GEN_AXES"})

@@ -326,40 +326,21 @@ class SimulationFixture : public ScreenFixture, public FrameReads {
   }
 
   // Runs `key` with a probe behind it that reads the message box it opens and closes it.
-  struct Box {
-    bool shown = false;
-    std::wstring title, text;
-  };
+  using Box = ShownBox;
   Box KeyWithBox(int key) {
-    Box box;
-    Probe probe([&] {
-      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
-        box.shown = true;
-        box.title = Text(b->Title());
-        box.text = b->GetText();
-      }
-      QueueKey(gui::KEY_ESC);
-    });
+    BoxReader probe;
     QueueKey(key);
     probe.Queue();
     Run();
-    return box;
+    return probe.box;
   }
   // The same for a progress message that ends in a box.
   Box StageWithBox(SimulationScreen* s, int16_t stage) {
-    Box box;
-    Probe probe([&] {
-      if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
-        box.shown = true;
-        box.title = Text(b->Title());
-        box.text = b->GetText();
-      }
-      QueueKey(gui::KEY_ESC);
-    });
+    BoxReader probe;
     PegThing::MessageQueue()->Push(PegMessage(SimulationScreen::kMsgProgress, s, stage, 0));
     probe.Queue();
     Run();
-    return box;
+    return probe.box;
   }
 
   EditorStub* editor = nullptr;

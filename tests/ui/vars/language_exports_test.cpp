@@ -33,14 +33,7 @@ class LanguageExports : public CncFixture {
     std::fclose(f);
   }
   std::string Read(const char* path) {
-    FILE* f = krn::fopen(path, "rb");
-    if (!f) return "<missing>";
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return out;
+    return ManualClockMachine::ReadMachineFile(path, false).value_or("<missing>");
   }
   static std::string Narrow(const wchar_t* text) {
     std::string out;

@@ -9,6 +9,7 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "tests/TestPaths.h"
+#include "tests/rig/ReceivedMessages.h"
 
 class WidgetFixture : public ::testing::Test {
  protected:
@@ -34,17 +35,11 @@ class WidgetFixture : public ::testing::Test {
   }
 };
 
-class RecordingWindow : public PegWindow {
+class RecordingWindow : public PegWindow, public ReceivedMessages {
  public:
   explicit RecordingWindow(const PegRect& rect) : PegWindow(rect, gui::FF_NONE) {}
   SIGNED Message(const PegMessage& mesg) override {
     received.push_back(mesg.wType);
     return PegWindow::Message(mesg);
   }
-  int Count(uint16_t type) const {
-    int n = 0;
-    for (uint16_t t : received) n += t == type;
-    return n;
-  }
-  std::vector<uint16_t> received;
 };

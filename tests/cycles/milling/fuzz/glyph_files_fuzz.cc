@@ -7,11 +7,10 @@
 #include "cycles/milling/EngraveFont.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/FuzzMachine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  krn::Start({.manualClock = true});
-  char tmpl[] = "/tmp/cnc-fuzz-glyphs-XXXXXX";
-  krn::SetRoot(mkdtemp(tmpl));
+  StartFuzzMachine("glyphs");
   _mkdir("C:\\PAR");
   _mkdir("C:\\PAR\\FONT");
   _mkdir("C:\\PAR\\FONT\\FUZZ");
@@ -19,10 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = krn::fopen("C:\\PAR\\FONT\\FUZZ\\P65", "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  WriteFuzzFile("C:\\PAR\\FONT\\FUZZ\\P65", data, size);
   EngraveGlyphReader reader;
   std::unique_ptr<EngraveGlyph> glyph = reader.ReadGlyph("C:\\PAR\\FONT\\FUZZ\\P65");
   if (!glyph) std::abort();
