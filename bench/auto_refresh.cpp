@@ -9,6 +9,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "ui/auto/IsoRunScreen.h"
+#include "ui/frame/EngineScreenMachine.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ struct Fixture {
     ch.SetExecutionPosition(10, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
     auto* root = new PegWindow(PegRect(0, 0, 799, 599), gui::FF_NONE);
     PegThing::Presentation()->Add(root);
-    screen = new IsoRunScreen(0, 35, root, nullptr, "C:\\ISO\\BENCH.ISO", 0, 0, 0, 0);
+    static EngineScreenMachine machine(g_CNC);
+    screen = new IsoRunScreen(0, 35, root, nullptr, "C:\\ISO\\BENCH.ISO", 0, 0, 0, 0, machine);
     root->Add(screen);
   }
 };

@@ -8,6 +8,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 
@@ -35,7 +36,8 @@ struct Machine {
     ch.Close();
     root = new PegWindow(PegRect(0, 0, 799, 599), gui::FF_NONE);
     PegThing::Presentation()->Add(root);
-    screen = new ManualScreen(0, 35, nullptr, 0, 0, 1, &openFlag, root, 0);
+    static EngineScreenMachine machine(g_CNC);
+    screen = new ManualScreen(0, 35, nullptr, 0, 0, 1, &openFlag, root, 0, machine);
     root->Add(screen);
     gui::RunPending();
   }

@@ -36,6 +36,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/ViewTransform.h"
 
@@ -169,8 +170,9 @@ void DrawPath(int records) {
   malloc_trim(0);
   const double heap0 = HeapBytes();
   const std::vector<Point3> points = FillPath(records);
+  static EngineScreenMachine machine(g_CNC);
   auto* s = new SimulationScreen(0, 35, nullptr, nullptr, nullptr, -1, -1, "BENCH",
-                                 "C:\\ISO\\BENCH.TXT", 2);
+                                 "C:\\ISO\\BENCH.TXT", 2, machine);
   s->SetReusePath(1);  // the records stay in the queue for the next round
   // Shown, so that its lines reach the frame buffer (no message is handled while it runs).
   PegThing::Presentation()->Add(s);

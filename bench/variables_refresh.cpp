@@ -10,8 +10,14 @@
 #include "platform/kernel/kernel.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
+#include "ui/frame/EngineScreenMachine.h"
 
 namespace {
+
+ScreenMachine& BenchScreens() {
+  static EngineScreenMachine machine(g_CNC);
+  return machine;
+}
 
 struct Screens {
   Screens() {
@@ -19,8 +25,8 @@ struct Screens {
     gui::BuildFonts();
     for (int n = 0; n < 500; ++n) g_CNC.Iso().Channel(1).SetVariable(n, n * 1234.5678 - 1e5);
     for (int n = 0; n < 400; ++n) g_CNC.Plc().SetTemporary(n, n * 7919 - 100000);
-    parametric = new ParametricVariablesScreen(0, 35, nullptr, 0, 500);
-    temporary = new TemporaryVariablesScreen(0, 35, nullptr);
+    parametric = new ParametricVariablesScreen(0, 35, nullptr, 0, 500, BenchScreens());
+    temporary = new TemporaryVariablesScreen(0, 35, nullptr, BenchScreens());
   }
   // The screen in front, drawn, as when the operator looks at it.
   template <class Screen>

@@ -191,8 +191,14 @@ CONTROL_MODULES = ["ui/manual/control", "commissioning/drivetest", "commissionin
 GUI = ["platform/gui", "ui/frame", "ui/widgets", "ui/dialogs"]
 
 
+# The screens' machine view names no GUI type: a control module may take it.
+GUI_FREE = ["ui/frame/ScreenMachine.h"]
+
+
 def control_modules_have_no_gui(tree):
     for path, line, inc in tree.includes():
+        if inc in GUI_FREE:
+            continue
         if any(within(path, c) for c in CONTROL_MODULES) and (
                 any(within(inc, g) for g in GUI) or SCREEN_HEADER.search(inc)):
             yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": a machine-control module '
@@ -227,7 +233,7 @@ def fields_use_the_number_rule(tree):
 GLOBAL = re.compile(r"\bg_CNC\b")
 GLOBAL_FREE = ENGINE + ["platform", "app"]
 GLOBAL_COUNTED_SKIP = ["tests", "bench", "build", "docs", "data", "scripts", "cmake"]
-GLOBAL_USES_ALLOWED = 365
+GLOBAL_USES_ALLOWED = 0
 COMMENT_OR_STRING = re.compile(
     r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -39,8 +40,8 @@ PegPrompt* Heading(PegThing* screen, int x, int y, const PegRect& r, uint16_t id
 
 }  // namespace
 
-AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent)
-    : ListScreen(PegRect(x, y, x + 799, y + 494), Placed(x, y, kListRect), 5, gui::FF_THIN),
+AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), Placed(x, y, kListRect), 5, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   Heading(this, x, y, PegRect(0, 10, 89, 39), 4, 3053, kGreen);
@@ -112,7 +113,7 @@ SIGNED AlarmHistoryScreen::Message(const PegMessage& mesg) {
 
 void AlarmHistoryScreen::ReadHistoryFile() {
   g_MainFrame.Lock();
-  FILE* f = g_CNC.OpenUnicodeFile(kAlarmHistoryPath, "rb");
+  FILE* f = m_Machine.OpenUnicodeFile(kAlarmHistoryPath, "rb");
   if (!f) {
     MessageQueue()->Push(PegMessage(kUnreadable, this));
     g_MainFrame.Unlock();
@@ -121,7 +122,7 @@ void AlarmHistoryScreen::ReadHistoryFile() {
   std::fseek(f, 2, SEEK_SET);
   wchar_t line[302];
   try {
-    while (g_CNC.ReadUnicodeLine(line, 301, f)) m_Lines.emplace_back(line);
+    while (m_Machine.ReadUnicodeLine(line, 301, f)) m_Lines.emplace_back(line);
   } catch (const std::bad_alloc&) {
     MessageQueue()->Push(PegMessage(kNoMemory, this));
   }

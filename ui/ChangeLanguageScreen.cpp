@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
@@ -73,8 +74,8 @@ const PegBitmap* FlagBitmap(int row) {
 
 }  // namespace
 
-ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 419), FF_RAISED), m_Related(related), m_Owner(owner) {
+ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 419), FF_RAISED), m_Machine(machine), m_Related(related), m_Owner(owner) {
   Add(new PegTitle(PegTextThing::LookupString(963)), false);
   m_Group = new PegGroup(PegRect(x + 75, y + 25, x + 329, y + 404), nullptr, AF_ENABLED);
   RadioButtonItem** buttons[kRows] = {&m_ItalianButton, &m_EnglishButton, &m_GermanButton, &m_FrenchButton,
@@ -152,8 +153,8 @@ void ChangeLanguageScreen::ApplyLanguage() {
     const int32_t n = kLanguageRows[r].language;
     CurrentLanguage = n;
     PegTextThing::SetLanguage(n);
-    g_CNC.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, n);
-    g_CNC.SaveParamFile(PAR_GENERAL);
+    m_Machine.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, n);
+    m_Machine.SaveParamFile(PAR_GENERAL);
     return;
   }
 }

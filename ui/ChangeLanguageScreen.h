@@ -10,12 +10,14 @@
 #include "platform/gui/PegGroup.h"
 #include "platform/gui/PegPictures.h"
 #include "platform/gui/PegWindow.h"
+#include "ui/frame/ScreenMachine.h"
 
 class RadioButtonItem;
 
 class ChangeLanguageScreen : public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related);
+  ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine);
   ~ChangeLanguageScreen() override;
 
   SIGNED Message(const PegMessage& mesg) override;

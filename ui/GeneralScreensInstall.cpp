@@ -15,7 +15,7 @@ void InstallGeneralScreens() {
   history.id = "ui.alarm_history";
   history.title = 3410;
   history.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new AlarmHistoryScreen(0, 35, a.parent);
+    auto* s = new AlarmHistoryScreen(0, 35, a.parent, *a.machine);
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -27,7 +27,7 @@ void InstallGeneralScreens() {
   variables.id = "ui.variables";
   variables.title = 3405;
   variables.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ParametricVariablesScreen(0, 35, a.parent, a.values[0], a.values[1] ? a.values[1] : 100);
+    auto* s = new ParametricVariablesScreen(0, 35, a.parent, a.values[0], a.values[1] ? a.values[1] : 100, *a.machine);
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -38,7 +38,7 @@ void InstallGeneralScreens() {
   ScreenKind temporary;
   temporary.id = "ui.temporary_variables";
   temporary.title = 3429;
-  temporary.make = [](const ScreenArgs& a) -> PegThing* { return new TemporaryVariablesScreen(0, 35, a.parent); };
+  temporary.make = [](const ScreenArgs& a) -> PegThing* { return new TemporaryVariablesScreen(0, 35, a.parent, *a.machine); };
   temporary.count = [] { return TemporaryVariablesScreen::GetInstanceCount(); };
   temporary.file = "ui/TemporaryVariablesScreen.h";
   Register(temporary);
@@ -47,7 +47,7 @@ void InstallGeneralScreens() {
   language.id = "ui.language";
   language.title = 963;
   language.modal = true;
-  language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent); };
+  language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent, *a.machine); };
   language.file = "ui/ChangeLanguageScreen.h";
   Register(language);
 
@@ -55,7 +55,7 @@ void InstallGeneralScreens() {
   limits.id = "ui.override_limits";
   limits.title = 135;  // "Max|Feed"
   limits.modal = true;
-  limits.make = [](const ScreenArgs&) -> PegThing* { return new OverrideLimitsScreen(150, 140); };
+  limits.make = [](const ScreenArgs& a) -> PegThing* { return new OverrideLimitsScreen(150, 140, *a.machine); };
   limits.file = "ui/OverrideLimitsScreen.h";
   Register(limits);
 }

@@ -1,6 +1,7 @@
 #include "ui/OverrideLimitsScreen.h"
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "ui/dialogs/ModalDialog.h"
@@ -34,8 +35,8 @@ int ScaleIndex(double scale) {
 
 }  // namespace
 
-OverrideLimitsScreen::OverrideLimitsScreen(int x, int y)
-    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 319), FF_RAISED) {
+OverrideLimitsScreen::OverrideLimitsScreen(int x, int y, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 319), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(L"FEED - SPEED MAX"), false);
   for (int g = 0; g < 2; ++g) {
     auto* group = new TabFocusGroup(PegRect(x + kGroupLeft[g], y + 60, x + kGroupLeft[g] + 162, y + 271),
@@ -83,12 +84,12 @@ SIGNED OverrideLimitsScreen::Message(const PegMessage& mesg) {
 }
 
 void OverrideLimitsScreen::SelectCurrent() {
-  m_Buttons[0][ScaleIndex(g_CNC.GetOverride(1))]->SetSelected(true);
-  m_Buttons[1][ScaleIndex(g_CNC.GetOverride(2))]->SetSelected(true);
+  m_Buttons[0][ScaleIndex(m_Machine.GetOverride(1))]->SetSelected(true);
+  m_Buttons[1][ScaleIndex(m_Machine.GetOverride(2))]->SetSelected(true);
 }
 
 void OverrideLimitsScreen::Apply() {
   for (int g = 0; g < 2; ++g)
     for (int i = 0; i < 4; ++i)
-      if (m_Buttons[g][i]->IsSelected()) g_CNC.SetOverride(g + 1, double(kScales[i]));
+      if (m_Buttons[g][i]->IsSelected()) m_Machine.SetOverride(g + 1, double(kScales[i]));
 }

@@ -7,13 +7,15 @@
 #include <cstdint>
 
 #include "platform/gui/PegWindow.h"
+#include "ui/frame/ScreenMachine.h"
 
 class TabFocusGroup;
 class RadioButtonItem;
 
 class OverrideLimitsScreen : public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  OverrideLimitsScreen(int x, int y);
+  OverrideLimitsScreen(int x, int y, ScreenMachine& machine);
   ~OverrideLimitsScreen() override;
 
   SIGNED Message(const PegMessage& mesg) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -45,8 +46,8 @@ void PrefillText(double value, char* out, size_t size) {
 
 }  // namespace
 
-ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end)
-    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 284, y + 80, x + 512, y + 414), 3, FF_THIN),
+ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, ScreenMachine& machine)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 284, y + 80, x + 512, y + 414), 3, FF_THIN), m_Machine(machine),
       m_First(first), m_End(end), m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
@@ -116,7 +117,7 @@ std::wstring ParametricVariablesScreen::FormatValue(double value) {
 }
 
 double ParametricVariablesScreen::ReadVariable(int32_t n) const {
-  return g_CNC.Iso().Channel(m_Channel).GetVariable(n);
+  return m_Machine.Channel(m_Channel).GetVariable(n);
 }
 
 void ParametricVariablesScreen::FillList() {
@@ -163,7 +164,7 @@ void ParametricVariablesScreen::ApplyValue() {
   if (selected < 0) return;
   double value = 0.0;
   if (TakeNumber(kValue, std::string_view(m_ValueText), value, this))
-    g_CNC.Iso().Channel(m_Channel).SetVariable(selected + m_First, value);
+    m_Machine.Channel(m_Channel).SetVariable(selected + m_First, value);
 }
 
 void ParametricVariablesScreen::SelectChannel(int32_t channel) {

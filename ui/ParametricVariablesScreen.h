@@ -11,13 +11,15 @@
 
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
+#include "ui/frame/ScreenMachine.h"
 
 class VariableRow;
 class TextEntryDialog;
 
 class ParametricVariablesScreen : public ListScreen {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end);
+  ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, ScreenMachine& machine);
   ~ParametricVariablesScreen() override;
 
   SIGNED Message(const PegMessage& mesg) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -35,12 +36,12 @@ PegPrompt* Heading(int x, int y, const PegRect& r, int textId, uint16_t id, UCHA
   return p;
 }
 
-int32_t ReadWord(int32_t n) { return g_CNC.Plc().GetTemporary(n); }
+int32_t ReadWord(ScreenMachine& plc, int32_t n) { return plc.GetTemporary(n); }
 
 }  // namespace
 
-TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent)
-    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 285, y + 110, x + 513, y + 444), 5, FF_THIN),
+TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 285, y + 110, x + 513, y + 444), 5, FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
@@ -94,7 +95,7 @@ void TemporaryVariablesScreen::FillList() {
   for (int32_t n = 0; n < kWordCount; ++n) {
     m_NewRow = new VariableRow(uint16_t(n));
     m_NewRow->SetNumberText(std::to_wstring(n).c_str());
-    m_NewRow->SetValueText(std::to_wstring(ReadWord(n)).c_str());
+    m_NewRow->SetValueText(std::to_wstring(ReadWord(m_Machine, n)).c_str());
     AddRow(m_NewRow);
   }
   m_NewRow = nullptr;
@@ -105,7 +106,7 @@ void TemporaryVariablesScreen::FillList() {
 void TemporaryVariablesScreen::RefreshValues() {
   for (int32_t n = 0; n < GetRowCount(); ++n) {
     VariableRow* row = GetRow(n);
-    row->SetValueText(std::to_wstring(ReadWord(n)).c_str());
+    row->SetValueText(std::to_wstring(ReadWord(m_Machine, n)).c_str());
     if (row->IsVisible()) row->Draw();
   }
 }
@@ -113,7 +114,7 @@ void TemporaryVariablesScreen::RefreshValues() {
 bool TemporaryVariablesScreen::PrepareValueText() {
   int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= kWordCount) return false;
-  std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(selected)));
+  std::snprintf(m_ValueText, sizeof m_ValueText, "%ld", static_cast<long>(ReadWord(m_Machine, selected)));
   return true;
 }
 
@@ -134,5 +135,5 @@ void TemporaryVariablesScreen::ApplyValue() {
   if (selected < 0 || selected >= kWordCount) return;
   double value = 0.0;
   if (!TakeNumber(kWord, std::string_view(m_ValueText), value, this)) return;
-  g_CNC.Plc().SetTemporary(selected, static_cast<int32_t>(std::trunc(value)));
+  m_Machine.SetTemporary(selected, static_cast<int32_t>(std::trunc(value)));
 }

@@ -9,13 +9,15 @@
 
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
+#include "ui/frame/ScreenMachine.h"
 
 class VariableRow;
 class TextEntryDialog;
 
 class TemporaryVariablesScreen : public ListScreen {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  TemporaryVariablesScreen(int x, int y, PegThing* parent);
+  TemporaryVariablesScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
   ~TemporaryVariablesScreen() override;
 
   SIGNED Message(const PegMessage& mesg) override;

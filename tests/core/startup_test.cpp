@@ -11,7 +11,9 @@
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/GuiStartUp.h"
+#include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"
 
 namespace {
@@ -188,8 +190,10 @@ TEST_F(StartUp, FailedIsoInitialisationEndsTheStart) {
 TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   std::string out;
   krn::SetConsoleSink(Capture, &out);
-  // The main frame as the operator interface; a stop asked for before the GUI thread runs
-  // still ends it.
+  // The main frame as the operator interface, on the controller's machine view; a stop asked
+  // for before the GUI thread runs still ends it.
+  static EngineScreenMachine screens(g_CNC);  // the frame keeps it
+  g_MainFrame.SetMachine(screens);
   ConfigureGui("none", "");
   RequestGuiExit();
   // The 100 ms wait after the GUI runs on the manual clock: advance it from here.

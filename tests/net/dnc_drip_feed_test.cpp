@@ -78,17 +78,24 @@ TEST_F(DncDripFeed, TheStopEndsARunWaitingForItsNextLine) {
   IsoChannel& ch = g_CNC.Iso().Channel(CH_ISO1);
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
+  std::atomic<bool> lost{false};  // the run never started: the worker gives up, the test fails
   PlayedRun run([&] {
     ch.WaitCompileThread();
-    while (!ch.IsProgramActive()) Sleep(0);
+    while (!ch.IsProgramActive() && !lost) Sleep(0);
     ch.CycleStart();
-    while (ch.IsProgramActive()) Sleep(0);
+    while (ch.IsProgramActive() && !lost) Sleep(0);
   });
   Client client;
   // The run started, and the channel waiting for its next line.
-  ASSERT_TRUE(run.Until([&] {
+  const bool waiting = run.Until([&] {
     return ch.IsProgramActive() && ch.IsCycleStarted() && client.Ask({18}) == Bytes{18, 1};
-  }));
+  });
+  if (!waiting) {
+    lost = true;
+    ch.Abort();
+    FAIL() << "the run never waited for its next line (program active " << ch.IsProgramActive()
+           << ", stop asked " << krn::IsStopRequested() << ")";
+  }
   EXPECT_TRUE(run.EndsOnTheStop([&] { ch.Abort(); }));
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
   krn::ResetStopRequest();

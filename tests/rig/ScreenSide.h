@@ -43,6 +43,7 @@ struct ScreenTools {
     PegTextThing::SetLanguage(0);
     Pm()->Reset();
     g_MainFrame.ResetForTest();
+    g_MainFrame.SetMachine(ControllerScreenMachine());  // before the engine may call the frame
     InstallOperatorDisplay(&g_MainFrame);
     InstallOperatorScreens();
     InstallMachineFeatures();

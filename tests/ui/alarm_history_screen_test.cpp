@@ -18,7 +18,7 @@ class HistoryScreen : public ScreenFixture {
   }
   AlarmHistoryScreen* Open(const std::wstring& lines) {
     WriteBytes(kAlarmHistoryPath, kBom + Utf16(lines));
-    auto* screen = new AlarmHistoryScreen(0, 35, Root());
+    auto* screen = new AlarmHistoryScreen(0, 35, Root(), ControllerScreenMachine());
     Root()->Add(screen);
     g_MainFrame.SetCurrentScreen(screen);  // as its opener does
     Run();
@@ -113,7 +113,7 @@ TEST_F(HistoryScreen, AMissingFileGivesBox434AndAnEmptyList) {
     if (auto* box = dynamic_cast<MessageBox*>(FrontWindow())) text = box->GetText();
     QueueKey(27);
   });
-  auto* s = new AlarmHistoryScreen(0, 35, Root());
+  auto* s = new AlarmHistoryScreen(0, 35, Root(), ControllerScreenMachine());
   Root()->Add(s);
   look.Queue();
   Run();

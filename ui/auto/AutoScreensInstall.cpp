@@ -12,7 +12,7 @@ void InstallAutoScreens() {
   run.title = 635;
   run.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new IsoRunScreen(0, 35, a.parent, a.opener, a.path, a.values[0], a.values[1], a.values[2],
-                               static_cast<uint8_t>(a.values[6]));
+                               static_cast<uint8_t>(a.values[6]), *a.machine);
     if (a.values[3]) s->SetStartLineMode();
     if (a.values[4]) s->SetDncNetworkMode();
     if (a.values[3]) s->SetStartLine(a.values[5]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -158,12 +159,12 @@ IsoRunScreen::DrawLock::~DrawLock() { PegThing::Screen()->EndDraw(); }
 
 IsoRunScreen::IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, const char* path,
                            int32_t startLine, int32_t resumeA, int32_t resumeB,
-                           uint8_t fromManual)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE) {
+                           uint8_t fromManual, ScreenMachine& machine)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(0x0018);
   CreateWidgets();
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  IsoChannel& ch = m_Machine.Channel(1);
   for (int i = 0; i < 8; ++i) m_AxisLetters[i] = ch.GetAxisLetter(i);
   for (int i = 0; i < 8; ++i) m_CentreLetters[i] = ch.GetCentreLetter(i);
   const gen::Number barParams[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE,
@@ -306,7 +307,7 @@ void IsoRunScreen::StopRefresh() {
 void IsoRunScreen::ReleaseRefreshThread() {
   if (!s_RefreshThread) return;
   WaitForSingleObject(s_RefreshThread, INFINITE);
-  g_CNC.UnregisterThread(s_RefreshThread);
+  m_Machine.UnregisterThread(s_RefreshThread);
   CloseHandle(s_RefreshThread);
   s_RefreshThread = 0;
 }

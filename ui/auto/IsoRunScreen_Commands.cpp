@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -20,7 +20,6 @@ constexpr int32_t kKeyStart = 52, kKeyStop = 53, kKeyStep = 54, kKeyRapid = 55;
 constexpr int32_t kKeyInspection = 61, kKeyGraphic = 84, kKeyEnd = 64, kBlank = 651;
 constexpr uint16_t kTimerRefresh = 19;
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 }  // namespace
 
@@ -67,9 +66,9 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
       return PegWindow::Message(mesg);
   }
   switch (mesg.iData) {
-    case 650: g_CNC.PostCycleStart(1); break;
-    case 651: g_CNC.PostCycleStop(1); break;
-    case 652: g_CNC.PostCycleHold(1); break;
+    case 650: m_Machine.PostCycleStart(1); break;
+    case 651: m_Machine.PostCycleStop(1); break;
+    case 652: m_Machine.PostCycleHold(1); break;
     case 653: NextRapidMode(); break;
     case 654: StartToolInspection(); break;
     case 655: OpenOverrideLimits(); break;
@@ -87,10 +86,10 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
         g_MainFrame.SwitchToNextScreen(this);
       }
       break;
-    case gui::KEY_PAGE_UP: if (softPots) g_CNC.IncreaseSoftPot1(); break;
-    case gui::KEY_PAGE_DOWN: if (softPots) g_CNC.DecreaseSoftPot1(); break;
-    case gui::KEY_RIGHT: if (softPots) g_CNC.IncreaseSoftPot2(); break;
-    case gui::KEY_LEFT: if (softPots) g_CNC.DecreaseSoftPot2(); break;
+    case gui::KEY_PAGE_UP: if (softPots) m_Machine.IncreaseSoftPot1(); break;
+    case gui::KEY_PAGE_DOWN: if (softPots) m_Machine.DecreaseSoftPot1(); break;
+    case gui::KEY_RIGHT: if (softPots) m_Machine.IncreaseSoftPot2(); break;
+    case gui::KEY_LEFT: if (softPots) m_Machine.DecreaseSoftPot2(); break;
     default: break;
   }
   return 0;
@@ -100,7 +99,7 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
 void IsoRunScreen::OnShow() {
   const int32_t key7 = m_StartLineMode == 1 ? kBlank : kKeyGraphic;
   const int32_t key5 =
-      g_CNC.Axes().IsChannelMode() == 1 && m_FromManual == 0 ? kKeyInspection : kBlank;
+      m_Machine.IsChannelMode() == 1 && m_FromManual == 0 ? kKeyInspection : kBlank;
   g_MainFrame.RegisterScreen(this, kTitleCycle, kKeyStart, kKeyStop, kKeyStep, kKeyRapid, key5,
                              kBlank, key7, kKeyEnd);
   {
@@ -137,7 +136,7 @@ void IsoRunScreen::NextRapidMode() {
 // refusal is silent.
 void IsoRunScreen::StartToolInspection() {
   if (screens::LiveCount("manual.screen") != 0) return;
-  if (g_CNC.Axes().IsChannelMode() != 1) return;
+  if (m_Machine.IsChannelMode() != 1) return;
   if (Channel(m_Channel).SaveInterruptionPoint() != 1) return;
   m_InspectionActive = 1;
   if (screens::LiveCount("manual.screen") == 0 && m_ManualOpen == 0) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "ui/auto/IsoRunScreen.h"
@@ -17,7 +18,6 @@ constexpr UCHAR kAxisColour = 9;
 constexpr UCHAR kAddressColour = 199;
 constexpr UCHAR kCommentColour = 82;
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 bool IsUpper(wchar_t c) { return c >= L'A' && c <= L'Z'; }
 

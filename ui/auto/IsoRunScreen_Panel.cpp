@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -21,7 +21,6 @@ constexpr int32_t kPlcWords = 400;
 constexpr int32_t kNoValue = -1000000000;
 constexpr int32_t kShowUncompensated = 0x4000;
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 std::wstring Format(const wchar_t* format, double v) {
   wchar_t text[64];
@@ -213,7 +212,7 @@ void IsoRunScreen::ShowLoadLabel(double source, PegPrompt* field) {
       if (a >= 1 && a <= 8) {
         wchar_t text[40];
         const long percent = std::min<long>(std::labs(m_Snap.PlcWord(k)), 100);
-        std::swprintf(text, 40, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(a - 1))),
+        std::swprintf(text, 40, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(a - 1))),
                       percent);
         SetFieldText(field, text);
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -32,7 +33,6 @@ constexpr int32_t kKeepLowerCase = 0x800;
 constexpr int32_t kGeneralEmergency = 8;  // "A009 - General Emergency"
 constexpr int32_t kWarnLimitSwitch = 23;  // "W024 - Limit Switch active"
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 // The text of a compile stage's box, and whether the box is titled with the error place.
 struct StageBox {
@@ -140,7 +140,7 @@ void IsoRunScreen::StartRefreshThread() {
   ReleaseRefreshThread();
   s_RefreshThread = _beginthreadex(nullptr, kStackSize, &IsoRunScreen::RefreshThreadEntry, this,
                                    0, nullptr);
-  if (s_RefreshThread) g_CNC.RegisterThread(s_RefreshThread, "ISO GUI");
+  if (s_RefreshThread) m_Machine.RegisterThread(s_RefreshThread, "ISO GUI");
 }
 
 unsigned IsoRunScreen::RefreshThreadEntry(void* screen) {
@@ -194,7 +194,7 @@ void IsoRunScreen::RestBetweenTurns() {
 }
 
 void IsoRunScreen::TakeSnapshot() {
-  TakeMachineSnapshot(m_Channel, m_RowMachineAxis, MachineSnapshot::kAxes, m_Snap);
+  m_Machine.TakeSnapshot(m_Channel, m_RowMachineAxis, MachineSnapshot::kAxes, m_Snap);
 }
 
 void IsoRunScreen::RefreshDisplays() {
@@ -346,7 +346,7 @@ void IsoRunScreen::ShowRapidKey() {
 
 void IsoRunScreen::ShowOverrideKey() {
   wchar_t text[64];
-  std::swprintf(text, 64, L"F %3.0f%c|S %3.0f%c", g_CNC.GetOverride(1), L'%', g_CNC.GetOverride(2),
+  std::swprintf(text, 64, L"F %3.0f%c|S %3.0f%c", m_Machine.GetOverride(1), L'%', m_Machine.GetOverride(2),
                 L'%');
   DrawLock lock;
   g_MainFrame.SetSoftKeyString(text, 5);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -19,7 +20,6 @@ constexpr uint32_t kWaitShownAfterMs = 3000;
 // The time to the end of a run the graphic channel did not estimate.
 constexpr const wchar_t* kTimeToEndUnknown = L"TO END --:--:--";
 
-IsoChannel& Channel(int32_t k) { return g_CNC.Iso().Channel(k); }
 
 std::wstring Widen(const std::string& s) {
   std::wstring out;

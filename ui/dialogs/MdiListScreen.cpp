@@ -1,6 +1,7 @@
 #include "ui/dialogs/MdiListScreen.h"
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "platform/gui/PegMessageQueue.h"
@@ -25,15 +26,14 @@ constexpr int32_t kSoftKeys[8] = {52, 651, 651, 651, 651, 282, 283, 284};
 PegRect ListRect(int x, int y) { return PegRect(x + 25, y + 75, x + 574, y + 281); }
 
 // The START request of the operator panel: input 18.6 or flag 23.6.
-bool StartRequested() {
-  PLC_Module& plc = g_CNC.Plc();
-  return plcbit::Input(plc, plcbit::kStartInput) || plcbit::Flag(plc, plcbit::kStartFlag);
+bool StartRequested(ScreenMachine& plc) {
+  return plc.Input(plcbit::kStartInput) || plc.Flag(plcbit::kStartFlag);
 }
 
 }  // namespace
 
-MdiListScreen::MdiListScreen(int x, int y, PegThing* parent)
-    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 338), FF_RAISED), m_Parent(parent), m_X(x), m_Y(y) {
+MdiListScreen::MdiListScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 338), FF_RAISED), m_Machine(machine), m_Parent(parent), m_X(x), m_Y(y) {
   Add(new PegTitle(L"MDI"), false);
   auto* hint = new PegPrompt(PegRect(x + 25, y + 295, x + 575, y + 324), PegTextThing::LookupString(498), kIdHint);
   hint->SetColor(0, kPaleYellow);
@@ -75,13 +75,13 @@ void MdiListScreen::Start() {
     const PEGCHAR* text = m_Field->DataGet();
     if (text && *text) {
       Narrow(text, line);
-      history.SetPendingCommand(line, -1);
+      history.SetPendingCommand(m_Machine.Channel(1), line, -1);
     }
   } else if (m_ListActive) {
     auto* row = static_cast<PegPrompt*>(m_List->GetSelected());
     if (row) {
       Narrow(row->DataGet(), line);
-      history.SetPendingCommand(line, m_List->GetSelectedIndex());
+      history.SetPendingCommand(m_Machine.Channel(1), line, m_List->GetSelectedIndex());
     }
   }
 }
@@ -159,7 +159,7 @@ SIGNED MdiListScreen::Message(const PegMessage& mesg) {
       KillTimer(kTimerId);
       return 0;
     case MSG_TIMER:
-      if (StartRequested()) {
+      if (StartRequested(m_Machine)) {
         Start();
         End(ID_OK);
       }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
@@ -36,8 +37,8 @@ PegPrompt* MakePrompt(int x, int y, int left, int top, int right, int bottom, ui
 }  // namespace
 
 MoveToPointDialog::MoveToPointDialog(int x, int y, double value1, double value2, double value3, PegThing* owner,
-                                     int32_t mode, int32_t channel)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Mode(mode), m_Owner(owner) {
+                                     int32_t mode, int32_t channel, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Machine(machine), m_Mode(mode), m_Owner(owner) {
   Add(new PegTitle(PegTextThing::LookupString(958)), false);
   m_Value[2] = MakePrompt(x, y, 140, 113, 299, 142, 2, false);
   m_Label[2] = MakePrompt(x, y, 110, 113, 139, 142, 3, true);
@@ -57,7 +58,7 @@ MoveToPointDialog::MoveToPointDialog(int x, int y, double value1, double value2,
     Widen(m_LabelText[0], "A1");
     Widen(m_LabelText[1], "A2");
   } else {
-    IsoChannel& iso = g_CNC.Iso().Channel(channel);
+    IsoChannel& iso = m_Machine.Channel(channel);
     const char letters[2][2] = {{char(iso.GetAxisLetter(0)), 0}, {char(iso.GetAxisLetter(1)), 0}};
     Widen(m_LabelText[0], letters[0]);
     Widen(m_LabelText[1], letters[1]);

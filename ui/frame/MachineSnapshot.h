@@ -1,7 +1,9 @@
 // What a screen shows of the machine in one refresh, read in one go: the axes, the modal codes,
 // the run state, the overrides and the tool data of one channel. The real-time cycle's values
 // are read inside the scheduler lock, so a refresh never shows a position of one tick beside a
-// following error of the next; the drawing thread then formats from this copy only.
+// following error of the next; the drawing thread then formats from this copy only. A screen
+// takes it through its ScreenMachine (TakeSnapshot), inside the kit's drawing lock, which
+// tool-table changes take.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +80,3 @@ struct MachineSnapshot {
 
   int32_t PlcWord(int32_t k) const { return k >= 0 && k < kPlcWords ? plcWords[k] : 0; }
 };
-
-// Reads the channel's state with the machine axes the screen's rows show (-1: none; rows past
-// `rows` have none); to be called inside the kit's drawing lock, which tool-table changes take.
-void TakeMachineSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
-                         MachineSnapshot& out);

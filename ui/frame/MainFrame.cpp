@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
 #include "io/plc/PlcBits.h"
@@ -219,7 +220,7 @@ void MainFrame::ForwardToMainWindow(int32_t titleId, const wchar_t* text) {
 void MainFrame::PostKey(int32_t key, int32_t data) {
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, static_cast<int16_t>(key), data));
   if (key == 13) {
-    g_CNC.WaitMs(100);
+    Machine().WaitMs(100);
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY_RELEASE, nullptr, 13, 0));
   }
 }
@@ -261,9 +262,9 @@ double MainFrame::GetMachineType() {
 
 bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
 
-bool MainFrame::IsIoImageBit0() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock0) != 0; }
-bool MainFrame::IsIoImageBit1() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock1) != 0; }
-bool MainFrame::IsIoImageBit2() { return plcbit::Flag(g_CNC.Plc(), plcbit::kMenuLock2) != 0; }
+bool MainFrame::IsIoImageBit0() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock0) != 0; }
+bool MainFrame::IsIoImageBit1() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock1) != 0; }
+bool MainFrame::IsIoImageBit2() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
 // The PLC asks in every real-time cycle: the editor kind's counter is looked up by its id only
@@ -279,7 +280,7 @@ int32_t MainFrame::GetEditorCount() {
   return count ? count() : 0;
 }
 
-bool MainFrame::IsUsbDiskInserted() { return g_CNC.IsUsbKeyInserted() != 0; }
+bool MainFrame::IsUsbDiskInserted() { return g_MainFrame.Machine().IsUsbKeyInserted() != 0; }
 
 bool MainFrame::FileExists(const char* path) {
   FILE* f = krn::fopen(path, "rb");
@@ -288,16 +289,16 @@ bool MainFrame::FileExists(const char* path) {
   return true;
 }
 
-void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_CNC.WriteStartUpLog(level, text); }
+void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_MainFrame.Machine().WriteStartUpLog(level, text); }
 
 // The pocketing engine reports its sweeps on the graphic channel's progress window, in the CNC
 // object's time base.
 void MainFrame::InstallPocketProgress() {
   BoolProgressHooks hooks;
-  hooks.timeMs = [] { return static_cast<int64_t>(g_CNC.GetTimeMs()); };
+  hooks.timeMs = [] { return static_cast<int64_t>(g_MainFrame.Machine().GetTimeMs()); };
   hooks.pocketChannel = [] { return g_MainFrame.GetPocketChannel(); };
   hooks.postProgress = [](uint32_t step) {
-    auto* window = static_cast<PegThing*>(g_CNC.Iso().Channel(3).GetProgressWindow());
+    auto* window = static_cast<PegThing*>(g_MainFrame.Machine().Channel(3).GetProgressWindow());
     g_MainFrame.PostUserMessage401D(1, static_cast<int32_t>(step), window);
   };
   SetBoolProgressHooks(hooks);

@@ -34,6 +34,7 @@ class MainWindow;
 class ServiceScreen;
 class MessageBox;
 class MainMenuAccess;
+class ScreenMachine;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -211,6 +212,12 @@ class MainFrame : public OperatorDisplay {
   // Tests: back to the state after construction (no window, no screens, empty lists).
   void ResetForTest();
 
+  // What the frame and its parts read and command on the machine, handed at install (start-up,
+  // before the GUI starts); it outlives the frame. Any thread (the pocketing progress reads it
+  // on the channels' threads).
+  void SetMachine(ScreenMachine& machine) { m_Machine.store(&machine, std::memory_order_release); }
+  ScreenMachine& Machine() { return *m_Machine.load(std::memory_order_acquire); }
+
   // ---- The widgets half of the frame (clipboard, editor slots, MDI history, shared files,
   // pictures): its members and operations go in this block. ----------------------------------
   // BEGIN widgets block
@@ -311,6 +318,7 @@ class MainFrame : public OperatorDisplay {
 
  private:
   friend class MainFrameProbe;
+  std::atomic<ScreenMachine*> m_Machine{nullptr};
   void ShowFileBox(int32_t title, int32_t text, PegThing* returnTo);
   bool SetMachineSet(bool lathe, PegThing* returnTo);
   char* AllocLine(const char* text);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/kernel.h"
@@ -80,7 +80,7 @@ void MainFrame::StartDeleteIsoProgramMemory() {
     if (!m_ReleaseWake) m_ReleaseWake = CreateEventA(nullptr, FALSE, FALSE, "Del. mem. wake");
   }
   m_ReleaseThread = _beginthreadex(nullptr, kJobStack, ReleaseJobEntry, this, 0, nullptr);
-  if (m_ReleaseThread) g_CNC.RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");
+  if (m_ReleaseThread) Machine().RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");
 }
 
 void MainFrame::QueueLinesForRelease(std::deque<char*>& lines) {
@@ -133,17 +133,17 @@ size_t MainFrame::GetPendingReleaseCount() {
 void MainFrame::StartDeleteDrawMemory() {
   if (m_DrawReleaseThread != 0) {
     WaitForSingleObject(m_DrawReleaseThread, INFINITE);
-    g_CNC.UnregisterThread(m_DrawReleaseThread);
+    Machine().UnregisterThread(m_DrawReleaseThread);
     CloseHandle(m_DrawReleaseThread);
     m_DrawReleaseThread = 0;
   }
   m_DrawReleaseThread = _beginthreadex(nullptr, kJobStack, DrawReleaseEntry, this, 0, nullptr);
-  if (m_DrawReleaseThread) g_CNC.RegisterThread(m_DrawReleaseThread, "Del. mem. draw");
+  if (m_DrawReleaseThread) Machine().RegisterThread(m_DrawReleaseThread, "Del. mem. draw");
 }
 
 unsigned MainFrame::DeleteDrawMemoryJob() {
   std::lock_guard<std::mutex> lock(m_DrawReleaseLock);
-  IsoChannel& graphic = g_CNC.Iso().Channel(3);
+  IsoChannel& graphic = Machine().Channel(3);
   ExecutionPosition position;
   graphic.GetExecutionPosition(&position);
   graphic.PathRecords().Clear();
@@ -161,13 +161,13 @@ void MainFrame::StopReleaseJobs() {
   if (m_ReleaseThread) {
     SetEvent(m_ReleaseWake);
     WaitForSingleObject(m_ReleaseThread, INFINITE);
-    g_CNC.UnregisterThread(m_ReleaseThread);
+    Machine().UnregisterThread(m_ReleaseThread);
     CloseHandle(m_ReleaseThread);
     m_ReleaseThread = 0;
   }
   if (m_DrawReleaseThread) {
     WaitForSingleObject(m_DrawReleaseThread, INFINITE);
-    g_CNC.UnregisterThread(m_DrawReleaseThread);
+    Machine().UnregisterThread(m_DrawReleaseThread);
     CloseHandle(m_DrawReleaseThread);
     m_DrawReleaseThread = 0;
   }

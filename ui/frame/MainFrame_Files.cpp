@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"
 #include "core/TextLines.h"
@@ -298,14 +299,14 @@ bool MainFrame::SetMachineSet(bool lathe, PegThing* returnTo) {
   };
   for (const Value& v : kSet) {
     if (lathe && !v.inLathe) continue;
-    g_CNC.SetParam(PAR_GENERAL, 0, v.number, lathe ? v.lathe : v.milling);
+    Machine().SetParam(PAR_GENERAL, 0, v.number, lathe ? v.lathe : v.milling);
   }
-  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1) {
+  if (Machine().SaveParamFile(PAR_GENERAL) != 1) {
     ShowFileBox(1098, 482, returnTo);
     return false;
   }
-  g_CNC.SetParam(PAR_AXIS, 0, axp::DIAMETER, lathe ? 1 : 0);
-  if (g_CNC.SaveParamFile(PAR_AXIS) != 1) {
+  Machine().SetParam(PAR_AXIS, 0, axp::DIAMETER, lathe ? 1 : 0);
+  if (Machine().SaveParamFile(PAR_AXIS) != 1) {
     ShowFileBox(1098, 482, returnTo);
     return false;
   }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
@@ -80,7 +80,8 @@ std::wstring MainWindow::AlarmLineText(int32_t code, const char* text, const wch
 
 // ---- Construction -----------------------------------------------------------------------------
 
-MainWindow::MainWindow(int x, int y) : PegWindow(PegRect(x, y, x + 799, y + 599), gui::FF_NONE) {
+MainWindow::MainWindow(int x, int y)
+    : PegWindow(PegRect(x, y, x + 799, y + 599), gui::FF_NONE), m_Machine(g_MainFrame.Machine()) {
   m_PlcState = Field(this, 5, 69, 23, gui::TJ_CENTER | gui::FF_NONE, kBandFill);
   m_Temperature = Field(this, 645, 709, 22, gui::TJ_CENTER | gui::FF_NONE, kBandFill);
   m_Page = Field(this, 715, 794, 21, gui::TJ_LEFT | gui::FF_NONE, kBandFill);
@@ -133,7 +134,7 @@ MainWindow::~MainWindow() {
 // ---- Messages ---------------------------------------------------------------------------------
 
 void MainWindow::FirstShow() {
-  g_CNC.StartMachineCycle();
+  m_Machine.StartMachineCycle();
   // The main menu sets itself on the frame as it is built.
   ScreenArgs args;
   args.parent = this;
@@ -421,7 +422,7 @@ void MainWindow::RefreshStatusFields() {
   std::snprintf(mb, sizeof mb, "%llu MB", static_cast<unsigned long long>(bytes / 1048576));
   std::wstring page = PegTextThing::LookupString(442);
   page += std::to_wstring(g_MainFrame.GetScreenCount());
-  const bool lower = plcbit::Flag(g_CNC.Plc(), plcbit::kPanelLowerCase) != 0;
+  const bool lower = m_Machine.Flag(plcbit::kPanelLowerCase) != 0;
   for (wchar_t& c : page) c = lower ? wchar_t(std::towlower(c)) : wchar_t(std::towupper(c));
   m_Date->DataSet(Widen(shownDate.c_str()).c_str());
   m_Time->DataSet(Widen(time).c_str());
@@ -434,7 +435,7 @@ void MainWindow::RefreshStatusFields() {
 }
 
 void MainWindow::RefreshTemperature() {
-  int32_t celsius = g_CNC.Plc().GetTemperature();
+  int32_t celsius = m_Machine.GetTemperature();
   int32_t limit = static_cast<int32_t>(gen::Get(gen::WARNING_TEMPERATURE));
   if (m_TemperatureAlarm) limit -= static_cast<int32_t>(gen::Get(gen::TEMPERATURE_HYSTERESIS));
   if (celsius > limit) {
@@ -451,18 +452,18 @@ void MainWindow::RefreshTemperature() {
 }
 
 void MainWindow::RefreshPlcState() {
-  PLC_Module& plc = g_CNC.Plc();
-  if (plcbit::Flag(plc, plcbit::kHomingRunning)) {
+  ScreenMachine& plc = m_Machine;
+  if (plc.Flag(plcbit::kHomingRunning)) {
     int32_t axis = plc.GetSelectedAxis();
     wchar_t letter[2] = {0, 0};
-    if (axis >= 0 && axis <= 255) letter[0] = wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis)));
+    if (axis >= 0 && axis <= 255) letter[0] = wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis)));
     m_PlcState->DataSet(letter);
     m_PlcState->SetColor(0, kYellow);
-  } else if (!g_CNC.Iso().Channel(0).IsPlcEnabled() || !g_CNC.Iso().Channel(1).IsPlcEnabled() ||
-             !g_CNC.Iso().Channel(2).IsPlcEnabled()) {
+  } else if (!m_Machine.Channel(0).IsPlcEnabled() || !m_Machine.Channel(1).IsPlcEnabled() ||
+             !m_Machine.Channel(2).IsPlcEnabled()) {
     m_PlcState->DataSet(L"STOP");
     m_PlcState->SetColor(0, PegColorRed);
-  } else if (plcbit::Flag(plc, plcbit::kCycleStop) && !plcbit::Flag(plc, plcbit::kAutoMode)) {
+  } else if (plc.Flag(plcbit::kCycleStop) && !plc.Flag(plcbit::kAutoMode)) {
     m_PlcState->DataSet(L"HOLD");
     m_PlcState->SetColor(0, PegColorRed);
   } else {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
@@ -92,7 +92,7 @@ void MainWindow::WriteAlarmHistory(const wchar_t* text, int32_t kind) {
   line += L"\r\n";
   bool failed = false;
   g_MainFrame.Lock();
-  FILE* f = g_CNC.OpenUnicodeFile(kAlarmHistoryPath, "ab");
+  FILE* f = m_Machine.OpenUnicodeFile(kAlarmHistoryPath, "ab");
   if (!f) {
     // Only a missing or empty file is created; a file that lost its mark is never overwritten.
     FileState state = StateOf(kAlarmHistoryPath);
@@ -117,7 +117,7 @@ void MainWindow::WriteAlarmHistory(const wchar_t* text, int32_t kind) {
 void MainWindow::ReportHistoryFailure(bool failed) {
   if (!failed) return;
   if (!m_HistoryErrorLogged.exchange(true)) {
-    g_CNC.WriteStartUpLog(3, "Can not open file history!");
+    m_Machine.WriteStartUpLog(3, "Can not open file history!");
     return;
   }
   if (m_HistoryBoxShown.exchange(true)) return;
@@ -133,7 +133,7 @@ void MainWindow::LoadAlarmHistory() {
   bool failed = false;
   bool noMemory = false;
   g_MainFrame.Lock();
-  FILE* f = g_CNC.OpenUnicodeFile(kAlarmHistoryPath, "rb");
+  FILE* f = m_Machine.OpenUnicodeFile(kAlarmHistoryPath, "rb");
   if (f) {
     std::fclose(f);
   } else if (StateOf(kAlarmHistoryPath) == FileState::Other) {
@@ -157,7 +157,7 @@ void MainWindow::LoadAlarmHistory() {
       if (!ReplaceHistory(kAlarmHistoryPath, pieces)) failed = true;
     }
   }
-  f = g_CNC.OpenUnicodeFile(kAlarmHistoryPath, "rb");
+  f = m_Machine.OpenUnicodeFile(kAlarmHistoryPath, "rb");
   if (!f) {
     if (StateOf(kAlarmHistoryPath) != FileState::Other) {
       FILE* created = krn::fopen(kAlarmHistoryPath, "wb");
@@ -170,7 +170,7 @@ void MainWindow::LoadAlarmHistory() {
     std::fseek(f, 2, SEEK_SET);
     wchar_t line[kLineLimit + 2];
     try {
-      while (g_CNC.ReadUnicodeLine(line, int32_t(kLineLimit + 1), f)) {
+      while (m_Machine.ReadUnicodeLine(line, int32_t(kLineLimit + 1), f)) {
         std::wstring text = line;
         if (!text.empty() && text.back() == L'\r') text.pop_back();
         m_HistoryList.push_back(std::move(text));

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
+#include "iso/IsoChannel.h"
 #include "core/ReplacementFile.h"
-#include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 
 MdiHistory::MdiHistory() { std::snprintf(m_Path, sizeof m_Path, "%s\\%s", "C:\\TEMP", "MDI.TXT"); }
@@ -88,11 +87,11 @@ void MdiHistory::Insert(const char* command, int32_t index) {
 
 // A command the channel does not take (a line is still queued or running) never runs: the line
 // already queued keeps its record.
-void MdiHistory::SetPending(const char* command, int32_t index) {
+void MdiHistory::SetPending(IsoChannel& iso1, const char* command, int32_t index) {
   std::string text = command ? std::string(command).substr(0, 300) : std::string();
   int32_t line = 0;
   if (!text.empty()) {
-    line = g_CNC.Iso().Channel(1).PostImmediateLine(text.c_str());
+    line = iso1.PostImmediateLine(text.c_str());
     if (line == 0) return;
   }
   m_PendingFlag = 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class IsoChannel;
+
 class MdiHistory {
  public:
   static constexpr int32_t kMaxEntries = 50;
@@ -31,8 +33,10 @@ class MdiHistory {
   // Records the command about to run (null or empty: none; index -1: a new command) and queues
   // a non-empty one on ISO channel 1. A command the channel does not take (a line is still
   // queued or running) changes nothing: it never runs.
-  void SetPending(const char* command, int32_t index);
-  void SetPendingCommand(const char* command, int32_t index) { SetPending(command, index); }
+  void SetPending(IsoChannel& iso1, const char* command, int32_t index);
+  void SetPendingCommand(IsoChannel& iso1, const char* command, int32_t index) {
+    SetPending(iso1, command, index);
+  }
   void CommitPending();
   // A pending command that failed: forgotten (text empty, index -1).
   void DropPending();

@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <string>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
@@ -13,6 +12,8 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
+#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 
 namespace plcreload {
 
@@ -21,18 +22,18 @@ constexpr int32_t kPanelKeyStop = 44;
 constexpr int32_t kStopMachineType = 3;
 }  // namespace
 
-bool IsStopRequested() {
-  PLC_Module& plc = g_CNC.Plc();
-  return plcbit::Input(plc, plcbit::kAbortInput) || plcbit::Flag(plc, plcbit::kAbortFlag) ||
+bool IsStopRequested(ScreenMachine& machine) {
+  ScreenMachine& plc = machine;
+  return plc.Input(plcbit::kAbortInput) || plc.Flag(plcbit::kAbortFlag) ||
          (gen::Int(gen::CNC_KEYBOARD) == kStopMachineType && plc.GetTemporary(PLC_U_PANEL_KEY) == kPanelKeyStop);
 }
 
-void LoadChannels(PegThing* returnTo, bool withSlot) {
+void LoadChannels(ScreenMachine& machine, PegThing* returnTo, bool withSlot) {
   static const int32_t kNames[3] = {3395, 3393, 3394};  // "PLC Channel", "Channel 1 ISO", "Channel 2 ISO"
   // The screen may be closed while a box runs: the next boxes go back to none.
   PegPresentationManager::Watch back(returnTo);
   for (int32_t kind : {0, 1, 2}) {
-    IsoChannel& ch = g_CNC.Iso().Channel(kind);
+    IsoChannel& ch = machine.Channel(kind);
     int32_t failed = -1;
     if (ch.LoadPlcPrograms(&failed) == 1) {
       ch.SetPlcEnabled(true);

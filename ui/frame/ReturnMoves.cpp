@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "ui/frame/ScreenMachine.h"
 
-std::string BuildReturnLines(int32_t channel, MissingAxis missing) {
-  IsoChannel& ch = g_CNC.Iso().Channel(channel);
+std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxis missing) {
+  IsoChannel& ch = machine.Channel(channel);
   int32_t n = gen::Int(gen::HOMING_ORDER_COUNT);
   if (n > 8) n = 8;
   std::string out;
@@ -21,7 +20,7 @@ std::string BuildReturnLines(int32_t channel, MissingAxis missing) {
     if (missing == MissingAxis::EmptyLine) line[0] = '\n';
     for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
       const uint8_t letter = ch.GetAxisLetter(a);
-      if (ch.GetMachineAxisOfLetter(letter) != m || g_CNC.Axes().GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
+      if (ch.GetMachineAxisOfLetter(letter) != m || machine.GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
         continue;
       double p = ch.GetTargetPosition(a);
       if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0;

@@ -7,8 +7,10 @@
 #include <string>
 
 // What stands for an axis of the order that the channel lacks or does not use.
+class ScreenMachine;
+
 enum class MissingAxis { EmptyLine, NoLine };
 
 // "G0 <letter><position>\n" for each axis of the homing order that the channel has and that is
 // in use (a diameter axis doubled).
-std::string BuildReturnLines(int32_t channel, MissingAxis missing);
+std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxis missing);

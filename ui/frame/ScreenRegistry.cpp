@@ -52,6 +52,7 @@ PegThing* Open(std::string_view id, const ScreenArgs& args) {
   if (!k || k->modal || !k->make) return nullptr;
   ScreenArgs a = args;
   if (!a.parent) a.parent = g_MainFrame.GetMainWindow();
+  if (!a.machine) a.machine = &g_MainFrame.Machine();
   PegThing* screen = k->make(a);
   if (!screen) return nullptr;
   if (a.parent) {
@@ -65,7 +66,9 @@ PegThing* Open(std::string_view id, const ScreenArgs& args) {
 SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo) {
   const ScreenKind* k = Find(id);
   if (!k || !k->modal || !k->make) return 0;
-  auto* window = dynamic_cast<PegWindow*>(k->make(args));
+  ScreenArgs a = args;
+  if (!a.machine) a.machine = &g_MainFrame.Machine();
+  auto* window = dynamic_cast<PegWindow*>(k->make(a));
   if (!window) return 0;
   // The opener may be closed while the screen runs: the focus goes back only to one that lives.
   PegPresentationManager::Watch opener(returnTo);

@@ -12,9 +12,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gui/gui.h"
+
+class ScreenMachine;
 
 // What an opener hands a kind's factory; each kind says which of them it reads.
 struct ScreenArgs {
@@ -25,6 +28,9 @@ struct ScreenArgs {
   const wchar_t* text = nullptr;  // a folder the screen starts in
   const char* path = nullptr;     // a file the screen works on
   void* service = nullptr;        // an object the screen shows (a server)
+  // What the screen reads and commands on the machine (the frame's, handed at install, unless
+  // the opener names one).
+  ScreenMachine* machine = nullptr;
 };
 
 struct ScreenKind {
@@ -56,7 +62,8 @@ PegThing* Open(std::string_view id, const ScreenArgs& args);
 // result, or 0 for an unknown id.
 SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo);
 
-// A kind built as `new Screen(0, 35, parent)` that takes the opener's flag (the least screens).
+// A kind built as `new Screen(0, 35, parent)`, or with the machine after the parent when the
+// screen takes one, that takes the opener's flag (the least screens).
 template <class Screen>
 void RegisterLeast(const char* id, int32_t title, const char* file, int32_t access = 0) {
   ScreenKind k;
@@ -64,7 +71,11 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
   k.title = title;
   k.access = access;
   k.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new Screen(0, 35, a.parent);
+    Screen* s = nullptr;
+    if constexpr (std::is_constructible_v<Screen, int, int, PegThing*, ScreenMachine&>)
+      s = new Screen(0, 35, a.parent, *a.machine);
+    else
+      s = new Screen(0, 35, a.parent);
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -73,7 +84,8 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
   Register(k);
 }
 
-// A modal kind built as `new Dialog(X, Y, opener)`.
+// A modal kind built as `new Dialog(X, Y, opener)`, or with the machine after the opener when
+// the dialog takes one.
 template <class Dialog, int X, int Y>
 void RegisterModal(const char* id, int32_t title, const char* file, int32_t access = 0) {
   ScreenKind k;
@@ -81,7 +93,12 @@ void RegisterModal(const char* id, int32_t title, const char* file, int32_t acce
   k.title = title;
   k.access = access;
   k.modal = true;
-  k.make = [](const ScreenArgs& a) -> PegThing* { return new Dialog(X, Y, a.opener); };
+  k.make = [](const ScreenArgs& a) -> PegThing* {
+    if constexpr (std::is_constructible_v<Dialog, int, int, PegThing*, ScreenMachine&>)
+      return new Dialog(X, Y, a.opener, *a.machine);
+    else
+      return new Dialog(X, Y, a.opener);
+  };
   k.file = file;
   Register(k);
 }

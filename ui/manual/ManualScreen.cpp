@@ -5,14 +5,13 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -56,8 +55,10 @@ void ManualScreen::PostToSelf(uint16_t type) { PostTo(m_Screen, type); }
 
 ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo,
                            int32_t otUnlock, int32_t channel, uint8_t* openFlag, PegThing* opener,
-                           uint8_t openLoop)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_OpenerAlive(opener) {
+                           uint8_t openLoop, ScreenMachine& machine)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
+      m_Machine(machine),
+      m_OpenerAlive(opener) {
   SetColor(0, 63);
   RemoveStatus(0x18);
   CreateWidgets();
@@ -78,7 +79,7 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   // The gear line shows only on machines whose PLC announces gears.
   if (Flag(plcbit::kGearShown) == 0) Remove(m_GearText, false);
   InitDisplays();
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   if (m_MachineType == 1 || m_MachineType == 4)
     UpdateRadiusModeFromTool(g_RememberedTool == -1 || g_RememberedTool != ch.GetActiveTool());
   else
@@ -98,14 +99,14 @@ void ManualScreen::ReadStartParameters() {
   const gen::Number bars[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE, gen::USER_LINE1_TAG,
                               gen::AXIS_LOAD_SOURCE,    gen::USER_LINE2_VALUE, gen::USER_LINE2_TAG};
   for (int i = 0; i < 6; ++i) m_BarParams[i] = Gen(bars[i]);
-  m_PendingMFunction = g_CNC.Iso().Channel(m_Channel).GetPendingMFunction();
+  m_PendingMFunction = m_Machine.Channel(m_Channel).GetPendingMFunction();
   m_Control.SetMFunctionPending(m_PendingMFunction != 0.0);
 }
 
 // In over-travel mode the axes jog in feed per minute: G94 now, G95 again at closing.
 void ManualScreen::SwitchFeedModeForOverTravel() {
   if (m_OtUnlockMode != 1) return;
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   if ((ch.GetStatusBits(nullptr) & 2u) == 0) return;
   ch.QueueCommandLine("G94");
   m_FeedModeSwitched = 1;
@@ -123,7 +124,7 @@ ManualScreen::~ManualScreen() {
     // before the box came) gets none: it is woken, else this wait would never end.
     SetEvent(m_BoxDone);
     WaitForSingleObject(s_CycleThread, INFINITE);
-    g_CNC.UnregisterThread(s_CycleThread);
+    m_Machine.UnregisterThread(s_CycleThread);
     CloseHandle(s_CycleThread);
     s_CycleThread = 0;
   }
@@ -133,9 +134,9 @@ ManualScreen::~ManualScreen() {
   const bool lost = m_OpenerAlive.Lost();
   if (m_OpenFlag && !lost) *m_OpenFlag = 0;
   if (m_OtUnlockMode == 1 && m_FeedModeSwitched == 1)
-    g_CNC.Iso().Channel(m_Channel).QueueCommandLine("G95");
+    m_Machine.Channel(m_Channel).QueueCommandLine("G95");
   if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1 && !lost) PostTo(m_Opener, MSG_LINES_MEMORISED);
-  g_CNC.Genm().ExecM16FromManual(m_Channel);
+  m_Machine.ExecM16FromManual(m_Channel);
   SetFlag(1, 6, 0);
   if (PegThing* run = m_ReturnScreen.load(); run && !lost)
     PostTo(run, MSG_REPOSITIONING_DONE);
@@ -149,7 +150,7 @@ ManualScreen::~ManualScreen() {
 
 void ManualScreen::RestoreOverrideSelectors() {
   for (int32_t a = 0; a < 8; ++a)
-    g_CNC.Axes().SetAxisParam(a, axs::OVERRIDE, AxisParam(a, axp::POTENTIOMETER));
+    m_Machine.SetAxisParam(a, axs::OVERRIDE, AxisParam(a, axp::POTENTIOMETER));
 }
 
 // ---- Layout -------------------------------------------------------------------------------------
@@ -331,7 +332,7 @@ void ManualScreen::CollectAxisWidgets() {
 }
 
 void ManualScreen::InitAxisTables() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   m_AxisCount = ch.GetAxisCount();
   if (m_AxisCount > kRows) m_AxisCount = kRows;
   if (m_AxisCount < 0) m_AxisCount = 0;

@@ -31,11 +31,14 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MachineSnapshot.h"
+#include "ui/frame/ScreenMachine.h"
 #include "ui/manual/control/ManualControl.h"
 #include "ui/widgets/DrawGuard.h"
 
+class IsoChannel;
 struct NumberField;
 class MainWindow;
+class ScreenMachine;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
@@ -81,9 +84,11 @@ class ManualScreen : public PegWindow, private ManualControlView {
 
   // x, y: top-left corner; isoMemo, otUnlock: 1 selects the mode; channel: ISO channel 1 or 2;
   // openFlag: the opener's flag, written 0 by the destructor; opener: receives 0x4030 and
-  // 0x403F; openLoop: 1 when the open-loop drive test opens the screen.
+  // 0x403F; openLoop: 1 when the open-loop drive test opens the screen; machine: what it reads
+  // and commands.
   ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo, int32_t otUnlock,
-               int32_t channel, uint8_t* openFlag, PegThing* opener, uint8_t openLoop);
+               int32_t channel, uint8_t* openFlag, PegThing* opener, uint8_t openLoop,
+               ScreenMachine& machine);
   ~ManualScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -130,14 +135,15 @@ class ManualScreen : public PegWindow, private ManualControlView {
   static double AxisParam(int32_t machineAxis, axp::Number n) {
     return ManualControl::AxisParam(machineAxis, n);
   }
-  static int32_t Input(int32_t byte, int32_t bit) { return ManualControl::Input(byte, bit); }
-  static int32_t Flag(int32_t byte, int32_t bit) { return ManualControl::Flag(byte, bit); }
-  static int32_t Input(const PlcBit& b) { return ManualControl::Input(b); }
-  static int32_t Flag(const PlcBit& b) { return ManualControl::Flag(b); }
-  static void SetFlag(int32_t byte, int32_t bit, int32_t value) {
-    ManualControl::SetFlag(byte, bit, value);
+  int32_t Input(int32_t byte, int32_t bit) { return m_Control.Input(byte, bit); }
+  int32_t Flag(int32_t byte, int32_t bit) { return m_Control.Flag(byte, bit); }
+  int32_t Input(const PlcBit& b) { return m_Control.Input(b); }
+  int32_t Flag(const PlcBit& b) { return m_Control.Flag(b); }
+  void SetFlag(int32_t byte, int32_t bit, int32_t value) {
+    m_Control.SetFlag(byte, bit, value);
   }
-  static bool IsStopKeyPressed() { return ManualControl::IsStopKeyPressed(); }
+  bool IsStopKeyPressed() { return m_Control.IsStopKeyPressed(); }
+  IsoChannel& Channel(int32_t n) const { return m_Machine.Channel(n); }
 
   // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
   SIGNED OnShow(const PegMessage& mesg);
@@ -208,7 +214,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   static HANDLE s_CycleThread;
 
   // ---- Machine control of manual mode ----------------------------------------------------------
-  ManualControl m_Control{*this};
+  ScreenMachine& m_Machine;
+  ManualControl m_Control{m_Machine, *this};
 
   // ---- Links and arguments ---------------------------------------------------------------------
   TimedFlag m_PlcMemoRequest1;

@@ -3,13 +3,12 @@
 // and the readouts.
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 
@@ -22,13 +21,13 @@ void ManualScreen::StartCycleThread() {
   m_CycleThreadRunning = 1;
   if (s_CycleThread != 0) {
     WaitForSingleObject(s_CycleThread, INFINITE);
-    g_CNC.UnregisterThread(s_CycleThread);
+    m_Machine.UnregisterThread(s_CycleThread);
     CloseHandle(s_CycleThread);
     s_CycleThread = 0;
   }
   s_CycleThread = _beginthreadex(nullptr, kWorkerStack, &ManualScreen::CycleThreadEntry, this, 0,
                                  nullptr);
-  if (s_CycleThread != 0) g_CNC.RegisterThread(s_CycleThread, "Cycle Manual");
+  if (s_CycleThread != 0) m_Machine.RegisterThread(s_CycleThread, "Cycle Manual");
 }
 
 unsigned ManualScreen::CycleThreadEntry(void* screen) {
@@ -36,7 +35,7 @@ unsigned ManualScreen::CycleThreadEntry(void* screen) {
 }
 
 int32_t ManualScreen::CycleThreadLoop() {
-  while (m_CycleThreadRunning && g_CNC.IsEmergency() == 0 && !krn::IsStopRequested()) CycleTurn();
+  while (m_CycleThreadRunning && m_Machine.IsEmergency() == 0 && !krn::IsStopRequested()) CycleTurn();
   // The screen must outlive any dialog it still shows (at the stop the screens close, and the
   // dialogs with them, as the GUI ends).
   while (m_ModalChildOpen) WaitNextTick();

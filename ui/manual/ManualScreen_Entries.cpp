@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int kEntryX = 200;
 constexpr int kEntryY = 175;
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 // The entries: the feed within the current axis's rapid jog speed (the end set when asked), the
 // spindle speed (clamped to 0 .. the spindle's maximum), tool, correctors and origin 0..250, the
@@ -174,9 +172,8 @@ void ManualScreen::ResetOrigin() {
   IsoChannel& ch = Channel(m_Channel);
   const int32_t axis = m_Control.m_HandwheelAxis;
   const int32_t machine = CurrentMachineAxis();
-  AXES_Module& axes = g_CNC.Axes();
-  if (machine >= 0 && axes.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
-    axes.ResetAxis(machine);
+  if (machine >= 0 && m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
+    m_Machine.ResetAxis(machine);
   wchar_t title[301];
   std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(ch.GetActiveOrigin()),
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
@@ -198,7 +195,7 @@ void ManualScreen::ResetOrigin() {
   if (radiusMode == 1) v += r;
   if (radiusMode == 2) v -= r;
   if (result == gui::ID_OK) {
-    if (m_Control.m_JogInhibit != 0 && machine >= 0) v += axes.GetFollowingError(machine);
+    if (m_Control.m_JogInhibit != 0 && machine >= 0) v += m_Machine.GetFollowingError(machine);
     ch.SetOriginToValue(ch.GetActiveOrigin(), axis, v);
   }
   EndEntry(false);

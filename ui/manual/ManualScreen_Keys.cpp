@@ -7,12 +7,11 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -116,7 +115,7 @@ void ManualScreen::OnStartRequest() {
 void ManualScreen::OnThreadEnded() {
   if (s_CycleThread) {
     WaitForSingleObject(s_CycleThread, INFINITE);
-    g_CNC.UnregisterThread(s_CycleThread);
+    m_Machine.UnregisterThread(s_CycleThread);
     CloseHandle(s_CycleThread);
     s_CycleThread = 0;
   }
@@ -262,10 +261,10 @@ SIGNED ManualScreen::OnKey(const PegMessage& mesg) {
 bool ManualScreen::HandleSoftPotKey(int32_t key, int32_t p93) {
   if ((p93 & 4) == 0) return false;
   switch (key) {
-    case gui::KEY_PAGE_UP: g_CNC.IncreaseSoftPot1(); return true;
-    case gui::KEY_PAGE_DOWN: g_CNC.DecreaseSoftPot1(); return true;
-    case gui::KEY_RIGHT: g_CNC.IncreaseSoftPot2(); return true;
-    case gui::KEY_LEFT: g_CNC.DecreaseSoftPot2(); return true;
+    case gui::KEY_PAGE_UP: m_Machine.IncreaseSoftPot1(); return true;
+    case gui::KEY_PAGE_DOWN: m_Machine.DecreaseSoftPot1(); return true;
+    case gui::KEY_RIGHT: m_Machine.IncreaseSoftPot2(); return true;
+    case gui::KEY_LEFT: m_Machine.DecreaseSoftPot2(); return true;
     default: return false;
   }
 }
@@ -443,7 +442,7 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       return true;
     case 651:
       if (ot || inhibit || m_Control.m_NoJogAxis) return true;
-      if (g_CNC.Axes().GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
+      if (m_Machine.GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
           0.0)
         return true;
       if (m_Page == 0) {
@@ -538,7 +537,7 @@ bool ManualScreen::HandleRepositioningKey(int32_t key) {
   if (key < 650 || key > 656) return false;
   if (m_EntryBusy || m_Control.m_NoJogAxis) return true;
   const int32_t axis = m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis);
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   switch (key) {
     case 654: ch.PrepareAxisReturn(axis); break;
     case 655: ch.RestoreAxisReturnSettings(axis); break;
@@ -554,7 +553,7 @@ bool ManualScreen::HandleRepositioningKey(int32_t key) {
 // ---- Soft-key pages -----------------------------------------------------------------------------
 
 void ManualScreen::ShowPageSoftKeys() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   const int32_t count = ch.GetAxisCount();
   m_ThirdAxis = count > 2 ? 2 : -1;
   m_FourthAxis = count > 3 ? 3 : -1;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "geometry/constructions/GeomHelper.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -42,7 +42,6 @@ constexpr int kInclined = 12;
 std::atomic<int32_t> s_RememberedRadiusMode{0};
 std::atomic<int32_t> s_RadiusModeTool{-1};
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 // The position a tool's measured axis is to read, as the operator types it.
 constexpr NumberField kToolPosition{.caption = 1075, .min = -99999999, .max = 99999999};
@@ -61,7 +60,7 @@ double ManualScreen::ActualPosition(int32_t channelAxis) {
   IsoChannel& ch = Channel(m_Channel);
   double p = ch.GetTargetPosition(channelAxis);
   const int32_t machine = ch.GetMachineAxis(channelAxis);
-  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= g_CNC.Axes().GetFollowingError(machine);
+  if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= m_Machine.GetFollowingError(machine);
   return p;
 }
 
@@ -75,7 +74,7 @@ void ManualScreen::MemoPlanePoint(double* x, double* y) {
 void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
   m_ModalChildOpen = 1;
   auto* dialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
-                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel);
+                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
   m_MoveDialog = dialog;
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
@@ -100,7 +99,7 @@ void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
 void ManualScreen::AskPlaneConfirmation(int32_t mode, int32_t v) {
   m_ModalChildOpen = 1;
   auto* dialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
-                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel);
+                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
   m_MoveDialog = dialog;
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
@@ -199,21 +198,19 @@ SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData - gui::KEY_F1;
   if (key < 0 || key > 7) return 0;
   IsoChannel& ch = Channel(m_Channel);
-  AXES_Module& axes = g_CNC.Axes();
   auto position = [&](int32_t channelAxis) {
     const int32_t m = channelAxis >= 0 ? ch.GetMachineAxis(channelAxis) : -1;
-    return m >= 0 ? axes.GetAxisPosition(m) : 0.0;
+    return m >= 0 ? m_Machine.GetAxisPosition(m) : 0.0;
   };
   const Vec3 point{position(ch.GetPlaneAxis1()), position(ch.GetPlaneAxis2()), position(ch.GetToolAxis())};
-  MATH_Module& math = g_CNC.Math();
-  Plane3DData* plane = math.GetPlane3DData();
+  Plane3DData* plane = m_Machine.GetPlane3DData();
   Vec3* const groups[7] = {&plane->P0, &plane->P1, &plane->P2, &plane->P3, &plane->Q0, &plane->Q1, &plane->Q2};
   if (key <= 6) *groups[key] = point;
   if (key <= 2) {
     BackToPageZero();
   } else if (key == 3) {
     double rotX = 0.0, rotY = 0.0;
-    if (math.Plane3DFromPoints(rotX, rotY) != 1) return 0;  // page 9 stays
+    if (m_Machine.Plane3DFromPoints(rotX, rotY) != 1) return 0;  // page 9 stays
     plane->VERTEX = Vec3{0.0, 0.0, 0.0};
     if (ch.SavePlane3D() == 1) {
       ch.AddFrameTransform(0, 0.0, 0.0, 0.0, rotX, 0.0, 0.0);
@@ -270,7 +267,7 @@ SIGNED ManualScreen::OnToolMemoPageKey(const PegMessage& mesg) {
 
 // Writes the tool file and reloads the channel's correctors; false (box shown) when not saved.
 bool ManualScreen::SaveToolsAndReload(int32_t record) {
-  const bool saved = record < 0 ? g_CNC.SaveParamFile(PAR_TOOLS) != 0 : g_CNC.SaveToolFile(record) != 0;
+  const bool saved = record < 0 ? m_Machine.SaveParamFile(PAR_TOOLS) != 0 : m_Machine.SaveToolFile(record) != 0;
   PegPresentationManager::Watch self(this);
   if (!saved) g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
   if (!self.Get()) return false;
@@ -315,8 +312,8 @@ void ManualScreen::LearnToolLength() {
     const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
     const double p = ch.GetTargetPosition(axis);
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
-    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += g_CNC.Axes().GetFollowingError(machine);
-    ToolRecord* record = g_CNC.GetToolRecord(h - 1);
+    if (m_Control.m_JogInhibit == 1 && machine >= 0) d += m_Machine.GetFollowingError(machine);
+    ToolRecord* record = m_Machine.GetToolRecord(h - 1);
     {
       DrawGuard guard(this);
       if (index == 0)
@@ -335,7 +332,7 @@ void ManualScreen::LearnToolLength() {
 void ManualScreen::EditRadiusCorrector() {
   IsoChannel& ch = Channel(m_Channel);
   const int32_t d = ch.GetCorrector();
-  ToolRecord* record = d >= 1 && d <= TOOL_RECORDS ? g_CNC.GetToolRecord(d - 1) : nullptr;
+  ToolRecord* record = d >= 1 && d <= TOOL_RECORDS ? m_Machine.GetToolRecord(d - 1) : nullptr;
   double radius = record ? record->R : 0.0;
   double offset = record ? record->OR : 0.0;
   m_ModalChildOpen = 1;
@@ -364,7 +361,7 @@ void ManualScreen::OpenToolData() {
   const int32_t tool = Channel(m_Channel).GetActiveTool();
   if (tool < 1) return;
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
-    m_ToolTableCopy[k] = *g_CNC.GetToolRecord(k);
+    m_ToolTableCopy[k] = *m_Machine.GetToolRecord(k);
     m_ToolChanged[k] = 0;
   }
   uint8_t changed = 0;
@@ -389,9 +386,9 @@ void ManualScreen::OpenToolData() {
       if (!m_ToolChanged[k]) continue;
       {
         DrawGuard guard(this);
-        *g_CNC.GetToolRecord(k) = m_ToolTableCopy[k];
+        *m_Machine.GetToolRecord(k) = m_ToolTableCopy[k];
       }
-      if (g_CNC.SaveToolFile(k) == 0) {
+      if (m_Machine.SaveToolFile(k) == 0) {
         g_MainFrame.ShowMessageBox(1068, 436, this, nullptr);
         if (!self.Get()) return;
         break;
@@ -411,7 +408,7 @@ void ManualScreen::UpdateRadiusModeFromTool(int32_t takeFromTool) {
   if (takeFromTool) {
     s_RadiusModeTool = tool;
     g_RememberedTool = tool;
-    const int32_t type = g_CNC.GetToolRecord(tool - 1)->TYPE_TOOL;
+    const int32_t type = m_Machine.GetToolRecord(tool - 1)->TYPE_TOOL;
     s_RememberedRadiusMode = type == 2 ? 1 : (type == 1 ? 2 : 0);
     g_RememberedToolType = s_RememberedRadiusMode;
   }

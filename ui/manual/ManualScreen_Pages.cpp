@@ -4,12 +4,12 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -27,7 +27,6 @@ double s_PresetG91[4][8] = {};
 double s_PresetG90Speed = 0.0;
 double s_PresetG91Speed = 0.0;
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 }  // namespace
 
@@ -129,10 +128,10 @@ void ManualScreen::MemoReferencePositions(int32_t code) {
   for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
     const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(a));
     if (machine < 0 || machine >= 8) continue;
-    g_CNC.SetParam(PAR_AXIS, machine, code == 28 ? axp::G28_POSITION : axp::G29_POSITION,
-                   g_CNC.Axes().GetAxisPosition(machine));
+    m_Machine.SetParam(PAR_AXIS, machine, code == 28 ? axp::G28_POSITION : axp::G29_POSITION,
+                   m_Machine.GetAxisPosition(machine));
   }
-  g_CNC.SaveParamFile(kAxisFile);
+  m_Machine.SaveParamFile(kAxisFile);
   BackToPageZero();
 }
 
@@ -142,10 +141,10 @@ void ManualScreen::ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t t
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
   const bool on = AxisParam(machine, param) == 1.0;
-  g_CNC.SetParam(PAR_AXIS, machine, param, on ? 0.0 : 1.0);
+  m_Machine.SetParam(PAR_AXIS, machine, param, on ? 0.0 : 1.0);
   g_MainFrame.SetSoftKeyText(textId, key);
   if (!on && m_MainWindow) m_MainWindow->SetSoftKeyColorForId(key, 653);
-  g_CNC.ApplyParamFile(kAxisFile);
+  m_Machine.ApplyParamFile(kAxisFile);
   m_LimitsChanged = 1;
 }
 
@@ -153,17 +152,16 @@ void ManualScreen::MemoSoftwareLimit(axp::Number param) {
   if (m_Control.m_NoJogAxis) return;
   const int32_t machine = CurrentMachineAxis();
   if (machine < 0) return;
-  g_CNC.SetParam(PAR_AXIS, machine, param, g_CNC.Axes().GetAxisPosition(machine));
-  g_CNC.ApplyParamFile(kAxisFile);
+  m_Machine.SetParam(PAR_AXIS, machine, param, m_Machine.GetAxisPosition(machine));
+  m_Machine.ApplyParamFile(kAxisFile);
   m_LimitsChanged = 1;
 }
 
 bool ManualScreen::SaveAxisParams() {
-  GENM_Module& genm = g_CNC.Genm();
-  genm.StopAllSpindles();
-  g_CNC.ApplyParamFile(kAxisFile);
-  genm.StopAllSpindles();
-  if (g_CNC.SaveParamFile(kAxisFile) == 0) {
+  m_Machine.StopAllSpindles();
+  m_Machine.ApplyParamFile(kAxisFile);
+  m_Machine.StopAllSpindles();
+  if (m_Machine.SaveParamFile(kAxisFile) == 0) {
     g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
     return false;
   }
@@ -190,7 +188,7 @@ void ManualScreen::StepAxis(int32_t step) {
   SetAxisLabelsDirty(true);
   if (command == 4) {
     const bool usable =
-        g_CNC.Axes().GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_Control.m_NoJogAxis;
+        m_Machine.GetAxisParam(m_AxisMachine[axis], axs::FOLLOWING_ALARM) != 0.0 && !m_Control.m_NoJogAxis;
     m_Control.StartHandwheel(usable ? axis : -1);
   }
   ForgetJogSelection();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
@@ -17,7 +17,6 @@
 #include "iso/IsoModule.h"
 #include "macros/MacroForm.h"
 #include "macros/MacroFormCatalogue.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -45,7 +44,6 @@ char s_ArcRadiusText[18] = {};
 constexpr NumberField kArcRadius{.caption = 1086, .min = -99999999, .max = 99999999};
 const NumberFieldTable kNumberFields("ManualScreen arc radius", {&kArcRadius});
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 // Writes the lines into a new file; false when it cannot be opened or a write fails.
 bool WriteLines(const char* path, const std::string& text) {
@@ -119,7 +117,7 @@ void ManualScreen::OpenMacroSelection() {
 }
 
 bool ManualScreen::WriteManualMacroFile() {
-  const std::string lines = BuildReturnLines(m_Channel, MissingAxis::EmptyLine);
+  const std::string lines = BuildReturnLines(m_Machine, m_Channel, MissingAxis::EmptyLine);
   return WriteLines(kMacroFile, std::string(g_ManualMacroText) + "G80\n" + lines);
 }
 
@@ -143,7 +141,7 @@ void ManualScreen::OpenTouchProbe() {
 
 void ManualScreen::OpenMdiList() {
   m_ModalChildOpen = 1;
-  auto* dialog = new MdiListScreen(100, 130, m_MainWindow);
+  auto* dialog = new MdiListScreen(100, 130, m_MainWindow, m_Machine);
   m_MdiScreen = dialog;
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
@@ -189,7 +187,7 @@ void ManualScreen::MonitorChannelRequests() {
     ShowChannelState(L"MDI", kYellow, PegColorBlack);
     if (IsStopKeyPressed())
       for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a)
-        if (ch.GetMachineAxis(a) >= 0) g_CNC.Axes().StopAxis(ch.GetMachineAxis(a));
+        if (ch.GetMachineAxis(a) >= 0) m_Machine.StopAxis(ch.GetMachineAxis(a));
   }
   if (m != 0 && (m_IdleShown || double(m) != m_LastMShown)) {
     m_RequestBusy = true;
@@ -275,7 +273,7 @@ bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
   for (int32_t a = 0; a < count; ++a) {
     const int32_t machine = ch.GetMachineAxis(a);
     const bool shown = a < kRows && a < m_AxisCount && m_AxisVisible[a] != 0 && m_AxisVisible[a] <= 1;
-    if (!shown || machine < 0 || g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
+    if (!shown || machine < 0 || m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
       continue;
     const double p = ActualPosition(a);
     if (!arc && p == Snapshot(a)) continue;
@@ -360,14 +358,14 @@ void ManualScreen::FlushPlcLines() {
 
 void ManualScreen::AppendMLine() {
   char line[301];
-  std::snprintf(line, sizeof line, "M1 V%ld\n", long(g_CNC.Plc().GetTemporary(46)));
+  std::snprintf(line, sizeof line, "M1 V%ld\n", long(m_Machine.GetTemporary(46)));
   QueuePlcLine(line);
 }
 
 // One PLC handshake on flag byte 22: the request's rising edge acts once and is acknowledged; the
 // acknowledge falls with the request once the request has been answered for 500 ms.
 bool ManualScreen::ServiceHandshake(TimedFlag& flag, int32_t requestBit, int32_t ackBit) {
-  const uint32_t now = uint32_t(g_CNC.GetTimeMs());
+  const uint32_t now = uint32_t(m_Machine.GetTimeMs());
   if (!flag.set) {
     if (!Flag(22, requestBit)) return false;
     flag.set = 1;

@@ -9,13 +9,13 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
@@ -29,7 +29,6 @@ constexpr UCHAR kPanel = 168;
 constexpr int32_t kTemporaryWords = 400;
 constexpr size_t kLong = 301;
 
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
 
 void Widen(wchar_t* out, size_t size, const char* text) {
   size_t i = 0;
@@ -110,7 +109,7 @@ void ManualScreen::ClearTexts() {
 // ---- The refresh of one worker turn -----------------------------------------------------------
 
 void ManualScreen::RefreshReadouts() {
-  TakeMachineSnapshot(m_Channel, m_AxisMachine, kRows, m_Snap);
+  m_Machine.TakeSnapshot(m_Channel, m_AxisMachine, kRows, m_Snap);
   DrawAllPositions();
   if (AreAxisLabelsDirty()) {
     DrawAxisLabels();
@@ -390,7 +389,7 @@ double ManualScreen::ChooseFeed() {
 }
 
 void ManualScreen::DrawFeed() {
-  const double f = g_CNC.Axes().LimitFeedForOpenGuard(ChooseFeed());
+  const double f = m_Machine.LimitFeedForOpenGuard(ChooseFeed());
   const int32_t row = m_Control.m_HandwheelAxis;
   double o = row >= 0 && row < kRows && m_AxisMachine[row] >= 0 ? m_Snap.axes[row].override : 100.0;
   if (o > 100.0) o = 100.0;
@@ -522,7 +521,7 @@ void ManualScreen::ShowLoadLine(double param, PegPrompt* prompt, wchar_t* buffer
     Show(prompt, PegTextThing::LookupString(651));
     return;
   }
-  std::swprintf(buffer, kTextSize, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis - 1))),
+  std::swprintf(buffer, kTextSize, L"(%lc:%3ld%%)", wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis - 1))),
                 long(std::abs(m_Snap.PlcWord(n))));
   Show(prompt, buffer);
 }

@@ -14,7 +14,7 @@ void InstallManualScreens() {
   manual.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new ManualScreen(0, 35, g_MainFrame.GetMainWindow(), a.values[0], a.values[1],
                                a.values[2] ? a.values[2] : 1, a.openFlag, a.opener,
-                               static_cast<uint8_t>(a.values[3]));
+                               static_cast<uint8_t>(a.values[3]), *a.machine);
     if (a.values[4]) s->ShowSafetyLimitPage();
     if (a.values[5]) s->SetReturnScreen(a.opener);
     return s;

@@ -3,6 +3,7 @@
 // open by their registered ids (ui/frame/ScreenRegistry.h); the cycle menu's actions are in
 // ServiceScreen_Cycle.cpp, the service functions in ServiceScreen_Service.cpp.
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/Maintenance.h"
 #include "core/ProductionLog.h"
@@ -53,10 +54,10 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {0, 3,
        [](M& m, int32_t) {
          if (Production(gen::kProductionData) && Production(gen::kProductionRequired) &&
-             !g_CNC.Production().IsProdStarted())
+             !m.m_Machine.IsProductionStarted())
            return false;
          if (m.m_ToolPending) return false;
-         if (WarmUpCheck* w = g_CNC.GetWarmUpCheck(); w && w->CheckDue(1)) return false;
+         if (WarmUpCheck* w = m.m_Machine.GetWarmUpCheck(); w && w->CheckDue(1)) return false;
          return true;
        },
        [](M& m, int32_t) { m.EnterSubmenu(3); }},
@@ -108,7 +109,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
        [](M& m, int32_t) { m.OpenFileList(kFileListD, 1, 0, L"D:", 0, 1); }},
 
       // ---- Utility menu ------------------------------------------------------------------------
-      {5, 1, [](M&, int32_t) { return !g_CNC.Genm().IsChannelFree(1); },
+      {5, 1, [](M& m, int32_t) { return !m.m_Machine.IsChannelFree(1); },
        [](M& m, int32_t) {
          if (m.IsRunScreenOpen() || m.m_OpenFlag[kManual] || m.m_OpenFlag[kUnlockManual]) m.m_ToolLock = 1;
          m.m_ToolPending = 1;
@@ -118,14 +119,14 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {5, 4,
        [](M& m, int32_t) {
          if (m.IsRunScreenOpen() || m.IsManualScreenOpen()) return false;
-         Maintenance* maintenance = g_CNC.GetMaintenance();
+         Maintenance* maintenance = m.m_Machine.GetMaintenance();
          return maintenance && maintenance->GetWarmUpData()->enable;
        },
        [](M& m, int32_t) { screens::Run("commissioning.warm_up", ScreenArgs{}, &m); }},
       {5, 5, nullptr, [](M& m, int32_t) { m.OpenKept(kAlarmHistory, "ui.alarm_history", false); }},
-      {5, 6, nullptr, [](M&, int32_t) { g_CNC.PostInternalEmergency(); }},
-      {5, 7, nullptr, [](M&, int32_t) { g_CNC.PostEvent10011(1); }},
-      {5, 8, nullptr, [](M&, int32_t) { g_CNC.PostEvent10012(1); }},
+      {5, 6, nullptr, [](M& m, int32_t) { m.m_Machine.PostInternalEmergency(); }},
+      {5, 7, nullptr, [](M& m, int32_t) { m.m_Machine.PostEvent10011(1); }},
+      {5, 8, nullptr, [](M& m, int32_t) { m.m_Machine.PostEvent10012(1); }},
 
       // ---- Set-up menu -------------------------------------------------------------------------
       {8, 1, [](M& m, int32_t) { return m.CanOpenSubmenu(); },
@@ -140,7 +141,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {8, 4, nullptr, [](M& m, int32_t) { m.EnterSubmenu(84); }},
       {8, 5, nullptr, [](M& m, int32_t) { m.EnterSubmenu(85); }},
       // The image update is a maintenance job: behind the maintenance page's function 2.
-      {8, 6, [](M& m, int32_t) { return !g_CNC.IsUsbKeyInserted() || m.GateServiceFunction(m.m_Password, 2); },
+      {8, 6, [](M& m, int32_t) { return !m.m_Machine.IsUsbKeyInserted() || m.GateServiceFunction(m.m_Password, 2); },
        [](M& m, int32_t) {
          if (m.UpdateProgramImage())
            g_MainFrame.ShowMessageBox(3573, 3181, &m, PegTextThing::LookupString(kBlank));
@@ -209,7 +210,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {83, 2, [](M& m, int32_t) { return m.GateServiceFunction(m.m_Password, 7) != 0; },
        [](M& m, int32_t) {
          g_MainFrame.ShowBusyWindow(329);
-         const int32_t result = g_CNC.ConvertOldParamFile();
+         const int32_t result = m.m_Machine.ConvertOldParamFile();
          g_MainFrame.CloseBusyWindow(&m);
          if (result == 0)
            g_MainFrame.ShowMessageBox(1123, 388, &m, L"PAR33.TXT");
@@ -235,7 +236,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {831, 3, nullptr, [](M& m, int32_t) { m.EnterSubmenu(8313); }},
       {831, 4, nullptr,
        [](M& m, int32_t) {
-         IsoChannel& ch = g_CNC.Iso().Channel(1);
+         IsoChannel& ch = m.m_Machine.Channel(1);
          const int32_t s = ch.GetMachineAxis(ch.GetSpindleAxis());
          m.ParamList(150, 3, 3390, 1382, 1531, s + 1, false);
        }},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/ProductionLog.h"
 #include "core/params/GeneralParams.h"
@@ -88,8 +89,8 @@ const ServiceScreen::MenuDef* ServiceScreen::FindMenu(int32_t id) {
   return nullptr;
 }
 
-ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Parent(parent) {
+ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Parent(parent) {
   SetColor(0, PegColorBlack);
   const Pictures& pictures = BuiltInPictures();
   m_Animation = new PegAnimationWindow(PegRect(x + 250, y + 185, x + 549, y + 334), gui::FF_NONE, kFrames);
@@ -180,8 +181,8 @@ SIGNED ServiceScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW:
       if (!gen::Bit(gen::PRODUCTION_OPTIONS, gen::kProductionData) &&
-          g_CNC.Production().IsProdStarted())
-        g_CNC.Production().LogEvent(2, 0);
+          m_Machine.IsProductionStarted())
+        m_Machine.LogProductionEvent(2, 0);
       RegisterTopMenu();
       g_MainFrame.SetCurrentScreen(this);
       SetTimer(0, 2, 2);  // 50 GUI ticks a second / 25: 40 ms
@@ -257,7 +258,7 @@ void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
       } else {
         LoadChannelPlcPrograms();
         if (gen::Bit(gen::MASK_GENERIC_INPUTS, 1)) PresetAxesFromParameters();
-        if (g_CNC.HasStartupErrors()) g_MainFrame.ShowStartupErrorReport(1123, this);
+        if (m_Machine.HasStartupErrors()) g_MainFrame.ShowStartupErrorReport(1123, this);
       }
       g_MainFrame.LoadManualListActive();
       if (gen::Bit(gen::MASK_GENERIC_INPUTS, 0x1000)) g_MainFrame.ShowScreen(this);
@@ -282,7 +283,7 @@ void ServiceScreen::AskToolNumber() {
   m_ToolLock = 0;
   m_ToolPending = 0;
   char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_CNC.Iso().Channel(1).GetActiveTool()));
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_Machine.Channel(1).GetActiveTool()));
   auto* dialog = new TextEntryDialog(200, 175, text, this, this, 957, 5);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
@@ -290,14 +291,14 @@ void ServiceScreen::AskToolNumber() {
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
   int32_t n = 0;
-  if (TakeNumber(kMountedTool, std::string_view(text), n, this)) g_CNC.Genm().SetChannelToolNumber(1, n);
+  if (TakeNumber(kMountedTool, std::string_view(text), n, this)) m_Machine.SetChannelToolNumber(1, n);
 }
 
 // ---- Start-up steps -----------------------------------------------------------------------------
 
 void ServiceScreen::StepStartupProgress() {
   if (m_Progress == 0.0) g_MainFrame.ShowBusyWindow(325);
-  const bool interrupted = plcreload::IsStopRequested();
+  const bool interrupted = plcreload::IsStopRequested(m_Machine);
   bool ended = false;
   if (interrupted) {
     // An interrupted step queues the interruption only: the PLC programs are not loaded.
@@ -319,7 +320,7 @@ void ServiceScreen::StepStartupProgress() {
   }
 }
 
-void ServiceScreen::LoadChannelPlcPrograms() { plcreload::LoadChannels(this, true); }
+void ServiceScreen::LoadChannelPlcPrograms() { plcreload::LoadChannels(m_Machine, this, true); }
 
 void ServiceScreen::SelectMenuPicture() {
   const double value = gen::Get(gen::MENU_PICTURE);

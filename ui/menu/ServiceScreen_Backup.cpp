@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/menu/ServiceScreen.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -42,7 +43,7 @@ bool RunOpen() { return screens::LiveCount("auto.run") > 0; }
 
 // The machine must be homed first where general parameter 70 asks for it.
 bool ServiceScreen::HomedForCycle() {
-  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return false;
   }
@@ -101,7 +102,7 @@ void ServiceScreen::ChooseProgram(int32_t k) {
   if (g_MainFrame.CheckWindowLimit(this) || ManualOpen() || RunOpen() || IsCycleMenuBusy()) return;
   int32_t kind = 0;
   const wchar_t* root = L"C:\\ISO";
-  if (k != 8 && g_CNC.IsUsbKeyInserted()) {
+  if (k != 8 && m_Machine.IsUsbKeyInserted()) {
     kind = 1;
     root = L"D:";
   }
@@ -150,7 +151,7 @@ void ServiceScreen::ProgramStart(int32_t data) {
     AbandonStart();
     return;
   }
-  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_CYCLE) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     m_Recovery = 0;
     PegPresentationManager::Watch self(this);  // the menu may be closed while the box runs
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -90,10 +91,10 @@ void ServiceScreen::OpenParameterEditor(bool fresh) {
   if (!kind || !GateServiceFunction(m_Password, kind->access)) return;
   if (screens::LiveCount(id) == 0) {
     if (fresh) {
-      const double language = g_CNC.GetParam(PAR_GENERAL, 0, gen::LANGUAGE);
+      const double language = m_Machine.GetParam(PAR_GENERAL, 0, gen::LANGUAGE);
       if (!AskConfirmation(1123, 3104, L" ")) return;
-      for (int32_t file : {1, 2, 3, 4, 5, 6, 10, 7, 8}) g_CNC.SetDefaultParams(file);
-      g_CNC.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, language);
+      for (int32_t file : {1, 2, 3, 4, 5, 6, 10, 7, 8}) m_Machine.SetDefaultParams(file);
+      m_Machine.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, language);
     }
     m_OpenFlag[kParamEditor] = 1;
     ScreenArgs args;

@@ -1,6 +1,7 @@
 // The screens of other parts of the interface that the main menu opens: the manual screen in its
 // three forms, the automatic screen, the variables and language screens.
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "ui/frame/MainFrame.h"
@@ -36,10 +37,10 @@ static void ShowAgain(PegThing* screen) {
 }
 
 void ServiceScreen::OpenManualScreen() {
-  if (g_CNC.IsEmergency()) return;
+  if (m_Machine.IsEmergency()) return;
   if (MainFrame::IsAnyIoImageBit0to2() && !MainFrame::IsIoImageBit2()) return;
   if (IsRunScreenOpen()) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -52,7 +53,7 @@ void ServiceScreen::OpenManualScreen() {
 }
 
 void ServiceScreen::OpenUnlockManualScreen() {
-  if (g_CNC.IsEmergency() || IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
+  if (m_Machine.IsEmergency() || IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
   if (!IsManualScreenOpen() && m_OpenFlag[kUnlockManual] == 0) {
     NewManualScreen(kUnlockManual, 1, 0, 0);
   } else if (m_OpenFlag[kUnlockManual] == 1 && m_Kept[kUnlockManual]) {
@@ -62,7 +63,7 @@ void ServiceScreen::OpenUnlockManualScreen() {
 
 void ServiceScreen::OpenLimitManualScreen() {
   if (IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
     return;
   }
@@ -116,7 +117,7 @@ void ServiceScreen::OnManualMessage(uint16_t type) {
       EndOpenLoopTest();
       return;
     case menu::MSG_HOMED:
-      if (m_MenuId == 0 && plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed) &&
+      if (m_MenuId == 0 && m_Machine.Flag(plcbit::kAxesHomed) &&
           g_MainFrame.GetCurrentScreen() == this)
         OpenManualScreen();
       return;

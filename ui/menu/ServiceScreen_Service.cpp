@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -47,7 +47,7 @@ void ServiceScreen::OpenOffsetAdjustDialog() {
 // Both files or neither: each is copied under a temporary name first, then the two are renamed
 // over the image; a failed rename puts the previous files back.
 bool ServiceScreen::UpdateProgramImage() {
-  if (!g_CNC.IsUsbKeyInserted()) {
+  if (!m_Machine.IsUsbKeyInserted()) {
     g_MainFrame.ShowMessageBox(1067, 433, this, PegTextThing::LookupString(kBlank));
     return false;
   }
@@ -119,9 +119,9 @@ void ServiceScreen::SetSerialNumber() {
 
 void ServiceScreen::PowerOffMachine() {
   for (int32_t axis = 0; axis < 8; ++axis)
-    g_CNC.SetParam(PAR_GENERAL, 0, gen::At(gen::POWER_OFF_POSITION_FIRST, axis),
-                   g_CNC.Axes().GetAxisActualPosition(axis));
-  bool saved = g_CNC.SaveParamFile(PAR_GENERAL) == 1;
+    m_Machine.SetParam(PAR_GENERAL, 0, gen::At(gen::POWER_OFF_POSITION_FIRST, axis),
+                   m_Machine.GetAxisActualPosition(axis));
+  bool saved = m_Machine.SaveParamFile(PAR_GENERAL) == 1;
   if (saved) {
     FILE* f = krn::fopen(kPowerOffMark, "w");
     saved = f && std::fputs("1\n", f) >= 0;
@@ -134,11 +134,11 @@ void ServiceScreen::PowerOffMachine() {
 // loss general parameters 1-8 hold old positions and would give wrong machine coordinates.
 void ServiceScreen::PresetAxesFromParameters() {
   if (!Exists(kPowerOffMark)) {
-    g_CNC.WriteStartUpLog(2, "Axis positions not preset: the machine was not powered off from the main menu");
+    m_Machine.WriteStartUpLog(2, "Axis positions not preset: the machine was not powered off from the main menu");
     return;
   }
   for (int32_t axis = 0; axis < 8; ++axis)
-    g_CNC.Axes().PresetAxisPosition(axis, gen::Get(gen::At(gen::POWER_OFF_POSITION_FIRST, axis)));
+    m_Machine.PresetAxisPosition(axis, gen::Get(gen::At(gen::POWER_OFF_POSITION_FIRST, axis)));
   DeleteFileA(kPowerOffMark);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -87,9 +88,9 @@ PegPrompt* Cell(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t ju
 }  // namespace
 
 ParamListScreen::ParamListScreen(int x, int y, PegThing* parent, int32_t count, int32_t file, int32_t title,
-                                 int32_t first, int32_t last, int32_t axisPlus1, ParamStore& store)
+                                 int32_t first, int32_t last, int32_t axisPlus1, ScreenMachine& machine, ParamStore& store)
     : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 37, x + 799, y + 454), 2, FF_THIN,
-                 Paging::kScreen),
+                 Paging::kScreen), m_Machine(machine),
       m_Store(store), m_Parent(parent), m_Count(std::clamp(count, 0, kMaxCount)), m_File(file), m_Title(title),
       m_FirstText(first), m_LastText(last) {
   SetColor(0, PegColorLightGray);
@@ -164,7 +165,7 @@ void ParamListScreen::ReadValues() {
 void ParamListScreen::LoadSysMscDescriptions() {
   for (SysMscEntry& e : m_SysMsc) e = SysMscEntry();
   char path[MAX_PATH] = {};
-  if (!g_CNC.Iso().Channel(CH_ISO1).FindProgramFile(path, "C:\\PLC", "SYS-MSC")) return;
+  if (!m_Machine.Channel(CH_ISO1).FindProgramFile(path, "C:\\PLC", "SYS-MSC")) return;
   FILE* f = krn::fopen(path, "r");
   if (!f) return;
   char line[kLineChars + 1];
@@ -243,7 +244,7 @@ void ParamListScreen::UpdatePositionText() {
 
 void ParamListScreen::SetAxis(int32_t axis) {
   m_TitleSuffix = L"(";
-  m_TitleSuffix += PEGCHAR(static_cast<unsigned char>(g_CNC.GetAxisLetter(axis)));
+  m_TitleSuffix += PEGCHAR(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis)));
   m_TitleSuffix += L")";
   PEGCHAR caption[128];
   std::swprintf(caption, 128, L"%ls %ld %ls", PegTextThing::LookupString(kAxisText), long(axis),
@@ -461,10 +462,9 @@ bool ParamListScreen::ApplyEnteredValue() {
 
 // The spindles of both channels are stopped before and after the running modules take the file.
 void ParamListScreen::ApplyBetweenSpindleStops() {
-  GENM_Module& genm = g_CNC.Genm();
-  genm.StopAllSpindles();
+  m_Machine.StopAllSpindles();
   m_Store.Apply(m_File);
-  genm.StopAllSpindles();
+  m_Machine.StopAllSpindles();
 }
 
 void ParamListScreen::UpdateMemory() {

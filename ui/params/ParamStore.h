@@ -15,5 +15,5 @@ class ParamStore {
   virtual int32_t Save(int32_t file) = 0;
 };
 
-// The store of g_CNC.
+// The controller's store, through the frame's machine view (ui/frame/ScreenMachine.h).
 ParamStore& CncParamStore();

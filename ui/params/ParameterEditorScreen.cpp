@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
@@ -68,8 +69,8 @@ constexpr int32_t kSavedFiles[] = {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT};
 }  // namespace
 
 ParameterEditorScreen::ParameterEditorScreen(int x, int y, PegThing* parent, uint8_t* openFlag, int32_t fresh,
-                                             ParamStore& store)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Store(store), m_Parent(parent),
+                                             ScreenMachine& machine, ParamStore& store)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Store(store), m_Parent(parent),
       m_OpenFlag(openFlag), m_New(fresh != 0) {
   SetColor(0, PegColorLightGray);
   m_Label = new PegPrompt(PegRect(x + 650, y + 5, x + 794, y + 34), L"", 0, gui::FF_NONE | gui::TJ_LEFT | gui::TT_COPY);
@@ -380,10 +381,9 @@ void ParameterEditorScreen::Save() {
     if (!includeCan && !Ask(kAskOthers)) return;
     if (!self.Get()) return;
   }
-  GENM_Module& genm = g_CNC.Genm();
-  genm.StopAllSpindles();
+  m_Machine.StopAllSpindles();
   m_Set->WriteAll(includeCan);
-  genm.StopAllSpindles();
+  m_Machine.StopAllSpindles();
   for (int32_t axis = 0; axis < 8; ++axis) {
     bool used = false;
     for (int32_t slot = 0; slot < m_AxisCount; ++slot) used = used || m_Axes[slot] == axis;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -81,8 +82,8 @@ std::vector<int32_t> GWords(const std::string& text) {
 }  // namespace
 
 IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot,
-                                 int32_t mode)
-    : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE),
+                                 int32_t mode, ScreenMachine& machine)
+    : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE), m_Machine(machine),
       m_Parent(parent),
       m_Slot(slot),
       m_Mode(mode) {
@@ -125,7 +126,7 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* pat
   Remove(m_ProgressBar, false);
 
   m_TimerId = static_cast<uint16_t>(++s_InstanceCount);
-  IsoChannel& channel = g_CNC.Iso().Channel(1);
+  IsoChannel& channel = m_Machine.Channel(1);
   for (int32_t k = 0; k < 8; ++k) {
     m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
     m_CentreLetters[k] = static_cast<char>(channel.GetCentreLetter(k));
@@ -136,7 +137,7 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* pat
 IsoEditorScreen::~IsoEditorScreen() {
   if (m_CheckRequested) {
     // The graphic channel reports to this window: it must be done before the window goes.
-    IsoChannel& graphic = g_CNC.Iso().Channel(CH_GRAPHIC);
+    IsoChannel& graphic = m_Machine.Channel(CH_GRAPHIC);
     graphic.StopGraphCompile();
     for (int k = 0; k < 5000 && graphic.IsProgramActive(); ++k) Sleep(1);
   }
@@ -378,7 +379,7 @@ void IsoEditorScreen::ChooseRestartLine() {
       g_MainFrame.SetMainMenuValue(0);
     } else {
       PegPresentationManager::Watch self(this);
-      const SIGNED answer = QuickMacroScreen::Run(m_MacroG, 0, this);
+      const SIGNED answer = QuickMacroScreen::Run(m_MacroG, 0, this, m_Machine);
       if (!self.Get()) return;
       g_MainFrame.ShowScreen(this);
       if (answer != kConfirmed) m_CloseAfter = 1;

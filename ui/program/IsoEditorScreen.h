@@ -17,12 +17,15 @@
 #include "macros/MacroForm.h"
 #include "platform/gui/gui.h"
 #include "ui/program/SimulationOpener.h"
+#include "ui/frame/ScreenMachine.h"
 
 class PegPrompt;
 class PegProgressBar;
 class PegVScroll;
 
 class IsoEditorScreen : public PegWindow, public SimulationOpener {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  IsoChannel& Graphic();
   friend class IsoEditorProbe;  // the tests' way to the save
 
  public:
@@ -33,7 +36,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
 
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
-  IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode);
+  IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode, ScreenMachine& machine);
   ~IsoEditorScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

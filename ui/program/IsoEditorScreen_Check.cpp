@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "iso/IsoModule.h"
+
+IsoChannel& IsoEditorScreen::Graphic() { return m_Machine.Channel(CH_GRAPHIC); }
 
 namespace {
 
@@ -37,7 +40,6 @@ constexpr CheckBox kBoxes[] = {
     {-10, 396, true},  // "Generic Error"
 };
 
-IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
 
 }  // namespace
 

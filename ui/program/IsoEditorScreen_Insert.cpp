@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoModule.h"
@@ -178,7 +179,7 @@ void IsoEditorScreen::OnTemplate(int32_t answer) {
 // F7 "Memo": the manual screen records positions for this text while the machine is homed as
 // the machine asks.
 void IsoEditorScreen::OpenMemo() {
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !plcbit::Flag(g_CNC.Plc(), plcbit::kAxesHomed)) {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
     g_MainFrame.ShowMessageBox(1123, 438, this, nullptr);
     return;
   }

@@ -14,19 +14,19 @@ ComposedProgramCopy::ComposedProgramCopy(const std::deque<char*>* lines) : m_Giv
 
 MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine,
                                          MacroForm* form, int32_t mode, const char* programPath,
-                                         const std::deque<char*>* programLines)
+                                         const std::deque<char*>* programLines, ScreenMachine& machine)
     : ComposedProgramCopy(mode == 2 ? programLines : nullptr),
-      PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Machine(machine),
       m_Opener(opener),
       m_ParentScreen(parentScreen),
       m_CallLine(callLine) {
   if (mode == 1) {
     m_HostsMacroWindow = true;
-    m_MacroWindow = new ProgramMacroScreen(0, 35, ProgramMacroScreen::kComposed, callLine, this, 0, form);
+    m_MacroWindow = new ProgramMacroScreen(0, 35, ProgramMacroScreen::kComposed, callLine, this, 0, form, m_Machine);
     Add(m_MacroWindow, false);
   } else if (mode == 2) {
     m_HostsGraphics = true;
-    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, Lines(), -1, -1, kCaption, programPath, 1);
+    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, Lines(), -1, -1, kCaption, programPath, 1, m_Machine);
     m_Graphics->SetHost(this);
     Add(m_Graphics, false);
   }

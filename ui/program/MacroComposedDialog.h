@@ -12,6 +12,7 @@
 
 #include "macros/MacroForm.h"
 #include "platform/gui/PegWindow.h"
+#include "ui/frame/ScreenMachine.h"
 
 class ProgramMacroScreen;
 class SimulationScreen;
@@ -30,11 +31,12 @@ class ComposedProgramCopy {
 };
 
 class MacroComposedDialog : private ComposedProgramCopy, public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr const char* kCaption = "MACRO COMPOSED";
 
   MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine, MacroForm* form,
-                      int32_t mode, const char* programPath, const std::deque<char*>* programLines);
+                      int32_t mode, const char* programPath, const std::deque<char*>* programLines, ScreenMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
 
   ProgramMacroScreen* HostedMacroWindow() const { return m_MacroWindow; }

@@ -15,12 +15,14 @@
 #include "macros/MacroForm.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
+#include "ui/frame/ScreenMachine.h"
 
 class PegPrompt;
 class PegTextButton;
 class PegVertList;
 
 class MacroSelectionScreen : public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kMsgRestore = 0x4024;
   static constexpr uint16_t kMsgRunProgram = 0x4036;
@@ -28,7 +30,7 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   static constexpr uint16_t kMacroListId = 3;
   static constexpr uint16_t kActiveListId = 8;
 
-  MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form);
+  MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form, ScreenMachine& machine);
   ~MacroSelectionScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

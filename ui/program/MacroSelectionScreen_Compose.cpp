@@ -67,7 +67,7 @@ void MacroSelectionScreen::ClearProgramLines() {
 
 void MacroSelectionScreen::AddReturnMoves() {
   if (gen::Bit(gen::PANEL_REMAP, gen::kNoComposedReturnMoves)) return;
-  const std::string lines = BuildReturnLines(1, MissingAxis::NoLine);
+  const std::string lines = BuildReturnLines(m_Machine, 1, MissingAxis::NoLine);
   for (size_t at = 0; at < lines.size();) {
     const size_t end = lines.find('\n', at);
     AddProgramLine(lines.substr(at, end - at + 1));
@@ -247,7 +247,7 @@ void MacroSelectionScreen::SaveComposedProgram() {
 void MacroSelectionScreen::ShowGraphics() {
   if (SimulationScreen::GetInstanceCount() != 0) return;
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, nullptr, nullptr, 2, m_ProgramPath.c_str(),
-                                         &m_ProgramLines);
+                                         &m_ProgramLines, m_Machine);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   dialog->Execute();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/ReplacementFile.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -49,8 +50,8 @@ bool LineValue(const char* line, double* value) {
 
 }  // namespace
 
-OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent)
-    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 40, x + 799, y + 474), 4, gui::FF_THIN),
+OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 40, x + 799, y + 474), 4, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   m_NumberPrompt = new PegPrompt(PegRect(x + 1, y + 10, x + 60, y + 39), PegTextThing::LookupString(3567), 2,
@@ -119,14 +120,14 @@ SIGNED OriginTableScreen::Message(const PegMessage& mesg) {
 void OriginTableScreen::Load() {
   for (int32_t o = 0; o < kOrigins; ++o)
     for (int32_t a = 0; a < kAxes; ++a) {
-      m_Origins[o][a] = g_CNC.GetParam(PAR_ORIGIN, o, a);
-      m_Offsets[o][a] = g_CNC.GetParam(PAR_ORIGIN_OFFSET, o, a);
+      m_Origins[o][a] = m_Machine.GetParam(PAR_ORIGIN, o, a);
+      m_Offsets[o][a] = m_Machine.GetParam(PAR_ORIGIN_OFFSET, o, a);
     }
 }
 
 void OriginTableScreen::BuildRows() {
   PEGCHAR letters[kAxes][2] = {};
-  for (int32_t a = 0; a < kAxes; ++a) letters[a][0] = PEGCHAR(g_CNC.GetAxisLetter(a));
+  for (int32_t a = 0; a < kAxes; ++a) letters[a][0] = PEGCHAR(m_Machine.GetAxisLetter(a));
   for (int32_t o = 0; o < kOrigins; ++o) {
     auto* row = new OriginTableRow(uint16_t(o));
     m_Rows[o] = row;
@@ -159,11 +160,11 @@ void OriginTableScreen::RefreshRows() {
 bool OriginTableScreen::Save() {
   for (int32_t o = 0; o < kOrigins; ++o)
     for (int32_t a = 0; a < kAxes; ++a) {
-      g_CNC.SetParam(PAR_ORIGIN, o, a, m_Origins[o][a]);
-      g_CNC.SetParam(PAR_ORIGIN_OFFSET, o, a, m_Offsets[o][a]);
+      m_Machine.SetParam(PAR_ORIGIN, o, a, m_Origins[o][a]);
+      m_Machine.SetParam(PAR_ORIGIN_OFFSET, o, a, m_Offsets[o][a]);
     }
-  const int32_t origins = g_CNC.SaveParamFile(PAR_ORIGIN);
-  const int32_t offsets = g_CNC.SaveParamFile(PAR_ORIGIN_OFFSET);
+  const int32_t origins = m_Machine.SaveParamFile(PAR_ORIGIN);
+  const int32_t offsets = m_Machine.SaveParamFile(PAR_ORIGIN_OFFSET);
   if (origins && offsets) return true;
   Box(482);
   return false;
@@ -194,7 +195,7 @@ void OriginTableScreen::EditSelected() {
   double origins[kAxes], offsets[kAxes];
   std::memcpy(origins, m_Origins[i], sizeof origins);
   std::memcpy(offsets, m_Offsets[i], sizeof offsets);
-  auto* dialog = new SetOriginScreen(187, 125, origins, offsets, 0);
+  auto* dialog = new SetOriginScreen(187, 125, origins, offsets, 0, m_Machine);
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return;
@@ -266,7 +267,7 @@ void OriginTableScreen::WriteTableFile() {
   }
   for (int32_t o = 0; o < kOrigins; ++o)
     for (int32_t a = 0; a < kAxes; ++a)
-      file.Printf("O%02.0f-%c = %.6f\n", double(o + 1), g_CNC.GetAxisLetter(a), m_Origins[o][a]);
+      file.Printf("O%02.0f-%c = %.6f\n", double(o + 1), m_Machine.GetAxisLetter(a), m_Origins[o][a]);
   if (!file.Commit(false)) Box(505);
 }
 
@@ -303,14 +304,14 @@ void OriginTableScreen::ReadTableFile() {
 
 void OriginTableScreen::EditReferencePoint(int32_t number, int32_t title) {
   double values[kAxes], offsets[kAxes] = {};
-  for (int32_t a = 0; a < kAxes; ++a) values[a] = g_CNC.GetParam(PAR_AXIS, a, number);
-  auto* dialog = new SetOriginScreen(187, 125, values, offsets, 1);
+  for (int32_t a = 0; a < kAxes; ++a) values[a] = m_Machine.GetParam(PAR_AXIS, a, number);
+  auto* dialog = new SetOriginScreen(187, 125, values, offsets, 1, m_Machine);
   dialog->SetTitle(title);
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
   if (answer != gui::ID_OK) return;
-  for (int32_t a = 0; a < kAxes; ++a) g_CNC.SetParam(PAR_AXIS, a, number, values[a]);
-  if (!g_CNC.SaveParamFile(PAR_AXIS)) Box(482);
+  for (int32_t a = 0; a < kAxes; ++a) m_Machine.SetParam(PAR_AXIS, a, number, values[a]);
+  if (!m_Machine.SaveParamFile(PAR_AXIS)) Box(482);
 }

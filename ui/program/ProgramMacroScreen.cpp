@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -49,8 +50,8 @@ class ProgramMacroScreen::Client : public PegWindow {
 };
 
 ProgramMacroScreen::ProgramMacroScreen(int x, int y, int32_t callerKind, char* callerLine, PegThing* owner,
-                                       int32_t context, const MacroForm* form)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+                                       int32_t context, const MacroForm* form, ScreenMachine& machine)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Machine(machine),
       m_X(x),
       m_Y(y),
       m_CallerLine(callerLine),
@@ -158,7 +159,7 @@ void ProgramMacroScreen::SetInitialValues() {
     const int32_t d = F().edits[t][i].presetParam;
     if (d < 1500 || d > 1699) continue;
     char text[64];
-    std::snprintf(text, sizeof text, "%f", g_CNC.GetParam(PAR_USER, 0, d));
+    std::snprintf(text, sizeof text, "%f", m_Machine.GetParam(PAR_USER, 0, d));
     FieldText(i, text);
   }
 }
@@ -510,7 +511,7 @@ void ProgramMacroScreen::Close() {
 // ---- "Update|Cycle|Data": the running user macro's variables ------------------------------------------
 
 bool ProgramMacroScreen::UpdateAllowed() const {
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  IsoChannel& ch = m_Machine.Channel(1);
   return ch.IsProgramActive() == 1 && m_UserMacro && ch.GetActiveMacroNumber() == m_MacroNumber &&
          gen::Bit(gen::ISO_OPTIONS, gen::kIsoUpdateMacroData);
 }
@@ -531,7 +532,7 @@ void ProgramMacroScreen::UpdateCycleData() {
   // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
   // with letters was written as 0 too and is refused).
   if (!FieldsAreNumbers(true)) return;
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  IsoChannel& ch = m_Machine.Channel(1);
   const int32_t t = m_CurrentType;
   const MacroForm& f = F();
   for (int32_t o = 1; o <= f.dialCount[t]; ++o)

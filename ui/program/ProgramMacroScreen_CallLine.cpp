@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "ui/program/ProgramMacroScreen.h"
@@ -69,7 +70,7 @@ void ProgramMacroScreen::ReadLine(const char* line) {
     }
 
   // The words through the graphic channel's compiler: a variable reference shows as such.
-  IsoChannel& graphic = g_CNC.Iso().Channel(3);
+  IsoChannel& graphic = m_Machine.Channel(3);
   auto slot = graphic.LockImmediateSlot();
   CompiledProgram& program = graphic.Program(SLOT_IMMEDIATE);
   program.ClearStatements();

@@ -61,7 +61,7 @@ void InstallProgramScreens() {
   editor.id = "program.editor";
   editor.title = 637;
   editor.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1]);
+    auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1], *a.machine);
     if (a.values[2] == 1) s->SetSecondPass(1);
     return s;
   };
@@ -75,7 +75,7 @@ void InstallProgramScreens() {
   simulation.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new SimulationScreen(0, 35, a.parent, dynamic_cast<SimulationOpener*>(a.opener),
                                    static_cast<const std::deque<char*>*>(a.service), a.values[0], a.values[1],
-                                   a.path, a.path, a.values[2]);
+                                   a.path, a.path, a.values[2], *a.machine);
     s->SetReusePath(static_cast<uint8_t>(a.values[3]));
     return s;
   };
@@ -90,7 +90,7 @@ void InstallProgramScreens() {
   toolData.make = [](const ScreenArgs& a) -> PegThing* {
     const auto* e = static_cast<const ToolDataEdit*>(a.service);
     return new ToolDataScreen(0, 35, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
-                              e->changedFlags);
+                              e->changedFlags, *a.machine);
   };
   toolData.file = "ui/program/ToolDataScreen.h";
   Register(toolData);
@@ -117,7 +117,7 @@ void InstallProgramScreens() {
   quick.id = "program.quick_macro";
   quick.title = 1095;
   quick.modal = true;
-  quick.make = [](const ScreenArgs& a) -> PegThing* { return new QuickMacroScreen(100, 175, a.values[0], a.values[1]); };
+  quick.make = [](const ScreenArgs& a) -> PegThing* { return new QuickMacroScreen(100, 175, a.values[0], a.values[1], *a.machine); };
   quick.file = "ui/program/QuickMacroScreen.h";
   Register(quick);
 
@@ -129,7 +129,7 @@ void InstallProgramScreens() {
   macro.make = [](const ScreenArgs& a) -> PegThing* {
     const auto* m = static_cast<const MacroScreenArgs*>(a.service);
     return new ProgramMacroScreen(0, 35, a.values[0], m ? m->line : nullptr, a.opener, a.values[1],
-                                  m ? m->form : nullptr);
+                                  m ? m->form : nullptr, *a.machine);
   };
   macro.count = [] { return ProgramMacroScreen::GetInstanceCount(); };
   macro.file = "ui/program/ProgramMacroScreen.h";
@@ -141,7 +141,7 @@ void InstallProgramScreens() {
   selection.modal = true;
   selection.make = [](const ScreenArgs& a) -> PegThing* {
     const auto* m = static_cast<const MacroScreenArgs*>(a.service);
-    auto* s = new MacroSelectionScreen(0, 35, a.parent, a.opener, m ? m->form : nullptr);
+    auto* s = new MacroSelectionScreen(0, 35, a.parent, a.opener, m ? m->form : nullptr, *a.machine);
     if (m && m->executed) s->SetManualMacroFlag(m->executed);
     return s;
   };
@@ -156,7 +156,7 @@ void InstallProgramScreens() {
   composed.modal = true;
   composed.make = [](const ScreenArgs& a) -> PegThing* {
     return new MacroComposedDialog(0, 35, a.opener, a.parent, nullptr, nullptr, a.values[0], a.path,
-                                   static_cast<const std::deque<char*>*>(a.service));
+                                   static_cast<const std::deque<char*>*>(a.service), *a.machine);
   };
   composed.file = "ui/program/MacroComposedDialog.h";
   Register(composed);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegMessageQueue.h"
@@ -57,8 +58,8 @@ QuickMacroScreen::Rows QuickMacroScreen::RowsFor(int32_t g) {
   }
 }
 
-QuickMacroScreen::QuickMacroScreen(int x, int y, int32_t g, int32_t context)
-    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 199), FF_RAISED), m_MacroG(g), m_Context(context) {
+QuickMacroScreen::QuickMacroScreen(int x, int y, int32_t g, int32_t context, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 199), FF_RAISED), m_Machine(machine), m_MacroG(g), m_Context(context) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   m_UpperCaption = new PegPrompt(PegRect(x + 55, y + 75, x + 394, y + 99), nullptr, kUpperCaptionId, 0x21);
   m_LowerCaption = new PegPrompt(PegRect(x + 55, y + 105, x + 394, y + 129), nullptr, kLowerCaptionId, 0x21);
@@ -118,7 +119,7 @@ std::optional<double> QuickMacroScreen::ValueOf(EditField* field, PegPrompt* cap
 // Values of the record that the macro's rows do not cover keep what they held. False, with
 // nothing written, when a field holds no number.
 bool QuickMacroScreen::WriteValues() {
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  IsoChannel& ch = m_Machine.Channel(1);
   switch (RowsFor(m_MacroG)) {
     case Rows::StartZ:
     case Rows::StartX:
@@ -179,8 +180,8 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
   }
 }
 
-SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo) {
-  auto* window = new QuickMacroScreen(100, 175, g, context);
+SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo, ScreenMachine& machine) {
+  auto* window = new QuickMacroScreen(100, 175, g, context, machine);
   PegThing::Presentation()->Add(window);
   PegPresentationManager::Watch back(returnTo);  // the opener may be closed while the window runs
   const SIGNED result = window->Execute();

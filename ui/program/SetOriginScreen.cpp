@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/EditField.h"
@@ -42,8 +43,8 @@ void ValueText(double value, PEGCHAR (&out)[31]) {
 
 }  // namespace
 
-SetOriginScreen::SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly)
-    : PegDecoratedWindow(PegRect(x, y, x + 424, y + 399), FF_RAISED), m_Origins(origins), m_Offsets(offsets) {
+SetOriginScreen::SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 424, y + 399), FF_RAISED), m_Machine(machine), m_Origins(origins), m_Offsets(offsets) {
   m_TitleBar = new PegTitle(PegTextThing::LookupString(1110));
   Add(m_TitleBar, false);
   auto* origin = new PegPrompt(At(x, y, 55, 34, 214, 63), PegTextThing::LookupString(686), 19, kPromptStyle);
@@ -79,7 +80,7 @@ void SetOriginScreen::SetTitle(int32_t textId) { m_TitleBar->DataSet(PegTextThin
 
 void SetOriginScreen::Fill() {
   for (int r = 0; r < 8; ++r) {
-    m_LetterText[r][0] = PEGCHAR(g_CNC.GetAxisLetter(r));
+    m_LetterText[r][0] = PEGCHAR(m_Machine.GetAxisLetter(r));
     m_LetterText[r][1] = 0;
     m_Letter[r]->DataSet(m_LetterText[r]);
     PEGCHAR text[31];

@@ -8,13 +8,15 @@
 #include <cstdint>
 
 #include "platform/gui/gui.h"
+#include "ui/frame/ScreenMachine.h"
 
 class EditField;
 
 class SetOriginScreen : public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // origins and offsets: the opener's eight values each (axes 0-7), written on confirmation only.
-  SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly);
+  SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ScreenMachine& machine);
 
   SIGNED Message(const PegMessage& mesg) override;
   // Replaces the title text ("G28 modify", "G29 modify").

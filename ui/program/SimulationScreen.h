@@ -29,15 +29,19 @@
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
+#include "ui/frame/ScreenMachine.h"
 
 class PegProgressBar;
 
 class SimulationScreen : public PegWindow, public SimulationLink {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  IsoChannel& Graphic() const { return m_Machine.Channel(3); }
+  IsoChannel& Iso1() const { return m_Machine.Channel(1); }
  public:
   // lines: the program's lines or null; first and last line -1, -1 take the whole program.
   SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                    const std::deque<char*>* lines, int32_t firstLine, int32_t lastLine,
-                   const char* name, const char* path, int32_t mode);
+                   const char* name, const char* path, int32_t mode, ScreenMachine& machine);
   ~SimulationScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

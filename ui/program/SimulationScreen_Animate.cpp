@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegFont.h"
@@ -56,7 +57,7 @@ void SimulationScreen::StartSimulation() {
 void SimulationScreen::WaitSimulationThread() {
   if (s_SimulationThread == 0) return;
   WaitForSingleObject(s_SimulationThread, INFINITE);
-  g_CNC.UnregisterThread(s_SimulationThread);
+  m_Machine.UnregisterThread(s_SimulationThread);
   CloseHandle(s_SimulationThread);
   s_SimulationThread = 0;
 }
@@ -66,7 +67,7 @@ void SimulationScreen::StartSimulationThread() {
   s_SimulationThread =
       _beginthreadex(nullptr, kStack, &SimulationScreen::SimulationEntry, this, 0, nullptr);
   if (s_SimulationThread != 0) {
-    g_CNC.RegisterThread(s_SimulationThread, "Simulation");
+    m_Machine.RegisterThread(s_SimulationThread, "Simulation");
   } else {
     m_Simulating = 0;
     PostToSelf(kMsgSimulationEnded);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
@@ -25,7 +26,6 @@ constexpr uint8_t kNotDrawn = 0x01;
 
 HANDLE s_DrawThread = 0;
 
-IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
 
 void SwapArcSense(PathRecord& r) {
   if (r.motionKind == 2)
@@ -42,7 +42,7 @@ void SimulationScreen::StartDrawCycle() {
   }
   if (s_DrawThread != 0) {
     WaitForSingleObject(s_DrawThread, INFINITE);
-    g_CNC.UnregisterThread(s_DrawThread);
+    m_Machine.UnregisterThread(s_DrawThread);
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
@@ -54,7 +54,7 @@ void SimulationScreen::StartDrawCycle() {
   }
   s_DrawThread = _beginthreadex(nullptr, kStack, &SimulationScreen::DrawCycleEntry, this, 0, nullptr);
   if (s_DrawThread != 0) {
-    g_CNC.RegisterThread(s_DrawThread, "Draw Cycle");
+    m_Machine.RegisterThread(s_DrawThread, "Draw Cycle");
   } else {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     m_Drawing = 0;
@@ -72,7 +72,7 @@ void SimulationScreen::StopDrawCycle() {
   }
   if (s_DrawThread != 0) {
     WaitForSingleObject(s_DrawThread, INFINITE);
-    g_CNC.UnregisterThread(s_DrawThread);
+    m_Machine.UnregisterThread(s_DrawThread);
     CloseHandle(s_DrawThread);
     s_DrawThread = 0;
   }
@@ -212,7 +212,7 @@ void SimulationScreen::ApplyOrigin(PathRecord& r, double lastProgrammed[3]) cons
     lastProgrammed[i] = r.end[a];
     const int32_t m = g.GetMachineAxis(a);
     if (m < 0) continue;
-    const double v = g_CNC.GetParam(PAR_ORIGIN, r.origin - 1, m);
+    const double v = m_Machine.GetParam(PAR_ORIGIN, r.origin - 1, m);
     r.end[a] += v;
     r.centre[a] += v;
   }
@@ -227,7 +227,7 @@ void SimulationScreen::ApplyOriginChange(PathRecord& r, int32_t previous, int32_
     const int32_t m = g.GetMachineAxis(a);
     if (m < 0) continue;
     const double shift =
-        g_CNC.GetParam(PAR_ORIGIN, origin - 1, m) - g_CNC.GetParam(PAR_ORIGIN, previous - 1, m);
+        m_Machine.GetParam(PAR_ORIGIN, origin - 1, m) - m_Machine.GetParam(PAR_ORIGIN, previous - 1, m);
     r.end[a] -= shift;
     r.centre[a] -= shift;
   }
@@ -313,7 +313,7 @@ SimulationScreen::WalkEnd SimulationScreen::WalkRecord(const PathRecord& shared,
   PathRecord r;
   CopyRecord(shared, r);
   // The record is at hand: its frame snapshot goes with the selector.
-  m_MainView.SetFrameSelector(i, shared.frameStamp);
+  m_MainView.SetFrameSelector(i, shared.frameStamp, m_Machine);
   if (g_GraphicOptions.OriginOffset) {
     // The first record's origin is no change.
     if (state.previousOrigin == -1) state.previousOrigin = r.origin;

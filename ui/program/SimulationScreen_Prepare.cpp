@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -34,7 +35,6 @@ constexpr int32_t kTextLineNo = 409;
 constexpr int32_t kTextParNo = 410;
 constexpr SIGNED kConfirmed = 1002;
 
-IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
 }  // namespace
 
 void SimulationScreen::ShowProgress(bool shown) {

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/program/SimulationScreen.h"
@@ -21,8 +21,6 @@ constexpr int32_t kTraceSamples = 10000;
 constexpr int32_t kKeyStartProfile = 3622;
 constexpr int32_t kHighlight = 653;
 
-IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
-IsoChannel& Iso1() { return g_CNC.Iso().Channel(1); }
 
 // The last tracked point, kept between steps and between screens.
 double s_Tracked[3] = {0, 0, 0};
@@ -41,7 +39,7 @@ double SimulationScreen::GetAxisDisplayPosition(int32_t axis, int32_t machineAxi
   const int32_t mode = static_cast<int32_t>(axp::Get(machineAxis, axp::DISPLAY_MODE));
   double position = g_GraphicOptions.OriginOffset ? c.GetTargetPositionForView(axis)
                                                    : c.GetTargetPosition(axis);
-  double error = g_CNC.Axes().GetFollowingError(machineAxis);
+  double error = m_Machine.GetFollowingError(machineAxis);
   if (m_TwoAxis && axis == c.GetThirdAxis()) error *= c.GetToolAxisDirection();
   if (axp::Get(machineAxis, axp::DIAMETER) != 0) {
     position *= 2;
@@ -78,7 +76,7 @@ void SimulationScreen::TrackMachinePosition(double p1, double p2, double p3) {
 void SimulationScreen::RealSimulationStep() {
   // A step queued before the drawing started waits for its end.
   if (!m_RealSimulation || IsDrawing()) return;
-  m_MainView.SetFrameSelector(-1);
+  m_MainView.SetFrameSelector(-1, m_Machine);
   if (m_RedrawRequest) {
     m_RedrawRequest = 0;
     Redraw();
@@ -99,10 +97,10 @@ std::vector<std::wstring> SimulationScreen::RealSimulationPanel() const {
   const double t = c.GetActiveTool();
   const double d = c.GetCorrector();
   const double h = c.GetLengthCorrector();
-  const double feed = c.GetDisplayFeed() * g_CNC.GetAxisOverride(c.GetMachineAxis(0)) / 100.0;
+  const double feed = c.GetDisplayFeed() * m_Machine.GetAxisOverride(c.GetMachineAxis(0)) / 100.0;
   const double pathFeed = c.GetPathFeedPerMinute();
   const double spindle = c.GetSpindleSpeedWord();
-  const int32_t queued = g_CNC.Axes().GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
+  const int32_t queued = m_Machine.GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
   std::vector<std::wstring> lines;
   wchar_t b[64];
   std::swprintf(b, 64, L"N: %9.0f", static_cast<double>(queued));
@@ -136,7 +134,7 @@ void SimulationScreen::StartProfileRecording() {
     w->SetSoftKeyString(PegTextThing::LookupString(kKeyStartProfile), 2);
   }
   IsoChannel& g = Graphic();
-  g_CNC.StartTrace3(g.GetMachineAxis(m_Axes[0]), g.GetMachineAxis(m_Axes[1]),
+  m_Machine.StartTrace3(g.GetMachineAxis(m_Axes[0]), g.GetMachineAxis(m_Axes[1]),
                     g.GetMachineAxis(m_Axes[2]));
 }
 
@@ -144,9 +142,9 @@ void SimulationScreen::StartProfileRecording() {
 // screen's, and marking it as recorded would draw whatever it holds.
 void SimulationScreen::StopProfileRecording() {
   if (!m_ProfileRecording) return;
-  g_CNC.StopTrace();
-  g_CNC.WaitMs(100);
-  m_TraceStopIndex = g_CNC.GetTraceWriteIndex();
+  m_Machine.StopTrace();
+  m_Machine.WaitMs(100);
+  m_TraceStopIndex = m_Machine.GetTraceWriteIndex();
   if (MainWindow* w = g_MainFrame.GetMainWindow()) w->SetSoftKeyText(kKeyStartProfile, 2);
   m_ProfileRecording = 0;
   m_ProfileRecorded = 1;
@@ -168,9 +166,9 @@ void SimulationScreen::CopyRecordedProfile() {
   for (auto& list : m_Profile) list.clear();
   const int32_t k0 = m_TraceStopIndex >= kTraceSamples ? kTraceSamples - 1 : m_TraceStopIndex;
   auto take = [&](int32_t k) {
-    const TraceSample* s1 = g_CNC.GetTraceSample(k);
-    const TraceSample* s2 = g_CNC.GetTraceSample2(k);
-    const TraceSample* s3 = g_CNC.GetTraceSample3(k);
+    const TraceSample* s1 = m_Machine.GetTraceSample(k);
+    const TraceSample* s2 = m_Machine.GetTraceSample2(k);
+    const TraceSample* s3 = m_Machine.GetTraceSample3(k);
     if (!s1 || !s2 || !s3) return;
     m_Profile[0].push_back(s1->idealPos);
     m_Profile[1].push_back(s2->idealPos);
@@ -190,7 +188,7 @@ void SimulationScreen::DrawRecordedProfile() {
   const int32_t n = g.GetActiveOrigin();
   for (int i = 0; i < 3; ++i) {
     const int32_t m = g.GetMachineAxis(m_Axes[i]);
-    if (n > 0 && m >= 0) offset[i] -= g_CNC.GetParam(PAR_ORIGIN, n - 1, m);
+    if (n > 0 && m >= 0) offset[i] -= m_Machine.GetParam(PAR_ORIGIN, n - 1, m);
     offset[i] -= g.GetToolLengthOffset(m_Axes[i]);
   }
   if (m_Profile[0].empty()) return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "ui/program/SimulationScreen.h"
@@ -18,11 +19,10 @@ constexpr double kAreaWidth = 800.0;
 constexpr double kAreaHeight = 495.0;
 constexpr int32_t kKeyShift = 0x10;
 
-IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
 
 // +1 when the axis counts positive, else -1.
-int32_t DirectionOf(int32_t channelAxis) {
-  const int32_t m = Graphic().GetMachineAxis(channelAxis);
+int32_t DirectionOf(IsoChannel& graphic, int32_t channelAxis) {
+  const int32_t m = graphic.GetMachineAxis(channelAxis);
   return m >= 0 && axp::Get(m, axp::DIRECTION) == 1 ? 1 : -1;
 }
 }  // namespace
@@ -42,9 +42,9 @@ void SimulationScreen::SetupAxes() {
   m_AxisLetters[0] = static_cast<char>(g.GetAxisLetter(m_Axes[0]));
   m_AxisLetters[1] = static_cast<char>(g.GetAxisLetter(m_Axes[1]));
   m_AxisLetters[2] = m_Axes[2] == -1 ? ' ' : static_cast<char>(g.GetAxisLetter(m_Axes[2]));
-  m_Directions[0] = DirectionOf(m_Axes[0]);
-  m_Directions[1] = DirectionOf(m_Axes[1]);
-  m_Directions[2] = m_Axes[2] == -1 ? 1 : DirectionOf(m_Axes[2]);
+  m_Directions[0] = DirectionOf(Graphic(), m_Axes[0]);
+  m_Directions[1] = DirectionOf(Graphic(), m_Axes[1]);
+  m_Directions[2] = m_Axes[2] == -1 ? 1 : DirectionOf(Graphic(), m_Axes[2]);
   m_TwoAxis = m_Axes[2] == -1 ? 1 : 0;
   if (m_Axes[2] == -1) m_Axes[2] = 0;
 }

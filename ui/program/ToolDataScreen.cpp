@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -107,8 +108,8 @@ bool SameToolRecord(const ToolRecord& a, const ToolRecord& b) {
 }
 
 ToolDataScreen::ToolDataScreen(int x, int y, PegThing* mainWindow, ToolRecord* tools, int32_t toolIndex,
-                               uint8_t* modified, PegThing* opener, uint8_t* touched)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED),
+                               uint8_t* modified, PegThing* opener, uint8_t* touched, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED), m_Machine(machine),
       m_Tools(tools),
       m_MainWindow(mainWindow),
       m_Opener(opener),
@@ -284,11 +285,11 @@ EditField* ToolDataScreen::Field(uint16_t id) const {
 
 // The wear offset of a diameter axis (ISO 1's third or fourth axis) is shown doubled.
 bool ToolDataScreen::Diameter(bool fourth) const {
-  IsoChannel& ch = g_CNC.Iso().Channel(1);
+  IsoChannel& ch = m_Machine.Channel(1);
   const int32_t axis = fourth ? ch.GetFourthAxis() : ch.GetThirdAxis();
   if (axis < 0) return false;
   const int32_t machineAxis = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(axis));
-  return machineAxis >= 0 && machineAxis < CNC_AXES && g_CNC.GetParam(PAR_AXIS, machineAxis, axp::DIAMETER) != 0;
+  return machineAxis >= 0 && machineAxis < CNC_AXES && m_Machine.GetParam(PAR_AXIS, machineAxis, axp::DIAMETER) != 0;
 }
 
 bool ToolDataScreen::LengthZShown() const {

@@ -13,15 +13,17 @@
 
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
+#include "ui/frame/ScreenMachine.h"
 
 class EditField;
 class CheckBoxItem;
 class TabFocusGroup;
 
 class ToolDataScreen : public PegDecoratedWindow {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   ToolDataScreen(int x, int y, PegThing* mainWindow, ToolRecord* tools, int32_t toolIndex, uint8_t* modified,
-                 PegThing* opener, uint8_t* touched);
+                 PegThing* opener, uint8_t* touched, ScreenMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 

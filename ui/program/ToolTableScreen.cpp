@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -49,8 +50,8 @@ bool IsoScreenOpen() { return screens::LiveCount("auto.run") > 0; }
 
 }  // namespace
 
-ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent)
-    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 35, x + 799, y + 494), 20, gui::FF_THIN),
+ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+    : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 35, x + 799, y + 494), 20, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   struct Header {
@@ -70,7 +71,7 @@ ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent)
     p->SetColor(0, kPaleYellow);
     Add(p, false);
   }
-  for (int32_t k = 0; k < TOOL_RECORDS; ++k) m_Work[k] = m_Snapshot[k] = *g_CNC.GetToolRecord(k);
+  for (int32_t k = 0; k < TOOL_RECORDS; ++k) m_Work[k] = m_Snapshot[k] = *m_Machine.GetToolRecord(k);
   Fill();
   Add(GetList(), false);
   ToolTableShown = 0;
@@ -132,7 +133,7 @@ void ToolTableScreen::Rebuild() {
 }
 
 void ToolTableScreen::MarkActiveTool() {
-  const int32_t t = g_CNC.Iso().Channel(1).GetActiveTool();
+  const int32_t t = m_Machine.Channel(1).GetActiveTool();
   if (t == m_MarkedTool) return;
   if (m_MarkedTool >= 1 && m_MarkedTool <= TOOL_RECORDS) m_Rows[m_MarkedTool - 1]->ToggleSelected();
   if (t >= 1 && t <= TOOL_RECORDS) m_Rows[t - 1]->ToggleSelected();
@@ -305,7 +306,7 @@ void ToolTableScreen::ResetAll() {
 
 bool ToolTableScreen::CanSave() {
   for (int32_t k = 0; k < TOOL_RECORDS; ++k)
-    if (!SameToolRecord(m_Snapshot[k], *g_CNC.GetToolRecord(k))) return false;
+    if (!SameToolRecord(m_Snapshot[k], *m_Machine.GetToolRecord(k))) return false;
   return true;
 }
 
@@ -331,11 +332,11 @@ void ToolTableScreen::SaveChangedTools() {
     // The manual screen's worker and the channels read the records under the drawing lock.
     DrawGuard guard(nullptr);
     for (int32_t k = 0; k < TOOL_RECORDS; ++k)
-      if (m_Changed[k]) *g_CNC.GetToolRecord(k) = m_Work[k];
+      if (m_Changed[k]) *m_Machine.GetToolRecord(k) = m_Work[k];
   }
   m_Modified = 1;
   for (int32_t k = 0; k < TOOL_RECORDS; ++k)
-    if (m_Changed[k] && !g_CNC.SaveToolFile(k)) {
+    if (m_Changed[k] && !m_Machine.SaveToolFile(k)) {
       g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
       return;
     }

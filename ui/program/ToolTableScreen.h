@@ -12,12 +12,14 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
+#include "ui/frame/ScreenMachine.h"
 
 class ToolTableRow;
 
 class ToolTableScreen : public ListScreen {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ToolTableScreen(int x, int y, PegThing* parent);
+  ToolTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
   ~ToolTableScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

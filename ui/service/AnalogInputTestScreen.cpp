@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -22,8 +23,8 @@ constexpr Row kRows[6] = {
 
 }  // namespace
 
-AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<AnalogInputTestScreen>(x, y, owner, 3413, 1358, 5) {
+AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<AnalogInputTestScreen>(x, y, owner, 3413, 1358, 5), m_Machine(machine) {
   const int left = mReal.wLeft, top = mReal.wTop;
   // Created in the order of their ids, 2 to 13; k < 6 the value cell of row k, else the label
   // of row k - 6.
@@ -49,7 +50,7 @@ AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner)
 
 void AnalogInputTestScreen::Refresh() {
   for (int r : {0, 1, 3, 2, 4, 5}) {
-    const int32_t word = g_CNC.Plc().GetTemporary(kRows[r].word);
+    const int32_t word = m_Machine.GetTemporary(kRows[r].word);
     // The most negative word has no positive twin: it shows as it is.
     const int32_t shown = kRows[r].magnitude && word < 0 && word != INT32_MIN ? -word : word;
     wchar_t text[16];

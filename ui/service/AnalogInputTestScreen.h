@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class AnalogInputTestScreen : public TestScreenFrame<AnalogInputTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  AnalogInputTestScreen(int x, int y, PegThing* owner);
+  AnalogInputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
   // The value cell of row 0-5 (top to bottom).
   PegPrompt* ValueCell(int row) const { return m_Value[row]; }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/RealTimeConvert.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
@@ -28,8 +29,8 @@ int RowOfField(int id) { return id >= kFirstFieldId - 7 && id <= kFirstFieldId ?
 
 }  // namespace
 
-AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<AnalogOutputTestScreen>(x, y, owner, 3414, 1366, 0) {
+AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<AnalogOutputTestScreen>(x, y, owner, 3414, 1366, 0), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto* heading = new PegPrompt(PegRect(ox + 340, oy + 55, ox + 499, oy + 84), PegTextThing::LookupString(3103), 2,
                                 gui::FF_THIN | gui::TJ_CENTER);
@@ -42,7 +43,7 @@ AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner)
     AddToEnd(m_Field[k]);
   }
   for (int k = 0; k < 8; ++k) {
-    m_LetterText[k][0] = wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(k)));
+    m_LetterText[k][0] = wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(k)));
     m_Letter[k] = new PegPrompt(PegRect(ox + 300, oy + RowTop(k), ox + 339, oy + RowTop(k) + 29), m_LetterText[k],
                                 uint16_t(kFirstLetterId - k), gui::FF_THIN | gui::TJ_CENTER);
     m_Letter[k]->SetColor(0, 195);
@@ -129,13 +130,13 @@ int32_t AnalogOutputTestScreen::VoltsToSetPoint(double volts) { return SaturateI
 void AnalogOutputTestScreen::SetVolts() {
   double volts[8];
   if (!ReadVoltFields(volts)) return;
-  PLC_Module& plc = g_CNC.Plc();
+  ScreenMachine& plc = m_Machine;
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 1);
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, VoltsToSetPoint(volts[k]));
 }
 
 void AnalogOutputTestScreen::ResetVolts() {
-  for (int k = 0; k < 8; ++k) g_CNC.Plc().SetTemporary(PLC_U_ANALOG_TEST + k, 0);
+  for (int k = 0; k < 8; ++k) m_Machine.SetTemporary(PLC_U_ANALOG_TEST + k, 0);
   for (EditField* f : m_Field) {
     f->DataSet(nullptr);
     f->Draw();
@@ -143,12 +144,12 @@ void AnalogOutputTestScreen::ResetVolts() {
 }
 
 void AnalogOutputTestScreen::ForceOutputOff() {
-  g_CNC.Plc().ForceOutputBit(1, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);
+  m_Machine.ForceOutputBit(1, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);
 }
 
 // The words go to 0 before the test mode goes off, so a cycle in between outputs 0 V.
 void AnalogOutputTestScreen::ReleaseOutputs() {
-  PLC_Module& plc = g_CNC.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, 0);
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 0);
   plc.ForceOutputBit(0, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);

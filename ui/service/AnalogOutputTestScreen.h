@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class EditField;
 
 class AnalogOutputTestScreen : public TestScreenFrame<AnalogOutputTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  AnalogOutputTestScreen(int x, int y, PegThing* owner);
+  AnalogOutputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
   ~AnalogOutputTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -24,8 +26,8 @@ class AnalogOutputTestScreen : public TestScreenFrame<AnalogOutputTestScreen> {
   static int32_t VoltsToSetPoint(double volts);
   void SetVolts();
   void ResetVolts();
-  static void ForceOutputOff();
-  static void ReleaseOutputs();
+  void ForceOutputOff();
+  void ReleaseOutputs();
 
   EditField* VoltField(int row) const { return m_Field[row]; }
   PegPrompt* LetterCell(int row) const { return m_Letter[row]; }

@@ -26,17 +26,20 @@ void Show(PegPrompt* cell, const wchar_t* text) {
 }
 
 const BitScreenLook kFlag{3419, 1941, 13, 50, 392, 0, 33, 34, 35, 36, 37, 38,
-                          [](int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit); },
-                          [](int32_t byte, int32_t bit, int32_t v) { g_CNC.Plc().SetFlagBit(byte, bit, v); }};
+                          [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFlagBit(byte, bit); },
+                          [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFlagBit(byte, bit, v); }};
 const BitScreenLook kFmd{3420, 1949, 14, 3, 393, 1, 34, 36, 35, 37, 38, 39,
-                         [](int32_t byte, int32_t bit) { return g_CNC.Plc().GetFmdBit(byte, bit); },
-                         [](int32_t byte, int32_t bit, int32_t v) { g_CNC.Plc().SetFmdBit(byte, bit, v); }};
+                         [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFmdBit(byte, bit); },
+                         [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFmdBit(byte, bit, v); }};
 
 }  // namespace
 
 template <class Kind>
-BitTestScreen<Kind>::BitTestScreen(int x, int y, PegThing* owner, const BitScreenLook& look)
-    : TestScreenFrame<Kind>(x, y, owner, look.title, look.firstKey, look.timerId), m_Look(look) {
+BitTestScreen<Kind>::BitTestScreen(int x, int y, PegThing* owner, const BitScreenLook& look,
+                                   ScreenMachine& machine)
+    : TestScreenFrame<Kind>(x, y, owner, look.title, look.firstKey, look.timerId),
+      m_Machine(machine),
+      m_Look(look) {
   const int left = this->mReal.wLeft, top = this->mReal.wTop;
   const uint16_t o = look.idOffset;
   auto rowTop = [&](int r) { return top + 170 + 20 * r; };
@@ -104,7 +107,7 @@ void BitTestScreen<Kind>::Refresh() {
 template <class Kind>
 void BitTestScreen<Kind>::RefreshValues() {
   for (int r = 0; r < 8; ++r) {
-    const bool on = m_Look.get(m_Page, r) != 0;
+    const bool on = m_Look.get(m_Machine, m_Page, r) != 0;
     m_Value[r]->SetColor(0, on ? kGreen : kRed);
     Show(m_Value[r], on ? L"ON" : L"OFF");
   }
@@ -129,7 +132,8 @@ void BitTestScreen<Kind>::ShowNumbers() {
 template <class Kind>
 void BitTestScreen<Kind>::ToggleSelectedBit() {
   if (m_Selected < 0 || m_Selected > 7) return;
-  m_Look.set(m_Page, m_Selected, m_Look.get(m_Page, m_Selected) == 0 ? 1 : 0);
+  m_Look.set(m_Machine, m_Page, m_Selected,
+             m_Look.get(m_Machine, m_Page, m_Selected) == 0 ? 1 : 0);
 }
 
 template <class Kind>
@@ -145,5 +149,7 @@ void BitTestScreen<Kind>::PreviousPage() {
 template class BitTestScreen<FlagTestScreen>;
 template class BitTestScreen<FmdTestScreen>;
 
-FlagTestScreen::FlagTestScreen(int x, int y, PegThing* owner) : BitTestScreen<FlagTestScreen>(x, y, owner, kFlag) {}
-FmdTestScreen::FmdTestScreen(int x, int y, PegThing* owner) : BitTestScreen<FmdTestScreen>(x, y, owner, kFmd) {}
+FlagTestScreen::FlagTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : BitTestScreen<FlagTestScreen>(x, y, owner, kFlag, machine) {}
+FmdTestScreen::FmdTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : BitTestScreen<FmdTestScreen>(x, y, owner, kFmd, machine) {}

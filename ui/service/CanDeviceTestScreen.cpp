@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/CanParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/plc/PLC_Module.h"
@@ -53,8 +54,8 @@ void ShowNode(CanStationRow* row, int index, const CanNode& n, bool suffix) {
 
 }  // namespace
 
-CanDeviceTestScreen::CanDeviceTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<CanDeviceTestScreen>(x, y, owner, 3417, 3523, 18) {
+CanDeviceTestScreen::CanDeviceTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<CanDeviceTestScreen>(x, y, owner, 3417, 3523, 18), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto cell = [&](int left, int top, int right, int bottom, const wchar_t* text, uint16_t id, uint16_t style,
                   UCHAR color) {
@@ -95,7 +96,7 @@ void CanDeviceTestScreen::OnShow() {
 
 void CanDeviceTestScreen::BuildStationRows() {
   CanNode nodes[CAN_NODES];
-  g_CNC.Can().CopyNodes(nodes);
+  m_Machine.CopyCanNodes(nodes);
   for (int i = 0; i < CAN_NODES; ++i) {
     auto* row = new CanStationRow(uint16_t(i));
     ShowNode(row, i, nodes[i], false);
@@ -107,7 +108,7 @@ void CanDeviceTestScreen::BuildStationRows() {
 
 void CanDeviceTestScreen::ShowRows(bool suffix) {
   CanNode nodes[CAN_NODES];
-  g_CNC.Can().CopyNodes(nodes);
+  m_Machine.CopyCanNodes(nodes);
   for (int i = 0; i < CAN_NODES; ++i) {
     if (!m_Rows[i]) continue;
     ShowNode(m_Rows[i], i, nodes[i], suffix);
@@ -122,10 +123,10 @@ void CanDeviceTestScreen::Refresh() {
 
 void CanDeviceTestScreen::RefreshBusValues() {
   const double value[2][3] = {
-      {g_CNC.GetParam(PAR_CAN, 0, canp::BUS1_SPEED), g_CNC.GetParam(PAR_CAN, 0, canp::BUS1_TIMEOUT),
-       double(g_CNC.Plc().GetTemporary(MaxSilenceWord(0)))},
-      {g_CNC.GetParam(PAR_CAN, 0, canp::BUS2_SPEED), g_CNC.GetParam(PAR_CAN, 0, canp::BUS2_TIMEOUT),
-       double(g_CNC.Plc().GetTemporary(MaxSilenceWord(1)))},
+      {m_Machine.GetParam(PAR_CAN, 0, canp::BUS1_SPEED), m_Machine.GetParam(PAR_CAN, 0, canp::BUS1_TIMEOUT),
+       double(m_Machine.GetTemporary(MaxSilenceWord(0)))},
+      {m_Machine.GetParam(PAR_CAN, 0, canp::BUS2_SPEED), m_Machine.GetParam(PAR_CAN, 0, canp::BUS2_TIMEOUT),
+       double(m_Machine.GetTemporary(MaxSilenceWord(1)))},
   };
   static constexpr const wchar_t* kFormat[3] = {L"%04.0f", L"%03.0f", L"%03.0f"};
   for (int bus = 0; bus < 2; ++bus)
@@ -151,6 +152,6 @@ bool CanDeviceTestScreen::OnKey(int32_t key) {
 
 // The next refresh shows the zeros; the module records new maxima from then on.
 void CanDeviceTestScreen::ResetMaxTimes() {
-  g_CNC.Can().ResetNodeMaxTimes();
-  for (int bus = 0; bus < 2; ++bus) g_CNC.Plc().SetTemporary(MaxSilenceWord(bus), 0);
+  m_Machine.ResetCanNodeMaxTimes();
+  for (int bus = 0; bus < 2; ++bus) m_Machine.SetTemporary(MaxSilenceWord(bus), 0);
 }

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -45,8 +46,8 @@ void Show(PegTextThing* text, PegThing* cell, const wchar_t* shown, UCHAR fill) 
 
 }  // namespace
 
-DigitalIoTestScreen::DigitalIoTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<DigitalIoTestScreen>(x, y, owner, 3422, 2712, 7) {
+DigitalIoTestScreen::DigitalIoTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<DigitalIoTestScreen>(x, y, owner, 3422, 2712, 7), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   static const wchar_t* const kBits[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
   // Panel A's first button is added last: the window gives it the focus when shown, so that
@@ -133,7 +134,7 @@ bool DigitalIoTestScreen::OnKey(int32_t key) {
 }
 
 void DigitalIoTestScreen::Force(int32_t enable, int32_t value) {
-  PLC_Module& plc = g_CNC.Plc();
+  ScreenMachine& plc = m_Machine;
   if (m_OutputSelected) {
     plc.ForceOutputBit(enable, m_OutputPort, m_OutputBit, value);
     return;
@@ -148,7 +149,7 @@ void DigitalIoTestScreen::ForceSelectedTo1() { Force(1, 1); }
 void DigitalIoTestScreen::ReleaseSelected() { Force(0, 0); }
 
 void DigitalIoTestScreen::ReleaseAllForcing() {
-  PLC_Module& plc = g_CNC.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int32_t port = 2; port <= 17; ++port)
     for (int32_t bit = 0; bit < 8; ++bit) plc.ForceInputBit(0, port, bit, 0);
   for (int32_t port = 0; port < 20; ++port)
@@ -219,7 +220,7 @@ void DigitalIoTestScreen::ShowPanel(int firstGroup, int32_t firstPort) {
 }
 
 void DigitalIoTestScreen::RefreshGroup(int group, int32_t port, bool output) {
-  PLC_Module& plc = g_CNC.Plc();
+  ScreenMachine& plc = m_Machine;
   for (int32_t b = 0; b < 8; ++b) {
     Row& row = m_Rows[group][b];
     const bool on = (output ? plc.GetPhysicalOutputBit(port, b) : plc.GetInputBit(port, b)) != 0;

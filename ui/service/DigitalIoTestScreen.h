@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class DigitalIoTestScreen : public TestScreenFrame<DigitalIoTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  DigitalIoTestScreen(int x, int y, PegThing* owner);
+  DigitalIoTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 

@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
-#include "motion/AXES_Module.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ int RowTop(int axis) { return 75 + 35 * axis; }
 
 }  // namespace
 
-EncoderTestScreen::EncoderTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<EncoderTestScreen>(x, y, owner, 3418, 1932, 6) {
+EncoderTestScreen::EncoderTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<EncoderTestScreen>(x, y, owner, 3418, 1932, 6), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   for (int n = 0; n < 8; ++n) {
-    m_LetterText[n][0] = wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(n)));
+    m_LetterText[n][0] = wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(n)));
     m_Letter[n] = new PegPrompt(PegRect(ox + 5, oy + RowTop(n), ox + 44, oy + RowTop(n) + 29), m_LetterText[n],
                                 uint16_t(kFirstLetterId - n), kCell);
     m_Letter[n]->SetColor(0, 195);
@@ -64,11 +64,11 @@ void EncoderTestScreen::Refresh() {
   RefreshRpm();
 }
 
-void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (*value)(int32_t axis)) {
+void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (ScreenMachine::*value)(int32_t axis)) {
   for (int32_t n = 0; n < 8; ++n) {
     // Room for any double; a cell keeps at most 39 characters of it.
     wchar_t text[330];
-    std::swprintf(text, 330, format, value(n));
+    std::swprintf(text, 330, format, (m_Machine.*value)(n));
     text[39] = L'\0';
     m_Value[column][n]->DataSet(text);
     m_Value[column][n]->Draw();
@@ -83,21 +83,21 @@ void EncoderTestScreen::ShowCount(int column, int32_t axis, long value) {
 }
 
 void EncoderTestScreen::RefreshIdealValues() {
-  ShowColumn(kIdeal, L"%.6f", [](int32_t n) { return g_CNC.Axes().GetAxisPosition(n); });
+  ShowColumn(kIdeal, L"%.6f", &ScreenMachine::GetAxisPosition);
 }
 
 void EncoderTestScreen::RefreshFollowingErrors() {
-  ShowColumn(kError, L"%.6f", [](int32_t n) { return g_CNC.Axes().GetFollowingError(n); });
+  ShowColumn(kError, L"%.6f", &ScreenMachine::GetFollowingError);
 }
 
 void EncoderTestScreen::RefreshCompensations() {
-  ShowColumn(kCompensation, L"%0.6f", [](int32_t n) { return g_CNC.Axes().GetCorrectionTotal(n); });
+  ShowColumn(kCompensation, L"%0.6f", &ScreenMachine::GetCorrectionTotal);
 }
 
 void EncoderTestScreen::RefreshEncoders() {
-  for (int32_t n = 0; n < 8; ++n) ShowCount(kEncoder, n, g_CNC.Plc().GetTemporary(PLC_U_ENCODER_COUNT + n));
+  for (int32_t n = 0; n < 8; ++n) ShowCount(kEncoder, n, m_Machine.GetTemporary(PLC_U_ENCODER_COUNT + n));
 }
 
 void EncoderTestScreen::RefreshRpm() {
-  for (int32_t n = 0; n < 8; ++n) ShowCount(kRpm, n, g_CNC.GetAxisRpm(n));
+  for (int32_t n = 0; n < 8; ++n) ShowCount(kRpm, n, m_Machine.GetAxisRpm(n));
 }

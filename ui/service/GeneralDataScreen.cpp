@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
@@ -44,8 +45,8 @@ std::wstring GeneralDataScreen::FormatTime(int32_t seconds, int hourDigits) {
   return text;
 }
 
-GeneralDataScreen::GeneralDataScreen(int x, int y, PegThing* /*owner*/)
-    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 423), FF_RAISED) {
+GeneralDataScreen::GeneralDataScreen(int x, int y, PegThing* /*owner*/, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 423), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(PegTextThing::LookupString(1053)), false);
   for (auto& t : m_Text) t[0] = 0;
   for (auto& t : m_FieldText) t[0] = 0;
@@ -91,13 +92,13 @@ void GeneralDataScreen::SetValue(Value v, const std::wstring& text, bool draw) {
 }
 
 void GeneralDataScreen::FillValues() {
-  SetValue(CYCLE, FormatTime(g_CNC.Iso().Channel(1).GetElapsedTime(), 2), false);
-  const MachineTime& t = g_CNC.Time();
+  SetValue(CYCLE, FormatTime(m_Machine.Channel(1).GetElapsedTime(), 2), false);
+  const MachineTime& t = m_Machine.Time();
   SetValue(SPINDLE_ON, FormatTime(t.GetSpindleTimeOn(), 6), false);
   SetValue(MACHINE_ON, FormatTime(t.GetMachineTimeOn(), 6), false);
   SetValue(CNC_ON, FormatTime(t.GetCncTimeOn(), 6), false);
   for (int i = 0; i < 3; ++i) {
-    std::swprintf(m_FieldText[i], 301, L"%ld", static_cast<long>(g_CNC.GetParam(PAR_GENERAL, 0, kFieldParam[i])));
+    std::swprintf(m_FieldText[i], 301, L"%ld", static_cast<long>(m_Machine.GetParam(PAR_GENERAL, 0, kFieldParam[i])));
     m_Fields[i]->DataSet(m_FieldText[i]);
   }
   std::wstring name;
@@ -107,7 +108,7 @@ void GeneralDataScreen::FillValues() {
 }
 
 void GeneralDataScreen::RefreshTimes() {
-  const MachineTime& t = g_CNC.Time();
+  const MachineTime& t = m_Machine.Time();
   const std::wstring spindle = FormatTime(t.GetSpindleTimeOn(), 6);
   const std::wstring machine = FormatTime(t.GetMachineTimeOn(), 6);
   const std::wstring cnc = FormatTime(t.GetCncTimeOn(), 6);
@@ -130,9 +131,9 @@ bool GeneralDataScreen::SaveValues() {
     }
   }
   // Total, current, lock: the file's order of the three numbers.
-  for (int i = 2; i >= 0; --i) g_CNC.SetParam(PAR_GENERAL, 0, kFieldParam[i], values[i]);
+  for (int i = 2; i >= 0; --i) m_Machine.SetParam(PAR_GENERAL, 0, kFieldParam[i], values[i]);
   // "Tool param. error" / "Impossible to save tool param.".
-  if (g_CNC.SaveParamFile(PAR_GENERAL) != 1)
+  if (m_Machine.SaveParamFile(PAR_GENERAL) != 1)
     g_MainFrame.ShowMessageBox(1068, 436, this, PegTextThing::LookupString(651));
   return true;
 }

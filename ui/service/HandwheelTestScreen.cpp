@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -29,8 +30,8 @@ constexpr const wchar_t* kBitNumber[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"
 
 }  // namespace
 
-HandwheelTestScreen::HandwheelTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<HandwheelTestScreen>(x, y, owner, 3427, 3658, 11) {
+HandwheelTestScreen::HandwheelTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<HandwheelTestScreen>(x, y, owner, 3427, 3658, 11), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   for (int n = 0; n < 4; ++n) {
     const int top = 50 + 100 * n;
@@ -86,7 +87,7 @@ void HandwheelTestScreen::ShowInputByte(int32_t byte, int32_t port) { ShowInputB
 void HandwheelTestScreen::ShowInputBits(int32_t byte, int32_t port, int32_t first, int32_t last) {
   if (port != 0 && port != 1) return;
   for (int32_t bit = first < 0 ? 0 : first; bit <= last && bit < 8; ++bit) {
-    const bool on = g_CNC.Plc().GetHardwareInputBit(byte, bit) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, bit) != 0;
     PegPrompt* cell = m_State[port][bit];
     cell->DataSet(on ? L"ON" : L"OFF");
     cell->SetColor(0, on ? kGreen : PegColorRed);
@@ -97,7 +98,7 @@ void HandwheelTestScreen::ShowInputBits(int32_t byte, int32_t port, int32_t firs
 void HandwheelTestScreen::ShowWheelCount(int32_t wheel) {
   if (wheel < 0 || wheel > 3) return;
   wchar_t text[16];
-  std::swprintf(text, 16, L"%ld", long(g_CNC.Plc().GetTemporary(kWheelWord[wheel])));
+  std::swprintf(text, 16, L"%ld", long(m_Machine.GetTemporary(kWheelWord[wheel])));
   m_Count[wheel]->DataSet(text);
   m_Count[wheel]->Draw();
 }

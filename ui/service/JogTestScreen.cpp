@@ -1,6 +1,7 @@
 #include "ui/service/JogTestScreen.h"
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -29,7 +30,7 @@ PegPrompt* Cell(PegThing* parent, int left, int top, int width, int height, cons
 
 }  // namespace
 
-JogTestScreen::JogTestScreen(int x, int y, PegThing* owner) : TestScreenFrame<JogTestScreen>(x, y, owner, 3401, 2720, 8) {
+JogTestScreen::JogTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine) : TestScreenFrame<JogTestScreen>(x, y, owner, 3401, 2720, 8), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   static const wchar_t* const kBits[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
   for (int g = 0; g < 3; ++g) {
@@ -61,7 +62,7 @@ void JogTestScreen::RefreshPortBits(int32_t byte, int32_t group, int32_t first, 
   if (group < 0 || group > 2) return;
   for (int32_t b = first; b <= last; ++b) {
     if (b < 0 || b > 7) continue;
-    const bool on = g_CNC.Plc().GetHardwareInputBit(byte, b) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, b) != 0;
     PegPrompt* cell = m_Value[group][b];
     cell->SetColor(0, on ? kGreen : PegColorRed);
     cell->DataSet(on ? L"ON" : L"OFF");

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -35,8 +36,8 @@ uint16_t RowId(int base, int g, int b) {
 
 }  // namespace
 
-KeyboardTestScreen::KeyboardTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<KeyboardTestScreen>(x, y, owner, 3402, 2728, 9) {
+KeyboardTestScreen::KeyboardTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<KeyboardTestScreen>(x, y, owner, 3402, 2728, 9), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto text = [](int id) { return PegTextThing::LookupString(id); };
   static const int32_t kHeaders[4] = {3094, 3095, 3096, 3098};
@@ -85,7 +86,7 @@ void KeyboardTestScreen::RefreshPortBits3To4(int32_t byte, int32_t group) { Refr
 void KeyboardTestScreen::RefreshBits(int32_t byte, int32_t group, int32_t first, int32_t last) {
   if (group < 0 || group > 3) return;
   for (int32_t b = first; b <= last; ++b) {
-    const bool on = g_CNC.Plc().GetHardwareInputBit(byte, b) != 0;
+    const bool on = m_Machine.GetHardwareInputBit(byte, b) != 0;
     PegPrompt* cell = m_Value[group][b];
     cell->SetColor(0, on ? kGreen : PegColorRed);
     cell->DataSet(on ? L"ON" : L"OFF");
@@ -102,7 +103,7 @@ void KeyboardTestScreen::ShowKeyCode() {
 
 void KeyboardTestScreen::ShowUpperKeyboardCode() {
   wchar_t text[16];
-  std::swprintf(text, 16, L"%u", unsigned(g_CNC.Plc().GetTemporary(17)));
+  std::swprintf(text, 16, L"%u", unsigned(m_Machine.GetTemporary(17)));
   m_UpperCode->DataSet(text);
   m_UpperCode->Draw();
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class KeyboardTestScreen : public TestScreenFrame<KeyboardTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  KeyboardTestScreen(int x, int y, PegThing* owner);
+  KeyboardTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
   void RefreshPort(int32_t byte, int32_t group);
   void RefreshPortBits3To4(int32_t byte, int32_t group);
   void ShowKeyCode();

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "ui/service/ValueEntry.h"
 #include "ui/widgets/NumberEntry.h"
@@ -14,17 +15,17 @@ namespace {
 constexpr NumberField kValue{.caption = 984, .min = -2147483648.0, .max = 2147483647.0, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("MFunctionTestScreen", {&kValue});
 
-void ShowRecord(IoValueRow* row, int32_t i) {
+void ShowRecord(ScreenMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
-  std::swprintf(text, 16, L"%ld", long(int32_t(g_CNC.Plc().GetMFunctionValue(i))));
+  std::swprintf(text, 16, L"%ld", long(int32_t(plc.GetMFunctionValue(i))));
   row->SetNameText(text);
-  row->SetState(g_CNC.Plc().GetMFunctionStatus(i) & 1);
+  row->SetState(plc.GetMFunctionStatus(i) & 1);
 }
 
 }  // namespace
 
-MFunctionTestScreen::MFunctionTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<MFunctionTestScreen>(x, y, owner, 3421, 1968, 16) {
+MFunctionTestScreen::MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<MFunctionTestScreen>(x, y, owner, 3421, 1968, 16), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   struct Heading {
     uint16_t id;
@@ -49,7 +50,7 @@ void MFunctionTestScreen::BuildList() {
     wchar_t text[16];
     std::swprintf(text, 16, L"%ld", long(i));
     row->SetNumberText(text);
-    ShowRecord(row, i);
+    ShowRecord(m_Machine, row, i);
     m_List->AddToEnd(row);
     m_Rows[i] = row;
   }
@@ -59,7 +60,7 @@ void MFunctionTestScreen::BuildList() {
 void MFunctionTestScreen::Refresh() {
   for (int32_t i = 0; i < 5; ++i) {
     if (!m_Rows[i]) continue;
-    ShowRecord(m_Rows[i], i);
+    ShowRecord(m_Machine, m_Rows[i], i);
     m_Rows[i]->Invalidate();
     m_Rows[i]->Draw();
   }
@@ -75,7 +76,7 @@ bool MFunctionTestScreen::OnKey(int32_t key) {
 void MFunctionTestScreen::ResetFunction() {
   const int index = m_List->GetSelectedIndex();
   if (index < 0 || index > 4) return;
-  g_CNC.Plc().ResetMFunction(index);
+  m_Machine.ResetMFunction(index);
 }
 
 void MFunctionTestScreen::SetFunction() {
@@ -87,5 +88,5 @@ void MFunctionTestScreen::SetFunction() {
   if (AskValue(this, Owner(), kValue, 12, m_Rows[index]->GetNameValue(), value)) PresetFunction(index, value);
 }
 
-void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { g_CNC.Plc().PresetMFunction(index, value); }
+void MFunctionTestScreen::PresetFunction(int32_t index, int32_t value) { m_Machine.PresetMFunction(index, value); }
 

@@ -6,16 +6,18 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class IoValueRow;
 class PegVertList;
 
 class MFunctionTestScreen : public TestScreenFrame<MFunctionTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  MFunctionTestScreen(int x, int y, PegThing* owner);
+  MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
   void SetFunction();
   void ResetFunction();
-  static void PresetFunction(int32_t index, int32_t value);
+  void PresetFunction(int32_t index, int32_t value);
   // The entered text as the record's value: leading digits in base 10, limited to 32 bits.
 
   PegVertList* List() const { return m_List; }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/mlink/MLINK_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegPictures.h"
@@ -98,8 +99,8 @@ PegPrompt* Field(PegThing* screen, int l, int t, int r, int b, const PEGCHAR* te
 
 }  // namespace
 
-MlinkTestScreen::MlinkTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<MlinkTestScreen>(x, y, owner, 3424, 3014, kTimer) {
+MlinkTestScreen::MlinkTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<MlinkTestScreen>(x, y, owner, 3424, 3014, kTimer), m_Machine(machine) {
   BuildTiming(x, y);
   BuildStations(x, y);
   BuildMaster(x, y);
@@ -156,25 +157,25 @@ void MlinkTestScreen::Show(PegPrompt* field, const wchar_t* text) {
 
 // The real-time cycle rewrites the record once per network cycle: one copy of one cycle.
 void MlinkTestScreen::CopyStatus() {
-  if (!g_CNC.IsMLinkConfigured()) return;
+  if (!m_Machine.IsMLinkConfigured()) return;
   krn::SchedulerGuard rt;
-  m_Status = g_CNC.MLinkStatus();
+  m_Status = m_Machine.MLinkStatus();
 }
 
 void MlinkTestScreen::FillFixedParts() {
   CopyStatus();
-  if (g_CNC.IsMLinkConfigured()) {
+  if (m_Machine.IsMLinkConfigured()) {
     for (int32_t r = 0; r < m_Status.stationCount && r < kRows; ++r) {
-      const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(g_CNC.GetAxisLetter(m_Status.station[r].axis))), 0};
+      const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(m_Status.station[r].axis))), 0};
       Show(m_Axis[r], letter);
     }
   }
-  const uint32_t flags = g_CNC.GetMLinkFlags();
+  const uint32_t flags = m_Machine.GetMLinkFlags();
   if (flags & 1)
     Show(m_Type, L"Mechatrolink 1");
   else if (flags & 2)
     Show(m_Type, L"Mechatrolink 2");
-  const MLinkMasterSettings m = g_CNC.MLink().GetMasterSettings();
+  const MLinkMasterSettings m = m_Machine.GetMLinkMasterSettings();
   const long values[6] = {m.version, m.mode, m.time, m.cycle, m.stationBytes, m.frameBytes};
   wchar_t text[32];
   for (int32_t j = 0; j < 6; ++j) {
@@ -235,10 +236,10 @@ bool MlinkTestScreen::OnKey(int32_t key) {
   switch (key) {
     case KEY_F1:
       // Takes the drives' positions only once every station answered the new connection.
-      g_CNC.RestartMLink();
+      m_Machine.RestartMLink();
       return true;
     case KEY_F1 + 1:
-      if (g_CNC.IsMLinkConfigured()) g_CNC.MLink().DisconnectAll();
+      if (m_Machine.IsMLinkConfigured()) m_Machine.DisconnectMLink();
       return true;
     case KEY_ESC:
     case KEY_F1 + 9:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
@@ -29,12 +30,11 @@ struct GroupLayout {
 // PLC channel, ISO channel 1, ISO channel 2.
 constexpr GroupLayout kGroups[3] = {{3395, 20, 47, 32}, {3393, 180, 49, 30}, {3394, 340, 48, 3}};
 
-IsoChannel& Channel(int32_t c) { return g_CNC.Iso().Channel(c); }
 
 }  // namespace
 
-PlcTestScreen::PlcTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<PlcTestScreen>(x, y, owner, 3425, 3547, kTimer) {
+PlcTestScreen::PlcTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<PlcTestScreen>(x, y, owner, 3425, 3547, kTimer), m_Machine(machine) {
   for (int32_t c = 0; c < 3; ++c) BuildGroup(c, kGroups[c].top);
 }
 
@@ -135,7 +135,7 @@ void PlcTestScreen::EndCompileWait(int32_t completed) {
 
 void PlcTestScreen::StepCompileWait() {
   if (s_CompileProgress == 0.0) g_MainFrame.ShowBusyWindow(325);
-  if (plcreload::IsStopRequested()) {
+  if (plcreload::IsStopRequested(m_Machine)) {
     EndCompileWait(0);
     return;
   }
@@ -144,7 +144,7 @@ void PlcTestScreen::StepCompileWait() {
   if (static_cast<int32_t>(s_CompileProgress) >= 100) EndCompileWait(1);
 }
 
-void PlcTestScreen::CompileAndRunAll() { plcreload::LoadChannels(this, false); }
+void PlcTestScreen::CompileAndRunAll() { plcreload::LoadChannels(m_Machine, this, false); }
 
 // ---- Child screens ----------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "net/servers/NetServers.h"
@@ -27,8 +28,8 @@ constexpr uint16_t kHeaderStyle = FF_THIN | TJ_CENTER;
 
 }  // namespace
 
-SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*parent*/, FtpServer* ftp)
-    : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Ftp(ftp) {
+SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*parent*/, FtpServer* ftp, ScreenMachine& machine)
+    : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Machine(machine), m_Ftp(ftp) {
   SetColor(0, PegColorLightGray);
   for (auto& t : m_ValueText) t[0] = 0;
   for (int v = 0; v < VALUES; ++v) {
@@ -65,17 +66,17 @@ SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*paren
 
 void SystemDiagnosticsScreen::FillThreadTable() {
   for (int32_t slot = 0; slot < 20; ++slot) {
-    const uint32_t id = g_CNC.GetRegisteredThreadId(slot);
+    const uint32_t id = m_Machine.GetRegisteredThreadId(slot);
     if (id == 0) continue;
     uintptr_t base = 0;
     uint32_t size = 0, used = 0;
-    const bool known = g_CNC.GetThreadStackUse(id, &base, &size, &used) != 0;
+    const bool known = m_Machine.GetThreadStackUse(id, &base, &size, &used) != 0;
     wchar_t text[64];
     m_LastRow = new ThreadTableRow(uint16_t(slot));
     std::swprintf(text, 64, L"%ld", long(slot));
     m_LastRow->SetText1(text);
     std::wstring name;
-    if (const char* n = g_CNC.GetRegisteredThreadName(slot))
+    if (const char* n = m_Machine.GetRegisteredThreadName(slot))
       for (; *n; ++n) name += wchar_t(static_cast<unsigned char>(*n));
     m_LastRow->SetText2(name.c_str());
     // A thread the kernel keeps no stack record of shows a dash in both cells.
@@ -114,27 +115,27 @@ void SystemDiagnosticsScreen::ShowNumber(Value v, const wchar_t* format, long va
 
 void SystemDiagnosticsScreen::Refresh() {
   ShowNumber(TIME_SLICE, L"%ld ms", krn::GetTimeSlice());
-  ShowNumber(PID_AVERAGE, L"%ld us", g_CNC.GetTickEventAverage());
-  ShowNumber(PID_MAX, L"%ld us", g_CNC.GetCycleExecTimeMax());
-  ShowNumber(PID_USED, L"%ld us", g_CNC.GetCycleExecTime());
-  Show(USB, PegTextThing::LookupString(g_CNC.IsUsbKeyInserted() ? 3182 : 3183));
+  ShowNumber(PID_AVERAGE, L"%ld us", m_Machine.GetTickEventAverage());
+  ShowNumber(PID_MAX, L"%ld us", m_Machine.GetCycleExecTimeMax());
+  ShowNumber(PID_USED, L"%ld us", m_Machine.GetCycleExecTime());
+  Show(USB, PegTextThing::LookupString(m_Machine.IsUsbKeyInserted() ? 3182 : 3183));
   Show(FTP, m_Ftp && m_Ftp->IsRunning() ? L"RUN" : L"STOP");
   ShowNumber(FTP_USERS, L"%ld", m_Ftp ? m_Ftp->GetSessionCount() : 0);
-  const int32_t temperature = g_CNC.Plc().GetTemporary(15);
-  const bool hot = temperature > g_CNC.GetParam(PAR_GENERAL, 0, gen::WARNING_TEMPERATURE);
+  const int32_t temperature = m_Machine.GetTemporary(15);
+  const bool hot = temperature > m_Machine.GetParam(PAR_GENERAL, 0, gen::WARNING_TEMPERATURE);
   m_Values[TEMPERATURE]->SetColor(0, hot ? 51 : PegColorWhite);
   wchar_t text[32];
   std::swprintf(text, 11, L"%d\u00B0C", int(temperature));
   Show(TEMPERATURE, text);
-  ShowNumber(LATENCY_MAX, L"%ld", g_CNC.GetTickLatencyMax());
-  ShowNumber(LATENCY_MIN, L"%ld", g_CNC.GetTickLatencyMin());
-  ShowNumber(LATENCY, L"%ld", g_CNC.GetTickLatency());
+  ShowNumber(LATENCY_MAX, L"%ld", m_Machine.GetTickLatencyMax());
+  ShowNumber(LATENCY_MIN, L"%ld", m_Machine.GetTickLatencyMin());
+  ShowNumber(LATENCY, L"%ld", m_Machine.GetTickLatency());
 }
 
 void SystemDiagnosticsScreen::ResetPid() {
-  g_CNC.ResetCycleExecTimeMax();
-  g_CNC.ResetTickLatencyMax();
-  g_CNC.ResetTickLatencyMin();
+  m_Machine.ResetCycleExecTimeMax();
+  m_Machine.ResetTickLatencyMax();
+  m_Machine.ResetTickLatencyMin();
 }
 
 void SystemDiagnosticsScreen::ShowMacAddress() {

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegVertList.h"
 #include "ui/service/ValueEntry.h"
@@ -15,17 +16,17 @@ namespace {
 constexpr NumberField kTime{.caption = 1122, .min = -2147483648.0, .max = 2147483647.0};
 const NumberFieldTable kNumberFields("TimerTestScreen", {&kTime});
 
-void ShowTimer(IoValueRow* row, int32_t i) {
+void ShowTimer(ScreenMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
-  std::swprintf(text, 16, L"%ld", long(g_CNC.Plc().GetTimerValue(i)));
+  std::swprintf(text, 16, L"%ld", long(plc.GetTimerValue(i)));
   row->SetNameText(text);
-  row->SetState(g_CNC.Plc().GetTimerStatus(i));
+  row->SetState(plc.GetTimerStatus(i));
 }
 
 }  // namespace
 
-TimerTestScreen::TimerTestScreen(int x, int y, PegThing* owner)
-    : TestScreenFrame<TimerTestScreen>(x, y, owner, 3426, 3555, 15) {
+TimerTestScreen::TimerTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+    : TestScreenFrame<TimerTestScreen>(x, y, owner, 3426, 3555, 15), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   m_List = new PegVertList(PegRect(ox + 236, oy + 100, ox + 563, oy + 444), 2, gui::FF_THIN);
   m_List->SetScrollMode(1);
@@ -50,7 +51,7 @@ void TimerTestScreen::FillTimerList() {
     wchar_t text[16];
     std::swprintf(text, 16, L"%ld", long(i));
     row->SetNumberText(text);
-    ShowTimer(row, i);
+    ShowTimer(m_Machine, row, i);
     m_List->AddToEnd(row);
     m_Rows[i] = row;
   }
@@ -60,7 +61,7 @@ void TimerTestScreen::FillTimerList() {
 void TimerTestScreen::Refresh() {
   for (int32_t i = 0; i < PLC_TIMERS; ++i) {
     if (!m_Rows[i]) continue;
-    ShowTimer(m_Rows[i], i);
+    ShowTimer(m_Machine, m_Rows[i], i);
     m_Rows[i]->Invalidate();
     m_Rows[i]->Draw();
   }
@@ -89,7 +90,7 @@ void TimerTestScreen::SetSelectedTimer() {
 
 void TimerTestScreen::ResetSelectedTimer() {
   const int32_t index = SelectedTimer();
-  if (index >= 0) g_CNC.Plc().ResetTimer(index);
+  if (index >= 0) m_Machine.ResetTimer(index);
 }
 
-void TimerTestScreen::StartTimer(int32_t index, int32_t ms) { g_CNC.Plc().StartTimer(index, ms); }
+void TimerTestScreen::StartTimer(int32_t index, int32_t ms) { m_Machine.StartTimer(index, ms); }

@@ -7,18 +7,20 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
+#include "ui/frame/ScreenMachine.h"
 
 class IoValueRow;
 class PegVertList;
 
 class TimerTestScreen : public TestScreenFrame<TimerTestScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  TimerTestScreen(int x, int y, PegThing* owner);
+  TimerTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
 
   void FillTimerList();
   void SetSelectedTimer();
   void ResetSelectedTimer();
-  static void StartTimer(int32_t index, int32_t ms);
+  void StartTimer(int32_t index, int32_t ms);
 
   PegVertList* List() const { return m_List; }
   IoValueRow* Row(int i) const { return m_Rows[i]; }

@@ -4,8 +4,8 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
-#include "motion/AXES_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/kernel/files.h"
@@ -82,8 +82,8 @@ std::wstring VersionInfoScreen::SerialNumber() {
   return text;
 }
 
-VersionInfoScreen::VersionInfoScreen(int x, int y, PegThing* /*owner*/)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 299), FF_RAISED) {
+VersionInfoScreen::VersionInfoScreen(int x, int y, PegThing* /*owner*/, ScreenMachine& machine)
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 299), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(PegTextThing::LookupString(1111)), false);
   for (int r = 0; r < ROWS; ++r) {
     const int top = y + 40 + 35 * r;
@@ -102,7 +102,7 @@ VersionInfoScreen::VersionInfoScreen(int x, int y, PegThing* /*owner*/)
 const PEGCHAR* VersionInfoScreen::Value(int row) const { return m_ValueText[row]; }
 
 void VersionInfoScreen::BuildContents() {
-  const double type = g_CNC.GetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD);
+  const double type = m_Machine.GetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD);
   auto set = [this](int row, const std::wstring& value) {
     std::wcsncpy(m_LabelText[row], kLabels[row], 300);
     m_LabelText[row][300] = 0;
@@ -112,12 +112,12 @@ void VersionInfoScreen::BuildContents() {
     m_Value[row]->DataSet(m_ValueText[row]);
   };
   set(ROW_CNC, ModelLine(type, kCncVersion));
-  set(ROW_AXIS, g_CNC.Axes().IsChannelMode() ? L"HIGH SPEED" : L"STANDARD");
+  set(ROW_AXIS, m_Machine.IsChannelMode() ? L"HIGH SPEED" : L"STANDARD");
   set(ROW_GUI, ModelLine(type, kGuiVersion));
-  set(ROW_BUS, BusText(g_CNC.GetMLinkFlags(), g_CNC.GetCanConfigState()));
+  set(ROW_BUS, BusText(m_Machine.GetMLinkFlags(), m_Machine.GetCanConfigState()));
   set(ROW_SN, SerialNumber());
   wchar_t plc[32];
-  std::swprintf(plc, 32, L"ST-%d", g_CNC.IsPlcSynchronous() ? 85 : 0);
+  std::swprintf(plc, 32, L"ST-%d", m_Machine.IsPlcSynchronous() ? 85 : 0);
   set(ROW_PLC, plc);
   set(ROW_OS, L"PL-ETS");
 }

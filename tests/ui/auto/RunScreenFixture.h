@@ -40,7 +40,7 @@ class RunScreenFixture : public ScreenFixture {
   }
   // A screen as the main menu opens it (not yet shown).
   static IsoRunScreen* NewScreen(const char* path, uint8_t fromManual = 0, PegThing* notify = nullptr) {
-    return new IsoRunScreen(0, 35, Root(), notify, path, 0, 0, 0, fromManual);
+    return new IsoRunScreen(0, 35, Root(), notify, path, 0, 0, 0, fromManual, ControllerScreenMachine());
   }
   // Adds it to the root window (the show starts the compile) and runs the compile to its end:
   // the screen then follows the run with its refresh thread.

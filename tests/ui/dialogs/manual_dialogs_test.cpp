@@ -139,7 +139,7 @@ TEST_F(ManualDialogsTest, MoveToPointLabelsFollowTheMode) {
       {3, L"A1", L"A2", L"A", false},
   };
   for (const Case& c : cases) {
-    auto* dialog = new MoveToPointDialog(200, 175, 12.5, -3, 45, nullptr, c.mode, 1);
+    auto* dialog = new MoveToPointDialog(200, 175, 12.5, -3, 45, nullptr, c.mode, 1, ControllerScreenMachine());
     EXPECT_EQ(Text(dialog->Title()), LS(958)) << c.mode;
     EXPECT_EQ(Text(DialogProbe::QuestionPrompt(dialog)), LS(298)) << c.mode;
     EXPECT_EQ(Text(DialogProbe::LabelPrompt(dialog, 0)), c.label1) << c.mode;
@@ -167,7 +167,7 @@ TEST_F(ManualDialogsTest, MoveToPointAnswersOnlyToConfirmAndEscape) {
       {{'1', KEY_ENTER, KEY_F1, KEY_ESC}, ID_CANCEL},  // other keys are swallowed
   };
   for (const Case& c : cases) {
-    auto* dialog = new MoveToPointDialog(200, 175, 1, 2, 0, nullptr, 0, 1);
+    auto* dialog = new MoveToPointDialog(200, 175, 1, 2, 0, nullptr, 0, 1, ControllerScreenMachine());
     Queue(c.keys);
     EXPECT_EQ(dialog->Execute(), c.result);
   }

@@ -42,7 +42,7 @@ class MdiListScreenTest : public ScreenFixture {
   }
   // A dialog shown without a modal run, so that the test can look at it between keys.
   MdiListScreen* Open() {
-    auto* dialog = new MdiListScreen(100, 130, root);
+    auto* dialog = new MdiListScreen(100, 130, root, ControllerScreenMachine());
     Pm()->Add(dialog);
     Run();
     return dialog;
@@ -71,11 +71,11 @@ TEST_F(MdiListScreenTest, TypedLineStartsAsANewCommand) {
 }
 
 TEST_F(MdiListScreenTest, EmptyFieldHandsNothingOverButStillEnds) {
-  auto* dialog = new MdiListScreen(100, 130, root);
+  auto* dialog = new MdiListScreen(100, 130, root, ControllerScreenMachine());
   QueueKey(KEY_F1);
   EXPECT_EQ(dialog->Execute(), ID_OK);
   EXPECT_STREQ(History().GetPendingText(), "");
-  auto* escaped = new MdiListScreen(100, 130, root);
+  auto* escaped = new MdiListScreen(100, 130, root, ControllerScreenMachine());
   QueueKey('M');
   QueueKey(KEY_ESC);  // Esc in the field
   EXPECT_EQ(escaped->Execute(), ID_CANCEL);
@@ -159,7 +159,7 @@ TEST_F(MdiListScreenTest, ClearAsksFirst) {
 // The operator panel's START (input 18.6 or flag 23.6) ends the dialog within one 20 ms tick.
 TEST_F(MdiListScreenTest, StartRequestEndsTheDialogWithinOneTick) {
   for (bool input : {true, false}) {
-    auto* dialog = new MdiListScreen(100, 130, root);
+    auto* dialog = new MdiListScreen(100, 130, root, ControllerScreenMachine());
     for (const char* c = "M5"; *c; ++c) QueueKey(*c);
     Probe press([input] {
       if (input) {

@@ -1,5 +1,6 @@
 // A fresh machine root with the folders of the frame's files, a fresh CNC object on the manual
-// clock, and helpers to read and write files by their machine paths.
+// clock, the machine view a frame of the test's own is handed, and helpers to read and write
+// files by their machine paths.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "platform/gui/gui.h"
 #include "tests/core/CncFixture.h"
+#include "ui/frame/EngineScreenMachine.h"
 
 class FrameFilesFixture : public CncFixture {
  protected:
@@ -27,6 +29,9 @@ class FrameFilesFixture : public CncFixture {
     PegThing::Presentation()->Reset();
     CncFixture::TearDown();
   }
+
+  // The controller's machine view for a frame the test builds of its own.
+  EngineScreenMachine screens_{g_CNC};
 
   // The operator's answer to the message box that the next operation shows (run modally).
   static void AnswerNextBoxWithEsc() {

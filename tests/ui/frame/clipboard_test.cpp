@@ -46,6 +46,7 @@ class ClipboardTest : public FrameFilesFixture {
 
 TEST_F(ClipboardTest, AppendAndClearKeepCountAndBytes) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   EXPECT_TRUE(frame.AppendProgramLine("G1 X10\n", nullptr));
   EXPECT_EQ(frame.GetProgramLineCount(), 1);
   EXPECT_EQ(frame.GetProgramLineBytes(), 7);
@@ -58,6 +59,7 @@ TEST_F(ClipboardTest, AppendAndClearKeepCountAndBytes) {
 
 TEST_F(ClipboardTest, CopyAfterAPasteLeavesEqualTextsInNewBlocks) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   for (const char* line : {"G0 X0", "G1 Y22", "M30"}) frame.AppendProgramLine(line, nullptr);
   std::deque<char*> editor(frame.ProgramLines().begin(), frame.ProgramLines().end());  // the paste
   frame.CopyProgramLines(nullptr);
@@ -75,6 +77,7 @@ TEST_F(ClipboardTest, CopyAfterAPasteLeavesEqualTextsInNewBlocks) {
 // clear freed them under the editor (a double free once the editor released its program).
 TEST_F(ClipboardTest, FailedCopyForgetsTheEditorsLinesAndKeepsTheCopiesMade) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   for (const char* line : {"AAAA", "BB", "C"}) frame.AppendProgramLine(line, nullptr);
   std::deque<char*> editor(frame.ProgramLines().begin(), frame.ProgramLines().end());
   MainFrameProbe::FailLineAllocationsAfter(frame, 1);
@@ -92,6 +95,7 @@ TEST_F(ClipboardTest, FailedCopyForgetsTheEditorsLinesAndKeepsTheCopiesMade) {
 
 TEST_F(ClipboardTest, ReleaseJobStartsOnceAndReleasesEveryList) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.StartDeleteIsoProgramMemory();
   frame.StartDeleteIsoProgramMemory();
   EXPECT_EQ(Registered("Del. mem. prog. ISO"), 1);
@@ -107,6 +111,7 @@ TEST_F(ClipboardTest, ReleaseJobStartsOnceAndReleasesEveryList) {
 // so the lines go without the clock moving (the caller's own 50 ms sleep waits for the clock).
 TEST_F(ClipboardTest, TheIdleJobWakesForLinesHandedOverAndNotForTheClock) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.StartDeleteIsoProgramMemory();
   std::deque<char*> first = Lines(10);
   ReleaseAll(frame, first);  // one turn done: the job is asleep or about to be
@@ -136,6 +141,7 @@ TEST_F(ClipboardTest, TheIdleJobWakesForLinesHandedOverAndNotForTheClock) {
 TEST_F(ClipboardTest, FrameDestructionStopsAndJoinsTheReleaseJob) {
   {
     MainFrame frame;
+    frame.SetMachine(screens_);
     frame.StartDeleteIsoProgramMemory();
     std::deque<char*> lines = Lines(10);
     ReleaseAll(frame, lines);  // the job has had its turn and sleeps until woken
@@ -146,6 +152,7 @@ TEST_F(ClipboardTest, FrameDestructionStopsAndJoinsTheReleaseJob) {
 
 TEST_F(ClipboardTest, SecondDrawReleaseStartsAfterTheFirstHasEnded) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   std::unique_lock<std::mutex> hold(MainFrameProbe::DrawReleaseLock(frame));
   frame.StartDeleteDrawMemory();  // blocks on the release lock
   std::atomic<bool> started{false};

@@ -84,18 +84,18 @@ TEST_F(MdiHistoryTest, PendingRunsSelectAnOldEntryOrPutANewOneOnTop) {
   MdiHistory h;
   for (const char* c : {"A1", "A2", "A3", "A4"}) h.Add(c);
   Ran();
-  h.SetPending("A2", 2);
+  h.SetPending(g_CNC.Iso().Channel(1), "A2", 2);
   Ran();
   h.CommitPending();
   EXPECT_EQ(h.GetSelected(), 2);
   EXPECT_EQ(Narrow(h.Get(0)), "A4");  // not reordered
-  h.SetPending("G0 Z5", -1);
+  h.SetPending(g_CNC.Iso().Channel(1), "G0 Z5", -1);
   Ran();
   h.CommitPending();
   EXPECT_EQ(Narrow(h.Get(0)), "G0 Z5");
   EXPECT_EQ(h.GetSelected(), 0);
   EXPECT_EQ(h.GetCount(), 5);
-  h.SetPending("G0 Z6", -1);
+  h.SetPending(g_CNC.Iso().Channel(1), "G0 Z6", -1);
   Ran();
   h.DropPending();
   h.CommitPending();  // a dropped command is not filed
@@ -126,8 +126,8 @@ TEST_F(MdiHistoryTest, TheEndOfThePendingLineFilesOrDropsIt) {
     SCOPED_TRACE(c.command);
     Ran();
     const int32_t before = h.GetCount();
-    h.SetPending(c.command, c.index);
-    h.SetPending("G4", -1);  // not taken: the command is queued
+    h.SetPending(g_CNC.Iso().Channel(1), c.command, c.index);
+    h.SetPending(g_CNC.Iso().Channel(1), "G4", -1);  // not taken: the command is queued
     const int32_t number = IsoChannelProbe::Immediate(ch).m_ImmediateLineNumber;
     h.FileLineEnd(End(number - 1, false));  // another line's end
     EXPECT_EQ(h.GetCount(), before);

@@ -5,11 +5,14 @@
 #include "geometry/boolean/BoolProgress.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegThing.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
 
 TEST(PocketProgress, HooksFollowTheMainFrameRecordAndPostToTheProgressWindow) {
+  static EngineScreenMachine screens(g_CNC);  // the frame keeps it
+  g_MainFrame.SetMachine(screens);
   MainFrame::InstallPocketProgress();
   const BoolProgressHooks& hooks = GetBoolProgressHooks();
   ASSERT_TRUE(hooks.pocketChannel && hooks.postProgress && hooks.timeMs);

@@ -12,6 +12,10 @@ namespace {
 class Screenshots : public FrameFilesFixture {
  protected:
   MainFrame frame;
+  void SetUp() override {
+    FrameFilesFixture::SetUp();
+    frame.SetMachine(screens_);
+  }
 };
 
 // PLC event 613 reaches the frame through the "Bios" part's dispatch.

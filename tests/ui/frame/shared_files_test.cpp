@@ -22,11 +22,13 @@ using SharedFilesTest = FrameFilesFixture;
 TEST_F(SharedFilesTest, LastOpenFileSurvivesARestart) {
   {
     MainFrame frame;
+    frame.SetMachine(screens_);
     frame.SetLastOpenFile(L"C:\\ISO\\PART_7.ISO");
     frame.SetLastOpenFile(std::wstring(256, L'x').c_str());  // too long: refused
   }
   EXPECT_EQ(Read("C:\\SYS\\CNC_DATA.TXT"), "Last_open_file=C:\\ISO\\PART_7.ISO\r\n");
   MainFrame restarted;
+  restarted.SetMachine(screens_);
   restarted.LoadLastOpenFile();
   EXPECT_STREQ(restarted.GetLastOpenFile(), "C:\\ISO\\PART_7.ISO");
 }
@@ -48,11 +50,13 @@ TEST_F(SharedFilesTest, LastOpenFileWithoutALineFeedKeepsItsLastCharacter) {
   for (const Case& c : cases) {
     Write("C:\\SYS\\CNC_DATA.TXT", c.content);
     MainFrame frame;
+    frame.SetMachine(screens_);
     frame.LoadLastOpenFile();
     EXPECT_STREQ(frame.GetLastOpenFile(), c.expected) << c.content;
   }
   Write("C:\\SYS\\CNC_DATA.TXT", "Last_open_file=" + std::string(256, 'p') + "\n");
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.LoadLastOpenFile();
   EXPECT_STREQ(frame.GetLastOpenFile(), "");
 }
@@ -60,6 +64,7 @@ TEST_F(SharedFilesTest, LastOpenFileWithoutALineFeedKeepsItsLastCharacter) {
 TEST_F(SharedFilesTest, SysTagsAreCutToFiveCharacters) {
   Write("C:\\PLC\\SYS-TAG", "ABCDEF\nXY\n");
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.LoadSysTags();
   EXPECT_STREQ(frame.GetSysTag(1), "ABCDE");
   EXPECT_STREQ(frame.GetSysTag(2), "XY\n");
@@ -67,6 +72,7 @@ TEST_F(SharedFilesTest, SysTagsAreCutToFiveCharacters) {
   EXPECT_EQ(frame.GetSysTag(0), nullptr);
   std::filesystem::remove(Host("C:\\PLC\\SYS-TAG"));
   MainFrame none;
+  none.SetMachine(screens_);
   none.LoadSysTags();
   EXPECT_EQ(none.GetSysTag(1), nullptr);
 }
@@ -84,6 +90,7 @@ open('C/PAR/MANUAL_LIST_ACTIVE.BIN', 'wb').write(data)
 open('expected.bin', 'wb').write(struct.pack('<ii', 0, 2) + data[8:])
 )");
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.LoadManualListActive();
   auto& list = frame.GetManualList();
   ASSERT_EQ(list.size(), 2u);
@@ -112,6 +119,7 @@ big = struct.pack('<iBi', 8, 0, 302) + ('D' * 302).encode('utf-16-le')
 open('C/PAR/MANUAL_LIST_ACTIVE.BIN', 'wb').write(struct.pack('<ii', 0, 2) + rec + big)
 )");
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.LoadManualListActive();
   auto& list = frame.GetManualList();
   ASSERT_EQ(list.size(), 1u);  // the second record's caption is longer than the buffers
@@ -122,6 +130,7 @@ open('C/PAR/MANUAL_LIST_ACTIVE.BIN', 'wb').write(struct.pack('<ii', 0, 2) + rec 
 TEST_F(SharedFilesTest, ToolColourTableOfThreeLines) {
   Write("C:\\PAR\\TABLE_TOOL_COLOR.TXT", "1\n7\n12\n");
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.LoadToolColorTable();
   const auto& t = frame.GetToolColors();
   EXPECT_EQ(t.enabled, 1);
@@ -143,6 +152,7 @@ TEST_F(SharedFilesTest, ToolColourTableOfThreeLines) {
 // previous content whole.
 TEST_F(SharedFilesTest, FailedRewritesLeaveTheOldFilesWhole) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.GetMdiHistory().Add("G0 X1");
   frame.SetLastOpenFile(L"C:\\ISO\\OLD.ISO");
   frame.LoadToolColorTable();
@@ -181,6 +191,7 @@ TEST_F(SharedFilesTest, StartUpCheckTellsWhatTheFramesFilesLack) {
   _mkdir("C:\\ISO");
   {
     MainFrame frame;
+    frame.SetMachine(screens_);
     frame.GetManualList().push_back({});
     frame.GetManualList().push_back({});
     frame.SaveManualListActive();
@@ -210,6 +221,7 @@ TEST_F(SharedFilesTest, StartUpCheckTellsWhatTheFramesFilesLack) {
 // killed (tests/rig/SaveFaults.h): the old list or the new one stays, whole.
 TEST_F(SharedFilesTest, ActiveMacroListSaveBrokenOffLeavesTheOldListOrTheNewOne) {
   MainFrame frame;
+  frame.SetMachine(screens_);
   frame.GetManualList().push_back({});
   frame.SaveManualListActive();
   for (int k = 0; k < 3; ++k) {
@@ -239,6 +251,7 @@ TEST_F(SharedFilesTest, MachineSetsWriteTheirParametersAndReportAFailedSave) {
   g_CNC.SetParam(PAR_GENERAL, 0, 194, 77);
   g_CNC.SetParam(PAR_GENERAL, 0, 195, 78);
   MainFrame frame;
+  frame.SetMachine(screens_);
   EXPECT_TRUE(frame.SetLatheDefaults(nullptr));
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 49), 1);
   EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 69), 1);

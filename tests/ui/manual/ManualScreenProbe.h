@@ -124,7 +124,8 @@ class ManualFixture : public ScreenFixture {
     Root()->Add(m_Opener);
     Run();
     m_Opener->openFlag = 1;
-    m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop);
+    m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop,
+                                ControllerScreenMachine());
     if (before) before(m_Screen);
     Root()->Add(m_Screen);
     g_MainFrame.SetCurrentScreen(m_Screen);  // as its openers do

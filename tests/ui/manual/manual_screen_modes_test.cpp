@@ -69,8 +69,8 @@ TEST_F(ManualModeLines, HistoryKeepsTheLinesThatRanOnly) {
   ForgetQueued();
   ManualScreen* s = Open();
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  history.SetPending("G91", -1);
-  history.SetPending("G90", -1);  // not taken: G91 is still queued
+  history.SetPending(ch, "G91", -1);
+  history.SetPending(ch, "G90", -1);  // not taken: G91 is still queued
   Locked([&] { ch.ExecuteImmediateLine(); });
   ASSERT_EQ(ch.GetImmediateLineState(), 0);
   ASSERT_TRUE(Until([&] { return history.GetCount() > 0; }, 200));

@@ -312,7 +312,7 @@ TEST_F(ManualWorker, UnsavedSafetyLimitsKeepTheScreenOpenWithItsWorker) {
 }
 
 TEST_F(ManualWorker, RepositioningShowsItsFourKeysRefusesF10F11AndSends4035) {
-  auto* run = new IsoRunScreen(0, 35, Root(), nullptr, " ", 0, 0, 0, 0);  // not shown
+  auto* run = new IsoRunScreen(0, 35, Root(), nullptr, " ", 0, 0, 0, 0, ControllerScreenMachine());  // not shown
   ManualScreen* s = Open(0, 0, 0, [&](ManualScreen* m) { m->SetReturnScreen(run); });
   const int32_t keys[8] = {651, 651, 651, 651, 228, 231, 234, 235};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Caption(i), LS(keys[i])) << i;

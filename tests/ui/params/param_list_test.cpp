@@ -76,7 +76,8 @@ class ParamList : public MenuFixture {
   }
   ParamListScreen* Over(ParamStore& store, int32_t count, int32_t file, int32_t title, int32_t first, int32_t last,
                         int32_t axisPlus1) {
-    auto* s = new ParamListScreen(0, 35, Root(), count, file, title, first, last, axisPlus1, store);
+    auto* s = new ParamListScreen(0, 35, Root(), count, file, title, first, last, axisPlus1,
+                                  ControllerScreenMachine(), store);
     s->SetOpenFlag(&flag);
     Root()->Add(s);
     g_MainFrame.SetCurrentScreen(s);

@@ -88,7 +88,7 @@ class WizardFrame : public MenuFixture {
     Run();
   }
   ParameterEditorScreen* OpenOver(ParamStore& store, int32_t fresh = 0) {
-    auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, store);
+    auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, ControllerScreenMachine(), store);
     Root()->Add(w);
     g_MainFrame.SetCurrentScreen(w);
     Run();

@@ -22,7 +22,7 @@ namespace {
 class WizardTabWalk : public MenuFixture {
  protected:
   ParameterEditorScreen* Open() {
-    auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, 0);
+    auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, 0, ControllerScreenMachine());
     Root()->Add(w);
     g_MainFrame.SetCurrentScreen(w);
     Run();

@@ -71,7 +71,7 @@ class MacroWindow : public ScreenFixture {
     Root()->Add(m_Owner);
     if (!registeredOwner) g_MainFrame.UnregisterScreen(m_Owner, 0);
     m_Owner->received.clear();
-    auto* w = new PMS(0, 35, kind, m_Line, m_Owner, 0, form);
+    auto* w = new PMS(0, 35, kind, m_Line, m_Owner, 0, form, ControllerScreenMachine());
     Root()->Add(w);
     Run();
     return w;
@@ -113,7 +113,7 @@ TEST_F(MacroWindow, CallLinesReadIntoTheFormAndComposeBack) {
   for (const LineCase& k : cases) {
     SCOPED_TRACE(k.line);
     const MacroForm* form = *k.form == 'A' ? a.get() : *k.form == 'B' ? b.get() : *k.form == 'C' ? c.get() : d.get();
-    PMS w(0, 35, PMS::kEditor, nullptr, nullptr, 0, form);
+    PMS w(0, 35, PMS::kEditor, nullptr, nullptr, 0, form, ControllerScreenMachine());
     w.ReadLine(k.line);
     EXPECT_EQ(w.GetCurrentType(), k.type);
     EXPECT_EQ(w.GetIconState(0, 0), k.states[0]);
@@ -126,7 +126,7 @@ TEST_F(MacroWindow, CallLinesReadIntoTheFormAndComposeBack) {
 
 TEST_F(MacroWindow, ALineThatDoesNotCompileKeepsTheFields) {
   auto a = MakeForm("G181", 1, {"X", "Y", "Z"}, 2);
-  PMS w(0, 35, PMS::kEditor, nullptr, nullptr, 0, a.get());
+  PMS w(0, 35, PMS::kEditor, nullptr, nullptr, 0, a.get(), ControllerScreenMachine());
   w.ReadLine("G181.1 X1 Y2 Z3");
   w.ReadLine("G181.13 X[[");
   EXPECT_EQ(w.GetIconState(0, 0), 2);

@@ -54,7 +54,7 @@ class OriginTable : public ScreenFixture {
   }
 
   OriginTableScreen* Open() {
-    auto* s = new OriginTableScreen(0, 35, Root());
+    auto* s = new OriginTableScreen(0, 35, Root(), ControllerScreenMachine());
     Root()->Add(s);
     g_MainFrame.SetCurrentScreen(s);
     Run();
@@ -169,7 +169,7 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
     SCOPED_TRACE(c.name);
     double origins[8] = {1.23456789, -2.0, 0, 0, 0, 0, 0, 7};
     double offsets[8] = {0.5};
-    auto* d = new SetOriginScreen(187, 125, origins, offsets, c.readOnly);
+    auto* d = new SetOriginScreen(187, 125, origins, offsets, c.readOnly, ControllerScreenMachine());
     BoxWatch box;
     box.after = {KEY_ESC};
     for (int k : c.keys) QueueKey(k);
@@ -190,7 +190,7 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
 
 TEST_F(OriginTable, SetOriginShowsLettersValuesAndTheFocus) {
   double origins[8] = {1.23456789}, offsets[8] = {-0.5};
-  auto* d = new SetOriginScreen(187, 125, origins, offsets, 0);
+  auto* d = new SetOriginScreen(187, 125, origins, offsets, 0, ControllerScreenMachine());
   Pm()->Add(d);
   Run();
   EXPECT_EQ(d->mReal, PegRect(187, 125, 611, 524));

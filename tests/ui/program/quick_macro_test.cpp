@@ -63,7 +63,7 @@ TEST_F(QuickMacro, RowsAndWrittenValuesFollowTheMacroKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
     Ch().SetResumeRequest(kUntouched);
-    auto* w = new QuickMacroScreen(100, 175, c.g, 0);
+    auto* w = new QuickMacroScreen(100, 175, c.g, 0, ControllerScreenMachine());
     EXPECT_EQ(Caption(QuickMacroScreenProbe::UpperCaption(w)), c.upperText ? LS(c.upperText) : L"(none)");
     EXPECT_EQ(Caption(QuickMacroScreenProbe::LowerCaption(w)), c.lowerRow ? LS(471) : L"(none)");
     EXPECT_EQ(Answer(w, c.upper, c.lower, gui::KEY_F9), gui::ID_OK);
@@ -86,7 +86,7 @@ TEST_F(QuickMacro, AFieldThatHoldsNoNumberIsRefusedAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
     Ch().SetResumeRequest(kUntouched);
-    auto* w = new QuickMacroScreen(100, 175, c.g, 0);
+    auto* w = new QuickMacroScreen(100, 175, c.g, 0, ControllerScreenMachine());
     BoxWatch box;
     box.after = {gui::KEY_ESC};
     for (char ch : std::string(c.upper)) QueueKey(ch);
@@ -109,7 +109,7 @@ TEST_F(QuickMacro, AFieldThatHoldsNoNumberIsRefusedAndWritesNothing) {
 }
 
 TEST_F(QuickMacro, EscInTheFieldWritesNothing) {
-  auto* w = new QuickMacroScreen(100, 175, 171, 0);
+  auto* w = new QuickMacroScreen(100, 175, 171, 0, ControllerScreenMachine());
   EXPECT_EQ(Answer(w, "3", "", gui::KEY_ESC), gui::ID_CANCEL);
   EXPECT_EQ(Ch().GetResumeRequest().hole, 7);
   EXPECT_EQ(Ch().GetResumeRequest().row, 8);

@@ -54,7 +54,7 @@ class ToolData : public ScreenFixture {
   }
   ToolDataScreen* Open(int index, double kind = 0) {
     SetGen(gen::CNC_KEYBOARD, kind);
-    auto* d = new ToolDataScreen(0, 35, Root(), tools, index, &modified, nullptr, touched);
+    auto* d = new ToolDataScreen(0, 35, Root(), tools, index, &modified, nullptr, touched, ControllerScreenMachine());
     Pm()->Add(d);
     Run();
     editor = d;
@@ -389,7 +389,7 @@ TEST_F(ToolData, TheToolTableSavesTheToolTheEditorShowed) {
   for (int k = 0; k < TOOL_RECORDS; ++k) g_CNC.GetToolRecord(k)->NPOS = k + 1;
   DeleteFileA("C:\\PAR\\003TLPAR.TXT");
   DeleteFileA("C:\\PAR\\004TLPAR.TXT");
-  auto* s = new ToolTableScreen(0, 35, Root());
+  auto* s = new ToolTableScreen(0, 35, Root(), ControllerScreenMachine());
   Root()->Add(s);
   g_MainFrame.SetCurrentScreen(s);
   Run();

@@ -37,7 +37,7 @@ class ToolTable : public ScreenFixture {
   }
 
   ToolTableScreen* Open() {
-    auto* s = new ToolTableScreen(0, 35, Root());
+    auto* s = new ToolTableScreen(0, 35, Root(), ControllerScreenMachine());
     Root()->Add(s);
     g_MainFrame.SetCurrentScreen(s);
     Run();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "ui/program/graphics/ViewTransform.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(ViewTransformTest, RotationsTurnWholeRowsAndScalingTakesTheTranslations) {
 }
 
 TEST(ViewTransformTest, TransformsByTheMatrixAloneUnlessAFrameIsSelected) {
+  ScreenMachineFake machine;  // no channel is read: no frame applies
   ViewTransform vt(2, 0, 0, 1, 0, 0, 3, -1, 0, 1, 0, 0.5);
   EXPECT_EQ(vt.GetFrameSelector(), -2);
   double block[12];
@@ -85,7 +87,7 @@ TEST(ViewTransformTest, TransformsByTheMatrixAloneUnlessAFrameIsSelected) {
     bool applyFrame;
   } cases[] = {{-2, true}, {-3, true}, {-2, false}, {5, false}, {-1, false}};
   for (const Case& c : cases) {
-    copy.SetFrameSelector(c.selector);
+    copy.SetFrameSelector(c.selector, machine);
     double x = 1.00001, y = 2, z = 3;
     copy.TransformPoint(x, y, z, c.applyFrame);
     EXPECT_DOUBLE_EQ(x, 3.0) << c.selector;  // 2.00002 + 1, rounded

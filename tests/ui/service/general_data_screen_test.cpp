@@ -45,7 +45,7 @@ TEST_F(GeneralData, TimesReadAsHoursMinutesSeconds) {
 
 // Each row's caption names its own value.
 TEST_F(GeneralData, TheRowsCarryTheirCaptions) {
-  auto* w = new GeneralDataScreen(100, 80, menu);
+  auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
   std::vector<std::wstring> captions;
   for (PegThing* c : w->Children())
     if (auto* p = dynamic_cast<PegPrompt*>(c); p && p->DataGet()) captions.push_back(p->DataGet());
@@ -59,7 +59,7 @@ TEST_F(GeneralData, TheRowsCarryTheirCaptions) {
 TEST_F(GeneralData, CountersRefreshAndTheRestStaysAsOpened) {
   LoadTimes("61", "360000", "3725");
   SetCounts(500, 12, 1);
-  auto* w = new GeneralDataScreen(100, 80, menu);
+  auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
   EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::MACHINE_ON)), L"000100:00:00");
   EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::SPINDLE_ON)), L"000001:02:05");
   EXPECT_EQ(std::wstring(w->ValueText(GeneralDataScreen::PROGRAM)), L"Empty");
@@ -82,7 +82,7 @@ TEST_F(GeneralData, CountersRefreshAndTheRestStaysAsOpened) {
 
 TEST_F(GeneralData, ConfirmSavesTheFieldsAndAnEmptyOneIsZero) {
   SetCounts(500, 12, 1);
-  auto* w = new GeneralDataScreen(100, 80, menu);
+  auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
   w->Field(7)->DataSet(L"");
   w->Field(6)->DataSet(L" 33 ");
   w->Field(5)->DataSet(L"0");
@@ -114,7 +114,7 @@ TEST_F(GeneralData, AValueOutsideItsFieldIsRefusedAndNothingIsStored) {
   };
   for (const Case& c : cases) {
     SetCounts(500, 12, 1);
-    auto* w = new GeneralDataScreen(100, 80, menu);
+    auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
     w->Field(7)->DataSet(L"600");
     w->Field(c.field)->DataSet(c.typed);
     Pm()->Add(w);
@@ -133,7 +133,7 @@ TEST_F(GeneralData, AValueOutsideItsFieldIsRefusedAndNothingIsStored) {
 TEST_F(GeneralData, FailedSaveSaysTheFileWasNotSaved) {
   SetCounts(500, 12, 1);
   krn::SetFreeSpaceOverride('C', 0);
-  auto* w = new GeneralDataScreen(100, 80, menu);
+  auto* w = new GeneralDataScreen(100, 80, menu, ControllerScreenMachine());
   w->Field(7)->DataSet(L"77");
   Pm()->Add(w);
   watcher.Queue();

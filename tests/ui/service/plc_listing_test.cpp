@@ -5,6 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoFixture.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/service/plcdebug/PlcFileListing.h"
 
 namespace {
@@ -16,6 +17,7 @@ class PlcListing : public IsoFixture {
     iso1 = &Open(1);
     scratch = &Open(3, 1);
   }
+  EngineScreenMachine screens_{g_CNC};
   // A line of ISO 1 with its operands found on the graphic channel.
   PlcListingLine Line(const char* text) {
     PlcListingLine line;
@@ -57,7 +59,7 @@ TEST_F(PlcListing, ALineWatchesItsFirstThreeDistinctOperands) {
     EXPECT_EQ(line.GetRowCount(), c.rows);
     EXPECT_STREQ(line.GetText(), c.text);
     if (c.rows == 1) {
-      EXPECT_EQ(line.GetWatchText(), nullptr);
+      EXPECT_EQ(line.GetWatchText(screens_), nullptr);
     }
   }
 }
@@ -69,10 +71,10 @@ TEST_F(PlcListing, WatchTextShowsEachKindInItsFormat) {
   g_CNC.SetParamByNumber(100, 7.9);
   g_CNC.Plc().SetTemporary(5, -44);
   g_CNC.Plc().SetFlagBit(12, 4, 1);  // F101: bit 4 of byte 12
-  EXPECT_STREQ(Line("[P12]=[D100]").GetWatchText(), "  [P12]=3.500000 [D100]=7\n");
-  EXPECT_STREQ(Line("[U5]=[F101]").GetWatchText(), "  [U5]=-44 [F101]=1\n");
+  EXPECT_STREQ(Line("[P12]=[D100]").GetWatchText(screens_), "  [P12]=3.500000 [D100]=7\n");
+  EXPECT_STREQ(Line("[U5]=[F101]").GetWatchText(screens_), "  [U5]=-44 [F101]=1\n");
   // Indirect: P3 itself, not the P7 it points to.
-  EXPECT_STREQ(Line("[P[P3]]=1").GetWatchText(), "  [P3]=7.000000\n");
+  EXPECT_STREQ(Line("[P[P3]]=1").GetWatchText(screens_), "  [P3]=7.000000\n");
 
   PlcListingLine line;
   line.SetText("X");
@@ -81,7 +83,7 @@ TEST_F(PlcListing, WatchTextShowsEachKindInItsFormat) {
   line.AddWatch(5, 'U', BW_VARIABLE);
   line.AddWatch(0, 'S', BW_VARIABLE);  // read by the channel, shown as 0
   line.AddWatch(7, 'P', BW_VARIABLE);  // a fourth is not taken
-  EXPECT_STREQ(line.GetWatchText(), "    [U5]=-44 [S0]=0\n");
+  EXPECT_STREQ(line.GetWatchText(screens_), "    [U5]=-44 [S0]=0\n");
   EXPECT_EQ(line.GetWatchCount(), 3);
   EXPECT_TRUE(line.HasWatch(5.0, 'U'));
   EXPECT_FALSE(line.HasWatch(5.0, 'P'));

@@ -37,7 +37,7 @@ class PlcView : public ScreenFixture {
     return out;
   }
   PlcSourceView& View() {
-    if (!view) view = std::make_unique<PlcSourceView>(772, 449, kLeft, kTop, window, &listings);
+    if (!view) view = std::make_unique<PlcSourceView>(772, 449, kLeft, kTop, window, &listings, ControllerScreenMachine());
     return *view;
   }
   int Cell() { return window->TextWidth(L"C", &Font25); }

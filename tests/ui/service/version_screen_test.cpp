@@ -34,7 +34,7 @@ TEST_F(VersionScreen, ModelLineFollowsTheMachineType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     g_CNC.SetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD, c.type);
-    auto* w = new VersionInfoScreen(200, 140, nullptr);
+    auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_CNC)), c.cnc);
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_GUI)), c.gui);
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_OS)), L"PL-ETS");
@@ -58,15 +58,15 @@ TEST_F(VersionScreen, BusTextNamesTheBusesInUse) {
 
 TEST_F(VersionScreen, SerialNumberComesFromItsFile) {
   krn::remove("C:\\SYS\\SN.TXT");
-  auto* w = new VersionInfoScreen(200, 140, nullptr);
+  auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"---");
   delete w;
   WriteBytes("C:\\SYS\\SN.TXT", "AB-1234\r\nsecond\r\n");
-  w = new VersionInfoScreen(200, 140, nullptr);
+  w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"AB-1234\n");
   delete w;
   WriteBytes("C:\\SYS\\SN.TXT", "");
-  w = new VersionInfoScreen(200, 140, nullptr);
+  w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"");
   delete w;
 }
@@ -74,7 +74,7 @@ TEST_F(VersionScreen, SerialNumberComesFromItsFile) {
 TEST_F(VersionScreen, ConfirmAndEscCloseItWithBlankSoftKeys) {
   for (int key : {gui::KEY_ESC, 658}) {
     for (int k = 0; k < 8; ++k) Root()->SetSoftKeyText(165 + k, k);
-    auto* w = new VersionInfoScreen(200, 140, nullptr);
+    auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
     Pm()->Add(w);
     Run();
     for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), k)), LS(651)) << k;

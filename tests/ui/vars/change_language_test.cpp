@@ -50,7 +50,7 @@ TEST_F(ChangeLanguage, OpensOnTheLanguageOfGeneralParameter48) {
                {5, -1}, {7, -1}, {9, -1}, {11, -1}, {-1, -1}, {6.7, 5}};
   for (const auto& c : cases) {
     g_CNC.SetParam(PAR_GENERAL, 0, 48, c.gen48);
-    ChangeLanguageScreen w(200, 90, nullptr, nullptr);
+    ChangeLanguageScreen w(200, 90, nullptr, nullptr, ControllerScreenMachine());
     EXPECT_EQ(SelectedRow(&w), c.row) << c.gen48;
   }
 }
@@ -59,7 +59,7 @@ TEST_F(ChangeLanguage, ConfirmWithoutASelectionChangesNothing) {
   for (double gen48 : {5.0, 7.0, 9.0, 11.0}) {
     g_CNC.SetParam(PAR_GENERAL, 0, 48, gen48);
     krn::remove(kGenPar);
-    auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+    auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
     EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), gen48);
     EXPECT_EQ(PegTextThing::GetLanguage(), 0);
@@ -71,7 +71,7 @@ TEST_F(ChangeLanguage, ConfirmWithoutASelectionChangesNothing) {
 TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
   g_CNC.SetParam(PAR_GENERAL, 0, 48, 1);
   krn::remove(kGenPar);
-  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
   SIGNED r = RunWindow(w, [] {
     for (int i = 0; i < 7; ++i) QueueKey(gui::KEY_DOWN);  // from Italian down to Português
     QueueKey(gui::KEY_SPACE);
@@ -89,7 +89,7 @@ TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
 
   // The language already active: the file is written again with the same value.
   krn::remove(kGenPar);
-  w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
   EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
   EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
 }
@@ -97,7 +97,7 @@ TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
 TEST_F(ChangeLanguage, EscChangesNothingWhateverWasSelected) {
   g_CNC.SetParam(PAR_GENERAL, 0, 48, 0);
   krn::remove(kGenPar);
-  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr);
+  auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
   SIGNED r = RunWindow(w, [] {
     QueueKey(gui::KEY_ENTER);  // Italian selected
     QueueKey(gui::KEY_ESC);
@@ -109,7 +109,7 @@ TEST_F(ChangeLanguage, EscChangesNothingWhateverWasSelected) {
 }
 
 TEST_F(ChangeLanguage, LayoutOfTheRowsAndTheirFlags) {
-  ChangeLanguageScreen w(200, 90, nullptr, nullptr);
+  ChangeLanguageScreen w(200, 90, nullptr, nullptr, ControllerScreenMachine());
   EXPECT_EQ(w.mReal, PegRect(200, 90, 599, 509));
   EXPECT_EQ(Text(w.Title()), LS(963));
   EXPECT_EQ(ChangeLanguageScreenProbe::Group(w)->mReal, PegRect(275, 115, 529, 494));

@@ -2,6 +2,7 @@
 // write, the layout, and TAB inside each group box and from one box to the other.
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/OverrideLimitsScreen.h"
 #include "ui/params/TabFocusGroup.h"
@@ -63,7 +64,7 @@ TEST_F(OverrideLimits, OpensOnTheScalesInForceAndWritesThemOnConfirm) {
     g_CNC.SetOverride(2, c.speed);
     g_CNC.Plc().SetFlagBit(41, 3, c.flagF332);
     g_CNC.SetParam(PAR_GENERAL, 0, 222, c.gen222);
-    auto* d = new OverrideLimitsScreen(150, 140);
+    auto* d = new OverrideLimitsScreen(150, 140, ControllerScreenMachine());
     int feed = 0, speed = 0;
     SIGNED r = RunDialog(d, [&] {
       feed = Selected(d, 0);
@@ -81,10 +82,35 @@ TEST_F(OverrideLimits, OpensOnTheScalesInForceAndWritesThemOnConfirm) {
   }
 }
 
+// On a machine view of its own the dialog reads the scales only through it and writes back the
+// chosen ones only to it: the controller's overrides stay as they were.
+TEST_F(OverrideLimits, ReadsAndWritesTheScalesThroughItsOwnMachineView) {
+  g_CNC.SetOverride(1, 100);
+  g_CNC.SetOverride(2, 100);
+  ScreenMachineFake fake;
+  fake.overrides[1] = 150;
+  fake.overrides[2] = 200;
+  auto* d = new OverrideLimitsScreen(150, 140, fake);
+  int feed = 0, speed = 0;
+  SIGNED r = RunDialog(d, [&] {
+    feed = Selected(d, 0);
+    speed = Selected(d, 1);
+    fake.overrides[1] = fake.overrides[2] = 50;
+    QueueKey(gui::KEY_F9);
+  });
+  EXPECT_EQ(r, gui::ID_OK);
+  EXPECT_EQ(feed, 150);
+  EXPECT_EQ(speed, 200);
+  EXPECT_EQ(fake.overrides[1], 150);
+  EXPECT_EQ(fake.overrides[2], 200);
+  EXPECT_EQ(g_CNC.GetOverride(1), 100);
+  EXPECT_EQ(g_CNC.GetOverride(2), 100);
+}
+
 TEST_F(OverrideLimits, EscOnAButtonWritesNothing) {
   g_CNC.SetOverride(1, 200);
   g_CNC.SetOverride(2, 120);
-  auto* d = new OverrideLimitsScreen(150, 140);
+  auto* d = new OverrideLimitsScreen(150, 140, ControllerScreenMachine());
   SIGNED r = RunDialog(d, [] {
     QueueKey(gui::KEY_SPACE);  // feed 100 %
     QueueKey(gui::KEY_ESC);
@@ -95,7 +121,7 @@ TEST_F(OverrideLimits, EscOnAButtonWritesNothing) {
 }
 
 TEST_F(OverrideLimits, LayoutTitleAndBlankSoftKeys) {
-  auto* d = new OverrideLimitsScreen(150, 140);
+  auto* d = new OverrideLimitsScreen(150, 140, ControllerScreenMachine());
   std::vector<std::wstring> keys;
   RunDialog(d, [&] {
     for (int k = 0; k < 8; ++k) keys.push_back(Text(MainWindowProbe::SoftKey(Root(), k)));
@@ -103,7 +129,7 @@ TEST_F(OverrideLimits, LayoutTitleAndBlankSoftKeys) {
   });
   for (const std::wstring& k : keys) EXPECT_EQ(k, LS(651));
 
-  d = new OverrideLimitsScreen(150, 140);
+  d = new OverrideLimitsScreen(150, 140, ControllerScreenMachine());
   EXPECT_EQ(d->mReal, PegRect(150, 140, 649, 459));
   EXPECT_STREQ(d->Title()->DataGet(), L"FEED - SPEED MAX");
   EXPECT_EQ(OverrideLimitsScreenProbe::Group(d, 0)->mReal, PegRect(210, 200, 372, 411));
@@ -128,7 +154,7 @@ TEST_F(OverrideLimits, LayoutTitleAndBlankSoftKeys) {
 TEST_F(OverrideLimits, TabStaysInAGroupUntilItsLastButtonThenLeavesIt) {
   g_CNC.SetOverride(1, 200);
   g_CNC.SetOverride(2, 100);
-  auto* d = new OverrideLimitsScreen(150, 140);
+  auto* d = new OverrideLimitsScreen(150, 140, ControllerScreenMachine());
   const int shiftTab = -gui::KEY_TAB;
   // Keys of one step, then the focused button as 10 * group + scale index (-1 anything else).
   const std::vector<std::vector<int>> steps = {

@@ -9,6 +9,7 @@
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
@@ -31,7 +32,7 @@ class VariablesScreens : public ScreenFixture {
     return screen;
   }
   ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end) {
-    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end));
+    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end, ControllerScreenMachine()));
     flag = 1;
     s->SetOpenFlag(&flag);
     return s;
@@ -177,7 +178,7 @@ TEST_F(VariablesScreens, AnEditWithNoSelectedRowChangesNothing) {
   EXPECT_EQ(plc.GetVariable(10), 0.0);
   EXPECT_EQ(FrontWindow(), Root());
 
-  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   t->GetList()->SetSelected(-1);
   g_CNC.Plc().SetTemporary(0, 8);
   Edit("5");
@@ -211,7 +212,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
 TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   PLC_Module& plc = g_CNC.Plc();
   plc.SetTemporary(399, -17);
-  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 1);
   EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), LS(3429));
   EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), 0)), LS(3650));
@@ -254,11 +255,29 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
   EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 0);
 }
 
+// On a machine view of its own the screen shows that view's words and stores the edit there
+// only: the controller's words stay as they were.
+TEST_F(VariablesScreens, TemporaryWordsComeFromTheScreensOwnMachineView) {
+  ScreenMachineFake fake;
+  fake.words[399] = -17;
+  g_CNC.Plc().SetTemporary(399, 5);
+  g_CNC.Plc().SetTemporary(1, 55);
+  auto* s = Show(new TemporaryVariablesScreen(0, 35, Root(), fake));
+  EXPECT_EQ(Value(s->GetRow(399)), L"-17");
+  Key(gui::KEY_DOWN);  // U1
+  Edit("12.7");
+  EXPECT_EQ(fake.words[1], 12);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(1), 55);
+  EXPECT_EQ(g_CNC.Plc().GetTemporary(399), 5);
+  Key(gui::KEY_ESC);
+  EXPECT_EQ(TemporaryVariablesScreen::GetInstanceCount(), 0);
+}
+
 // Both screens rewrite every row each 40 ms while other threads write the values; the rows show
 // the values of the last refresh, scrolled out of sight or not.
 TEST_F(VariablesScreens, EveryRowFollowsTheValuesEvery40Ms) {
   ParametricVariablesScreen* p = OpenParametric(0, 500);
-  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root()));
+  auto* t = Show(new TemporaryVariablesScreen(0, 35, Root(), ControllerScreenMachine()));
   std::atomic<bool> stop{false};
   std::atomic<int> turns{0};
   std::thread writer([&] {

@@ -2,17 +2,17 @@
 // preset moves and the move to a stored point.
 #include "ui/manual/control/ManualControl.h"
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
-#include "motion/AXES_Module.h"
 #include "iso/IsoModule.h"
 
 std::atomic<double> ManualControl::s_ManualFeed{0.0};
 
-ManualControl::ManualControl(ManualControlView& view) : m_View(view) {
+ManualControl::ManualControl(ScreenMachine& machine, ManualControlView& view)
+    : m_Machine(machine), m_AxesCouplings(&machine), m_View(view) {
   InitializeCriticalSection(&m_Lock);
 }
 
@@ -26,16 +26,16 @@ double ManualControl::AxisParam(int32_t machineAxis, axp::Number n) {
   return machineAxis >= 0 && machineAxis < 8 ? axp::Get(machineAxis, n) : 0.0;
 }
 
-int32_t ManualControl::Input(int32_t byte, int32_t bit) { return g_CNC.Plc().GetInputBit(byte, bit); }
+int32_t ManualControl::Input(int32_t byte, int32_t bit) { return m_Machine.GetInputBit(byte, bit); }
 
-int32_t ManualControl::Flag(int32_t byte, int32_t bit) { return g_CNC.Plc().GetFlagBit(byte, bit); }
+int32_t ManualControl::Flag(int32_t byte, int32_t bit) { return m_Machine.GetFlagBit(byte, bit); }
 
 int32_t ManualControl::Input(const PlcBit& b) { return Input(b.byte, b.bit); }
 
 int32_t ManualControl::Flag(const PlcBit& b) { return Flag(b.byte, b.bit); }
 
 void ManualControl::SetFlag(int32_t byte, int32_t bit, int32_t value) {
-  g_CNC.Plc().SetFlagBit(byte, bit, value);
+  m_Machine.SetFlagBit(byte, bit, value);
 }
 
 void ManualControl::Configure(int32_t channel, int32_t otUnlock, int32_t machineType) {
@@ -127,7 +127,7 @@ void ManualControl::ComputeJogInhibit() {
 bool ManualControl::IsHeld() {
   if (!m_MFunctionPending && Flag(plcbit::kManualHold) == 0 && Flag(plcbit::kAutoMode) == 0)
     return false;
-  return g_CNC.Iso().Channel(m_Channel).IsInterruptionSaved() != 1;
+  return m_Machine.Channel(m_Channel).IsInterruptionSaved() != 1;
 }
 
 void ManualControl::DispatchCommand(int32_t command) {
@@ -161,7 +161,7 @@ void ManualControl::RunPresetMoveIncremental() {
     RunPresetMove(1, 0.0);
     return;
   }
-  RunPresetMove(1, g_CNC.Iso().Channel(m_Channel).GetTargetPosition(axis) + m_PresetValue);
+  RunPresetMove(1, m_Machine.Channel(m_Channel).GetTargetPosition(axis) + m_PresetValue);
 }
 
 void ManualControl::RunPresetMove(int32_t index, double target) {
@@ -172,28 +172,27 @@ void ManualControl::RunPresetMove(int32_t index, double target) {
     m_PresetPending[index] = false;
     m_MoveFeed = m_PresetFeed;
     m_MoveTarget = target;
-    IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+    IsoChannel& ch = m_Machine.Channel(m_Channel);
     ch.ManualMoveAxis(m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis), m_MoveFeed, m_MoveRamp1,
                       m_MoveRamp2, target);
     ch.TellManualLimitCut();
     return;
   }
-  AXES_Module& axes = g_CNC.Axes();
-  if (axes.IsAxisMoving(machine)) {
+  if (m_Machine.IsAxisMoving(machine)) {
     if (!IsStopKeyPressed()) return;
-    axes.StopAxis(machine);
+    m_Machine.StopAxis(machine);
   }
   m_PresetPending[index] = true;
   SetManualCommand(0);
 }
 
 void ManualControl::MovePointFirstAxis() {
-  const int32_t axis = g_CNC.Iso().Channel(m_Channel).GetPlaneAxis1();
+  const int32_t axis = m_Machine.Channel(m_Channel).GetPlaneAxis1();
   MovePoint(0, 0, axis, m_PointTargets[0], 36);
 }
 
 void ManualControl::MovePointSecondAxis() {
-  const int32_t axis = g_CNC.Iso().Channel(m_Channel).GetPlaneAxis2();
+  const int32_t axis = m_Machine.Channel(m_Channel).GetPlaneAxis2();
   MovePoint(1, 1, axis, m_PointTargets[1], 0);
 }
 
@@ -206,7 +205,7 @@ void ManualControl::MovePoint(int32_t index, int32_t shownAxis, int32_t channelA
   if (m_PointMovePending[index]) {
     m_PointMovePending[index] = false;
     m_MoveTarget = target;
-    IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+    IsoChannel& ch = m_Machine.Channel(m_Channel);
     ch.ManualMoveAxis(1, channelAxis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
     ch.TellManualLimitCut();
     return;

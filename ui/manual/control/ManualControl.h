@@ -20,14 +20,19 @@
 #include "core/params/GeneralParams.h"
 #include "platform/kernel/kernel.h"
 
+class ScreenMachine;
 struct PlcBit;
 
 // The handwheel's couplings of the axes module, behind a seam that tests replace to watch them.
 class HandwheelCouplings {
  public:
+  explicit HandwheelCouplings(ScreenMachine* machine = nullptr) : m_Machine(machine) {}
   virtual ~HandwheelCouplings() = default;
   virtual int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den);
   virtual void Stop(int32_t slot, int32_t axis);
+
+ private:
+  ScreenMachine* m_Machine;
 };
 
 // What the control tells the screen that shows it (called on the worker).
@@ -46,7 +51,7 @@ class ManualControl {
  public:
   static constexpr int kRows = 6;
 
-  explicit ManualControl(ManualControlView& view);
+  ManualControl(ScreenMachine& machine, ManualControlView& view);
   ~ManualControl();
   ManualControl(const ManualControl&) = delete;
   ManualControl& operator=(const ManualControl&) = delete;
@@ -91,7 +96,7 @@ class ManualControl {
   void SelectShownAxis(int32_t row);
   bool IsChannelMoving();
   bool IsJogKeyPressed();
-  static bool IsStopKeyPressed();
+  bool IsStopKeyPressed();
   int32_t ChannelAxisOfShown(int32_t shownIndex) const;
   int32_t MachineAxisOfShown(int32_t shownIndex) const;
 
@@ -107,11 +112,11 @@ class ManualControl {
   static double Gen(gen::Number n);
   static int32_t GenInt(gen::Number n);
   static double AxisParam(int32_t machineAxis, axp::Number n);
-  static int32_t Input(int32_t byte, int32_t bit);
-  static int32_t Flag(int32_t byte, int32_t bit);
-  static int32_t Input(const PlcBit& b);
-  static int32_t Flag(const PlcBit& b);
-  static void SetFlag(int32_t byte, int32_t bit, int32_t value);
+  int32_t Input(int32_t byte, int32_t bit);
+  int32_t Flag(int32_t byte, int32_t bit);
+  int32_t Input(const PlcBit& b);
+  int32_t Flag(const PlcBit& b);
+  void SetFlag(int32_t byte, int32_t bit, int32_t value);
 
  private:
   // The manual screen reads and sets the jog state it shows and its keys change; tests look in.
@@ -174,7 +179,10 @@ class ManualControl {
   bool HasPlcHandwheelRequest();
 
   static HandwheelCouplings* s_Couplings;
+  HandwheelCouplings& Couplings();
 
+  ScreenMachine& m_Machine;
+  HandwheelCouplings m_AxesCouplings;
   ManualControlView& m_View;
   int32_t m_Channel = 1;
   int32_t m_OtUnlockMode = 0;

@@ -6,13 +6,12 @@
 // coupling is never started by one thread while the other takes it down.
 #include <cmath>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -20,19 +19,14 @@ HandwheelCouplings* ManualControl::s_Couplings = nullptr;
 
 int32_t HandwheelCouplings::Start(int32_t slot, int32_t slave, int32_t master, double num,
                                   double den) {
-  return g_CNC.Axes().StartAxisCoupling(slot, slave, master, num, den);
+  return m_Machine->StartAxisCoupling(slot, slave, master, num, den);
 }
 
 void HandwheelCouplings::Stop(int32_t slot, int32_t axis) {
-  g_CNC.Axes().StopAxisCoupling(slot, axis);
+  m_Machine->StopAxisCoupling(slot, axis);
 }
 
 namespace {
-
-HandwheelCouplings& Couplings(HandwheelCouplings* chosen) {
-  static HandwheelCouplings axesModule;
-  return chosen ? *chosen : axesModule;
-}
 
 // Outside the handwheel these axis settings follow their axis parameters.
 struct DynamicSetting {
@@ -48,12 +42,14 @@ constexpr DynamicSetting kDynamicSettings[] = {{axs::PID_GAIN, axp::PID_GAIN},
 
 void ManualControl::SetCouplings(HandwheelCouplings* couplings) { s_Couplings = couplings; }
 
+HandwheelCouplings& ManualControl::Couplings() { return s_Couplings ? *s_Couplings : m_AxesCouplings; }
+
 bool ManualControl::IsHandwheelSelectedOnScreen() {
   return !(GetManualCommand() == 4 && (GenInt(gen::MASK_GENERIC_INPUTS) & 0x2000) == 0);
 }
 
 bool ManualControl::HasPlcHandwheelRequest() {
-  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   return ((byte10 & 0x1F) && (byte10 & 0xE0)) || Flag(plcbit::kHandwheelRequest);
 }
 
@@ -65,7 +61,7 @@ void ManualControl::ServiceHandwheel(int32_t command) {
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
     if (machine < 0) return;
     ServiceHandwheelOnScreen(static_cast<int32_t>(AxisParam(machine, axp::HANDWHEEL_RANGE)),
-                             g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM));
+                             m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM));
     return;
   }
   ServiceHandwheelFromPlc();
@@ -113,13 +109,13 @@ void ManualControl::ServiceHandwheelFromPlc() {
   }
   if (ReadPanelSelector()) {
     // The selector's contacts settle before the new selection is taken.
-    g_CNC.WaitMs(30);
+    m_Machine.WaitMs(30);
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     StopHandwheel(m_HandwheelAxis);
     SelectHandwheelAxisFromFlags();
     const int32_t machine = MachineAxisOfShown(m_HandwheelAxis);
     const double setting35 =
-        machine >= 0 ? g_CNC.Axes().GetAxisParam(machine, axs::FOLLOWING_ALARM) : 0.0;
+        machine >= 0 ? m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) : 0.0;
     SelectHandwheelFactorFromFlags();
     StartHandwheel(setting35 != 0.0 && !m_NoJogAxis ? m_HandwheelAxis.load() : -1);
     m_HandwheelRestart = true;
@@ -130,7 +126,7 @@ void ManualControl::ServiceHandwheelFromPlc() {
 }
 
 bool ManualControl::ReadPanelSelector() {
-  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   int32_t axisCode = 0, factorCode = 0;
   for (int b = 4; b >= 0 && !axisCode; --b)
     if (byte10 & (1 << b)) axisCode = 1 << b;
@@ -148,7 +144,7 @@ bool ManualControl::ReadPanelSelector() {
 
 void ManualControl::SelectHandwheelAxisFromFlags() {
   if (m_MachineType != 0 && m_MachineType != 1 && m_MachineType != 2 && m_MachineType != 4) return;
-  const int32_t byte10 = g_CNC.Plc().GetFlagByte(10);
+  const int32_t byte10 = m_Machine.GetFlagByte(10);
   if ((byte10 & 0xE0) == 0) return;
   for (int32_t k = 0; k <= 4; ++k) {
     if ((byte10 & (1 << k)) == 0 || m_HandwheelAxisSelect == k) continue;
@@ -194,7 +190,7 @@ void ManualControl::SelectHandwheelFactorFromFlags() {
 }
 
 void ManualControl::InitHandwheelAxes() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   for (int32_t& e : m_HandwheelAxisTable) e = -1;
   m_HandwheelAxisTable[0] = ch.GetAxisIndexOfLetter('X');
   m_HandwheelAxisTable[1] = ch.GetAxisIndexOfLetter('Y');
@@ -233,19 +229,18 @@ void ManualControl::LeaveHandwheel() {
 
 // In direct axes mode a coupled axis runs with its acceleration softened by axis parameter 57.
 void ManualControl::SoftenAxis(int32_t machineAxis, int32_t paramAxis, double factor) {
-  AXES_Module& axes = g_CNC.Axes();
   if (factor != 1.0) {
-    axes.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
-    axes.SetAxisParam(machineAxis, axs::FOLLOWING_ALARM,
+    m_Machine.SetAxisParam(machineAxis, axs::PID_GAIN, AxisParam(paramAxis, axp::PID_GAIN) / factor);
+    m_Machine.SetAxisParam(machineAxis, axs::FOLLOWING_ALARM,
                       AxisParam(paramAxis, axp::FOLLOWING_ALARM) * factor);
   }
-  axes.SetAxisParam(machineAxis, axs::FEED_FORWARD, 0.0);
-  axes.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
+  m_Machine.SetAxisParam(machineAxis, axs::FEED_FORWARD, 0.0);
+  m_Machine.SetAxisParam(machineAxis, axs::PID_DERIVATIVE, 0.0);
 }
 
 void ManualControl::RestoreAxisDynamics(int32_t machineAxis) {
   for (const auto& s : kDynamicSettings)
-    g_CNC.Axes().SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
+    m_Machine.SetAxisParam(machineAxis, s.setting, AxisParam(machineAxis, s.param));
 }
 
 // A reduction factor below 1 (0 included) would speed the axis up or divide by zero: such a
@@ -257,16 +252,15 @@ static double ReductionFactor(double f) {
 
 void ManualControl::StartHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
-  AXES_Module& axes = g_CNC.Axes();
   const double m = m_JogStep;
   m_HandwheelAxisSelect = -1;
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
-  if (shownAxis >= 0 && (machine < 0 || axes.IsAxisMoving(machine))) return;
+  if (shownAxis >= 0 && (machine < 0 || m_Machine.IsAxisMoving(machine))) return;
   if (machine >= 0 && m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << machine)))
     return;
   if (GetManualCommand() != 4 || m_MFunctionPending) return;
-  const bool direct = !axes.IsChannelMode();
-  HandwheelCouplings& couplings = Couplings(s_Couplings);
+  const bool direct = !m_Machine.IsChannelMode();
+  HandwheelCouplings& couplings = Couplings();
   if (machine >= 0 && AxisParam(machine, axp::HANDWHEEL_RANGE) != 0.0 &&
       Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
     SetFlag(0, 3, 1);
@@ -286,7 +280,7 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
   }
   for (int32_t j = 0; j < 8; ++j) {
     if (AxisParam(j, axp::HANDWHEEL_RANGE) == 0.0 || AxisParam(j, axp::HANDWHEEL_SOURCE) == 0.0 ||
-        axes.IsAxisMoving(j))
+        m_Machine.IsAxisMoving(j))
       continue;
     SetFlag(0, 3, 1);
     double multiplier = m;
@@ -312,8 +306,8 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
 void ManualControl::StopHandwheel(int32_t shownAxis) {
   std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
   if (!m_CouplingActive) return;
-  const bool direct = !g_CNC.Axes().IsChannelMode();
-  HandwheelCouplings& couplings = Couplings(s_Couplings);
+  const bool direct = !m_Machine.IsChannelMode();
+  HandwheelCouplings& couplings = Couplings();
   const int32_t machine = shownAxis >= 0 ? MachineAxisOfShown(shownAxis) : -1;
   if (machine >= 0 && Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
     couplings.Stop(GenInt(gen::HANDWHEEL_SLOT), machine);
@@ -343,7 +337,7 @@ void ManualControl::SelectShownAxis(int32_t row) {
   m_HandwheelAxis = row;
   SetAxisLabelsDirty(true);
   if (handwheel) {
-    const double setting35 = g_CNC.Axes().GetAxisParam(m_AxisMachine[row], axs::FOLLOWING_ALARM);
+    const double setting35 = m_Machine.GetAxisParam(m_AxisMachine[row], axs::FOLLOWING_ALARM);
     StartHandwheel(!m_NoJogAxis && setting35 != 0.0 ? row : -1);
   }
   m_JogMode = -1;

@@ -4,14 +4,13 @@
 // rapid key).
 #include <cmath>
 
-#include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -44,8 +43,7 @@ constexpr PadKey kMillPad[8] = {
     {{20, 5, 23, 5}, 3, 'Z', -1, 18}, {{20, 4, 24, 1}, 4, 'C', -1, 21},
 };
 
-bool Pressed(const KeySource& k) {
-  PLC_Module& plc = g_CNC.Plc();
+bool Pressed(ScreenMachine& plc, const KeySource& k) {
   return (k.inByte >= 0 && plc.GetInputBit(k.inByte, k.inBit)) ||
          (k.flagByte >= 0 && plc.GetFlagBit(k.flagByte, k.flagBit));
 }
@@ -55,7 +53,7 @@ bool IsBusyForKeys(int32_t command) {
 }
 
 // An emergency or the program's stop ends every wait of a jog.
-bool Halted() { return g_CNC.IsEmergency() != 0 || krn::IsStopRequested(); }
+bool Halted(ScreenMachine& machine) { return machine.IsEmergency() != 0 || krn::IsStopRequested(); }
 
 }  // namespace
 
@@ -64,7 +62,7 @@ bool Halted() { return g_CNC.IsEmergency() != 0 || krn::IsStopRequested(); }
 uint32_t ManualControl::GetJogKeyMask() {
   uint32_t mask = 0;
   for (int i = 0; i < 8; ++i)
-    if (Pressed(kMaskKeys[i])) mask |= 1u << i;
+    if (Pressed(m_Machine, kMaskKeys[i])) mask |= 1u << i;
   if (GenInt(gen::MASK_GENERIC_INPUTS) & 2) {
     if (Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus)) mask |= 1u << 8;
     if (Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus)) mask |= 1u << 9;
@@ -84,14 +82,14 @@ bool ManualControl::IsJogKeyIdPressed(int32_t keyId) {
     case 8: return Flag(plcbit::kKeyJogMinus);
     case 9: return Flag(plcbit::kPanelJogPlus) || Flag(plcbit::kRemoteJogPlus);
     case 10: return Flag(plcbit::kPanelJogMinus) || Flag(plcbit::kRemoteJogMinus);
-    case 11: return Pressed(kMaskKeys[0]);
-    case 12: return Pressed(kMaskKeys[1]);
-    case 14: return Pressed(kMaskKeys[2]);
-    case 15: return Pressed(kMaskKeys[3]);
-    case 17: return Pressed(kMaskKeys[4]);
-    case 18: return Pressed(kMaskKeys[5]);
-    case 20: return Pressed(kMaskKeys[6]);
-    case 21: return Pressed(kMaskKeys[7]);
+    case 11: return Pressed(m_Machine, kMaskKeys[0]);
+    case 12: return Pressed(m_Machine, kMaskKeys[1]);
+    case 14: return Pressed(m_Machine, kMaskKeys[2]);
+    case 15: return Pressed(m_Machine, kMaskKeys[3]);
+    case 17: return Pressed(m_Machine, kMaskKeys[4]);
+    case 18: return Pressed(m_Machine, kMaskKeys[5]);
+    case 20: return Pressed(m_Machine, kMaskKeys[6]);
+    case 21: return Pressed(m_Machine, kMaskKeys[7]);
     default:
       return keyId >= 48 && keyId <= 55 && Flag(39, keyId - 48);
   }
@@ -131,28 +129,27 @@ bool ManualControl::FindShownAxis(int32_t channelAxis, int32_t* shownIndex) cons
 
 // Axis parameter 94 sends the jog keys of a row to the channel axis of another machine axis.
 void ManualControl::InitJogRedirect() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   for (int32_t row = 0; row < kRows; ++row) {
     m_JogTarget[row] = row;
     if (row >= m_AxisCount) continue;
     const int32_t r =
         static_cast<int32_t>(std::fabs(AxisParam(m_AxisMachine[row], axp::JOG_REDIRECT)));
     if (r < 1 || r > 8) continue;
-    const int32_t target = ch.GetAxisIndexOfLetter(static_cast<uint8_t>(g_CNC.GetAxisLetter(r - 1)));
+    const int32_t target = ch.GetAxisIndexOfLetter(static_cast<uint8_t>(m_Machine.GetAxisLetter(r - 1)));
     if (target >= 0) m_JogTarget[row] = target;
   }
 }
 
 bool ManualControl::IsChannelMoving() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
-  AXES_Module& axes = g_CNC.Axes();
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   const int32_t count = ch.GetAxisCount();
   if (count > 0) {
     const int32_t first = ch.GetMachineAxis(0);
-    const double owner = first >= 0 ? axes.GetAxisParam(first, axs::CHANNEL) : -1.0;
+    const double owner = first >= 0 ? m_Machine.GetAxisParam(first, axs::CHANNEL) : -1.0;
     for (int32_t i = 0; i < count; ++i) {
       const int32_t m = ch.GetMachineAxis(i);
-      if (m >= 0 && axes.GetAxisParam(m, axs::CHANNEL) == owner && axes.IsAxisMoving(m))
+      if (m >= 0 && m_Machine.GetAxisParam(m, axs::CHANNEL) == owner && m_Machine.IsAxisMoving(m))
         return true;
     }
   }
@@ -180,7 +177,7 @@ void ManualControl::SelectJogMode() {
 }
 
 int32_t ManualControl::ReadSelector() {
-  if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return g_CNC.Plc().GetModeWord();
+  if (GenInt(gen::MASK_GENERIC_INPUTS) & 0x400) return m_Machine.GetModeWord();
   return m_JogSelector;
 }
 
@@ -222,7 +219,7 @@ void ManualControl::ServiceJogKeys(int32_t command) {
   if (m_JogInhibit == 1) return;
   if (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0) return;
   if (IsBusyForKeys(command) || IsBusyForKeys(GetManualCommand())) return;
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   int32_t direction[8];
   const int32_t jogMachine = JogMachineAxis();
   int32_t jogChannelAxis = 0;
@@ -247,7 +244,7 @@ int32_t ManualControl::KeyAxis(int32_t slot, int32_t defaultAxis) const {
 }
 
 void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   auto jog = [&](int32_t slot, int32_t defaultAxis, int32_t sign, int32_t keyId) {
     const int32_t axis = KeyAxis(slot, defaultAxis);
     if (axis < 0 || axis > 7) return;
@@ -257,7 +254,7 @@ void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
   const int32_t type = m_MachineType;
   if (type == 0 || type == 2) {
     for (const PadKey& k : kMillPad)
-      if (Pressed(k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
+      if (Pressed(m_Machine, k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
   } else if (type == 1 || type == 4) {
     // On a lathe (type 1) the X keys move Z and the Z keys X, tested flag first, then input.
     const char xLetter = type == 1 ? 'Z' : 'X';
@@ -278,7 +275,7 @@ void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
     };
     for (const TurnKey& k : keys) {
       if (!k.split) {
-        if (Pressed(k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
+        if (Pressed(m_Machine, k.source)) jog(k.slot, letterAxis(k.letter), k.sign, k.keyId);
         continue;
       }
       if (Flag(k.source.flagByte, k.source.flagBit))
@@ -311,12 +308,11 @@ void ManualControl::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
 // meanwhile but refresh the displays.
 void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis,
                            int32_t direction, int32_t keyId) {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
-  AXES_Module& axes = g_CNC.Axes();
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   const int32_t keyMachine = ch.GetMachineAxis(channelAxis);
-  if (keyMachine < 0 || axes.IsAxisMoving(keyMachine)) return;
+  if (keyMachine < 0 || m_Machine.IsAxisMoving(keyMachine)) return;
   if (m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
-  const double setting35 = axes.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
+  const double setting35 = m_Machine.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
   int32_t shown = -1;
   const int32_t target = channelAxis < kRows ? m_JogTarget[channelAxis] : channelAxis;
   if (!FindShownAxis(target, &shown)) return;
@@ -344,10 +340,10 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
   StartJogMove(command, keyId, direction);
   SuperviseJog(command, keyMask, JogMachineAxis());
   if (m_RapidSwitched)
-    axes.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
+    m_Machine.SetAxisParam(JogMachineAxis(), axs::OVERRIDE,
                       AxisParam(JogMachineAxis(), axp::POTENTIOMETER));
   m_RapidSwitched = false;
-  while (GetJogKeyMask() != 0 && !Halted()) WaitNextTick();
+  while (GetJogKeyMask() != 0 && !Halted(m_Machine)) WaitNextTick();
   if (command == 4) {
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     m_NoJogAxis = 1;
@@ -360,14 +356,13 @@ void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAx
 }
 
 void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t machineAxis) {
-  AXES_Module& axes = g_CNC.Axes();
   const bool latched = Flag(plcbit::kLatchedJog) && (command == 2 || command == 4);
-  while (axes.IsAxisMoving(machineAxis) && !Halted()) {
+  while (m_Machine.IsAxisMoving(machineAxis) && !Halted(m_Machine)) {
     const uint32_t mask = GetJogKeyMask();
     const bool rapid = IsRapidKeyPressed();
     if (latched) {
       if (IsStopKeyPressed()) {
-        axes.StopAxis(machineAxis);
+        m_Machine.StopAxis(machineAxis);
         break;
       }
     } else {
@@ -381,9 +376,9 @@ void ManualControl::SuperviseJog(int32_t command, uint32_t keyMask, int32_t mach
         }
       }
       if (mask != keyMask && command != 1 && m_ContinuousMove) {
-        axes.StopAxis(machineAxis);
+        m_Machine.StopAxis(machineAxis);
         if (m_RapidSwitched)
-          axes.SetAxisParam(machineAxis, axs::OVERRIDE, AxisParam(machineAxis, axp::POTENTIOMETER));
+          m_Machine.SetAxisParam(machineAxis, axs::OVERRIDE, AxisParam(machineAxis, axp::POTENTIOMETER));
         m_RapidSwitched = false;
         m_ContinuousMove = false;
       }
@@ -416,7 +411,7 @@ void ManualControl::StartStepMove() {
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
   m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
-  g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Machine.Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
@@ -439,7 +434,7 @@ void ManualControl::StartFeedJog(int32_t keyId, int32_t direction) {
 
 // A tap moves the impulse distance; a key held past 200 ms runs on to the travel end.
 void ManualControl::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode) {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+  IsoChannel& ch = m_Machine.Channel(m_Channel);
   const int32_t m = JogMachineAxis();
   const int32_t axis = ChannelAxisOfShown(m_JogAxis);
   const double impulse = AxisParam(m, axp::JOG_STEP);
@@ -460,9 +455,9 @@ void ManualControl::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mo
 
 int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
   if (impulse == 0.0) return 1;
-  const int32_t start = g_CNC.GetTimeMs();
-  while (ElapsedMs(start, g_CNC.GetTimeMs()) < 200) {
-    if (!IsJogKeyIdPressed(keyId) || Halted()) return 0;
+  const int32_t start = m_Machine.GetTimeMs();
+  while (ElapsedMs(start, m_Machine.GetTimeMs()) < 200) {
+    if (!IsJogKeyIdPressed(keyId) || Halted(m_Machine)) return 0;
     m_View.Refresh();
     WaitNextTick();
   }
@@ -470,26 +465,24 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
 }
 
 // Waits until a stopped axis stands, so that the move started next is not refused as busy.
-static void WaitAxisStands(int32_t machineAxis) {
-  while (g_CNC.Axes().IsAxisMoving(machineAxis) && !Halted()) krn::WaitForTicksOrStop(1);
+static void WaitAxisStands(ScreenMachine& machine, int32_t machineAxis) {
+  while (machine.IsAxisMoving(machineAxis) && !Halted(machine)) krn::WaitForTicksOrStop(1);
 }
 
 void ManualControl::EnterRapid() {
   const int32_t m = JogMachineAxis();
-  AXES_Module& axes = g_CNC.Axes();
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
   m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
-  axes.SetAxisParam(m, axs::OVERRIDE, 0.0);
-  axes.StopAxis(m);
-  WaitAxisStands(m);
-  g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Machine.SetAxisParam(m, axs::OVERRIDE, 0.0);
+  m_Machine.StopAxis(m);
+  WaitAxisStands(m_Machine, m);
+  m_Machine.Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
 void ManualControl::LeaveRapid(int32_t command) {
   const int32_t m = JogMachineAxis();
-  AXES_Module& axes = g_CNC.Axes();
   if (command == 2) {
     const double feed = s_ManualFeed;
     m_MoveFeed = feed > 0.0 ? feed : AxisParam(m, axp::SLOW_JOG_SPEED);
@@ -499,21 +492,21 @@ void ManualControl::LeaveRapid(int32_t command) {
     m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
     m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
   }
-  axes.StopAxis(m);
-  WaitAxisStands(m);
-  axes.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
-  g_CNC.Iso().Channel(m_Channel).ManualMoveAxis(0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Machine.StopAxis(m);
+  WaitAxisStands(m_Machine, m);
+  m_Machine.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
+  m_Machine.Channel(m_Channel).ManualMoveAxis(0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
 void ManualControl::StopStepOnStopKey(int32_t machineAxis) {
-  if (IsStopKeyPressed()) g_CNC.Axes().StopAxis(machineAxis);
+  if (IsStopKeyPressed()) m_Machine.StopAxis(machineAxis);
 }
 
 void ManualControl::StepTargetPlus(double* out, double step) {
-  *out = g_CNC.Iso().Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) + step;
+  *out = m_Machine.Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) + step;
 }
 
 void ManualControl::StepTargetMinus(double* out, double step) {
-  *out = g_CNC.Iso().Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) - step;
+  *out = m_Machine.Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) - step;
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
@@ -69,7 +70,10 @@ bool ClipToScreen(double& x1, double& y1, double& x2, double& y2) {
 }  // namespace
 
 GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height)
-    : m_Window(window), m_Width(width), m_Height(height) {
+    : GraphicViewport(window, width, height, g_MainFrame.Machine()) {}
+
+GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height, ScreenMachine& machine)
+    : m_Machine(machine), m_Window(window), m_Width(width), m_Height(height) {
   for (int i = 0; i < 360; ++i) {
     m_Cos[i] = std::cos(i * ViewTransform::kPi / 180.0);
     m_Sin[i] = std::sin(i * ViewTransform::kPi / 180.0);
@@ -387,7 +391,7 @@ GraphicViewport::Status* GraphicViewport::GetStatus(Status* out) const {
   // Diameter axes of the graphic channel's plane show doubled, as the panels do.
   bool doubleX = false, doubleY = false;
   if (gen::Bit(gen::ISO_OPTIONS, gen::kIsoDiameterGraphics)) {
-    IsoChannel& graph = g_CNC.Iso().Channel(3);
+    IsoChannel& graph = m_Machine.Channel(3);
     const int32_t mx = graph.GetMachineAxis(graph.GetPlaneAxis1());
     const int32_t my = graph.GetMachineAxis(graph.GetPlaneAxis2());
     doubleX = mx >= 0 && axp::Get(mx, axp::DIAMETER) != 0;
@@ -413,11 +417,11 @@ void GraphicViewport::WaitStep(int32_t ms) {
 }
 
 void GraphicViewport::WaitSteps(int32_t ms) {
-  const int32_t start = g_CNC.GetTimeMs();
+  const int32_t start = m_Machine.GetTimeMs();
   while (IsAnimationOn() != 0) {
     // The low 32 bits as a signed difference: the wait survives the wrap of the time base.
     const int32_t elapsed =
-        static_cast<int32_t>(static_cast<uint32_t>(g_CNC.GetTimeMs()) - static_cast<uint32_t>(start));
+        static_cast<int32_t>(static_cast<uint32_t>(m_Machine.GetTimeMs()) - static_cast<uint32_t>(start));
     if (elapsed >= ms) break;
     std::this_thread::yield();
   }

@@ -13,14 +13,18 @@
 
 #include "iso/IsoTypes.h"
 #include "platform/gui/PegTypes.h"
+#include "ui/frame/ScreenMachine.h"
 
 class PegFont;
 class PegThing;
 class ViewTransform;
 
 class GraphicViewport {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // `window` may be null: the whole screen then.
+  GraphicViewport(PegThing* window, int32_t width, int32_t height, ScreenMachine& machine);
+  // On the frame's machine view (the commissioning tools' windows, which take none of their own).
   GraphicViewport(PegThing* window, int32_t width, int32_t height);
   GraphicViewport(const GraphicViewport&) = delete;
   GraphicViewport& operator=(const GraphicViewport&) = delete;

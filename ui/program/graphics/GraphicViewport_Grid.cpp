@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
@@ -17,8 +18,7 @@
 
 namespace {
 // The machine axes of the graphic channel's active plane.
-void PlaneMachineAxes(int32_t& abscissa, int32_t& ordinate) {
-  IsoChannel& graph = g_CNC.Iso().Channel(3);
+void PlaneMachineAxes(IsoChannel& graph, int32_t& abscissa, int32_t& ordinate) {
   abscissa = graph.GetMachineAxis(graph.GetPlaneAxis1());
   ordinate = graph.GetMachineAxis(graph.GetPlaneAxis2());
 }
@@ -55,7 +55,7 @@ std::vector<GraphicViewport::GridLabel> GraphicViewport::GridLabels(
   const int ox = label.GetScreenOriginX();
   const int oy = label.GetScreenOriginY();
   int32_t ma, mo;
-  PlaneMachineAxes(ma, mo);
+  PlaneMachineAxes(m_Machine.Channel(3), ma, mo);
   // The second form doubles diameter axes always and shows each axis with its direction.
   const bool doubleX = IsDiameterAxis(ma) && (signed2 || m_NoDiameterLabels == 0);
   const bool doubleY = IsDiameterAxis(mo) && (signed2 || m_NoDiameterLabels == 0);

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "iso/IsoTypes.h"
 #include "platform/gui/PegFont.h"
@@ -43,7 +44,7 @@ void GraphicViewport::DrawAxisTriad(const ViewTransform& vt) {
 std::vector<GraphicViewport::GridLabel> GraphicViewport::AxisLetters(
     const ViewTransform& vt, const int32_t direction[3], const int32_t axis[3], bool twoAxis,
     int32_t channel) const {
-  IsoChannel& ch = g_CNC.Iso().Channel(channel == -1 ? 3 : channel);
+  IsoChannel& ch = m_Machine.Channel(channel == -1 ? 3 : channel);
   static constexpr double kTips[3][3] = {{50, 5, 0}, {5, 50, 0}, {5, 5, 50}};
   std::vector<GridLabel> letters;
   for (int i = 0; i < (twoAxis ? 2 : 3); ++i) {
@@ -84,11 +85,11 @@ void GraphicViewport::DrawOriginMarker(const ViewTransform& vt, int32_t origin, 
                                        int32_t a2, int32_t a3, uint8_t twoAxis) {
   double p[3] = {0, 0, 0};
   if (origin >= 1 && origin <= 250) {
-    IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+    IsoChannel& iso1 = m_Machine.Channel(1);
     const int32_t axes[3] = {a1, a2, a3};
     for (int i = 0; i < (twoAxis ? 2 : 3); ++i) {
       const int32_t m = iso1.GetMachineAxis(axes[i]);
-      if (m >= 0) p[i] = g_CNC.GetParam(PAR_ORIGIN, origin - 1, m);
+      if (m >= 0) p[i] = m_Machine.GetParam(PAR_ORIGIN, origin - 1, m);
     }
   }
   // Where the transform puts it: no frame, no mirroring.
@@ -218,7 +219,7 @@ std::vector<GraphicViewport::GridLabel> GraphicViewport::SummaryTexts(
 void GraphicViewport::DrawSimulationSummary(const ViewTransform& vt,
                                             const int32_t counts[CYCLE_OPERATIONS]) {
   const std::vector<GridLabel> texts =
-      SummaryTexts(vt, g_CNC.Iso().Channel(3).GetSimulatedTime(), counts);
+      SummaryTexts(vt, m_Machine.Channel(3).GetSimulatedTime(), counts);
   Begin();
   for (const GridLabel& t : texts)
     gui::Screen()->DrawText(m_Window,

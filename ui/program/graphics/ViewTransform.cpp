@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CNC.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoChannel.h"
+#include "ui/frame/ScreenMachine.h"
 
 ViewTransform::ViewTransform(double mxx, double mxy, double mxz, double tx, double myx,
                              double myy, double myz, double ty, double mzx, double mzy,
@@ -57,18 +57,16 @@ void ViewTransform::Translate(double dx, double dy, double dz) {
 
 void ViewTransform::ResetTranslation() { m_M[3] = m_M[7] = m_M[11] = 0; }
 
-namespace {
-IsoChannel& Channel(int32_t n) { return g_CNC.Iso().Channel(n); }
-}  // namespace
-
 void ViewTransform::TransformPoint(double& x, double& y, double& z, bool applyFrame) const {
-  if (applyFrame && m_FrameSelector >= 0 && m_FrameSnapshot >= 0) {
-    if (m_FrameSnapshot > 0)
-      Channel(3).TransformPointThroughSnapshot(&x, &y, &z, m_FrameSnapshot);
-  } else if (applyFrame && m_FrameSelector >= 0) {
-    Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
-  } else if (applyFrame && m_FrameSelector == -1) {
-    Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+  if (applyFrame && m_Frames) {
+    if (m_FrameSelector >= 0 && m_FrameSnapshot >= 0) {
+      if (m_FrameSnapshot > 0)
+        m_Frames->Channel(3).TransformPointThroughSnapshot(&x, &y, &z, m_FrameSnapshot);
+    } else if (m_FrameSelector >= 0) {
+      m_Frames->Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
+    } else if (m_FrameSelector == -1) {
+      m_Frames->Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+    }
   }
   double tx = m_M[0] * x + m_M[1] * y + m_M[2] * z + m_M[3];
   double ty = m_M[4] * x + m_M[5] * y + m_M[6] * z + m_M[7];

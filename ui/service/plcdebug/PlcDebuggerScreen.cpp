@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
@@ -24,13 +25,12 @@ constexpr int32_t kAddFollowDelay = 20;  // ticks for the channel to take up a c
 constexpr int32_t kStepFollowDelay = 2;
 constexpr DWORD kTakeUpMs = 50;
 
-IsoChannel& Channel(int32_t c) { return g_CNC.Iso().Channel(c); }
 
 }  // namespace
 
 PlcDebuggerScreen::PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag,
-                                     std::vector<PlcFileListing>* listings)
-    : TestScreenFrame<PlcDebuggerScreen>(x, y, parent, 3398, 1684, kTimer), m_Listings(listings) {
+                                     std::vector<PlcFileListing>* listings, ScreenMachine& machine)
+    : TestScreenFrame<PlcDebuggerScreen>(x, y, parent, 3398, 1684, kTimer), m_Machine(machine), m_Listings(listings) {
   m_FileCounter = AddField(5, 109, 8);
   m_ProgramName = AddField(114, 438, 6);
   m_StopAt = AddField(443, 532, 5);
@@ -47,7 +47,7 @@ PlcDebuggerScreen::PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* op
   Add(m_ScrollBar, false);
   SetOpenFlag(openFlag);
   if (openFlag) *openFlag = 1;
-  m_View = std::make_unique<PlcSourceView>(772, 449, x + 5, y + 41, this, listings);
+  m_View = std::make_unique<PlcSourceView>(772, 449, x + 5, y + 41, this, listings, m_Machine);
   MarkBreakpoints();
 }
 
@@ -133,7 +133,7 @@ void PlcDebuggerScreen::AddBreakpoint() {
   Shown s;
   if (!GetShown(&s)) return;
   // A synchronous PLC scan must end within its period: it is never halted.
-  if (s.channel == 0 && g_CNC.IsPlcSynchronous()) return;
+  if (s.channel == 0 && m_Machine.IsPlcSynchronous()) return;
   IsoChannel& ch = Channel(s.channel);
   if (ch.IsBreakpoint(s.slot, s.line)) return;
   ch.AddBreakpoint(s.slot, s.line);

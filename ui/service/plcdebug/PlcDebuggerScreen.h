@@ -13,16 +13,19 @@
 #include "ui/service/TestScreenFrame.h"
 #include "ui/service/plcdebug/PlcFileListing.h"
 #include "ui/service/plcdebug/PlcSourceView.h"
+#include "ui/frame/ScreenMachine.h"
 
 class FindDialog;
 class PegVScroll;
 
 class PlcDebuggerScreen : public TestScreenFrame<PlcDebuggerScreen> {
+  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  IsoChannel& Channel(int32_t c) const { return m_Machine.Channel(c); }
  public:
   static constexpr uint16_t kTimer = 29;
   static constexpr uint16_t kRedrawMessage = 0x4024;
 
-  PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag, std::vector<PlcFileListing>* listings);
+  PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag, std::vector<PlcFileListing>* listings, ScreenMachine& machine);
   ~PlcDebuggerScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

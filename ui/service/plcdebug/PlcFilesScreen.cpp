@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
@@ -22,7 +23,6 @@ constexpr int32_t kMacroSlots = 90;
 constexpr int32_t kScratchChannel = 3;
 constexpr size_t kDisplayNameLength = 100;
 
-IsoChannel& Channel(int32_t c) { return g_CNC.Iso().Channel(c); }
 
 std::wstring Wide(const char* text) {
   std::wstring w;
@@ -32,8 +32,8 @@ std::wstring Wide(const char* text) {
 
 }  // namespace
 
-PlcFilesScreen::PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag)
-    : TestScreenFrame<PlcFilesScreen>(x, y, parent, 3372, 2736, kTimer), m_Parent(parent) {
+PlcFilesScreen::PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag, ScreenMachine& machine)
+    : TestScreenFrame<PlcFilesScreen>(x, y, parent, 3372, 2736, kTimer), m_Machine(machine), m_Parent(parent) {
   struct Heading {
     uint16_t id;
     int left, right, text;
@@ -149,7 +149,7 @@ void PlcFilesScreen::RemoveAllBreakpoints() {
 void PlcFilesScreen::OpenDebugger() {
   if (m_Records.empty()) return;
   if (PlcDebuggerScreen::GetInstanceCount() == 0) {
-    m_Debugger = new PlcDebuggerScreen(0, 35, m_Parent, &m_DebuggerOpen, &m_Listings);
+    m_Debugger = new PlcDebuggerScreen(0, 35, m_Parent, &m_DebuggerOpen, &m_Listings, m_Machine);
     const int index = m_FileList->GetSelectedIndex();
     if (index >= 0 && index < int(m_Records.size()))
       m_Debugger->SelectProgram(m_Records[size_t(index)].GetSlot(), m_Records[size_t(index)].GetChannel());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 
@@ -55,8 +56,8 @@ void PlcListingLine::FindWatches(IsoChannel& compiler, int32_t slot) {
     if (words[k].flags & BW_VARIABLE) AddWatch(words[k].value, ownKinds ? char(words[k].letter) : 'P', words[k].flags);
 }
 
-void PlcListingLine::FormatWatches() {
-  IsoChannel& ch = g_CNC.Iso().Channel(m_Channel);
+void PlcListingLine::FormatWatches(ScreenMachine& machine) {
+  IsoChannel& ch = machine.Channel(m_Channel);
   char pieces[kWatches][kTextSize];
   for (int32_t k = 0; k < m_WatchCount; ++k) {
     const uint8_t flags = static_cast<uint8_t>(m_WatchFlags[k] & ~BW_INDIRECT);  // the operand itself
@@ -83,8 +84,8 @@ void PlcListingLine::FormatWatches() {
   std::snprintf(m_WatchText, sizeof m_WatchText, "%s", text.substr(0, kTextSize - 1).c_str());
 }
 
-const char* PlcListingLine::GetWatchText() {
+const char* PlcListingLine::GetWatchText(ScreenMachine& machine) {
   if (m_WatchCount == 0) return nullptr;
-  FormatWatches();
+  FormatWatches(machine);
   return m_WatchText;
 }

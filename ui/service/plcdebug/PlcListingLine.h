@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class IsoChannel;
+class ScreenMachine;
 
 class PlcListingLine {
  public:
@@ -28,7 +29,7 @@ class PlcListingLine {
   // `compiler` (a scratch channel); a line that does not compile watches nothing.
   void FindWatches(IsoChannel& compiler, int32_t slot);
   // The values read now, "  [P12]=3.500000 [D100]=7\n"; null when nothing is watched.
-  const char* GetWatchText();
+  const char* GetWatchText(ScreenMachine& machine);
 
   const char* GetText() const { return m_Text; }
   int32_t GetRowCount() const { return m_RowCount; }
@@ -42,7 +43,7 @@ class PlcListingLine {
   void SetRunMark(int32_t mark) { m_RunMark = mark; }
 
  private:
-  void FormatWatches();
+  void FormatWatches(ScreenMachine& machine);
 
   char m_Text[kTextSize] = {};
   char m_WatchText[kTextSize] = {};

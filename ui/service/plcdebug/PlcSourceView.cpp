@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
@@ -27,8 +28,8 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 PlcSourceView::PlcSourceView(int width, int height, int left, int top, PegThing* parent,
-                             std::vector<PlcFileListing>* listings)
-    : m_Width(width), m_Height(height), m_Left(left), m_Top(top), m_Parent(parent), m_Listings(listings) {}
+                             std::vector<PlcFileListing>* listings, ScreenMachine& machine)
+    : m_Machine(machine), m_Width(width), m_Height(height), m_Left(left), m_Top(top), m_Parent(parent), m_Listings(listings) {}
 
 PlcFileListing* PlcSourceView::Shown() const {
   if (m_CurrentFile < 0 || m_CurrentFile >= ListingCount()) return nullptr;
@@ -74,7 +75,7 @@ void PlcSourceView::LoadAxisLetters() {
   if (!shown) return;
   int32_t channel = shown->GetRecord().GetChannel();
   if (channel < 0 || channel > 2) channel = 1;
-  IsoChannel& ch = g_CNC.Iso().Channel(channel);
+  IsoChannel& ch = m_Machine.Channel(channel);
   for (int32_t a = 0; a < 8; ++a) {
     m_Letters[a] = static_cast<char>(ch.GetAxisLetter(a));
     m_Letters[8 + a] = static_cast<char>(ch.GetCentreLetter(a));
@@ -141,7 +142,7 @@ void PlcSourceView::Draw() {
       if (++row >= kRows) break;
     }
     if (m_ShowWatchRows && line.GetRowCount() == 2) {
-      const char* watch = line.GetWatchText();
+      const char* watch = line.GetWatchText(m_Machine);
       DrawTextLine(row, watch ? watch : "", kWatchRow);
       DrawRowKind(row, plcdebug::PIC_WATCH_ROW);
       ++row;

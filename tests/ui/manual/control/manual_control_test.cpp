@@ -13,6 +13,7 @@
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/ui/manual/control/RecordingCouplings.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/manual/control/ManualControl.h"
 #include "io/plc/PLC_Module.h"
 
@@ -155,7 +156,8 @@ class ManualControlTest : public IsoFixture {
 
   RecordingView view;
   RecordingCouplings couplings;  // outlives the worker
-  ManualControl control{view};
+  EngineScreenMachine machine{g_CNC};
+  ManualControl control{machine, view};
   std::atomic<bool> running{true};
   HANDLE worker = 0;
 };

@@ -1,0 +1,184 @@
+// A machine view for a screen or frame part tested alone: parameters in a map (saves recorded),
+// the override limits, the PLC's words, four tool records, a time and an emergency the test sets, a
+// USB key, the machine's counters; everything else reads 0 and commands nothing. The channels are
+// not faked: a test that needs them runs on the controller's own (ControllerScreenMachine,
+// app/OperatorScreens.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "core/MachineTime.h"
+#include "io/mlink/MLINK_Module.h"
+#include "ui/frame/MachineSnapshot.h"
+#include "ui/frame/ScreenMachine.h"
+
+class ScreenMachineFake : public ScreenMachine {
+ public:
+  using ParamKey = std::tuple<int32_t, int32_t, int32_t>;
+  static ParamKey Key(int32_t file, int32_t index, int32_t number) {
+    return ParamKey{file, index, number};
+  }
+
+  std::map<ParamKey, double> params;
+  std::vector<int32_t> saved;  // files saved, in order
+  ToolRecord tools[4] = {};
+  int32_t timeMs = 0;
+  int32_t emergency = 0;
+  int32_t usbKey = 0;
+  MachineTime time;
+  double overrides[3] = {100.0, 100.0, 100.0};  // the override limits by number
+  int32_t words[400] = {};                      // the PLC's words U0-U399
+
+  void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
+                    MachineSnapshot& out) override {
+    out = MachineSnapshot{};
+    out.channel = channel;
+  }
+  IsoChannel& Channel(int32_t kind) override { std::abort(); }  // not faked
+  bool Flag(const PlcBit& bit) override { return false; }
+  bool Input(const PlcBit& bit) override { return false; }
+  int32_t GetInputBit(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetHardwareInputBit(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetFlagBit(int32_t byte, int32_t bit) override { return 0; }
+  void SetFlagBit(int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t GetFlagByte(int32_t byte) override { return 0; }
+  int32_t GetFmdBit(int32_t byte, int32_t bit) override { return 0; }
+  void SetFmdBit(int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t GetPhysicalOutputBit(int32_t byte, int32_t bit) override { return 0; }
+  void ForceInputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override {}
+  void ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) override {}
+  int32_t IsInputForced(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetOutputForce(int32_t byte, int32_t bit) override { return 0; }
+  int32_t GetTemporary(int32_t index) override {
+    return index >= 0 && index < 400 ? words[index] : 0;
+  }
+  void SetTemporary(int32_t index, int32_t value) override {
+    if (index >= 0 && index < 400) words[index] = value;
+  }
+  int32_t GetLoadWord(int32_t k) override { return 0; }
+  int32_t GetModeWord() override { return 0; }
+  int32_t GetSelectedAxis() override { return 0; }
+  int32_t GetTemperature() override { return 0; }
+  void StartTimer(int32_t index, int32_t ms) override {}
+  void ResetTimer(int32_t index) override {}
+  int32_t GetTimerValue(int32_t index) override { return 0; }
+  int32_t GetTimerStatus(int32_t index) override { return 0; }
+  void PresetMFunction(int32_t index, int32_t value) override {}
+  void ResetMFunction(int32_t index) override {}
+  uint32_t GetMFunctionValue(int32_t index) override { return 0; }
+  int32_t GetMFunctionStatus(int32_t index) override { return 0; }
+  double GetAxisParam(int32_t axis, int32_t id) override { return 0; }
+  void SetAxisParam(int32_t axis, int32_t id, double value) override {}
+  int32_t IsChannelMode() override { return 0; }
+  double GetAxisPosition(int32_t axis) override { return 0; }
+  double GetAxisActualPosition(int32_t axis) override { return 0; }
+  double GetFollowingError(int32_t axis) override { return 0; }
+  double GetCorrectionTotal(int32_t axis) override { return 0; }
+  int32_t GetQueuedSegmentCount(int32_t axis) override { return 0; }
+  int32_t IsAxisMoving(int32_t axis) override { return 0; }
+  void PresetAxisPosition(int32_t axis, double value) override {}
+  void StopAxis(int32_t axis) override {}
+  int32_t ResetAxis(int32_t axis) override { return 0; }
+  double LimitFeedForOpenGuard(double feed) override { return feed; }
+  int32_t StartAxisCoupling(int32_t slot, int32_t slave, int32_t source, double num,
+                            double den) override {
+    return 0;
+  }
+  void StopAxisCoupling(int32_t slot, int32_t axis) override {}
+  double GetParam(int32_t file, int32_t index, int32_t number) override {
+    auto it = params.find(Key(file, index, number));
+    return it == params.end() ? 0.0 : it->second;
+  }
+  void SetParam(int32_t file, int32_t index, int32_t number, double value) override {
+    params[Key(file, index, number)] = value;
+  }
+  int32_t SaveParamFile(int32_t file) override {
+    saved.push_back(file);
+    return 1;
+  }
+  void ApplyParamFile(int32_t file) override {}
+  void SetDefaultParams(int32_t file) override {}
+  int32_t ConvertOldParamFile() override { return 0; }
+  void PostCycleStart(int32_t channel) override {}
+  void PostCycleStop(int32_t channel) override {}
+  void PostCycleHold(int32_t channel) override {}
+  void PostInternalEmergency() override {}
+  void StartMachineCycle() override {}
+  int32_t IsEmergency() override { return emergency; }
+  int32_t IsPlcSynchronous() override { return 0; }
+  int32_t IsChannelFree(int32_t channel) override { return 0; }
+  void SetChannelToolNumber(int32_t channel, int32_t tool) override {}
+  void StopAllSpindles() override {}
+  void ExecM16FromManual(int32_t channel) override {}
+  void PostEvent10011(int32_t channel) override {}
+  void PostEvent10012(int32_t channel) override {}
+  void IncreaseSoftPot1() override {}
+  void DecreaseSoftPot1() override {}
+  void IncreaseSoftPot2() override {}
+  void DecreaseSoftPot2() override {}
+  double GetOverride(int32_t i) override { return i >= 0 && i < 3 ? overrides[i] : 0.0; }
+  void SetOverride(int32_t i, double percent) override {
+    if (i >= 0 && i < 3) overrides[i] = percent;
+  }
+  double GetAxisOverride(int32_t axis) override { return 0; }
+  double GetSpindleOverride() override { return 0; }
+  double GetOverrideFromSelector(int32_t selector) override { return 0; }
+  char GetAxisLetter(int32_t axis) override {
+    return axis >= 0 && axis < 8 ? "XYZABCUV"[axis] : ' ';
+  }
+  int32_t GetAxisRpm(int32_t axis) override { return 0; }
+  Plane3DData* GetPlane3DData() override { return nullptr; }
+  int32_t Plane3DFromPoints(double& rotX, double& rotY) override { return 0; }
+  ToolRecord* GetToolRecord(int32_t record) override {
+    return record >= 0 && record < 4 ? &tools[record] : nullptr;
+  }
+  int32_t SaveToolFile(int32_t record) override { return 0; }
+  int32_t GetTimeMs() override { return timeMs; }
+  void WaitMs(int32_t ms) override {}
+  const MachineTime& Time() override { return time; }
+  Maintenance* GetMaintenance() override { return nullptr; }
+  WarmUpCheck* GetWarmUpCheck() override { return nullptr; }
+  bool IsProductionStarted() override { return false; }
+  void LogProductionEvent(int32_t event, int32_t value) override {}
+  void RegisterThread(uint32_t handle, const char* name) override {}
+  void UnregisterThread(uint32_t handle) override {}
+  uint32_t GetRegisteredThreadId(int32_t slot) override { return 0; }
+  const char* GetRegisteredThreadName(int32_t slot) override { return nullptr; }
+  int32_t GetThreadStackUse(uint32_t handle, uintptr_t* base, uint32_t* size,
+                            uint32_t* used) override {
+    return 0;
+  }
+  FILE* OpenUnicodeFile(const char* path, const char* mode) override { return nullptr; }
+  wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) override { return nullptr; }
+  int32_t IsUsbKeyInserted() override { return usbKey; }
+  void WriteStartUpLog(int32_t level, const char* text) override {}
+  int32_t HasStartupErrors() override { return 0; }
+  int32_t GetTickLatency() override { return 0; }
+  int32_t GetTickLatencyMin() override { return 0; }
+  int32_t GetTickLatencyMax() override { return 0; }
+  void ResetTickLatencyMin() override {}
+  void ResetTickLatencyMax() override {}
+  int32_t GetTickEventAverage() override { return 0; }
+  int32_t GetCycleExecTime() override { return 0; }
+  int32_t GetCycleExecTimeMax() override { return 0; }
+  void ResetCycleExecTimeMax() override {}
+  int32_t GetTraceWriteIndex() override { return 0; }
+  const TraceSample* GetTraceSample(int32_t i) override { return nullptr; }
+  const TraceSample* GetTraceSample2(int32_t i) override { return nullptr; }
+  const TraceSample* GetTraceSample3(int32_t i) override { return nullptr; }
+  void StartTrace3(int32_t axis1, int32_t axis2, int32_t axis3) override {}
+  void StopTrace() override {}
+  int32_t GetCanConfigState() override { return 0; }
+  void CopyCanNodes(CanNode* nodes) override {}
+  void ResetCanNodeMaxTimes() override {}
+  bool IsMLinkConfigured() override { return false; }
+  uint32_t GetMLinkFlags() override { return 0; }
+  int32_t RestartMLink() override { return 0; }
+  MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
+  MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
+  void DisconnectMLink() override {}
+};
