@@ -2,8 +2,8 @@
 """The tree's structural rules, checked over the sources (a CTest test: check_layers).
 
 Each rule is a function that takes the tree and yields one (key, "file:line: what is wrong") per
-fault; add a rule by writing one more function and listing it in RULES. The faults the tree
-still has and that are being removed are listed by key in scripts/layers_known.txt: a listed
+fault; add a rule by writing one more function and listing it in RULES. A fault the tree
+lets stand would be listed by key in scripts/layers_known.txt (none is today): a listed
 fault is reported but passes, and a listed key that no longer occurs fails too, so the list only
 shrinks. Exit status 1 on any other fault.
 
