@@ -38,39 +38,34 @@ bool ParseBool(const std::string& text, bool* value) {
   return true;
 }
 
-// "byte.bit" of the machine's inputs, or -1 for none.
-bool ParseInput(const std::string& text, int* signal) {
-  if (text == "-1") {
-    *signal = -1;
-    return true;
-  }
+// "byte.bit" with a byte below `bytes`, or "-1" for none (byte -1).
+bool ParseByteBit(const std::string& text, int bytes, int* byte, int* bit) {
+  *byte = -1;
+  *bit = 0;
+  if (text == "-1") return true;
   size_t dot = text.find('.');
   if (dot == std::string::npos) return false;
-  double byte, bit;
-  if (!ParseNumber(text.substr(0, dot), &byte) || !ParseNumber(text.substr(dot + 1), &bit))
-    return false;
-  if (byte < 0 || byte >= hw::MACHINE_INPUT_BYTES || bit < 0 || bit > 7 ||
-      byte != std::floor(byte) || bit != std::floor(bit))
-    return false;
-  *signal = hw::InputSignal(static_cast<int>(byte), static_cast<int>(bit));
+  double by, bi;
+  if (!ParseNumber(text.substr(0, dot), &by) || !ParseNumber(text.substr(dot + 1), &bi)) return false;
+  if (by < 0 || by >= bytes || bi < 0 || bi > 7 || by != std::floor(by) || bi != std::floor(bi)) return false;
+  *byte = static_cast<int>(by);
+  *bit = static_cast<int>(bi);
+  return true;
+}
+
+// "byte.bit" of the machine's inputs, or -1 for none.
+bool ParseInput(const std::string& text, int* signal) {
+  int byte, bit;
+  if (!ParseByteBit(text, hw::MACHINE_INPUT_BYTES, &byte, &bit)) return false;
+  *signal = byte < 0 ? -1 : hw::InputSignal(byte, bit);
   return true;
 }
 
 // "byte.bit" of the machine's outputs, or -1 for none.
 bool ParseOutput(const std::string& text, int* signal) {
-  if (text == "-1") {
-    *signal = -1;
-    return true;
-  }
-  size_t dot = text.find('.');
-  if (dot == std::string::npos) return false;
-  double byte, bit;
-  if (!ParseNumber(text.substr(0, dot), &byte) || !ParseNumber(text.substr(dot + 1), &bit))
-    return false;
-  if (byte < 0 || byte >= hw::MACHINE_OUTPUT_BYTES || bit < 0 || bit > 7 ||
-      byte != std::floor(byte) || bit != std::floor(bit))
-    return false;
-  *signal = static_cast<int>(byte) * 8 + static_cast<int>(bit);
+  int byte, bit;
+  if (!ParseByteBit(text, hw::MACHINE_OUTPUT_BYTES, &byte, &bit)) return false;
+  *signal = byte < 0 ? -1 : byte * 8 + bit;
   return true;
 }
 

@@ -125,6 +125,24 @@ class FtpClientTest : public CncFixture {
     ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
     client_->PostCommand("OPEN", "127.0.0.1", user, password);
   }
+  // Logged in to a slow server that holds a 400000-byte BIG.BIN, with C:\DL as the local
+  // folder, where BIG.BIN holds "old": the download is the test's to start.
+  void LoggedInBeforeASlowDownload(std::atomic<int32_t>* progress) {
+    Put("BIG.BIN", std::string(400000, 'b'));
+    ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
+    client_ = std::make_unique<FtpClient>(services_);
+    client_->SetServerAddress("127.0.0.1");
+    client_->SetControlPort(server_.port);
+    client_->SetMessageTarget(&receiver_);
+    client_->SetProgress(progress);
+    client_->StartWorker();
+    ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
+    client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
+    ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
+    Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
+    std::ofstream(Host("C:\\DL") + "/BIG.BIN") << "old";
+    client_->SetExpectedSize(400000);
+  }
   void Command(const char* cmd, const char* arg = nullptr, uint16_t until = FtpClient::MSG_LISTING) {
     receiver_.got.clear();
     client_->PostCommand(cmd, arg);
@@ -288,21 +306,8 @@ TEST_F(FtpClientTest, UploadRecreatesTheTree) {
 }
 
 TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
-  Put("BIG.BIN", std::string(400000, 'b'));
-  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
-  client_ = std::make_unique<FtpClient>(services_);
   std::atomic<int32_t> progress{0};
-  client_->SetServerAddress("127.0.0.1");
-  client_->SetControlPort(server_.port);
-  client_->SetMessageTarget(&receiver_);
-  client_->SetProgress(&progress);
-  client_->StartWorker();
-  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
-  client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
-  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
-  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
-  std::ofstream(Host("C:\\DL") + "/BIG.BIN") << "old";
-  client_->SetExpectedSize(400000);
+  ASSERT_NO_FATAL_FAILURE(LoggedInBeforeASlowDownload(&progress));
   client_->RequestClose();
   client_->PostCommand("RETR", "BIG.BIN");
   ASSERT_TRUE(Until([&] { return progress.load() > 0; }));
@@ -316,21 +321,8 @@ TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
 // local file stays, and the worker's wait for its next command ends too: it ends by itself,
 // before anything closes the client.
 TEST_F(FtpClientTest, TheStopEndsATransferAndTheWorker) {
-  Put("BIG.BIN", std::string(400000, 'b'));
-  ASSERT_TRUE(server_.Start("Tester", "Secr3t", home_, 40000));
-  client_ = std::make_unique<FtpClient>(services_);
   std::atomic<int32_t> progress{0};
-  client_->SetServerAddress("127.0.0.1");
-  client_->SetControlPort(server_.port);
-  client_->SetMessageTarget(&receiver_);
-  client_->SetProgress(&progress);
-  client_->StartWorker();
-  ASSERT_TRUE(Got(FtpClient::MSG_GREETED));
-  client_->PostCommand("OPEN", "127.0.0.1", "Tester", "Secr3t");
-  ASSERT_TRUE(Got(FtpClient::MSG_LOGGED_IN));
-  Command("LCD", "C:\\DL", FtpClient::MSG_FOLDER_CHANGED);
-  std::ofstream(Host("C:\\DL") + "/BIG.BIN") << "old";
-  client_->SetExpectedSize(400000);
+  ASSERT_NO_FATAL_FAILURE(LoggedInBeforeASlowDownload(&progress));
   client_->PostCommand("RETR", "BIG.BIN");
   ASSERT_TRUE(Until([&] { return progress.load() > 0; }));
   CNC::RequestStop();
