@@ -230,9 +230,14 @@ int32_t IsoChannel::CloseWithin(DWORD limitMs) {
       krn::WaitForTicks(1);
     }
     WaitForSingleObject(m_ThreadHandle, INFINITE);
-    g_CNC.UnregisterThread(m_ThreadHandle);
-    CloseHandle(m_ThreadHandle);
+    // The real-time cycle still runs and resumes the PLC channel's thread by its handle: the
+    // handle goes under the scheduler lock, before it is closed.
+    const HANDLE thread = m_ThreadHandle;
+    krn::LockScheduler();
     m_ThreadHandle = 0;
+    krn::UnlockScheduler();
+    g_CNC.UnregisterThread(thread);
+    CloseHandle(thread);
   }
   m_ProgramActive = 0;
   return 1;
