@@ -166,11 +166,11 @@ bool ReadManualList(std::vector<MainFrame::ManualListRecord>* out, std::vector<s
   }
   const bool trailing = head && k == count && std::fgetc(in) != EOF;
   std::fclose(in);
-  if (findings && !head) findings->push_back("its head is cut short or wrong, the active macro list is empty");
+  if (findings && !head) findings->emplace_back("its head is cut short or wrong, the active macro list is empty");
   if (findings && head && k < count)
     findings->push_back("record " + std::to_string(k + 1) + " of " + std::to_string(count) +
                         " is cut short or wrong, the " + std::to_string(k) + " record(s) before it are used");
-  if (findings && trailing) findings->push_back("bytes after its last record are skipped");
+  if (findings && trailing) findings->emplace_back("bytes after its last record are skipped");
   return true;
 }
 
