@@ -31,3 +31,21 @@ stop_program_pid() {
 stop_helper() {
   if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
 }
+
+# write_ftp_conf ROOT PORT: the FTP server of the machine in ROOT on loopback PORT, started by
+# itself, account BENCH (password bench) at home C:\ISO.
+write_ftp_conf() {
+  echo "FTP_CONTROL_PORT=$2" >"$1/C/PAR/NETSERVICES.TXT"
+  {
+    echo "#START_CONF_FTP#"
+    echo "#IP#"; for o in 127 0 0 1; do echo "IP=$o"; done; echo "#END_IP#"
+    echo "#SUBMASK#"; for o in 255 0 0 0; do echo "SUBMASK=$o"; done; echo "#END_SUBMASK#"
+    echo "#GATEWAY#"; for o in 0 0 0 0; do echo "GATEWAY=$o"; done; echo "#END_GATEWAY"
+    echo "#DNS#"; for o in 0 0 0 0; do echo "DNS=$o"; done; echo "#END_DNS#"
+    echo "#USER#"; echo "USER_NAME=BENCH"; echo "#END_USER#"
+    echo "#PASSWORD#"; echo "PASSOWRD=bench"; echo "#END_PASSWORD#"
+    echo "#HOME_DIR#"; echo "HOME_DIR=C:\\ISO"; echo "#END_HOME_DIR#"
+    echo "#AUTO_START#"; echo "AUTO_START=1"; echo "#END_AUTO_START#"
+    echo "#END_CONF_FTP#"
+  } >"$1/C/PAR/FTPCONF.TXT"
+}

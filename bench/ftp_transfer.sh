@@ -70,19 +70,7 @@ start_cnc() {
 start_cnc
 stop_cnc
 cnc_port="$(free_port)"
-echo "FTP_CONTROL_PORT=$cnc_port" >"$root/C/PAR/NETSERVICES.TXT"
-{
-  echo "#START_CONF_FTP#"
-  echo "#IP#"; for o in 127 0 0 1; do echo "IP=$o"; done; echo "#END_IP#"
-  echo "#SUBMASK#"; for o in 255 0 0 0; do echo "SUBMASK=$o"; done; echo "#END_SUBMASK#"
-  echo "#GATEWAY#"; for o in 0 0 0 0; do echo "GATEWAY=$o"; done; echo "#END_GATEWAY"
-  echo "#DNS#"; for o in 0 0 0 0; do echo "DNS=$o"; done; echo "#END_DNS#"
-  echo "#USER#"; echo "USER_NAME=BENCH"; echo "#END_USER#"
-  echo "#PASSWORD#"; echo "PASSOWRD=bench"; echo "#END_PASSWORD#"
-  echo "#HOME_DIR#"; echo "HOME_DIR=C:\\ISO"; echo "#END_HOME_DIR#"
-  echo "#AUTO_START#"; echo "AUTO_START=1"; echo "#END_AUTO_START#"
-  echo "#END_CONF_FTP#"
-} >"$root/C/PAR/FTPCONF.TXT"
+write_ftp_conf "$root" "$cnc_port"
 
 # ---- vsftpd: anonymous, a read-only root with the file and a folder for uploads ----------------------
 vs="$work/vs"

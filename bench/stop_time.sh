@@ -16,6 +16,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/bench_lib.sh"
 cnc="${1:-}"
 if [ -z "$cnc" ]; then
   for candidate in "$here/../build/release/app/cnc" "$here/../build/bench/app/cnc"; do
@@ -93,19 +94,7 @@ ftp_port=""
 # The FTP server on a free port with an account, and a file that takes long to download.
 prepare_ftp() {
   ftp_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-  echo "FTP_CONTROL_PORT=$ftp_port" >"$1/C/PAR/NETSERVICES.TXT"
-  {
-    echo "#START_CONF_FTP#"
-    echo "#IP#"; for o in 127 0 0 1; do echo "IP=$o"; done; echo "#END_IP#"
-    echo "#SUBMASK#"; for o in 255 0 0 0; do echo "SUBMASK=$o"; done; echo "#END_SUBMASK#"
-    echo "#GATEWAY#"; for o in 0 0 0 0; do echo "GATEWAY=$o"; done; echo "#END_GATEWAY"
-    echo "#DNS#"; for o in 0 0 0 0; do echo "DNS=$o"; done; echo "#END_DNS#"
-    echo "#USER#"; echo "USER_NAME=BENCH"; echo "#END_USER#"
-    echo "#PASSWORD#"; echo "PASSOWRD=bench"; echo "#END_PASSWORD#"
-    echo "#HOME_DIR#"; echo "HOME_DIR=C:\\ISO"; echo "#END_HOME_DIR#"
-    echo "#AUTO_START#"; echo "AUTO_START=1"; echo "#END_AUTO_START#"
-    echo "#END_CONF_FTP#"
-  } >"$1/C/PAR/FTPCONF.TXT"
+  write_ftp_conf "$1" "$ftp_port"
   head -c 20000000 /dev/zero >"$1/C/ISO/BIG.BIN"
 }
 # curl downloads the file at 1 MB/s; the signal comes once its first bytes are in.
