@@ -267,8 +267,12 @@ bool BoolGraph::PrepareInOneSweep(BOOL_OP keepFor) {
   m_engine->ReportState("Set group A/B Flags");
   int64_t t0 = BoolProgressTimeMs(m_engine->GetProgressHooks());
   uint32_t step = 0;
-  BoolSweep sweep(m_engine, m_links, keepFor);
-  found |= sweep.Run([&] { ScanProgress(t0, step); });
+  {
+    BoolSweep sweep(m_engine, m_links, keepFor);
+    found |= sweep.Run([&] { ScanProgress(t0, step); });
+  }
+  // The sweep's spots and pieces are gone: their room goes back before the walks need theirs.
+  BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
   m_cleanFor = keepFor;
   m_engine->ReportState("Set operation Flags");
   m_engine->ReportState("Remove doubles");

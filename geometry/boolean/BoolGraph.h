@@ -170,6 +170,8 @@ class BoolGraph {
   // taken, marked, numbered and split off where it must be, then seen by step(next).
   template <class Pick, class Step>
   void WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick, Step step);
+  // Gives the walks' arrays back (their room too).
+  void ReleaseWalks();
   void ReadOrder(const BoolGraph& walked,
                  const std::shared_ptr<const std::vector<BoolReadPoint>>& points, size_t from,
                  size_t to);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "geometry/boolean/BoolGraph.h"
@@ -20,11 +22,15 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack)
   m_engine->ReportState("Linking Holes");
   if (m_links->empty()) return;
   if (foundHoles && m_engine->GetHoleLinking()) {
+    // The first walks are walked again below: their arrays go before the hole linking's index
+    // is made, so the two are never held at once.
+    ReleaseWalks();
     // A merge of nodes on one place moves no link out of the begin-node order it sorts, and
     // leaves every link unvisited: the hole linking sweep starts from that order.
     Merge_NodeToNode(0);
     bool made = false;
     ScanGraph(LINKHOLES, made, true);
+    BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
     if (made) DeleteZeroLines(1);
     // The merge above joined the nodes that the first walks split, so the chains are walked
     // again even when no hole could be linked (a hole touching its outline at its top node).
@@ -87,16 +93,11 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
 
 // Chains are numbered from the highest outline downward.
 void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
-  m_walk.clear();
-  m_walkStart.clear();
-  m_walkKnown.clear();
-  m_walkPoints.clear();
+  ReleaseWalks();
   if (m_links->empty()) return;
   // Every link is walked once: the walks' arrays take their size at once, without the spare
   // room of growing, and after the sort, in the room its keys leave.
   const size_t links = static_cast<size_t>(m_links->count());
-  if (m_walk.capacity() < links) std::vector<BoolLink*>().swap(m_walk);
-  if (m_walkPoints.capacity() < links) std::vector<BoolReadPoint>().swap(m_walkPoints);
   SortLinks(TopLinkOrder);
   m_walk.reserve(links);
   m_walkPoints.reserve(links);
@@ -240,77 +241,70 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
       [&](BoolLink* next) { hole = next->GetHole() || next->IsHoleLink(); });
 }
 
-namespace {
-
-// Places of the numbered links (number 1 and above) by number, in list order within one number.
-// The walks number the chains 1, 2, ... in the order they find them, so the numbers are counted
-// into place; numbers far beyond the link count are sorted instead.
-std::vector<uint32_t> ByChainNumber(const std::vector<int32_t>& numbers, int32_t highest) {
-  std::vector<uint32_t> order;
-  if (static_cast<size_t>(highest) > 4 * numbers.size() + 16) {
-    for (uint32_t i = 0; i < numbers.size(); i++)
-      if (numbers[i] >= 1) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&numbers](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
-    return order;
-  }
-  std::vector<uint32_t> start(static_cast<size_t>(highest) + 2, 0);
-  for (int32_t number : numbers)
-    if (number >= 1) start[static_cast<size_t>(number) + 1]++;
-  for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
-  order.resize(start.back());
-  for (uint32_t i = 0; i < numbers.size(); i++)
-    if (numbers[i] >= 1) order[start[static_cast<size_t>(numbers[i])]++] = i;
-  return order;
-}
-
-}  // namespace
-
-// Each chain becomes a graph of its own, in the order of the chain numbers; a link of no chain
-// (number below 1) is dropped.
+// Each chain becomes a graph of its own, in the order of the chain numbers, its links in list
+// order; a link of no chain (number below 1) is dropped first. The links move from the list to
+// their graphs one by one, so no array of them is made beside the graph at its largest.
 void BoolGraph::Split(BoolGraphList* result, bool readBack) {
-  std::vector<BoolLink*> links;
-  std::vector<int32_t> numbers;
-  links.reserve(static_cast<size_t>(m_links->count()));
-  numbers.reserve(links.capacity());
   int32_t highest = 0;
-  for (BoolLink* link : *m_links) {
-    links.push_back(link);
-    numbers.push_back(link->GetGraphNum());
-    highest = std::max(highest, numbers.back());
+  size_t count = 0;
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    while (!it.hitroot()) {
+      BoolLink* link = it.item();
+      if (link->GetGraphNum() < 1) {
+        delete link;
+        it.remove();
+        continue;
+      }
+      highest = std::max(highest, link->GetGraphNum());
+      count++;
+      it++;
+    }
   }
-  m_links->remove_all(false);
-  std::vector<uint32_t> order = ByChainNumber(numbers, highest);
-  for (uint32_t i = 0; i < links.size(); i++)
-    if (numbers[i] < 1) delete links[i];
-  BoolGraph* target = nullptr;
   // The walks numbered the chains 1, 2, ... in turn: chain k is walk k - 1.
   bool walked = readBack && static_cast<size_t>(highest) == m_walkStart.size();
   bool pointed = walked && m_walkPoints.size() == m_walk.size();
   std::shared_ptr<const std::vector<BoolReadPoint>> points;
   if (pointed)
     points = std::make_shared<const std::vector<BoolReadPoint>>(std::move(m_walkPoints));
-  auto readOrder = [&](int32_t number) {
-    if (!pointed || target == nullptr) return;
+  // The graphs by chain number: numbered in turn they are found by place, numbers far beyond the
+  // link count by search.
+  const bool dense = static_cast<size_t>(highest) <= 4 * count + 16;
+  std::vector<BoolGraph*> byPlace(dense ? static_cast<size_t>(highest) + 1 : 0, nullptr);
+  std::map<int32_t, BoolGraph*> bySearch;
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    while (!it.hitroot()) {
+      BoolLink* link = it.item();
+      it.remove();
+      BoolGraph*& target = dense ? byPlace[static_cast<size_t>(link->GetGraphNum())]
+                                 : bySearch[link->GetGraphNum()];
+      if (target == nullptr) target = new BoolGraph(m_engine);
+      target->AddLink(link);
+    }
+  }
+  auto take = [&](int32_t number, BoolGraph* target) {
+    if (target == nullptr) return;
+    result->insend(target);
+    if (!pointed) return;
     auto k = static_cast<size_t>(number - 1);
     size_t from = m_walkStart[k];
     size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
     if (m_walkKnown[k]) target->ReadOrder(*this, points, from, to);
   };
-  for (size_t k = 0; k < order.size(); k++) {
-    uint32_t i = order[k];
-    if (target == nullptr || numbers[i] != numbers[order[k - 1]]) {
-      if (target != nullptr) readOrder(numbers[order[k - 1]]);
-      target = new BoolGraph(m_engine);
-      result->insend(target);
-    }
-    target->AddLink(links[i]);
-  }
-  if (!order.empty()) readOrder(numbers[order.back()]);
-  m_walk.clear();
-  m_walkStart.clear();
-  m_walkKnown.clear();
-  m_walkPoints.clear();
+  for (size_t number = 1; number < byPlace.size(); number++)
+    take(static_cast<int32_t>(number), byPlace[number]);
+  for (const auto& [number, target] : bySearch) take(number, target);
+  ReleaseWalks();
+}
+
+void BoolGraph::ReleaseWalks() {
+  std::vector<BoolLink*>().swap(m_walk);
+  std::vector<uint32_t>().swap(m_walkStart);
+  std::vector<BoolReadPoint>().swap(m_walkPoints);
+  std::vector<bool>().swap(m_walkKnown);
 }
 
 // A read starts at the first link's begin node and goes from each node to the other link there.

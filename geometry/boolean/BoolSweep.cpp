@@ -1,6 +1,5 @@
 #include "geometry/boolean/BoolSweep.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -133,14 +132,6 @@ struct Piece {
   State state : 2 = kPending;
 };
 static_assert(sizeof(Piece) == 32);
-
-// The heap's free pages go back to the system after the large arrays of a sweep of this many
-// pieces have gone: arrays made after them seldom fit the holes they leave, and the graph's
-// elements come from blocks of their own. A small sweep leaves the heap alone.
-void GiveBackHeap(size_t pieces) {
-  constexpr size_t kFrom = size_t{1} << 16;
-  if (pieces >= kFrom) malloc_trim(0);
-}
 
 // Elements by number in blocks that never move; numbers are used again. Past its first few
 // blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
@@ -2166,7 +2157,7 @@ void BoolSweep::Sweep::Materialize() {
     keepers.clear();
     if (round > 0) {
       lists = NodePieces();
-      GiveBackHeap(m_kept.size());
+      BoolArena::GiveBackHeap(m_kept.size());
     }
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
@@ -2263,7 +2254,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   }
   std::vector<uint32_t>().swap(kept);
   ReleaseState();
-  GiveBackHeap(made.size());
+  BoolArena::GiveBackHeap(made.size());
   std::vector<Node*> nodeAt(places.size(), nullptr);
   auto nodeOf = [&](uint32_t k) {
     if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
@@ -2288,7 +2279,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   std::vector<Node*>().swap(nodeAt);
   std::vector<uint32_t>().swap(nodeLinks);
   std::vector<uint32_t>().swap(linkStart);
-  GiveBackHeap(links.size());
+  BoolArena::GiveBackHeap(links.size());
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
