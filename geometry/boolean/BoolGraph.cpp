@@ -117,6 +117,8 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
   } else {
     it.mergesort(order);
   }
+  // The sort's keys are gone: the arrays made next (the walks) would not fit their holes.
+  BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
 }
 
 // ---- Small operations ----

@@ -1709,7 +1709,13 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
       at[fill[m_spots[spot].keeper]++] = {spot, id};
   }
+  std::vector<uint32_t>().swap(fill);
+  // The arrays that stay take their size at once, without the spare room of growing.
+  size_t nodes = 0;
+  for (size_t k = 0; k + 1 < start.size(); k++) nodes += start[k] != start[k + 1] ? 1 : 0;
+  keepers.reserve(nodes);
   NodePieces lists;
+  lists.start.reserve(nodes + 1);
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
   // The pieces and spots of the next few kept spots are fetched while one is ordered.
@@ -2167,6 +2173,7 @@ void BoolSweep::Sweep::Materialize() {
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
   std::vector<std::pair<uint8_t, uint8_t>>().swap(sides);
+  BoolArena::GiveBackHeap(m_kept.size());
   Build(keepers, lists, gone);
 }
 
@@ -2206,6 +2213,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       kept.push_back(id);
     }
     std::vector<bool>().swap(gone);
+    std::vector<uint32_t>().swap(m_kept);
     std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
     made.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
@@ -2217,6 +2225,8 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
                       p.edge, SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing});
     }
     std::vector<uint32_t>().swap(place);
+    // Each array of the plan that goes gives its room back before the next one is made.
+    BoolArena::GiveBackHeap(made.size());
     // Each node takes its links from the last of its list to the first: every link is in the
     // lists of its two ends.
     nodeLinks.reserve(2 * made.size());
@@ -2228,6 +2238,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
     }
     lists = NodePieces();
+    BoolArena::GiveBackHeap(made.size());
     {
       // The places ranked in node order (X ascending, Y descending), one rank to one place.
       std::vector<uint32_t> byPlace(places.size());
@@ -2249,6 +2260,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       std::vector<uint32_t>().swap(placeRank);
       Order(kept, keptRank);
     }
+    BoolArena::GiveBackHeap(made.size());
     order.reserve(kept.size());
     for (uint32_t id : kept) order.push_back(madeOf[id]);
   }
