@@ -99,20 +99,22 @@ struct Rec {
   Edge& E() const { return *first; }
 };
 
-// A node of the sweep: a vertex of the graph or a crossing.
+// A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
+// holds a million spots.
 struct Spot {
   int64_t x = 0;
   int64_t y = 0;
-  uint64_t seq = 0;
+  uint32_t seq = 0;  // order of making
   uint32_t keeper = kNone;
-  uint32_t refs = 0;
+  uint32_t refs : 30 = 0;
+  uint32_t decided : 1 = 0;
+  uint32_t absorbed : 1 = 0;  // a kept spot that other spots merged into
   // The links through it (for a kept spot also those of the spots merged into it): two here,
   // more in a list of their own.
   uint32_t edge[2] = {kNone, kNone};
   uint32_t more = kNone;
-  bool decided = false;
-  bool absorbed = false;  // a kept spot that other spots merged into
 };
+static_assert(sizeof(Spot) == 40);
 
 // A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
 // The flags in bits: a large sweep holds a million pieces.
@@ -370,6 +372,11 @@ class BoolSweep::Sweep {
     uint8_t bits;  // LA LB RA RB
     bool increasing;
   };
+  // A place of the plan holds its link once the link is made.
+  union PlannedLink {
+    LinkToMake plan;
+    BoolLink* link;
+  };
   BoolLink* MakeLink(const LinkToMake& made, Node* begin, Node* end);
   void ReleaseState();
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
@@ -427,7 +434,7 @@ class BoolSweep::Sweep {
   Pool<Spot> m_spots;
   std::vector<std::vector<uint32_t>> m_moreEdges;
   std::vector<uint32_t> m_freeMore;
-  uint64_t m_spotSerial = 0;
+  uint32_t m_spotSerial = 0;
 
   std::deque<Rec> m_recPool;
   std::vector<Rec*> m_freeRecs;
@@ -1307,6 +1314,9 @@ uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
   s = Spot{};
   s.x = x;
   s.y = y;
+  // The order of making breaks ties of place: a sweep that would make more spots than it can
+  // tell apart fails rather than give a wrong graph.
+  if (m_spotSerial == UINT32_MAX) throw Bool_Engine_Error("too many crossings", "Error", 9, 0);
   s.seq = m_spotSerial++;
   if (vertex != nullptr && id >= m_vertexOf.size()) m_vertexOf.resize(id + 1);
   if (id < m_vertexOf.size()) m_vertexOf[id] = {vertex};
@@ -2185,44 +2195,61 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
                              std::vector<bool>& gone) {
   // Every array of the plan takes its size at once: it is made beside the sweep's spots and
   // pieces, whose peak it adds to.
-  std::vector<LinkToMake> made;
+  std::vector<PlannedLink> made;
   std::vector<uint32_t> kept, order, nodeLinks, linkStart;
-  std::vector<std::pair<int64_t, int64_t>> places(keepers.size());
+  std::vector<std::pair<int64_t, int64_t>> places;
+  // The kept spots' places, taken while the spots last: for the node order, then again for the
+  // nodes.
+  auto takePlaces = [&] {
+    places.resize(keepers.size());
+    for (size_t k = 0; k < keepers.size(); k++)
+      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+  };
   {
     // A kept spot's place among the kept spots by the spot's number, not searched for.
     std::vector<uint32_t> place(m_spots.Size(), kNone);
-    for (size_t k = 0; k < keepers.size(); k++) {
-      place[keepers[k]] = static_cast<uint32_t>(k);
-      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+    for (size_t k = 0; k < keepers.size(); k++) place[keepers[k]] = static_cast<uint32_t>(k);
+    // The sweep is over: from here a piece's `newer` holds its link's place in the plan (none
+    // for a piece that makes no link).
+    auto makes = [&](uint32_t id) {
+      if (gone[id]) return false;
+      const Piece& p = m_pieces[id];
+      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
+      return m_keepFor == BOOL_NON ||
+             BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8);
+    };
+    size_t making = 0;
+    for (size_t i = 0; i < m_kept.size(); i++) {
+      FetchAhead(m_kept, i);
+      m_pieces[m_kept[i]].newer = kNone;
+      if (makes(m_kept[i])) making++;
     }
-    kept.reserve(m_kept.size());
+    kept.reserve(making);
     for (size_t i = 0; i < m_kept.size(); i++) {
       FetchAhead(m_kept, i);
       uint32_t id = m_kept[i];
       if (gone[id]) continue;
-      const Piece& p = m_pieces[id];
-      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
       // A link that bounds no result of the operation to come is not made: the operation would
       // drop it first, and its nodes with it once they hold no other link. The flags it would
       // have set are recorded all the same.
-      if (m_keepFor != BOOL_NON &&
-          !BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
-        Record(bits);
+      if (!makes(id)) {
+        const Piece& p = m_pieces[id];
+        Record(SideBits(m_edges[p.edge], p.upper, p.lower));
         continue;
       }
       kept.push_back(id);
     }
     std::vector<bool>().swap(gone);
     std::vector<uint32_t>().swap(m_kept);
-    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
     made.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
       FetchAhead(kept, i);
       uint32_t id = kept[i];
-      const Piece& p = m_pieces[id];
-      madeOf[id] = static_cast<uint32_t>(made.size());
-      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
-                      p.edge, SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing});
+      Piece& p = m_pieces[id];
+      p.newer = static_cast<uint32_t>(made.size());
+      made.push_back({.plan = {place[m_spots[BeginSpot(p)].keeper],
+                               place[m_spots[EndSpot(p)].keeper], p.edge,
+                               SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing}});
     }
     std::vector<uint32_t>().swap(place);
     // Each array of the plan that goes gives its room back before the next one is made.
@@ -2234,11 +2261,12 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     linkStart.push_back(0);
     for (size_t k = 0; k < keepers.size(); k++) {
       for (size_t i = lists[k].size(); i-- > 0;)
-        if (uint32_t m = madeOf[lists[k][i]]; m != kNone) nodeLinks.push_back(m);
+        if (uint32_t m = m_pieces[lists[k][i]].newer; m != kNone) nodeLinks.push_back(m);
       linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
     }
     lists = NodePieces();
     BoolArena::GiveBackHeap(made.size());
+    takePlaces();
     {
       // The places ranked in node order (X ascending, Y descending), one rank to one place.
       std::vector<uint32_t> byPlace(places.size());
@@ -2248,53 +2276,62 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
         const auto& b = places[q];
         return a.first != b.first ? a.first < b.first : a.second > b.second;
       });
-      std::vector<uint32_t> placeRank(places.size());
+      // Each place's rank goes into the place itself, which is taken again from its spot below:
+      // the places are not held while the links are ordered.
       uint32_t rank = 0;
+      std::pair<int64_t, int64_t> last{};
       for (size_t i = 0; i < byPlace.size(); i++) {
-        if (i > 0 && places[byPlace[i]] != places[byPlace[i - 1]]) rank++;
-        placeRank[byPlace[i]] = rank;
+        auto& at = places[byPlace[i]];
+        if (i > 0 && at != last) rank++;
+        last = at;
+        at.first = rank;
       }
       std::vector<uint32_t>().swap(byPlace);
+      BoolArena::GiveBackHeap(made.size());
       std::vector<uint32_t> keptRank(kept.size());
-      for (size_t i = 0; i < kept.size(); i++) keptRank[i] = placeRank[made[i].begin];
-      std::vector<uint32_t>().swap(placeRank);
+      for (size_t i = 0; i < kept.size(); i++)
+        keptRank[i] = static_cast<uint32_t>(places[made[i].plan.begin].first);
+      std::vector<std::pair<int64_t, int64_t>>().swap(places);
+      BoolArena::GiveBackHeap(made.size());
       Order(kept, keptRank);
     }
     BoolArena::GiveBackHeap(made.size());
     order.reserve(kept.size());
-    for (uint32_t id : kept) order.push_back(madeOf[id]);
+    for (uint32_t id : kept) order.push_back(m_pieces[id].newer);
+    takePlaces();
   }
   std::vector<uint32_t>().swap(kept);
   ReleaseState();
   BoolArena::GiveBackHeap(made.size());
+  // The nodes first, in the order the links meet them (each link's end before its begin, as
+  // the links have always been made), so that their places go before the links are made.
   std::vector<Node*> nodeAt(places.size(), nullptr);
-  auto nodeOf = [&](uint32_t k) {
-    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
-    return nodeAt[k];
-  };
-  std::vector<BoolLink*> links(made.size(), nullptr);
-  for (size_t j = 0; j < made.size(); j++) {
-    // The end's node first, as the links have always been made.
-    Node* end = nodeOf(made[j].end);
-    Node* begin = nodeOf(made[j].begin);
-    links[j] = MakeLink(made[j], begin, end);
-  }
-  // Each part of the plan goes once it has been made: the graph's elements take its place.
-  std::vector<LinkToMake>().swap(made);
+  for (const PlannedLink& planned : made)
+    for (uint32_t k : {planned.plan.end, planned.plan.begin})
+      if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
   std::vector<std::pair<int64_t, int64_t>>().swap(places);
-  for (size_t k = 0; k < nodeAt.size(); k++) {
-    Node* node = nodeAt[k];  // made with its first link, if any link was made there
-    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
-    if (node == nullptr) continue;
-    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++) node->AddLink(links[nodeLinks[i]]);
-  }
-  std::vector<Node*>().swap(nodeAt);
-  std::vector<uint32_t>().swap(nodeLinks);
-  std::vector<uint32_t>().swap(linkStart);
-  BoolArena::GiveBackHeap(links.size());
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
   }
-  for (uint32_t j : order) m_links->insend(links[j]);
+  BoolArena::GiveBackHeap(made.size());
+  // The links in the list's order, each put into its plan's place, which is read by then: no
+  // array of the links is made beside them. The list takes them once the nodes have theirs and
+  // the rest of the plan is gone.
+  for (uint32_t j : order) {
+    const LinkToMake plan = made[j].plan;
+    made[j].link = MakeLink(plan, nodeAt[plan.begin], nodeAt[plan.end]);
+  }
+  for (size_t k = 0; k < nodeAt.size(); k++) {
+    Node* node = nodeAt[k];
+    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
+    if (node == nullptr) continue;
+    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++)
+      node->AddLink(made[nodeLinks[i]].link);
+  }
+  std::vector<Node*>().swap(nodeAt);
+  std::vector<uint32_t>().swap(nodeLinks);
+  std::vector<uint32_t>().swap(linkStart);
+  BoolArena::GiveBackHeap(made.size());
+  for (uint32_t j : order) m_links->insend(made[j].link);
 }
