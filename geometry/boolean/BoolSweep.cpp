@@ -957,18 +957,23 @@ void BoolSweep::Sweep::HeapRemove(Rec* rec) {
   HeapMove(i);
 }
 
-// Moves the entry at i up or down to its place.
+// Moves the entry at i up or down to its place. Each entry has four below it: a move takes half
+// the steps of a binary heap, and the four sit side by side. The keys are unique, so the order
+// of the changes is the same whatever the heap's shape.
 void BoolSweep::Sweep::HeapMove(size_t i) {
+  constexpr size_t kWays = 4;
   Change moving = m_heap[i];
-  while (i > 0 && Sooner(moving, m_heap[(i - 1) / 2])) {
-    m_heap[i] = m_heap[(i - 1) / 2];
+  while (i > 0 && Sooner(moving, m_heap[(i - 1) / kWays])) {
+    m_heap[i] = m_heap[(i - 1) / kWays];
     m_heap[i].rec->heapPos = static_cast<int>(i);
-    i = (i - 1) / 2;
+    i = (i - 1) / kWays;
   }
   for (;;) {
-    size_t c = 2 * i + 1;
+    size_t c = kWays * i + 1;
     if (c >= m_heap.size()) break;
-    if (c + 1 < m_heap.size() && Sooner(m_heap[c + 1], m_heap[c])) c++;
+    const size_t last = std::min(c + kWays, m_heap.size());
+    for (size_t k = c + 1; k < last; k++)
+      if (Sooner(m_heap[k], m_heap[c])) c = k;
     if (!Sooner(m_heap[c], moving)) break;
     m_heap[i] = m_heap[c];
     m_heap[i].rec->heapPos = static_cast<int>(i);
