@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
@@ -366,17 +367,28 @@ class BoolSweep::Sweep {
   void CombineGroup(const std::vector<uint32_t>& group);
   // A link to make, as the graph is built once the spots and pieces have gone: its nodes (places
   // in the kept spots' order), its link and its side flags.
+  static constexpr uint32_t kEdgeBits = 27;
   struct LinkToMake {
     uint32_t begin, end;
-    uint32_t edge;
-    uint8_t bits;  // LA LB RA RB
-    bool increasing;
+    uint32_t edge : kEdgeBits;
+    uint32_t bits : 4;  // LA LB RA RB
+    uint32_t increasing : 1;
   };
-  // A place of the plan holds its link once the link is made.
+  // A place of the plan holds its link once the link is made (its address in the plan's bytes:
+  // a place of 12 bytes).
   union PlannedLink {
     LinkToMake plan;
-    BoolLink* link;
+    unsigned char link[sizeof(BoolLink*)];
   };
+  static BoolLink* LinkOf(const PlannedLink& planned) {
+    BoolLink* link;
+    std::memcpy(&link, planned.link, sizeof link);
+    return link;
+  }
+  static void SetLink(PlannedLink& planned, BoolLink* link) {
+    std::memcpy(planned.link, &link, sizeof link);
+  }
+  static_assert(sizeof(PlannedLink) == 12);
   BoolLink* MakeLink(const LinkToMake& made, Node* begin, Node* end);
   void ReleaseState();
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
@@ -672,6 +684,9 @@ void BoolSweep::Sweep::Setup() {
   it.sortbykey([](BoolLink* l) {
     return std::pair<int64_t, int64_t>(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
   });
+  // A link's number fits a place of the plan.
+  if (static_cast<uint64_t>(m_links->count()) >= (uint64_t{1} << kEdgeBits))
+    throw Bool_Engine_Error("too many links", "Error", 9, 0);
   m_edges.reserve(static_cast<size_t>(m_links->count()));
   int32_t index = 0;
   for (BoolLink* link : *m_links) {
@@ -1936,12 +1951,22 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const
     int64_t reach;
     uint32_t id;
   };
-  std::vector<std::vector<Along>> byEdge(m_edges.size());
-  for (uint32_t id : m_kept) {
-    if (gone[id] || !asked[m_pieces[id].edge]) continue;
-    std::vector<Along>& list = byEdge[m_pieces[id].edge];
-    int64_t rx = span(id).rx;
-    list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
+  // One array of them all, each link's run after the one before (counted into place: a large
+  // sweep's pieces would otherwise take a growing array per link).
+  std::vector<uint32_t> edgeStart(m_edges.size() + 1, 0);
+  for (uint32_t id : m_kept)
+    if (!gone[id] && asked[m_pieces[id].edge]) edgeStart[m_pieces[id].edge + 1]++;
+  for (size_t e = 1; e < edgeStart.size(); e++) edgeStart[e] += edgeStart[e - 1];
+  std::vector<Along> byEdge(edgeStart.back());
+  {
+    std::vector<uint32_t> fill(edgeStart.begin(), edgeStart.end() - 1);
+    for (uint32_t id : m_kept) {
+      if (gone[id] || !asked[m_pieces[id].edge]) continue;
+      const uint32_t e = m_pieces[id].edge;
+      const uint32_t at = fill[e]++;
+      int64_t rx = span(id).rx;
+      byEdge[at] = {at == edgeStart[e] ? rx : std::max(byEdge[at - 1].reach, rx), id};
+    }
   }
   for (size_t i = 0; i < m_kept.size(); i++) {
     uint32_t id = m_kept[i];
@@ -1954,10 +1979,12 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const
       Span s = span(id);
       auto test = [&](uint32_t e) {
         if (e == kNone || m_edges[e].top == p.edge) return false;
-        const std::vector<Along>& list = byEdge[m_edges[e].top];
-        auto from = std::partition_point(list.begin(), list.end(),
+        const uint32_t top = m_edges[e].top;
+        const auto first = byEdge.begin() + edgeStart[top];
+        const auto last = byEdge.begin() + edgeStart[top + 1];
+        auto from = std::partition_point(first, last,
                                          [&s](const Along& a) { return a.reach < s.lx; });
-        for (auto q = from; q != list.end(); ++q) {
+        for (auto q = from; q != last; ++q) {
           Span t = span(q->id);
           if (t.lx > s.rx) break;
           if (t.rx < s.lx) continue;
@@ -2303,6 +2330,7 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     BoolArena::GiveBackHeap(made.size());
     order.reserve(kept.size());
     for (uint32_t id : kept) order.push_back(m_pieces[id].newer);
+    std::vector<uint32_t>().swap(kept);
     takePlaces();
   }
   std::vector<uint32_t>().swap(kept);
@@ -2325,18 +2353,18 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   // the rest of the plan is gone.
   for (uint32_t j : order) {
     const LinkToMake plan = made[j].plan;
-    made[j].link = MakeLink(plan, nodeAt[plan.begin], nodeAt[plan.end]);
+    SetLink(made[j], MakeLink(plan, nodeAt[plan.begin], nodeAt[plan.end]));
   }
   for (size_t k = 0; k < nodeAt.size(); k++) {
     Node* node = nodeAt[k];
     if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
     if (node == nullptr) continue;
     for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++)
-      node->AddLink(made[nodeLinks[i]].link);
+      node->AddLink(LinkOf(made[nodeLinks[i]]));
   }
   std::vector<Node*>().swap(nodeAt);
   std::vector<uint32_t>().swap(nodeLinks);
   std::vector<uint32_t>().swap(linkStart);
   BoolArena::GiveBackHeap(made.size());
-  for (uint32_t j : order) m_links->insend(made[j].link);
+  for (uint32_t j : order) m_links->insend(LinkOf(made[j]));
 }
