@@ -1,7 +1,6 @@
 // The drilling forms of a mill. The single-hole forms are one column of fields with the Z levels,
 // feed, speed and dwell; the disc forms a double column of the disc and the Z block, the tool
 // and entry rows, and a row of option dials whose ids are not their record order.
-#include "macros/MacroFormsDrilling.h"
 
 #include <cstdio>
 
@@ -158,32 +157,15 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
            {b, b + 1, b + 2, b + 6, b + 7, b + 8, b + 9, b + 11}}};
 }
 
-// The group's forms by G number.
-using F = MacroFormsDrilling;
-const GroupForm kForms[] = {
-    {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
-    {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
-    {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
-    {191, F::BuildG191}, {193, F::BuildG193}, {194, F::BuildG194}, {195, F::BuildG195},
-    {196, F::BuildG196},
-};
 
-}  // namespace
-
-bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
-
-void MacroFormsDrilling::BuildG191(MacroForm* form) {
+void BuildG191(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false);
   s.tags = {{0, 0, 90, 165}, {1, 0, 408, 174}, {4, 0, 187, 232}};
   Build(form, 191, s);
 }
 
-void MacroFormsDrilling::BuildG193(MacroForm* form) {
+void BuildG193(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(118, false);
   s.fields.push_back(Row('Z', L"dZ", 941, 118, 5, 1));
@@ -195,7 +177,7 @@ void MacroFormsDrilling::BuildG193(MacroForm* form) {
   Build(form, 193, s);
 }
 
-void MacroFormsDrilling::BuildG194(MacroForm* form) {
+void BuildG194(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, true);
   s.fields.push_back(Row('Z', L"Z-M5", 920, 192, 5, 1));
@@ -204,14 +186,14 @@ void MacroFormsDrilling::BuildG194(MacroForm* form) {
   Build(form, 194, s);
 }
 
-void MacroFormsDrilling::BuildG195(MacroForm* form) {
+void BuildG195(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false);
   s.fields.push_back(Row('F', L"Fu", 817, 192, 5, 0));
   Build(form, 195, s);
 }
 
-void MacroFormsDrilling::BuildG196(MacroForm* form) {
+void BuildG196(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false);
   s.fields.push_back(Row('X', L"dX", 933, 192, 5, 1));
@@ -222,7 +204,7 @@ void MacroFormsDrilling::BuildG196(MacroForm* form) {
   form->captions[0][7].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void MacroFormsDrilling::BuildG101(MacroForm* form) {
+void BuildG101(MacroForm* form) {
   PageTable s;
   s.fields = {Disc('X', L"Xc", 946, 0, 0),  Disc('Y', L"Yc", 947, 1, 0),  Disc('X', L"DI", 784, 2, 1),
               Disc('X', L"L", 787, 3, 1),   Disc('Y', L"dY", 785, 4, 1),  Disc('V', L"NFT", 945, 5, 0),
@@ -241,7 +223,7 @@ void MacroFormsDrilling::BuildG101(MacroForm* form) {
          {4, 380, 470, "ICO_ENTRY", I::Profile, 7}});
 }
 
-void MacroFormsDrilling::BuildG102(MacroForm* form) {
+void BuildG102(MacroForm* form) {
   PageTable s;
   s.fields = {Disc('X', L"Xc", 946, 0, 0),     Disc('Y', L"Yc", 947, 1, 0),     Disc('X', L"DE", 776, 2, 1),
               Disc('X', L"DI", 777, 3, 1),     Disc('X', L"L", 779, 4, 1),      Disc('Y', L"H", 778, 5, 1),
@@ -264,7 +246,7 @@ void MacroFormsDrilling::BuildG102(MacroForm* form) {
          {4, 380, 470, "ICO_ENTRY", I::Profile, 10}});
 }
 
-void MacroFormsDrilling::BuildG181(MacroForm* form) {
+void BuildG181(MacroForm* form) {
   PageTable s;
   s.fields = Centre(882, 906, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
@@ -276,7 +258,7 @@ void MacroFormsDrilling::BuildG181(MacroForm* form) {
   Build(form, 181, s, HoleDials(520, 414, 1));
 }
 
-void MacroFormsDrilling::BuildG182(MacroForm* form) {
+void BuildG182(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 881, 440, 96, 0),  At('Y', L"Yc", 905, 610, 96, 0),  At('R', L"Ri", 851, 440, 128, 1),
               At('R', L"Rf", 850, 610, 128, 1), At('R', L"Rs", 856, 440, 230, 1), At('R', L"dR", 932, 610, 230, 1),
@@ -293,7 +275,7 @@ void MacroFormsDrilling::BuildG182(MacroForm* form) {
   Build(form, 182, s, dials);
 }
 
-void MacroFormsDrilling::BuildG183(MacroForm* form) {
+void BuildG183(MacroForm* form) {
   PageTable s;
   s.fields = Centre(882, 906, true);
   // Zr stands beside Zu but is the last field: its word follows S in the call.
@@ -311,7 +293,7 @@ void MacroFormsDrilling::BuildG183(MacroForm* form) {
                        {2, 615, 346, "ICO_HOLE", I::Profile, 3}});
 }
 
-void MacroFormsDrilling::BuildG184(MacroForm* form) {
+void BuildG184(MacroForm* form) {
   PageTable s;
   s.fields = Centre(884, 908, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
@@ -325,7 +307,7 @@ void MacroFormsDrilling::BuildG184(MacroForm* form) {
   Build(form, 184, s, HoleDials(520, 386, 1, 2));
 }
 
-void MacroFormsDrilling::BuildG185(MacroForm* form) {
+void BuildG185(MacroForm* form) {
   PageTable s;
   s.fields = Centre(877, 901, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
@@ -338,7 +320,7 @@ void MacroFormsDrilling::BuildG185(MacroForm* form) {
   Build(form, 185, s, HoleDials(520, 446, 1));
 }
 
-void MacroFormsDrilling::BuildG186(MacroForm* form) {
+void BuildG186(MacroForm* form) {
   PageTable s;
   s.fields = Centre(879, 903, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
@@ -355,7 +337,7 @@ void MacroFormsDrilling::BuildG186(MacroForm* form) {
   form->captions[0][11].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void MacroFormsDrilling::BuildG169(MacroForm* form) {
+void BuildG169(MacroForm* form) {
   Pattern pattern;
   pattern.fields = {At('X', L"Xi", 893, 440, 116, 0), At('Y', L"Yi", 915, 610, 116, 0),
                     At('X', L"L", 828, 440, 148, 0),  At('Y', L"W", 869, 610, 148, 0),
@@ -374,7 +356,7 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
   WritePatternPage(form, 169, 0, 1, pattern, rest, 12, dials, 3, cycle);
 }
 
-void MacroFormsDrilling::BuildG170(MacroForm* form) {
+void BuildG170(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4;
     std::vector<TagRow> marks;  // fields 2 to 4 that the picture marks
@@ -407,7 +389,7 @@ void MacroFormsDrilling::BuildG170(MacroForm* form) {
   }
 }
 
-void MacroFormsDrilling::BuildG171(MacroForm* form) {
+void BuildG171(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4, f5;
     std::vector<TagRow> marks;  // fields 2 to 5 that the picture marks
@@ -439,7 +421,7 @@ void MacroFormsDrilling::BuildG171(MacroForm* form) {
   }
 }
 
-void MacroFormsDrilling::BuildG172(MacroForm* form) {
+void BuildG172(MacroForm* form) {
   std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
@@ -464,3 +446,16 @@ void MacroFormsDrilling::BuildG172(MacroForm* form) {
     WritePatternPage(form, 172, p, 2, pattern, rest, 11, dials, 2, cycle);
   }
 }
+
+// The group's forms by G number.
+constexpr GroupForm kForms[] = {
+    {101, BuildG101}, {102, BuildG102}, {169, BuildG169}, {170, BuildG170},
+    {171, BuildG171}, {172, BuildG172}, {181, BuildG181}, {182, BuildG182},
+    {183, BuildG183}, {184, BuildG184}, {185, BuildG185}, {186, BuildG186},
+    {191, BuildG191}, {193, BuildG193}, {194, BuildG194}, {195, BuildG195},
+    {196, BuildG196},
+};
+
+}  // namespace
+
+constinit const MacroFormGroup kMillDrillingForms{kForms};
