@@ -37,6 +37,20 @@ bool FrontLateralFrame::MFunction(int32_t code) {
   return false;
 }
 
+bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle, int32_t& result) {
+  result = CheckBlock(count, letters, 4);
+  if (result != 0) return false;
+  if (!MFunction(4)) {
+    result = Finish();
+    return false;
+  }
+  result = CheckSpindleAndToolAxis();
+  if (result != 0) return false;
+  ReadHole(kAngle);
+  if (depth == 0.0) result = Fail(5, cyc::kBadValue);
+  return result == 0;
+}
+
 int32_t FrontLateralFrame::CheckSpindleAndToolAxis() {
   if (!IsGraphic() && Channel().GetSpindleSelect() < 0) return Fail(0, cyc::kFormatError);
   if (Channel().GetToolAxis() != -1) return Fail(0, cyc::kFormatError);
