@@ -13,7 +13,7 @@
 namespace {
 
 // G282 and G292 name no cycle: -1, a G number without a cycle behind it.
-int32_t Unsupported(IsoChannel&) { return -1; }
+int32_t Cycle_G282_G292_Unsupported(cyc::CycleSteps&) { return -1; }
 
 // A modal cycle of G181 to G185 called by its own G number, not as a short form.
 template <int32_t (*F)(cyc::CycleSteps&, int32_t)>
@@ -27,13 +27,6 @@ template <auto F, int32_t G>
 int32_t RunFaceOrSide(IsoChannel& c) {
   cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
   return F(st, G, G >= 290);
-}
-
-// Registers G (a face cycle G28x) and its side twin G + 10 with one function.
-template <auto F, int32_t G>
-void SetFaceAndSide() {
-  SetCycleRun(G, RunFaceOrSide<F, G>);
-  SetCycleRun(G + 10, RunFaceOrSide<F, G + 10>);
 }
 
 }  // namespace
@@ -55,14 +48,20 @@ void InstallDrillingCycles() {
   SetCycleRun(194, cyc::RunOn<Cycle_G194_Tapping>);
   SetCycleRun(195, cyc::RunOn<Cycle_G195_Reaming>);
   SetCycleRun(196, cyc::RunOn<Cycle_G196_Boring>);
-  SetFaceAndSide<Cycle_G281_G291_Drilling, 281>();
-  SetCycleRun(282, Unsupported);
-  SetCycleRun(292, Unsupported);
-  SetFaceAndSide<Cycle_G283_G293_DeepDrilling, 283>();
-  SetFaceAndSide<Cycle_G284_G294_Tapping, 284>();
-  SetFaceAndSide<Cycle_G285_G295_Reaming, 285>();
-  SetFaceAndSide<Cycle_G286_G296_Boring, 286>();
-  SetFaceAndSide<Cycle_G289_G299_Levelling, 289>();
+  SetCycleRun(281, RunFaceOrSide<Cycle_G281_G291_Drilling, 281>);
+  SetCycleRun(291, RunFaceOrSide<Cycle_G281_G291_Drilling, 291>);
+  SetCycleRun(282, cyc::RunOn<Cycle_G282_G292_Unsupported>);
+  SetCycleRun(292, cyc::RunOn<Cycle_G282_G292_Unsupported>);
+  SetCycleRun(283, RunFaceOrSide<Cycle_G283_G293_DeepDrilling, 283>);
+  SetCycleRun(293, RunFaceOrSide<Cycle_G283_G293_DeepDrilling, 293>);
+  SetCycleRun(284, RunFaceOrSide<Cycle_G284_G294_Tapping, 284>);
+  SetCycleRun(294, RunFaceOrSide<Cycle_G284_G294_Tapping, 294>);
+  SetCycleRun(285, RunFaceOrSide<Cycle_G285_G295_Reaming, 285>);
+  SetCycleRun(295, RunFaceOrSide<Cycle_G285_G295_Reaming, 295>);
+  SetCycleRun(286, RunFaceOrSide<Cycle_G286_G296_Boring, 286>);
+  SetCycleRun(296, RunFaceOrSide<Cycle_G286_G296_Boring, 296>);
+  SetCycleRun(289, RunFaceOrSide<Cycle_G289_G299_Levelling, 289>);
+  SetCycleRun(299, RunFaceOrSide<Cycle_G289_G299_Levelling, 299>);
   SetCannedCyclesFactory([](int32_t kind, IsoChannel* channel) -> CannedCycles* {
     return new (std::nothrow) CannedCycleManager(kind, channel, cyc::InstalledCycleMachine());
   });

@@ -4,7 +4,7 @@
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
-int32_t Cycle_G281_G291_Drilling(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G281_G291_Drilling(cyc::CycleSteps& st, int32_t number, bool lateral) {
   FrontLateralFrame f(st, number, lateral);
   if (int32_t r = 0; !f.OpenHole(14, "*****AAKTDFSF", 6, r)) return r;
   if (int32_t r = f.CheckAngleAndDwell(7, 8)) return r;

@@ -8,7 +8,7 @@
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
-int32_t Cycle_G283_G293_DeepDrilling(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G283_G293_DeepDrilling(cyc::CycleSteps& st, int32_t number, bool lateral) {
   FrontLateralFrame f(st, number, lateral);
   if (int32_t r = 0; !f.OpenHole(19, "******AAK****TDFSF", 7, r)) return r;
   double peck = f.Value(6);

@@ -60,7 +60,7 @@ struct Tapping {
 
 }  // namespace
 
-int32_t Cycle_G284_G294_Tapping(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G284_G294_Tapping(cyc::CycleSteps& st, int32_t number, bool lateral) {
   IsoChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, lateral);
   Tapping t{f};

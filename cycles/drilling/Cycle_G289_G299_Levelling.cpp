@@ -106,7 +106,7 @@ struct Levelling {
 
 }  // namespace
 
-int32_t Cycle_G289_G299_Levelling(const cyc::CycleSteps& st, int32_t number, bool side) {
+int32_t Cycle_G289_G299_Levelling(cyc::CycleSteps& st, int32_t number, bool side) {
   IsoChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, side);
   Levelling l{f, side};

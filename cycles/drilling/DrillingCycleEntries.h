@@ -24,9 +24,9 @@ int32_t Cycle_G194_Tapping(cyc::CycleSteps& st);
 int32_t Cycle_G195_Reaming(cyc::CycleSteps& st);
 int32_t Cycle_G196_Boring(cyc::CycleSteps& st);
 // A face cycle G28x (`lateral` false) or its side twin G29x, `number` the G number of the call.
-int32_t Cycle_G281_G291_Drilling(const cyc::CycleSteps& st, int32_t number, bool lateral);
-int32_t Cycle_G283_G293_DeepDrilling(const cyc::CycleSteps& st, int32_t number, bool lateral);
-int32_t Cycle_G284_G294_Tapping(const cyc::CycleSteps& st, int32_t number, bool lateral);
+int32_t Cycle_G281_G291_Drilling(cyc::CycleSteps& st, int32_t number, bool lateral);
+int32_t Cycle_G283_G293_DeepDrilling(cyc::CycleSteps& st, int32_t number, bool lateral);
+int32_t Cycle_G284_G294_Tapping(cyc::CycleSteps& st, int32_t number, bool lateral);
 int32_t Cycle_G285_G295_Reaming(cyc::CycleSteps& st, int32_t number, bool lateral);
-int32_t Cycle_G286_G296_Boring(const cyc::CycleSteps& st, int32_t number, bool lateral);
-int32_t Cycle_G289_G299_Levelling(const cyc::CycleSteps& st, int32_t number, bool lateral);
+int32_t Cycle_G286_G296_Boring(cyc::CycleSteps& st, int32_t number, bool lateral);
+int32_t Cycle_G289_G299_Levelling(cyc::CycleSteps& st, int32_t number, bool lateral);
