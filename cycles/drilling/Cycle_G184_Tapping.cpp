@@ -232,14 +232,9 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
 int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 184);
-  if (int32_t r = f.CheckCount({13, 14})) return r;
-  if (int32_t r = f.CheckLetters(f.WordCount() == 14 ? "******K*KTDSS" : "******K*KTDS"))
+  if (int32_t r = 0;
+      !f.OpenHole({13, 14}, "******K*KTDSS", {{1}, {1, 2}, {1, 2, 3}}, OP_TAPPING, r))
     return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  ch.CountOperation(OP_TAPPING);
-  if (int32_t r = f.CheckAxes()) return r;
   TapState t;
   t.kind = ch.GetKind();
   t.machine = !f.IsGraphic();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "cycles/common/CycleSteps.h"
 
@@ -13,6 +14,13 @@ class ModalCycleFrame : public cyc::CycleSteps {
   // On the channel and machine of the call's steps.
   ModalCycleFrame(const cyc::CycleSteps& st, int32_t gNumber);
 
+  // The opening of G181 and G183 to G186: the word count, the letters (those of the longest
+  // block; a shorter one is checked against their start), option digits 1 to n with their
+  // allowed values, execution mode digit n + 1 (SkipsOwnBlock), the operation counted and the
+  // axes. True to go on; else false with `result` what the cycle answers.
+  bool OpenHole(std::initializer_list<int32_t> counts, const char* letters,
+                std::initializer_list<std::initializer_list<int32_t>> digits, CycleOperation op,
+                int32_t& result);
   // Execution mode 2 at the cycle's own block (the cycle not active yet): nothing to do.
   bool SkipsOwnBlock(int32_t modeDigit) const;
   // Dwell word k in seconds as milliseconds: false (error parameter k) when negative.
