@@ -11,9 +11,7 @@
 
 int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({21})) return r;
-  if (int32_t r = st.CheckLetters("********FTDFS*TDFS**")) return r;
-  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
+  if (int32_t r = mill::CheckSenseBlock(st, 21, "********FTDFS*TDFS**")) return r;
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   double xc = st.Value(1), yc = st.Value(2);
   const double df = st.Value(3), di = st.Value(4), zs = st.Value(5), zi = st.Value(6);

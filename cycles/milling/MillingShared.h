@@ -23,9 +23,9 @@ ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, in
 int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t da,
                    const ToolPair& b, int32_t tb, int32_t db, bool firstWins = false);
 
-// The digits of G161, G168, G174 and G175 (1: 1; 2 and 3: 1-3; 4 and 5: 1 or 2), then the
-// axes; the first fault found is the result.
-int32_t CheckSenseDigitsAndAxes(cyc::CycleSteps& st);
+// The block of G161, G168, G174 and G175: `count` words, their letters, the digits (1: 1; 2
+// and 3: 1-3; 4 and 5: 1 or 2), then the axes; the first fault found is the result.
+int32_t CheckSenseBlock(cyc::CycleSteps& st, int32_t count, const char* letters);
 
 // The sense of the circles of G161 and G168: `rotation` from the sense digit (1
 // counter-clockwise) turned by one reversed plane axis, `side` -1 when the second plane axis
