@@ -360,7 +360,4 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 
 }  // namespace
 
-int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
-  RectangleContouring cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) { return RectangleContouring(st).Run(); }

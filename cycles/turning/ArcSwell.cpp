@@ -282,7 +282,4 @@ int32_t ArcSwell::Phase(bool finishing) {
 
 }  // namespace
 
-int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
-  ArcSwell cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) { return ArcSwell(st).Run(); }

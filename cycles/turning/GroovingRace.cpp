@@ -353,7 +353,4 @@ bool Grooving::Finish() {
 
 }  // namespace
 
-int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
-  Grooving cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) { return Grooving(st).Run(); }

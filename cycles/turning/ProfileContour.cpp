@@ -344,7 +344,4 @@ int32_t ProfileContour::Shifted(bool inX) {
 
 }  // namespace
 
-int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
-  ProfileContour cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) { return ProfileContour(st).Run(); }

@@ -195,6 +195,49 @@ class LatheCycle {
  protected:
   explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
 
+  // The roughing phase, then the finishing one (the finishing alone without a usable roughing
+  // group). setUp(finishing): 0 go on, 1 resumed beyond the roughing (the finishing follows),
+  // 2 the cycle ends, 3 no compensated corner (the cycle ends, then refuses the block);
+  // pass(finishing) answers 0, 2 or 3 alike. A resume with nothing to finish ends the cycle,
+  // or with `retractIfNothingToFinish` clears the resume flag and goes to the retract.
+  // True: the retract follows; false: `result` is the cycle's answer.
+  template <class SetUp, class Pass>
+  bool RunPhases(SetUp setUp, Pass pass, bool retractIfNothingToFinish, int32_t& result) {
+    bool finishing = !m_Rough.Usable();
+    for (;;) {
+      int32_t s = setUp(finishing);
+      if (s == 1 && !m_Finish.Usable()) {
+        if (!retractIfNothingToFinish) return EndPhases(2, result);
+        m_Ch.ClearResumeFlag();
+        return true;
+      }
+      if (s == 1) {
+        finishing = true;
+        continue;
+      }
+      if (s == 0) s = pass(finishing);
+      if (s == 2 || s == 3) return EndPhases(s, result);
+      if (finishing || !m_Finish.Usable()) return true;
+      finishing = true;
+    }
+  }
+  // The speed limit from word kSpeed, the phases from word kPhases (ReadPhases) with the pass
+  // depth doubled by the X axis's own machine axis, then Xs and Zs from words 5 and 6.
+  int32_t ReadSpeedAndPhases(int32_t kSpeed, int32_t kPhases, double* depth, double* allowance) {
+    if (int32_t r = m_F.ReadSpeedLimit(kSpeed, &m_SMax, &m_Reference)) return r;
+    if (int32_t r = m_F.ReadPhases(kPhases, &m_Rough, depth, &m_Finish, allowance)) return r;
+    *depth = m_F.PassDepth(m_F.X(), *depth);
+    m_Xs = m_F.Value(5);
+    m_Zs = m_F.Value(6);
+    return 0;
+  }
+  // The end steps; after them 3 refuses the block (no compensated corner).
+  bool EndPhases(int32_t why, int32_t& result) {
+    result = m_F.End();
+    if (why == 3) result = m_F.Fail(0, 3);
+    return false;
+  }
+
   TurningFrame m_F;
   IsoChannel& m_Ch;
   double m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
