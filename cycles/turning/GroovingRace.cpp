@@ -24,6 +24,8 @@ class Grooving : LatheCycle {
   int32_t Validate();
   int32_t CheckValues();
   void Profile(bool finishing);
+  // A phase: 0 go on, -1 the cycle ends through the end sequence, else a late fault's result.
+  int32_t Phase(bool finishing);
   // 0 go on, 2 the cycle ends, 4 no pass step (index 17), 5 the tool is wider than the groove's
   // bottom (index of the phase's tool word).
   int32_t Prepare(bool finishing);
@@ -64,9 +66,8 @@ class Grooving : LatheCycle {
 };
 
 int32_t Grooving::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   if (m_Type == 1) {
     m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zi + m_SZ * m_I1, m_Xf}, {m_Zf - m_SZ * m_I2, m_Xf},
                         {m_Zf, m_Xi}});
@@ -74,30 +75,32 @@ int32_t Grooving::Run() {
     m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zf, m_Xi - m_SX * m_I1}, {m_Zf, m_Xf + m_SX * m_I2},
                         {m_Zi, m_Xf}});
   }
-  for (bool finishing : {false, true}) {
-    if (!(finishing ? m_Finish : m_Rough).Usable()) continue;
-    int32_t p = Prepare(finishing);
-    if (p == 4 || p == 5) {
-      // No pass step, or a tool that cannot reach the bottom between the walls: the cycle ends
-      // cleanly before it reports the word.
-      m_F.End();
-      return m_F.Fail(p == 4 ? 17 : finishing ? 18 : 13, 4);
-    }
-    if (p != 0) return m_F.End();
-    m_F.BeginPass();
-    int32_t done = 0;
-    if (finishing) done = Finish() ? 0 : 2;
-    else done = m_Order == 1 ? RoughFromTheMiddle() : RoughSweep();
-    if (done == 3) {
-      // A wall the plunge line does not meet: end cleanly, then report the block.
-      m_F.End();
-      return m_F.Fail(0, 3);
-    }
-    if (done != 0) return m_F.End();
-    m_F.EndPass();
-  }
+  if (!RunUsablePhases([this](bool finishing) { return Phase(finishing); }, r)) return r;
   if (!m_F.Rapid(m_F.X(), m_Xs) || !m_F.Rapid(m_F.Z(), m_Zs)) return m_F.End();
   return m_F.End();
+}
+
+int32_t Grooving::Phase(bool finishing) {
+  int32_t p = Prepare(finishing);
+  if (p == 4 || p == 5) {
+    // No pass step, or a tool that cannot reach the bottom between the walls: the cycle ends
+    // cleanly before it reports the word.
+    m_F.End();
+    return m_F.Fail(p == 4 ? 17 : finishing ? 18 : 13, 4);
+  }
+  if (p != 0) return -1;
+  m_F.BeginPass();
+  int32_t done = 0;
+  if (finishing) done = Finish() ? 0 : 2;
+  else done = m_Order == 1 ? RoughFromTheMiddle() : RoughSweep();
+  if (done == 3) {
+    // A wall the plunge line does not meet: end cleanly, then report the block.
+    m_F.End();
+    return m_F.Fail(0, 3);
+  }
+  if (done != 0) return -1;
+  m_F.EndPass();
+  return 0;
 }
 
 int32_t Grooving::Validate() {

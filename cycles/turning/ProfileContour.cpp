@@ -45,21 +45,15 @@ class ProfileContour : LatheCycle {
 };
 
 int32_t ProfileContour::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   if (int32_t p = PrepareProfile()) return p;
   m_Ch.GetPathRecord()->flags |= kPathInCycle;
   if (m_F.IsGraphic()) {
     if (int32_t o = Outline()) return o;
   }
   m_F.SetCycleFlags();
-  if (m_Rough.Usable()) {
-    if (int32_t p = Phase(false)) return p == -1 ? m_F.End() : p;
-  }
-  if (m_Finish.Usable()) {
-    if (int32_t p = Phase(true)) return p == -1 ? m_F.End() : p;
-  }
+  if (!RunUsablePhases([this](bool finishing) { return Phase(finishing); }, r)) return r;
   m_F.SetRemaining(0.0);
   if (!m_F.Wait(m_F.X(), 1) || !RapidWorkRamp(m_F.X(), m_Xs) || !RapidWorkRamp(m_F.Z(), m_Zs))
     return m_F.End();

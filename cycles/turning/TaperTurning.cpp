@@ -60,9 +60,8 @@ class TaperTurning : LatheCycle {
 };
 
 int32_t TaperTurning::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zf, m_Xf}});
   auto setUp = [this](bool finishing) { return SetUp(finishing); };
   auto pass = [this](bool finishing) {

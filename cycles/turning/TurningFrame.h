@@ -195,6 +195,27 @@ class LatheCycle {
  protected:
   explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
 
+  // The outcome of the block's checks: 0 goes on; -1 (the cycle-start machine function refused)
+  // takes the end steps; any other is the refusal. False: `result` is the cycle's answer.
+  bool Checked(int32_t validation, int32_t& result) {
+    result = validation == -1 ? m_F.End() : validation;
+    return validation == 0;
+  }
+
+  // The roughing and the finishing phase, each when its group is usable. phase(finishing): 0 go
+  // on, -1 the cycle ends through its end steps, else a late fault's result (the end steps
+  // taken). True: the retract follows; false: `result` is the cycle's answer.
+  template <class Phase>
+  bool RunUsablePhases(Phase phase, int32_t& result) {
+    for (bool finishing : {false, true}) {
+      if (!(finishing ? m_Finish : m_Rough).Usable()) continue;
+      result = phase(finishing);
+      if (result == -1) result = m_F.End();
+      if (result != 0) return false;
+    }
+    return true;
+  }
+
   // The roughing phase, then the finishing one (the finishing alone without a usable roughing
   // group). setUp(finishing): 0 go on, 1 resumed beyond the roughing (the finishing follows),
   // 2 the cycle ends, 3 no compensated corner (the cycle ends, then refuses the block);
