@@ -2,6 +2,7 @@
 // feed, speed and dwell; the disc forms a double column of the disc and the Z block, the tool
 // and entry rows, and a row of option dials whose ids are not their record order.
 
+#include <array>
 #include <cstdio>
 
 #include "macros/MacroForm.h"
@@ -41,10 +42,7 @@ FieldRow Disc(char letter, const wchar_t* caption, int16_t text, int index, int8
 
 // The tool row at y 440 and the entry row at y 480.
 void ToolAndEntryRows(std::vector<FieldRow>& f) {
-  f.push_back({'T', L"T", 866, 230, 440, 1, 0});
-  f.push_back({'D', L"D", 808, 335, 440, 1, 0});
-  f.push_back({'F', L"F", 819, 440, 440, 0, 0});
-  f.push_back({'S', L"S", 857, 610, 440, 0, 0});
+  AddToolLine(f, 440, 819);
   f.push_back({'F', L"F ing", 786, 440, 480, 0, 0});
   f.push_back({'Z', L"Z ing", 948, 610, 480, 0, 0});
 }
@@ -62,8 +60,23 @@ std::vector<OwnDial> HoleDials(int16_t x, int16_t y, int32_t id, int8_t spindleS
           {2, int16_t(x + 130), y, "ICO_HOLE", I::Profile, id + 2}};
 }
 
-// The reaming and boring column: rows 32 apart from y 96 to 320, then 354, 386 and 418.
-int16_t ReamRow(int row) { return int16_t(row <= 7 ? 96 + 32 * row : 354 + 32 * (row - 8)); }
+// The single column of G181, G185 and G186 below the centre: Zs, Zi, Zf and t from y 160, 32
+// apart, the cycle's own fields, then T, D, F and S at the heights given.
+std::vector<FieldRow> HoleColumn(int16_t xText, int16_t yText, std::vector<FieldRow> own,
+                                 std::array<int16_t, 4> tool) {
+  std::vector<FieldRow> f = Centre(xText, yText, false);
+  for (FieldRow z : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
+                      At('Z', L"Zf", 923, 525, 224, 1), At('K', L"t", 943, 525, 256, 1)})
+    f.push_back(z);
+  f.insert(f.end(), own.begin(), own.end());
+  for (FieldRow t : {At('T', L"T", 866, 525, tool[0], 0), At('D', L"D", 808, 525, tool[1], 0),
+                      At('F', L"F", 819, 525, tool[2], 0), At('S', L"S", 857, 525, tool[3], 0)})
+    f.push_back(t);
+  return f;
+}
+
+// The tool rows of the reaming and boring column.
+constexpr std::array<int16_t, 4> kReamTools = {320, 354, 386, 418};
 
 // The hole patterns (G169 to G172): the pattern fields and GOSUB, the tool row, the cycle block
 // of Z fields and the cycle dial that picks the work at each hole and the picture shown.
@@ -248,12 +261,7 @@ void BuildG102(MacroForm* form) {
 
 void BuildG181(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(882, 906, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
-                      At('Z', L"Zf", 923, 525, 224, 1), At('K', L"t", 943, 525, 256, 1),
-                      At('T', L"T", 866, 525, 288, 0), At('D', L"D", 808, 525, 320, 0),
-                      At('F', L"F", 819, 525, 352, 0), At('S', L"S", 857, 525, 384, 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(882, 906, {}, {288, 320, 352, 384});
   s.tags = {{2, 0, 288, 141}, {3, 0, 90, 165}, {4, 0, 408, 174}, {5, 0, 187, 232}};
   Build(form, 181, s, HoleDials(520, 414, 1));
 }
@@ -263,8 +271,8 @@ void BuildG182(MacroForm* form) {
   s.fields = {At('X', L"Xc", 881, 440, 96, 0),  At('Y', L"Yc", 905, 610, 96, 0),  At('R', L"Ri", 851, 440, 128, 1),
               At('R', L"Rf", 850, 610, 128, 1), At('R', L"Rs", 856, 440, 230, 1), At('R', L"dR", 932, 610, 230, 1),
               At('Z', L"Zs", 927, 440, 262, 1), At('Z', L"Zi", 924, 610, 262, 1), At('Z', L"Zf", 923, 440, 294, 1),
-              At('Z', L"P", 840, 440, 326, 1),  At('X', L"dX", 935, 610, 326, 1), At('T', L"T", 866, 230, 410, 0),
-              At('D', L"D", 808, 335, 410, 0),  At('F', L"F", 815, 440, 410, 0),  At('S', L"S", 857, 610, 410, 0)};
+              At('Z', L"P", 840, 440, 326, 1),  At('X', L"dX", 935, 610, 326, 1)};
+  AddToolLine(s.fields, 410, 815);
   s.tags = {{2, 0, 178, 46}, {3, 0, 181, 281}, {4, 0, 141, 148}, {9, 0, 333, 46}, {10, 0, 372, 179}};
   std::vector<OwnDial> dials = {{2, 490, 160, "ICO_THREAD_PASSES", I::Profile, 1, 70, 60},
                                 {2, 660, 160, "ICO_THREAD_SIDE", I::Profile, 2, 70, 60},
@@ -278,15 +286,14 @@ void BuildG182(MacroForm* form) {
 void BuildG183(MacroForm* form) {
   PageTable s;
   s.fields = Centre(882, 906, true);
-  // Zr stands beside Zu but is the last field: its word follows S in the call.
-  for (FieldRow f : {At('Z', L"Zs", 927, 440, 128, 1), At('Z', L"Zi", 924, 610, 128, 1),
-                      At('Z', L"Zf", 923, 440, 160, 1), At('Z', L"dZ", 941, 610, 160, 1),
-                      At('Z', L"Zu", 928, 440, 192, 1), At('Z', L"Sm", 865, 440, 224, 1),
-                      At('K', L"t", 943, 440, 256, 1),  At('Z', L"K 0-1", 824, 440, 288, 0),
-                      At('Z', L"l K-Z", 789, 610, 288, 0), At('T', L"T", 866, 230, 440, 0),
-                      At('D', L"D", 808, 335, 440, 0),  At('F', L"F", 819, 440, 440, 0),
-                      At('S', L"S", 857, 610, 440, 0),  At('Z', L"Zr", 926, 610, 192, 0)})
+  AddZBlock(s.fields, 128, -1);
+  for (FieldRow f : {At('Z', L"Zu", 928, 440, 192, 1), At('Z', L"Sm", 865, 440, 224, 1),
+                      At('K', L"t", 943, 440, 256, 1), At('Z', L"K 0-1", 824, 440, 288, 0),
+                      At('Z', L"l K-Z", 789, 610, 288, 0)})
     s.fields.push_back(f);
+  AddToolLine(s.fields, 440, 819);
+  // Zr stands beside Zu but is the last field: its word follows S in the call.
+  s.fields.push_back(At('Z', L"Zr", 926, 610, 192, 0));
   s.tags = {{2, 0, 283, 112}, {5, 0, 20, 202}, {6, 0, 368, 179}, {7, 0, 331, 210}, {8, 0, 160, 275}};
   Build(form, 183, s, {{3, 485, 346, nullptr, I::Spindle, 1},
                        {3, 550, 346, nullptr, I::Coolant, 2},
@@ -309,26 +316,14 @@ void BuildG184(MacroForm* form) {
 
 void BuildG185(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(877, 901, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
-                      At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
-                      At('F', L"Fu", 817, 525, ReamRow(6), 0), At('T', L"T", 866, 525, ReamRow(7), 0),
-                      At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
-                      At('S', L"S", 857, 525, ReamRow(10), 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(877, 901, {At('F', L"Fu", 817, 525, 288, 0)}, kReamTools);
   s.tags = {{2, 0, 289, 99}, {3, 0, 91, 122}, {4, 0, 383, 195}, {5, 0, 141, 249}};
   Build(form, 185, s, HoleDials(520, 446, 1));
 }
 
 void BuildG186(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(879, 903, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
-                      At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
-                      At('X', L"dX", 933, 525, ReamRow(6), 1), At('T', L"T", 866, 525, ReamRow(7), 0),
-                      At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
-                      At('S', L"S", 857, 525, ReamRow(10), 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(879, 903, {At('X', L"dX", 933, 525, 288, 1)}, kReamTools);
   s.labels = {{299, 695, 256, 11}};
   s.tags = {{2, 0, 301, 106}, {4, 0, 395, 202}, {5, 0, 154, 256}, {6, 0, 182, 89}};
   std::vector<OwnDial> dials = {{2, 710, 288, "ICO_AXIS_XY", I::Profile, 1}};

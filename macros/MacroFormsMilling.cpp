@@ -14,22 +14,6 @@ using I = Images;
 
 constexpr int16_t kRoughing = 489, kFinishing = 391;
 
-// The Z block from y: Zs and Zi, Zf and dZ, Fz (fzMarked -1: no Fz).
-void AddZBlock(std::vector<FieldRow>& f, int16_t y, int8_t fzMarked = 1) {
-  f.push_back(At('Z', L"Zs", 927, 440, y, 1));
-  f.push_back(At('Z', L"Zi", 924, 610, y, 1));
-  f.push_back(At('Z', L"Zf", 923, 440, int16_t(y + 32), 1));
-  f.push_back(At('Z', L"dZ", 941, 610, int16_t(y + 32), 1));
-  if (fzMarked >= 0) f.push_back(At('F', L"Fz", 819, 440, int16_t(y + 64), fzMarked));
-}
-
-void AddToolRow(std::vector<FieldRow>& f, int16_t y, int16_t feedText) {
-  f.push_back(At('T', L"T", 866, 230, y, 0));
-  f.push_back(At('D', L"D", 808, 335, y, 0));
-  f.push_back(At('F', L"F", feedText, 440, y, 0));
-  f.push_back(At('S', L"S", 857, 610, y, 0));
-}
-
 // How the finishing row ends: Xe and Ze, Xe alone or Ze alone (in the right column), or G150's
 // finishing dX and dZ before Xe and Ze.
 enum class Stock { Both, XOnly, ZOnly, WithCut };
@@ -38,10 +22,10 @@ enum class Stock { Both, XOnly, ZOnly, WithCut };
 void AddMachining(PageTable& s, Stock stock = Stock::Both, int16_t feedText = 815) {
   std::vector<FieldRow>& f = s.fields;
   const int16_t rough = int16_t(f.size());
-  AddToolRow(f, 410, feedText);
+  AddToolLine(f, 410, feedText);
   f.push_back(At('X', L"dX", 934, 610, 440, 1));
   const int16_t finish = int16_t(f.size());
-  AddToolRow(f, 475, feedText);
+  AddToolLine(f, 475, feedText);
   if (stock == Stock::WithCut) {
     f.push_back(At('X', L"dX", 934, 100, 505, 1));
     f.push_back(At('Z', L"dZ", 941, 270, 505, 1));
@@ -91,11 +75,7 @@ void BuildG150(MacroForm* form) {
     s.fields.push_back(At('R', radii[k], int16_t(k < 4 ? 783 : 782), int16_t(k % 2 ? 610 : 440), row(2 + k / 2), 1));
   const wchar_t* walls[] = {L"A1/L1", L"A2/L2", L"A3/L3", L"A4/L4"};
   for (int k = 0; k < 4; ++k) s.fields.push_back(At('V', walls[k], 781, int16_t(k % 2 ? 610 : 440), row(6 + k / 2), 1));
-  s.fields.push_back(At('Z', L"Zs", 927, 440, row(8), 1));
-  s.fields.push_back(At('Z', L"Zi", 924, 610, row(8), 1));
-  s.fields.push_back(At('Z', L"Zf", 923, 440, row(9), 1));
-  s.fields.push_back(At('Z', L"dZ", 941, 610, row(9), 1));
-  s.fields.push_back(At('F', L"Fz", 819, 440, row(10), 0));
+  AddZBlock(s.fields, row(8), 0, 22);
   AddMachining(s, Stock::WithCut);
   // The finishing fields past the letters' grid: placed by the drawing's bottom edge.
   s.tags = {{4, 0, 131, 44}, {30, 0, 60, 280}, {31, 0, 130, 280}, {32, 0, 200, 280}, {33, 0, 270, 280}};
@@ -107,10 +87,7 @@ void BuildG150(MacroForm* form) {
 void BuildG151(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi/Xc", 893, 440, 96, 1), At('Y', L"Yi/Yc", 915, 610, 96, 1)};
-  s.fields.push_back(At('Z', L"Zs", 927, 440, 128, 1));
-  s.fields.push_back(At('Z', L"Zi", 924, 610, 128, 1));
-  s.fields.push_back(At('Z', L"Zf", 923, 440, 160, 1));
-  s.fields.push_back(At('Z', L"dZ", 941, 610, 160, 1));
+  AddZBlock(s.fields, 128, -1);
   for (FieldRow f : {At('F', L"F", 815, 440, 192, 0),     At('F', L"Fz", 819, 610, 192, 1),
                       At('V', L"FONT", 814, 440, 224, 1),  At('A', L"A", 790, 610, 224, 1),
                       At('V', L"SC-X", 859, 440, 256, 0),  At('V', L"SC-Y", 860, 610, 256, 0),
