@@ -47,6 +47,35 @@ void ToolAndEntryRows(std::vector<FieldRow>& f) {
   f.push_back({'Z', L"Z ing", 948, 610, 480, 0, 0});
 }
 
+// The fields of a disc form: Xc and Yc, the disc's own (`own`, indices from 2), NFT, the Z
+// block from Zs to t, K 0-1 and 1 K-Z (letter `repeat`) from the next left-hand place, then the
+// tool and entry rows.
+std::vector<FieldRow> DiscFields(std::vector<FieldRow> own, char repeat) {
+  std::vector<FieldRow> f = {Disc('X', L"Xc", 946, 0, 0), Disc('Y', L"Yc", 947, 1, 0)};
+  f.insert(f.end(), own.begin(), own.end());
+  int k = int(f.size());
+  f.push_back(Disc('V', L"NFT", 945, k++, 0));
+  struct Z {
+    char letter;
+    const wchar_t* caption;
+    int16_t text;
+  };
+  for (Z z : {Z{'Z', L"Zs", 927}, Z{'Z', L"Zi", 924}, Z{'Z', L"Zf", 923}, Z{'Z', L"dZ", 941},
+              Z{'Z', L"Zu", 928}, Z{'Z', L"Sm", 865}, Z{'K', L"t", 943}})
+    f.push_back(Disc(z.letter, z.caption, z.text, k++, 1));
+  k += k % 2;
+  f.push_back(Disc(repeat, L"K 0-1", 824, k, 0));
+  f.push_back(Disc(repeat, L"1 K-Z", 789, k + 1, 0));
+  ToolAndEntryRows(f);
+  return f;
+}
+
+// The disc dials at y 100 at the x given: new disc, half, centre and holes, ids 3 to 6.
+std::vector<OwnDial> DiscDials(std::array<int16_t, 4> x) {
+  return {{2, x[0], 100, "ICO_NEW_DISC", I::Profile, 3}, {2, x[1], 100, "ICO_HALF", I::Profile, 4},
+          {2, x[2], 100, "ICO_CENTRE", I::Profile, 5}, {2, x[3], 100, "ICO_HOLES", I::Profile, 6}};
+}
+
 // The hole centre of the modal cycles: Xc and Yc, described by the cycle's own texts.
 std::vector<FieldRow> Centre(int16_t xText, int16_t yText, bool twoColumns) {
   if (twoColumns) return {At('X', L"Xc", xText, 440, 96, 0), At('Y', L"Yc", yText, 610, 96, 0)};
@@ -219,44 +248,25 @@ void BuildG196(MacroForm* form) {
 
 void BuildG101(MacroForm* form) {
   PageTable s;
-  s.fields = {Disc('X', L"Xc", 946, 0, 0),  Disc('Y', L"Yc", 947, 1, 0),  Disc('X', L"DI", 784, 2, 1),
-              Disc('X', L"L", 787, 3, 1),   Disc('Y', L"dY", 785, 4, 1),  Disc('V', L"NFT", 945, 5, 0),
-              Disc('Z', L"Zs", 927, 6, 1),  Disc('Z', L"Zi", 924, 7, 1),  Disc('Z', L"Zf", 923, 8, 1),
-              Disc('Z', L"dZ", 941, 9, 1),  Disc('Z', L"Zu", 928, 10, 1), Disc('Z', L"Sm", 865, 11, 1),
-              Disc('K', L"t", 943, 12, 1),  Disc('X', L"K 0-1", 824, 14, 0), Disc('X', L"1 K-Z", 789, 15, 0)};
-  ToolAndEntryRows(s.fields);
+  s.fields = DiscFields({Disc('X', L"DI", 784, 2, 1), Disc('X', L"L", 787, 3, 1), Disc('Y', L"dY", 785, 4, 1)}, 'X');
   s.tags = {{2, 0, 357, 20}, {7, 0, 35, 134}};
-  Build(form, 101, s,
-        {{2, 485, 100, "ICO_NEW_DISC", I::Profile, 3},
-         {2, 550, 100, "ICO_HALF", I::Profile, 4},
-         {2, 615, 100, "ICO_CENTRE", I::Profile, 5},
-         {2, 680, 100, "ICO_HOLES", I::Profile, 6},
-         {3, 485, 380, nullptr, I::Spindle, 1},
-         {3, 550, 380, nullptr, I::Coolant, 2},
-         {4, 380, 470, "ICO_ENTRY", I::Profile, 7}});
+  std::vector<OwnDial> dials = DiscDials({485, 550, 615, 680});
+  dials.insert(dials.end(), {{3, 485, 380, nullptr, I::Spindle, 1}, {3, 550, 380, nullptr, I::Coolant, 2},
+                             {4, 380, 470, "ICO_ENTRY", I::Profile, 7}});
+  Build(form, 101, s, dials);
 }
 
 void BuildG102(MacroForm* form) {
   PageTable s;
-  s.fields = {Disc('X', L"Xc", 946, 0, 0),     Disc('Y', L"Yc", 947, 1, 0),     Disc('X', L"DE", 776, 2, 1),
-              Disc('X', L"DI", 777, 3, 1),     Disc('X', L"L", 779, 4, 1),      Disc('Y', L"H", 778, 5, 1),
-              Disc('X', L"LI", 780, 6, 1),     Disc('Y', L"dY", 785, 7, 1),     Disc('V', L"NFT", 945, 8, 0),
-              Disc('Z', L"Zs", 927, 9, 1),     Disc('Z', L"Zi", 924, 10, 1),    Disc('Z', L"Zf", 923, 11, 1),
-              Disc('Z', L"dZ", 941, 12, 1),    Disc('Z', L"Zu", 928, 13, 1),    Disc('Z', L"Sm", 865, 14, 1),
-              Disc('K', L"t", 943, 15, 1),     Disc('Z', L"K 0-1", 824, 16, 0), Disc('Z', L"1 K-Z", 789, 17, 0)};
-  ToolAndEntryRows(s.fields);
+  s.fields = DiscFields({Disc('X', L"DE", 776, 2, 1), Disc('X', L"DI", 777, 3, 1), Disc('X', L"L", 779, 4, 1),
+                         Disc('Y', L"H", 778, 5, 1), Disc('X', L"LI", 780, 6, 1), Disc('Y', L"dY", 785, 7, 1)},
+                        'Z');
   s.tags = {{2, 0, 333, 18}, {6, 0, 370, 80}};
-  Build(form, 102, s,
-        {{2, 440, 100, "ICO_NEW_DISC", I::Profile, 3},
-         {2, 511, 100, "ICO_HALF", I::Profile, 4},
-         {2, 583, 100, "ICO_CENTRE", I::Profile, 5},
-         {2, 654, 100, "ICO_HOLES", I::Profile, 6},
-         {2, 726, 100, "ICO_DASHED", I::Profile, 7},
-         {3, 485, 390, "ICO_SPOKES", I::Profile, 8},
-         {3, 550, 390, "ICO_SLOTS", I::Profile, 9},
-         {3, 615, 390, nullptr, I::Spindle, 1},
-         {3, 680, 390, nullptr, I::Coolant, 2},
-         {4, 380, 470, "ICO_ENTRY", I::Profile, 10}});
+  std::vector<OwnDial> dials = DiscDials({440, 511, 583, 654});
+  dials.insert(dials.end(), {{2, 726, 100, "ICO_DASHED", I::Profile, 7}, {3, 485, 390, "ICO_SPOKES", I::Profile, 8},
+                             {3, 550, 390, "ICO_SLOTS", I::Profile, 9}, {3, 615, 390, nullptr, I::Spindle, 1},
+                             {3, 680, 390, nullptr, I::Coolant, 2}, {4, 380, 470, "ICO_ENTRY", I::Profile, 10}});
+  Build(form, 102, s, dials);
 }
 
 void BuildG181(MacroForm* form) {
