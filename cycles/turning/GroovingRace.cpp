@@ -48,6 +48,20 @@ class Grooving : LatheCycle {
   // A plunge to the given level, in chip-breaking steps when chosen.
   bool PlungeTo(double level, int32_t exact);
   bool PlungeToBottom();
+  // The walls in the order the sweep and the finishing take them: the second wall first or
+  // not, then top, corner and incline of the first wall, then of the last.
+  struct Walls {
+    bool startSecond;
+    double ts, ks, is, te, ke, ie;
+  };
+  Walls SweepWalls() const {
+    const bool second = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
+    return second ? Walls{true, m_T2, m_K2, m_I2, m_T1, m_K1, m_I1}
+                  : Walls{false, m_T1, m_K1, m_I1, m_T2, m_K2, m_I2};
+  }
+  // Plunges to the bottom side by side, the width position p stepping toward `limit` in
+  // direction dir until it stands there.
+  bool PlungesAcross(double& p, double dir, double limit);
   // Where the line of constant width p meets the wall line w0-w1.
   bool OnWall(double p, P2 w0, P2 w1, double& out) const;
   // A step of the width position toward `limit` in direction dir, not past it.
@@ -254,6 +268,15 @@ bool Grooving::OnWall(double p, P2 w0, P2 w1, double& out) const {
   return true;
 }
 
+bool Grooving::PlungesAcross(double& p, double dir, double limit) {
+  for (;;) {
+    if (!PlungeToBottom()) return false;
+    if (p == limit) return true;
+    p = Step(p, dir, limit);
+    if (!RapidWidth(p)) return false;
+  }
+}
+
 // Up a wall from its corner to its top: each plunge ends on the wall, then the tool slides down
 // the wall back to the previous position.
 int32_t Grooving::Wall(double& p, double& q, double dir, double top, P2 w0, P2 w1) {
@@ -273,24 +296,14 @@ int32_t Grooving::Wall(double& p, double& q, double dir, double top, P2 w0, P2 w
 int32_t Grooving::RoughFromTheMiddle() {
   const double u = m_U;
   double p = m_M, q = m_M;
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == m_K1) break;
-    p = Step(p, -u, m_K1);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, -u, m_K1)) return 2;
   if (m_I1 > 0.0) {
     if (int32_t r = Wall(p, q, -u, m_T1, P2{m_T1, m_S0}, P2{m_K1, m_Bb})) return r;
   }
   if (!RapidPlunge(m_Sa)) return 2;
   p = Step(m_M, u, m_K2);
   if (!RapidWidth(p)) return 2;
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == m_K2) break;
-    p = Step(p, u, m_K2);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, u, m_K2)) return 2;
   if (m_I2 > 0.0) {
     if (int32_t r = Wall(p, q, u, m_T2, P2{m_K2, m_Bb}, P2{m_T2, m_S0})) return r;
   }
@@ -298,11 +311,7 @@ int32_t Grooving::RoughFromTheMiddle() {
 }
 
 int32_t Grooving::RoughSweep() {
-  bool startSecond = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
-  const double ts = startSecond ? m_T2 : m_T1, ks = startSecond ? m_K2 : m_K1;
-  const double is = startSecond ? m_I2 : m_I1;
-  const double te = startSecond ? m_T1 : m_T2, ke = startSecond ? m_K1 : m_K2;
-  const double ie = startSecond ? m_I1 : m_I2;
+  const auto [startSecond, ts, ks, is, te, ke, ie] = SweepWalls();
   const double d = startSecond ? -m_U : m_U;
   double p = ts, pp = 0.0;
   while (is > 0.0) {
@@ -312,12 +321,7 @@ int32_t Grooving::RoughSweep() {
     if (!OnWall(p, P2{ks, m_Bb}, P2{ts, m_S0}, pp)) return 3;
     if (!PlungeTo(pp, 0) || !RapidPlunge(m_Sa)) return 2;
   }
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == ke) break;
-    p = Step(p, d, ke);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, d, ke)) return 2;
   while (ie > 0.0) {
     p = Step(p, d, te);
     if (p == te) break;
@@ -340,11 +344,7 @@ int32_t Grooving::RoughSweep() {
 }
 
 bool Grooving::Finish() {
-  bool startSecond = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
-  const double ts = startSecond ? m_T2 : m_T1, ks = startSecond ? m_K2 : m_K1;
-  const double is = startSecond ? m_I2 : m_I1;
-  const double te = startSecond ? m_T1 : m_T2, ke = startSecond ? m_K1 : m_K2;
-  const double ie = startSecond ? m_I1 : m_I2;
+  const auto [startSecond, ts, ks, is, te, ke, ie] = SweepWalls();
   auto wall = [&](double top, double corner, double incline) {
     if (!RapidWidth(top) || !FeedPlunge(m_S0, 0)) return false;
     if (incline > 0.0 ? !Feed2(corner, m_B0, 0) : !FeedPlunge(m_B0, 0)) return false;
