@@ -32,11 +32,7 @@ int32_t CheckValues(ModalCycleFrame& f, Thread& t) {
   if (f.Value(9) == f.Value(8)) return f.Fail(9, cyc::kBadValue);
   if (t.pitch <= 0.0) return f.Fail(10, cyc::kBadValue);
   if (t.dx <= 0.0) return f.Fail(11, cyc::kBadValue);
-  f.tool = f.IntValue(12);
-  f.corrector = f.IntValue(13) <= 0 ? f.tool : f.IntValue(13);
-  if (f.tool <= 0) f.Fail(12, cyc::kBadValue);
-  if (f.corrector <= 0) f.Fail(13, cyc::kBadValue);
-  if (f.tool <= 0 || f.corrector <= 0) return cyc::kBadValue;
+  if (int32_t r = f.ReadToolAndCorrector(12, true)) return r;
   // A plane feed of 0 would command the arcs at feed 0 and divide the axial ramp by it.
   t.feed = f.FeedOr(f.Value(14));
   if (t.feed <= 0.0) return f.Fail(14, cyc::kBadValue);

@@ -253,11 +253,7 @@ int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   t.zm5 = f.Value(8);
   if (t.zm5 < 0.0) return f.Fail(8, cyc::kBadValue);
   if (!f.ReadDwell(9, &t.runUp)) return cyc::kBadValue;
-  f.tool = f.IntValue(10);
-  f.corrector = f.IntValue(11) <= 0 ? f.tool : f.IntValue(11);
-  if (f.tool <= 0) f.Fail(10, cyc::kBadValue);
-  if (f.corrector <= 0) f.Fail(11, cyc::kBadValue);
-  if (f.tool <= 0 || f.corrector <= 0) return cyc::kBadValue;
+  if (int32_t r = f.ReadToolAndCorrector(10, true)) return r;
   t.s = f.SpeedOr(f.Value(12));
   t.s2 = f.WordCount() == 14 && f.Value(13) > 0.0 ? TruncInt(f.Value(13)) : t.s;
   t.hand = f.Digit(2) == 1 ? 1 : -1;

@@ -25,8 +25,9 @@ class ModalCycleFrame : public cyc::CycleSteps {
   bool SkipsOwnBlock(int32_t modeDigit) const;
   // Dwell word k in seconds as milliseconds: false (error parameter k) when negative.
   bool ReadDwell(int32_t k, int32_t* ms);
-  // T at word kt, D at kt + 1 (0: T): 0, or 4 with T's index, then D's.
-  int32_t ReadToolAndCorrector(int32_t kt);
+  // T at word kt, D at kt + 1 (0, or any D not positive with `notPositiveTakesT`: T): 0, or 4
+  // with T's index, then D's.
+  int32_t ReadToolAndCorrector(int32_t kt, bool notPositiveTakesT = false);
 
   // The hole at words 1 and 2, heights at words 3 to 5; in G91 (not from the short form) the
   // plane positions are added; a repetition or a second block of the active cycle drills where
