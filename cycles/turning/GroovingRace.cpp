@@ -167,12 +167,7 @@ int32_t Grooving::CheckValues() {
   m_DwellMs = static_cast<int32_t>(f.Value(10) * 1000.0);
   if (m_DwellMs < 0) return m_F.Fail(10, 4);
   if (int32_t r = m_F.ReadSpeedLimit(11, &m_SMax, &m_Reference)) return r;
-  m_Rough = f.ReadGroup(13);
-  m_Pass = f.Value(17);
-  if (m_Pass < 0.0) return m_F.Fail(17, 4);
-  m_Finish = f.ReadGroup(18);
-  m_A = f.Value(22);
-  if (m_A < 0.0) return m_F.Fail(22, 4);
+  if (int32_t r = m_F.ReadPhases(17, &m_Rough, &m_Pass, &m_Finish, &m_A, true)) return r;
   m_Pass = f.PassDepth(m_Type == 1 ? f.Z() : f.X(), m_Pass);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);

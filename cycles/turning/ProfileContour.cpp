@@ -73,12 +73,7 @@ int32_t ProfileContour::Validate() {
   if (m_Type == 2 && m_Xi < 0.0) return m_F.Fail(2, 4);
   if (m_Type == 2 && m_Zi < 0.0) return m_F.Fail(3, 4);
   if (int32_t r = m_F.ReadSpeedLimit(6, &m_SMax, &m_Reference)) return r;
-  m_Rough = f.ReadGroup(8);
-  m_Step = f.Value(12);
-  if (m_Step <= 0.0) return m_F.Fail(12, 4);
-  m_Finish = f.ReadGroup(13);
-  m_Allowance = f.Value(17);
-  if (m_Allowance < 0.0) return m_F.Fail(17, 4);
+  if (int32_t r = m_F.ReadPhases(12, &m_Rough, &m_Step, &m_Finish, &m_Allowance)) return r;
   // Transverse steps are doubled; longitudinal ones on a diameter axis when GEN 88 asks.
   m_Step = m_Pass == 2 ? m_Step * 2.0 : f.PassDepth(f.X(), m_Step);
   if (m_Type == 2) {

@@ -95,10 +95,10 @@ class TurningFrame {
   // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
   ToolGroup ReadGroup(int32_t k) const;
   // The two phases of a roughing and finishing form from its pass depth at word k: the
-  // roughing group at k - 4, the depth at k (above 0), the finishing group at k + 1 and the
-  // allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
+  // roughing group at k - 4, the depth at k (above 0, or 0 too with `zeroDepth`), the finishing
+  // group at k + 1 and the allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
   int32_t ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
-                     double* allowance);
+                     double* allowance, bool zeroDepth = false);
   double FeedOf(const ToolGroup& g) const { return g.F <= 0.0 ? m_Ch.GetProgrammedFeed() : g.F; }
   int32_t SpeedOf(const ToolGroup& g) const;
   // When neither group is usable: reports each failing member (rough T, D, finish T, D) and
