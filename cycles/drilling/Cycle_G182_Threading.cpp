@@ -165,8 +165,7 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
 int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 182);
-  if (int32_t r = f.CheckCount({16})) return r;
-  if (int32_t r = f.CheckLetters("**RRRR*****TDFS")) return r;
+  if (int32_t r = f.CheckWords({16}, "**RRRR*****TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2}) ||
       f.CheckDigit(4, {1, 2, 3}) || f.CheckDigit(5, {1, 2, 3}) || f.CheckDigit(6, {1, 2}))
     return cyc::kFormatError;

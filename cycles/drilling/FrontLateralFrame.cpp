@@ -15,8 +15,7 @@ FrontLateralFrame::FrontLateralFrame(const cyc::CycleSteps& st, int32_t number, 
 
 int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_t digits) {
   gen88 = TruncInt(gen::Get(gen::ISO_OPTIONS));
-  if (int32_t r = CheckCount({count})) return r;
-  if (int32_t r = CheckLetters(letters)) return r;
+  if (int32_t r = CheckWords({count}, letters)) return r;
   if (CheckDigit(1, {1}) || CheckDigit(2, {1, 2, 3}) || CheckDigit(3, {1, 2, 3}) ||
       (digits >= 4 && CheckDigit(4, {1, 2})))
     return cyc::kFormatError;

@@ -51,13 +51,6 @@ void RewriteHere(cyc::CycleSteps& s, const char* g, std::initializer_list<OutWor
   SetWordCount(w, k);
 }
 
-// The checks every form starts with: its record count, its letters. 0 when passed.
-int32_t CheckForm(cyc::CycleSteps& s, int32_t count, const char* letters) {
-  if (int32_t r = s.CheckCount({count})) return r;
-  if (int32_t r = s.CheckLetters(letters)) return r;
-  return 0;
-}
-
 // What G191, G193 and G195 open with: the form, the axes, F and S (words 3 and 4) with their
 // defaults, and the dwell t (word 5) not negative.
 struct HoleWords {
@@ -66,7 +59,7 @@ struct HoleWords {
   double dwell = 0.0;
 };
 int32_t OpenHole(cyc::CycleSteps& s, int32_t count, const char* letters, HoleWords& h) {
-  if (int32_t r = CheckForm(s, count, letters)) return r;
+  if (int32_t r = s.CheckWords({count}, letters)) return r;
   if (int32_t r = s.CheckAxes()) return r;
   h.feed = s.FeedOr(s.Value(3));
   h.speed = s.SpeedOr(s.Value(4));
@@ -101,7 +94,7 @@ int32_t Cycle_G193_DeepDrilling(cyc::CycleSteps& s) {
 }
 
 int32_t Cycle_G194_Tapping(cyc::CycleSteps& s) {
-  if (int32_t r = CheckForm(s, 8, "***SK*K")) return r;
+  if (int32_t r = s.CheckWords({8}, "***SK*K")) return r;
   if (int32_t r = s.CheckAxes()) return r;
   if (s.Value(2) == s.Value(1)) return s.Fail(2, cyc::kBadValue);
   const double pitch = s.Value(3);
@@ -127,7 +120,7 @@ int32_t Cycle_G195_Reaming(cyc::CycleSteps& s) {
 }
 
 int32_t Cycle_G196_Boring(cyc::CycleSteps& s) {
-  if (int32_t r = CheckForm(s, 8, "**FSK*F")) return r;
+  if (int32_t r = s.CheckWords({8}, "**FSK*F")) return r;
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2})) return cyc::kFormatError;
   const int32_t d = s.Digit(2);
   if (int32_t r = s.CheckAxes()) return r;

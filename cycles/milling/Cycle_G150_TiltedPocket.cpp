@@ -140,8 +140,7 @@ int32_t TiltedPocket::Run() {
 // ---- Reading the block ----
 
 int32_t TiltedPocket::CheckBlock() {
-  if (int32_t r = st.CheckCount({35})) return r;
-  if (int32_t r = st.CheckLetters("****RRRRRRRRVVVV****FTDFS*TDFS****")) return r;
+  if (int32_t r = st.CheckWords({35}, "****RRRRRRRRVVVV****FTDFS*TDFS****")) return r;
   static const std::initializer_list<int32_t> kDigitSets[7] = {{1}, {1, 2}, {1, 2, 3}, {1, 2, 3},
                                                                 {1, 2}, {1, 2}, {1, 2}};
   for (int32_t d = 0; d < 7; ++d)

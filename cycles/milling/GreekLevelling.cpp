@@ -10,8 +10,7 @@
 
 int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({21})) return r;
-  if (int32_t r = st.CheckLetters("*********FTDFS*TDFS*")) return r;
+  if (int32_t r = st.CheckWords({21}, "*********FTDFS*TDFS*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3, 4})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;

@@ -6,8 +6,7 @@
 namespace mill {
 
 int32_t CheckSenseBlock(cyc::CycleSteps& st, int32_t count, const char* letters) {
-  if (int32_t r = st.CheckCount({count})) return r;
-  if (int32_t r = st.CheckLetters(letters)) return r;
+  if (int32_t r = st.CheckWords({count}, letters)) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;

@@ -44,8 +44,7 @@ struct PolygonPass {
 };
 
 int32_t ReadPolygon(cyc::CycleSteps& st, Polygon& g) {
-  if (int32_t r = st.CheckCount({23})) return r;
-  if (int32_t r = st.CheckLetters("**RRAV****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckWords({23}, "**RRAV****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
