@@ -620,14 +620,7 @@ int32_t TiltedPocket::Corner(Level& lv, Routine rt, bool cond, double su, double
   Pt(lv, su, sv, &s.p, &s.q);
   Pt(lv, ccu, ccv, &c.p, &c.q);
   Pt(lv, eu, ev, &e.p, &e.q);
-  bool ok = false;
-  const double o = lv.orient;
-  switch (rt) {
-    case kA: ok = Cycle_G150_CornerArcA(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kB: ok = Cycle_G150_CornerArcB(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kC: ok = Cycle_G150_CornerArcC(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kD: ok = Cycle_G150_CornerArcD(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-  }
+  const bool ok = Cycle_G150_CornerArc(rt, lv.orient, p.dir, 1.0, s, e, c, offA, offB, angle, out);
   if (st.Work2(P, Q, p.feedXY, s.p, s.q)) return cyc::STEP_STOPPED;
   if (ok) {
     if (st.Arc(P, Q, p.feedXY, out.p, out.q, c.p, c.q, static_cast<int32_t>(p.dir)))
