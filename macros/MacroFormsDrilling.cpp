@@ -20,11 +20,22 @@ FieldRow Row(char letter, const wchar_t* caption, int16_t text, int16_t top, int
   return {letter, caption, text, 525, int16_t(top + 32 * row), 0, marked};
 }
 
-// Zi, Zf, F (P in tapping), S and t: the fields every single-hole form opens with.
-std::vector<FieldRow> HoleFields(int16_t top, bool pitch) {
-  return {Row('Z', L"Zi", 924, top, 0, 1), Row('Z', L"Zf", 923, top, 1, 1),
-          pitch ? Row('Z', L"P", 842, top, 2, 1) : Row('F', L"F", 819, top, 2, 0),
-          Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
+// A field of a single-hole form's own, on the column's next row.
+struct MoreField {
+  char letter;
+  const wchar_t* caption;
+  int16_t text;
+  int8_t marked;
+};
+
+// Zi, Zf, F (P in tapping), S and t: the fields every single-hole form opens with; then the
+// form's own on the rows below.
+std::vector<FieldRow> HoleFields(int16_t top, bool pitch, std::initializer_list<MoreField> more = {}) {
+  std::vector<FieldRow> f = {Row('Z', L"Zi", 924, top, 0, 1), Row('Z', L"Zf", 923, top, 1, 1),
+                             pitch ? Row('Z', L"P", 842, top, 2, 1) : Row('F', L"F", 819, top, 2, 0),
+                             Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
+  for (const MoreField& m : more) f.push_back(Row(m.letter, m.caption, m.text, top, int(f.size()), m.marked));
+  return f;
 }
 
 // The modal cycles G181 and G183 to G186 share the pictures of their single-hole twins.
@@ -209,37 +220,28 @@ void BuildG191(MacroForm* form) {
 
 void BuildG193(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(118, false);
-  s.fields.push_back(Row('Z', L"dZ", 941, 118, 5, 1));
-  s.fields.push_back(Row('Z', L"Zu", 928, 118, 6, 1));
-  s.fields.push_back(Row('Z', L"Sm", 865, 118, 7, 1));
-  s.fields.push_back(Row('Z', L"K 0-1", 824, 118, 8, 0));
-  s.fields.push_back(Row('Z', L"l K-Z", 789, 118, 9, 0));
+  s.fields = HoleFields(118, false, {{'Z', L"dZ", 941, 1}, {'Z', L"Zu", 928, 1}, {'Z', L"Sm", 865, 1},
+                                     {'Z', L"K 0-1", 824, 0}, {'Z', L"l K-Z", 789, 0}});
   s.tags = {{5, 0, 20, 202}};
   Build(form, 193, s);
 }
 
 void BuildG194(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, true);
-  s.fields.push_back(Row('Z', L"Z-M5", 920, 192, 5, 1));
-  s.fields.push_back(Row('K', L"t-M4", 944, 192, 6, 1));
+  s.fields = HoleFields(192, true, {{'Z', L"Z-M5", 920, 1}, {'K', L"t-M4", 944, 1}});
   s.tags = {{2, 0, 320, 68}, {6, 0, 49, 222}};
   Build(form, 194, s);
 }
 
 void BuildG195(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, false);
-  s.fields.push_back(Row('F', L"Fu", 817, 192, 5, 0));
+  s.fields = HoleFields(192, false, {{'F', L"Fu", 817, 0}});
   Build(form, 195, s);
 }
 
 void BuildG196(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, false);
-  s.fields.push_back(Row('X', L"dX", 933, 192, 5, 1));
-  s.fields.push_back(Row('F', L"Fu", 818, 192, 6, 0));
+  s.fields = HoleFields(192, false, {{'X', L"dX", 933, 1}, {'F', L"Fu", 818, 0}});
   s.labels = {{299, 695, 320, 7}};
   s.tags = {{5, 0, 182, 89}};
   Build(form, 196, s, {{2, 710, 352, "ICO_AXIS_XY", I::Axis, 1}});
