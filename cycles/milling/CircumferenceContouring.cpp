@@ -45,21 +45,11 @@ int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
     const double zE = phase == 1 ? zf - sZ * ze : zf;
     double z0 = phase == 1 ? zi : (ze != 0.0 ? zf - sZ * ze : zf - sZ * dz);
     if (!pair.Usable()) break;
-    const ResumeRequest& resume = ch.GetResumeRequest();
-    if (resume.flag == 1) {
-      z0 = resume.depth;
-      if ((z0 - zE) * sZ > 0.0) {
-        if (phase == 1) {
-          phase = 2;
-          continue;
-        }
-        z0 = zE;
-      }
-      ch.ClearResumeFlag();
+    if (!mill::ResumeLevel(ch, phase == 1, zE, sZ, z0)) {
+      phase = 2;
+      continue;
     }
-    const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
-    if (st.ChangeTool(pair.tool, next)) return st.End();
-    st.SelectCorrector(pair.corrector);
+    if (mill::TakePairTool(st, pair, finish)) return st.End();
     const double r = ch.GetRadiusCompensation(P);
     w += 2.0 * r;
     // A set-up fault after the first phase has cut still ends through the end steps.

@@ -18,6 +18,13 @@ struct ToolPair {
   bool Usable() const { return tool > 0 && corrector > 0; }
 };
 ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, int32_t s);
+// The pair's tool, the finishing tool made ready next when it is another, then the pair's
+// corrector; STEP_STOPPED when the tool change stopped the cycle.
+int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& finish);
+// A restart request at the start of a phase: the phase starts at the requested depth, or at its
+// last level `last` when the request lies beyond it (working direction `dir`), the request
+// consumed; false, the request kept, when the roughing is already past (the finishing is next).
+bool ResumeLevel(IsoChannel& ch, bool roughing, double last, double dir, double& level);
 // At least one group must be usable; else the faults that apply are recorded in turn, the
 // last one staying (or the first, with `firstWins`), and the result is 4.
 int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t da,

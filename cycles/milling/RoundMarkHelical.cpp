@@ -97,9 +97,7 @@ int32_t Cycle_G168_RoundMarkHelical(cyc::CycleSteps& st) {
     const mill::ToolPair& pair = phase == 1 ? rough : finish;
     double w = phase == 1 ? 2.0 * R - 2.0 * xe : 2.0 * R;
     if (!pair.Usable()) return st.End();
-    const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
-    if (st.ChangeTool(pair.tool, next)) return st.End();
-    st.SelectCorrector(pair.corrector);
+    if (mill::TakePairTool(st, pair, finish)) return st.End();
     const double r = ch.GetRadiusCompensation(P);
     // Faults found after a tool change, the finishing one after the roughing has cut, still
     // end through the end steps.
