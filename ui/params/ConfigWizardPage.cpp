@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gui/PegFont.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
@@ -34,6 +36,74 @@ void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::ini
 
 void ConfigWizardPage::ForwardEsc() {
   if (m_Frame) MessageQueue()->Push(PegMessage(gui::MSG_KEY, m_Frame, int16_t(gui::KEY_ESC), 0));
+}
+
+EditField* ConfigWizardPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+void ConfigWizardPage::Redraw() {
+  Invalidate();
+  if (IsVisible()) Draw();
+}
+
+void ConfigWizardPage::MarkLabel(uint16_t label, bool red) {
+  constexpr UCHAR kRejectedLabel = 9;
+  PegThing* p = Control(label);
+  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+  p->Invalidate();
+}
+
+bool ConfigWizardPage::FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help) {
+  EditField* field = Field(id);
+  if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS)) {
+    if (field) field->SetBackColor(PegColorDarkCyan);
+    if (box) box->SetFocusControl(id);
+    if (help)
+      ShowHelp(help);
+    else
+      ClearHelp();
+    return true;
+  }
+  if (field && mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS_LOST)) {
+    field->SetBackColor(PegColorWhite);
+    return true;
+  }
+  return false;
+}
+
+TabFocusGroup* ConfigWizardPage::NewBox(const PegRect& r, int32_t caption, bool wrap, uint16_t style) {
+  auto* g = new TabFocusGroup(r, PegTextThing::LookupString(caption), wrap, style);
+  g->SetFont(&Font13);
+  return g;
+}
+
+PegPrompt* ConfigWizardPage::AddLabel(PegThing* box, const PegRect& r, int32_t text, uint16_t id) {
+  auto* p = new PegPrompt(r, PegTextThing::LookupString(text), id);
+  p->SetColor(0, PegColorLightGray);
+  p->SetFont(&Font13);
+  box->AddToEnd(p, false);
+  return p;
+}
+
+EditField* ConfigWizardPage::AddField(PegThing* box, const PegRect& r, uint16_t id, int32_t enterMode) {
+  auto* f = new EditField(r, nullptr, id, enterMode, this);
+  f->SetFont(&Font13);
+  box->AddToEnd(f, false);
+  return f;
+}
+
+CheckBoxItem* ConfigWizardPage::AddCheck(PegThing* box, const PegRect& r, int32_t text, uint16_t id, uint16_t style) {
+  auto* c = new CheckBoxItem(r, PegTextThing::LookupString(text), this, id, style);
+  c->SetFont(&Font13);
+  box->AddToEnd(c, false);
+  return c;
+}
+
+RadioButtonItem* ConfigWizardPage::AddRadio(PegThing* box, const PegRect& r, int32_t text, uint16_t id,
+                                            int32_t enterMode) {
+  auto* b = new RadioButtonItem(r, PegTextThing::LookupString(text), id, enterMode, this);
+  b->SetFont(&Font13);
+  box->AddToEnd(b, false);
+  return b;
 }
 
 namespace {
@@ -132,6 +202,10 @@ void ConfigWizardPage::MoveFocus(bool backward) {
 
 SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
   if (!m_Frame) return 0;
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
   if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   const int key = mesg.iData;
   bool store = false;
