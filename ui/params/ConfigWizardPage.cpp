@@ -40,9 +40,10 @@ void ConfigWizardPage::ForwardEsc() {
 
 EditField* ConfigWizardPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
 
-void ConfigWizardPage::Redraw() {
-  Invalidate();
-  if (IsVisible()) Draw();
+void ConfigWizardPage::Redraw(PegThing* part) {
+  PegThing* t = part ? part : this;
+  t->Invalidate();
+  if (IsVisible()) t->Draw();
 }
 
 void ConfigWizardPage::MarkLabel(uint16_t label, bool red) {

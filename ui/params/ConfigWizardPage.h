@@ -78,8 +78,8 @@ class ConfigWizardPage : public PegWindow {
   // The page's controls by id: any of them, and its value fields (null for another kind).
   PegThing* Control(int32_t id) const { return Find(uint16_t(id)); }
   EditField* Field(int32_t id) const;
-  // Invalidates the page and draws it again where it shows.
-  void Redraw();
+  // Invalidates a part of the page (null: the whole page) and draws it again where the page shows.
+  void Redraw(PegThing* part = nullptr);
   // A label light grey, or red (colour value 9) for a value the page marks.
   void MarkLabel(uint16_t label, bool red);
   // The focus signals of control `id`: with the focus a value field turns dark cyan, the box

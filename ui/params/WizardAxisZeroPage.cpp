@@ -137,15 +137,9 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
 
   SetFrame(owner);
-  m_SwitchBox->SetFocusControl(ID_INPUT);
-  m_SwitchBox->SetFirstControl(input);
-  m_SwitchBox->SetLastControl(leave);
-  m_MarkBox->SetFocusControl(ID_APPROACH);
-  m_MarkBox->SetFirstControl(approach);
-  m_MarkBox->SetLastControl(markSpeed);
-  m_HomeBox->SetFocusControl(ID_FINAL);
-  m_HomeBox->SetFirstControl(final);
-  m_HomeBox->SetLastControl(origin);
+  m_SwitchBox->SetControls(ID_INPUT, input, leave);
+  m_MarkBox->SetControls(ID_APPROACH, approach, markSpeed);
+  m_HomeBox->SetControls(ID_FINAL, final, origin);
 
   ParameterGroupTable* table = Table();
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();

@@ -254,18 +254,11 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   check(14, 3249, ID_CAM_SEARCH);
   AddToEnd(m_Box, false);
   SetFrame(owner);
-  m_Box->SetFocusControl(ID_MAX_SPEED);
-  m_Box->SetFirstControl(Control(ID_MAX_SPEED));
-  m_Box->SetLastControl(Control(ID_CAM_SEARCH));
+  m_Box->SetControls(ID_MAX_SPEED, Control(ID_MAX_SPEED), Control(ID_CAM_SEARCH));
   LoadValues();
   ClearSpindleThresholds();
   const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
-}
-
-void WizardGeneralDataPage::Rebuild() {
-  m_Box->Invalidate();
-  if (IsVisible()) m_Box->Draw();
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
@@ -273,7 +266,7 @@ void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
     field->EnableEdit();
   else
     field->DisableEdit();
-  Rebuild();
+  Redraw(m_Box);
 }
 
 void WizardGeneralDataPage::ResetControls() {
@@ -282,7 +275,7 @@ void WizardGeneralDataPage::ResetControls() {
     static_cast<CheckBoxItem*>(Control(id))->SetSelected(false);
   for (uint16_t id : {ID_POT_NUMBER, ID_LIMIT_MINUS_VALUE, ID_LIMIT_PLUS_VALUE}) Field(id)->EnableEdit();
   MarkLabel(ID_NR_LABEL, false);
-  Rebuild();
+  Redraw(m_Box);
 }
 
 void WizardGeneralDataPage::LoadValues() {

@@ -62,7 +62,6 @@ class WizardGeneralDataPage : public ConfigWizardPage {
   TabFocusGroup* Box() const { return m_Box; }
 
   void SetEditable(EditField* field, bool editable);
-  void Rebuild();
 
   ParameterSet* m_Tables;
   int32_t m_Axis;

@@ -67,8 +67,6 @@ class WizardSpindlePage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   // Row 0-7 (X .. W): its slot and axis fields and its label.
   EditField* SlotField(int32_t row) const;
   EditField* AxisField(int32_t row) const;
