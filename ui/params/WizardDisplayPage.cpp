@@ -76,6 +76,24 @@ constexpr HelpKey kHelp[] = {{ID_JOG, 147},      {ID_RAPID, 148},      {ID_MANUA
 
 namespace axisdisplay {
 
+namespace {
+
+// A numbered choice as the axis table holds it: 0 the default (stored 1), 1 to `max` as -n. Any
+// other number is stored as typed and marked.
+void StoreNumbered(ParameterDescriptor& p, double typed, double max, bool& mark) {
+  const double n = std::fabs(typed);
+  if (n == 0) {
+    p.SetValue(1);
+  } else if (n >= 1 && n <= max) {
+    p.SetValue(-n);
+  } else {
+    mark = true;
+    p.SetValue(n);
+  }
+}
+
+}  // namespace
+
 Form Load(const ParameterGroupTable& axis, Saved& saved) {
   Form f;
   if (auto* p = axis.Find(kManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
@@ -145,17 +163,8 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
       p->SetValue(0);
     } else if (f.standardHandwheel == false && HasText(f.encoder)) {
       // A refused text leaves the source as it was.
-      if (const std::optional<double> typed = number(kEncoder, f.encoder)) {
-        const double e = std::fabs(*typed);
-        if (e == 0)
-          p->SetValue(1);
-        else if (e >= 1 && e <= kMaxEncoder)
-          p->SetValue(-e);
-        else {
-          m.encoder = true;
-          p->SetValue(e);
-        }
-      }
+      if (const std::optional<double> typed = number(kEncoder, f.encoder))
+        StoreNumbered(*p, *typed, kMaxEncoder, m.encoder);
     }
   }
   if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
@@ -168,15 +177,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
     } else if (!HasText(f.row)) {
       p->SetValue(saved.displayRow);
     } else if (const std::optional<double> typed = number(kRow, f.row)) {
-      const double r = std::fabs(*typed);
-      if (r == 0)
-        p->SetValue(1);
-      else if (r >= 1 && r <= kMaxRow)
-        p->SetValue(-r);
-      else {
-        m.row = true;
-        p->SetValue(r);
-      }
+      StoreNumbered(*p, *typed, kMaxRow, m.row);
     }
   }
   if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
@@ -195,6 +196,19 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
 }
 
 }  // namespace axisdisplay
+
+namespace {
+
+constexpr ConfigWizardPage::FormField<axisdisplay::Form> kForm[] = {
+    {ID_JOG, ID_JOG_LABEL, &axisdisplay::Form::jog, &kJog},
+    {ID_RAPID, ID_RAPID_LABEL, &axisdisplay::Form::rapid, &kRapid},
+    {ID_ENCODER, ID_ENCODER_LABEL, &axisdisplay::Form::encoder, &kEncoder},
+    {ID_RESOLUTION, ID_RESOLUTION_LABEL, &axisdisplay::Form::resolution, &kResolution},
+    {ID_LOGICAL, ID_LOGICAL_LABEL, &axisdisplay::Form::logical, &kLogical},
+    {ID_ROW, ID_ROW_LABEL, &axisdisplay::Form::row, &kRow},
+    {ID_DECIMALS, ID_DECIMALS_LABEL, &axisdisplay::Form::decimals, &kDecimals}};
+
+}  // namespace
 
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
@@ -347,27 +361,19 @@ void WizardDisplayPage::StoreValues() {
     return false;
   };
   axisdisplay::Form f;
-  f.jog = FieldText(Field(ID_JOG));
-  f.rapid = FieldText(Field(ID_RAPID));
+  ReadForm(f, kForm);
   f.manualHandwheel = selected(ID_MANUAL_HANDWHEEL);
   if (selected(ID_STANDARD)) f.standardHandwheel = true;
   if (selected(ID_DEDICATED)) f.standardHandwheel = false;
-  f.encoder = FieldText(Field(ID_ENCODER));
-  f.resolution = FieldText(Field(ID_RESOLUTION));
-  f.logical = FieldText(Field(ID_LOGICAL));
   f.displayDisabled = selected(ID_DISABLED);
-  f.row = FieldText(Field(ID_ROW));
   f.shown = selected(ID_IDEAL_ERROR) ? axisdisplay::kIdealPlusError
             : selected(ID_IDEAL)     ? axisdisplay::kIdealPosition
                                      : axisdisplay::kRealPosition;
   f.diametral = selected(ID_DIAMETRAL);
   f.inverted = selected(ID_INVERTED);
-  f.decimals = FieldText(Field(ID_DECIMALS));
   const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
   SetValid(!m.Any(), m.refused.First());
-  MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
-                          {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
-                          {&kDecimals, ID_DECIMALS_LABEL}});
+  MarkRefused(m.refused, kForm);
   // The page's own range marks on top of the refusals.
   for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},
