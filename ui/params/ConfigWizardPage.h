@@ -29,6 +29,11 @@ class ConfigWizardPage : public PegWindow {
  public:
   // A value field of a page's form: the field and its label, the form's text that the field shows
   // and takes, and the number rule of the text (null: no number).
+  // A control of a page and the key of its help text (null: the help window is cleared).
+  struct HelpKey {
+    uint16_t id;
+    const PEGCHAR* key;
+  };
   template <class Form>
   struct FormField {
     uint16_t field, label;

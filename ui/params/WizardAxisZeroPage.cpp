@@ -52,14 +52,12 @@ enum : uint16_t {
   ID_REVERSED = 26,
 };
 
-struct HelpKey {
-  uint16_t id;
-  int32_t help;
-};
-constexpr HelpKey kHelp[] = {{ID_INPUT, 135},    {ID_CLOSED, 136},      {ID_OPEN, 137},        {ID_DRIVE, 138},
-                             {ID_REVERSED, 164}, {ID_SEARCH, 139},      {ID_SEARCH_SPEED, 140}, {ID_LEAVE_SPEED, 141},
-                             {ID_APPROACH, 142}, {ID_MARK_SEARCH, 143}, {ID_MARK_SPEED, 144},  {ID_FINAL, 145},
-                             {ID_ORIGIN, 146}};
+using HelpKey = ConfigWizardPage::HelpKey;
+constexpr HelpKey kHelp[] = {
+    {ID_INPUT, L"IDS_135"}, {ID_CLOSED, L"IDS_136"}, {ID_OPEN, L"IDS_137"}, {ID_DRIVE, L"IDS_138"},
+    {ID_REVERSED, L"IDS_164"}, {ID_SEARCH, L"IDS_139"}, {ID_SEARCH_SPEED, L"IDS_140"}, {ID_LEAVE_SPEED, L"IDS_141"},
+    {ID_APPROACH, L"IDS_142"}, {ID_MARK_SEARCH, L"IDS_143"}, {ID_MARK_SPEED, L"IDS_144"}, {ID_FINAL, L"IDS_145"},
+    {ID_ORIGIN, L"IDS_146"}};
 
 // The value fields; the input is the number of a machine input (1-176: bytes 2-23).
 constexpr NumberField kInput = wizardtext::WholeField(3277, 1, 176);
@@ -309,7 +307,7 @@ SIGNED WizardAxisZeroPage::Message(const PegMessage& mesg) {
     TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
                          : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
                                                                   : m_HomeBox;
-    if (FocusSignal(mesg, h.id, box, wizardtext::HelpKey(h.help).c_str())) return 0;
+    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
   return ConfigWizardPage::Message(mesg);
 }

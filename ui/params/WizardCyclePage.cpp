@@ -220,16 +220,11 @@ void WizardCyclePage::StoreValues() {
 
 SIGNED WizardCyclePage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  struct Help {
-    uint16_t id;
-    int32_t help;
-  };
-  static constexpr Help kControls[] = {{18, 60}, {19, 61}, {20, 62}, {21, 63}, {22, 64}, {23, 65},
-                                       {24, 66}, {25, 67}, {ID_TO_CYCLE, 68}, {ID_TO_MANUAL, 69},
-                                       {ID_WORK, 70}, {ID_RAPID, 71}};
-  for (const Help& c : kControls)
-    if (FocusSignal(mesg, c.id, c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox,
-                    wizardtext::HelpKey(c.help).c_str()))
-      return 0;
+  static constexpr HelpKey kControls[] = {
+      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
+      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
+      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
+  for (const HelpKey& c : kControls)
+    if (FocusSignal(mesg, c.id, c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox, c.key)) return 0;
   return ConfigWizardPage::Message(mesg);
 }

@@ -81,10 +81,7 @@ const ModelDefaults kDefaults[] = {
     {kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, {}},
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;  // null: the help window is cleared
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {
     {kModelMill, L"IDS_012"},     {kModelLathe, L"IDS_013"},       {kModel73, L"IDS_014"},
     {kModel38, L"IDS_015"},       {kMachineTools, L"IDS_016"},     {kPlasma, L"IDS_017"},

@@ -63,14 +63,12 @@ enum : uint16_t {
   ID_DEDICATED = 27,
 };
 
-struct HelpKey {
-  uint16_t id;
-  int32_t help;
-};
-constexpr HelpKey kHelp[] = {{ID_JOG, 147},      {ID_RAPID, 148},      {ID_MANUAL_HANDWHEEL, 149}, {ID_STANDARD, 150},
-                             {ID_DEDICATED, 151}, {ID_RESOLUTION, 152}, {ID_LOGICAL, 153},          {ID_ENCODER, 154},
-                             {ID_IDEAL_ERROR, 155}, {ID_IDEAL, 156},    {ID_REAL, 157},             {ID_DISABLED, 158},
-                             {ID_DIAMETRAL, 159}, {ID_INVERTED, 160},   {ID_ROW, 161},              {ID_DECIMALS, 162}};
+using HelpKey = ConfigWizardPage::HelpKey;
+constexpr HelpKey kHelp[] = {
+    {ID_JOG, L"IDS_147"}, {ID_RAPID, L"IDS_148"}, {ID_MANUAL_HANDWHEEL, L"IDS_149"}, {ID_STANDARD, L"IDS_150"},
+    {ID_DEDICATED, L"IDS_151"}, {ID_RESOLUTION, L"IDS_152"}, {ID_LOGICAL, L"IDS_153"}, {ID_ENCODER, L"IDS_154"},
+    {ID_IDEAL_ERROR, L"IDS_155"}, {ID_IDEAL, L"IDS_156"}, {ID_REAL, L"IDS_157"}, {ID_DISABLED, L"IDS_158"},
+    {ID_DIAMETRAL, L"IDS_159"}, {ID_INVERTED, L"IDS_160"}, {ID_ROW, L"IDS_161"}, {ID_DECIMALS, L"IDS_162"}};
 
 }  // namespace
 
@@ -387,7 +385,7 @@ SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
     TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
                          : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
                                                                        : m_DisplayBox;
-    if (FocusSignal(mesg, h.id, box, wizardtext::HelpKey(h.help).c_str())) return 0;
+    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
   switch (mesg.wType) {
     case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON):

@@ -22,10 +22,7 @@ constexpr int32_t kSpeedModeBit = static_cast<int32_t>(axp::kStationLoopSetPoint
 constexpr int32_t kOwnFeedbackBit = static_cast<int32_t>(axp::kStationOtherFeedback);
 constexpr int32_t kStationBits = static_cast<int32_t>(axp::kStationNumber);
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {{drive::kAnalog, L"IDS_098"},      {drive::kPwmOpen, L"IDS_099"},
                              {drive::kPwmClosed, L"IDS_100"},   {drive::kDigitalPosition, L"IDS_101"},
                              {drive::kDigitalSpeed, L"IDS_102"}, {ID_MOTOR_INVERT, L"IDS_103"},

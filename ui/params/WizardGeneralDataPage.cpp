@@ -56,10 +56,7 @@ enum : uint16_t {
   ID_MAX_SPEED_LABEL = 27,
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {
     {ID_MAX_SPEED, L"IDS_118"},       {ID_ACCEL, L"IDS_119"},          {ID_ISO_SPEED, L"IDS_120"},
     {ID_KV, L"IDS_121"},              {ID_IN_POSITION, L"IDS_122"},    {ID_FOLLOWING, L"IDS_123"},

@@ -43,10 +43,7 @@ enum : uint16_t {
   ID_HANDWHEEL = 19,
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {{ID_WAIT, L"IDS_072"},      {ID_RESOLUTION, L"IDS_073"}, {ID_HANDWHEEL, L"IDS_074"},
                              {ID_ON_MOTION, L"IDS_075"}, {ID_ALWAYS, L"IDS_076"},     {ID_DISABLED, L"IDS_077"},
                              {ID_PRESSURE, L"IDS_078"},  {ID_ON, L"IDS_079"},         {ID_OFF, L"IDS_080"},

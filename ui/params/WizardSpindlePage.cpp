@@ -56,10 +56,7 @@ uint16_t SlotId(int32_t row) { return uint16_t(ID_FIRST_SLOT_FIELD + kRows - 1 -
 uint16_t AxisId(int32_t row) { return uint16_t(ID_FIRST_AXIS_FIELD + kRows - 1 - row); }
 uint16_t RowLabelId(int32_t row) { return uint16_t(ID_FIRST_ROW_LABEL + kRows - 1 - row); }
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kSpindleHelp[] = {{ID_LETTER, L"IDS_051"},       {ID_RAMP, L"IDS_052"},
                                     {ID_HIGH, L"IDS_053"},         {ID_LOW, L"IDS_054"},
                                     {ID_REFERENCE, L"IDS_055"},    {axesspindle::kNoRamp, L"IDS_056"},
