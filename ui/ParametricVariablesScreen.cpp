@@ -8,14 +8,10 @@
 #include "iso/IsoModule.h"
 #include "ui/widgets/NumberEntry.h"
 
-using namespace gui;
-
 std::atomic<int32_t> ParametricVariablesScreen::s_InstanceCount{0};
 
 namespace {
 
-constexpr UCHAR kGreen = 82;
-constexpr UCHAR kPaleYellow = 195;
 constexpr size_t kCellChars = 16;
 // The text entry dialog's maximum length: it keeps 22 characters of a typed value.
 constexpr int32_t kEntryLength = 23;
@@ -33,10 +29,10 @@ ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* par
                          kTimerId, kKeys, kValue, kEntryLength),
       m_Machine(machine), m_First(first), m_End(end) {
   std::wcscpy(m_ChannelText, L"0");
-  m_ChannelNumber = Heading(x, y, PegRect(445, 20, 494, 49), m_ChannelText, 2, kGreen);
-  m_ValueHeader = Heading(x, y, PegRect(335, 50, 494, 79), PegTextThing::LookupString(451), 4, kPaleYellow);
-  m_PHeader = Heading(x, y, PegRect(285, 50, 334, 79), m_PText, 5, kPaleYellow);
-  m_ChannelLabel = Heading(x, y, PegRect(285, 20, 444, 49), PegTextThing::LookupString(317), 6, kGreen);
+  m_ChannelNumber = Heading(x, y, PegRect(445, 20, 494, 49), m_ChannelText, 2, kTitleFill);
+  m_ValueHeader = Heading(x, y, PegRect(335, 50, 494, 79), PegTextThing::LookupString(451), 4, kColumnFill);
+  m_PHeader = Heading(x, y, PegRect(285, 50, 334, 79), m_PText, 5, kColumnFill);
+  m_ChannelLabel = Heading(x, y, PegRect(285, 20, 444, 49), PegTextThing::LookupString(317), 6, kTitleFill);
   for (PegThing* child : {static_cast<PegThing*>(m_ChannelNumber), static_cast<PegThing*>(GetList()),
                           static_cast<PegThing*>(m_ValueHeader), static_cast<PegThing*>(m_PHeader),
                           static_cast<PegThing*>(m_ChannelLabel)})
@@ -51,8 +47,8 @@ ParametricVariablesScreen::~ParametricVariablesScreen() {
 }
 
 bool ParametricVariablesScreen::ScreenKey(int32_t key) {
-  if (key < KEY_F1 + 1 || key > KEY_F1 + 4) return false;
-  SelectChannel(key - (KEY_F1 + 1));
+  if (key < gui::KEY_F1 + 1 || key > gui::KEY_F1 + 4) return false;
+  SelectChannel(key - (gui::KEY_F1 + 1));
   return true;
 }
 

@@ -9,14 +9,10 @@
 #include "io/plc/PLC_Module.h"
 #include "ui/widgets/NumberEntry.h"
 
-using namespace gui;
-
 std::atomic<int32_t> TemporaryVariablesScreen::s_InstanceCount{0};
 
 namespace {
 
-constexpr UCHAR kGreen = 82;
-constexpr UCHAR kPaleYellow = 195;
 // The text entry dialog's maximum length: 11 characters, room for -2147483648.
 constexpr int32_t kEntryLength = 12;
 // A 32-bit word: the typed number goes toward zero.
@@ -30,9 +26,9 @@ TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* paren
     : VariableListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 285, y + 110, x + 513, y + 444), 5, parent,
                          kTimerId, kKeys, kWord, kEntryLength),
       m_Machine(machine) {
-  m_Title = Heading(x, y, PegRect(286, 50, 495, 79), PegTextThing::LookupString(571), 2, kGreen);
-  m_ValueHeader = Heading(x, y, PegRect(336, 80, 495, 109), PegTextThing::LookupString(451), 3, kPaleYellow);
-  m_NumberHeader = Heading(x, y, PegRect(286, 80, 335, 109), PegTextThing::LookupString(3567), 4, kPaleYellow);
+  m_Title = Heading(x, y, PegRect(286, 50, 495, 79), PegTextThing::LookupString(571), 2, kTitleFill);
+  m_ValueHeader = Heading(x, y, PegRect(336, 80, 495, 109), PegTextThing::LookupString(451), 3, kColumnFill);
+  m_NumberHeader = Heading(x, y, PegRect(286, 80, 335, 109), PegTextThing::LookupString(3567), 4, kColumnFill);
   for (PegThing* child : {static_cast<PegThing*>(m_Title), static_cast<PegThing*>(m_ValueHeader),
                           static_cast<PegThing*>(m_NumberHeader), static_cast<PegThing*>(GetList())})
     Add(child, false);

@@ -33,6 +33,9 @@ class VariableListScreen : public ListScreen {
   VariableListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, PegThing* parent, uint16_t timerId,
                      const Keys& keys, const NumberField& value, int32_t entryLength);
 
+  // The fills of the headings: the title band and the column heads.
+  static constexpr UCHAR kTitleFill = 82;
+  static constexpr UCHAR kColumnFill = 195;
   // A centred heading cell of the screen, in screen coordinates offset by (x, y).
   static PegPrompt* Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill);
 
