@@ -5,12 +5,9 @@
 // the page, box after box, so that each control is reached by keyboard. GUI thread only.
 #pragma once
 
-#include <cstddef>
+#include <vector>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/params/WizardText.h"
@@ -27,18 +24,10 @@ extern ConfigWizardMessages* g_ConfigWizardMessages;
 
 class ConfigWizardPage : public PegWindow {
  public:
-  // A value field of a page's form: the field and its label, the form's text that the field shows
-  // and takes, and the number rule of the text (null: no number).
   // A control of a page and the key of its help text (null: the help window is cleared).
   struct HelpKey {
     uint16_t id;
     const PEGCHAR* key;
-  };
-  template <class Form>
-  struct FormField {
-    uint16_t field, label;
-    std::optional<std::wstring> Form::*text;
-    const NumberField* rule;
   };
 
   // Where the frame shows its pages, and their size.
@@ -89,19 +78,6 @@ class ConfigWizardPage : public PegWindow {
     uint16_t label;
   };
   void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
-  template <class Form, size_t N>
-  void ShowForm(const Form& form, const FormField<Form> (&fields)[N]) const {
-    for (const FormField<Form>& f : fields) wizardtext::Show(Field(f.field), form.*f.text);
-  }
-  template <class Form, size_t N>
-  void ReadForm(Form& form, const FormField<Form> (&fields)[N]) const {
-    for (const FormField<Form>& f : fields) form.*f.text = wizardtext::FieldText(Field(f.field));
-  }
-  template <class Form, size_t N>
-  void MarkRefused(const wizardtext::Refusals& refused, const FormField<Form> (&fields)[N]) {
-    for (const FormField<Form>& f : fields)
-      if (f.rule) MarkRefused(refused, {{f.rule, f.label}});
-  }
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
 

@@ -195,19 +195,6 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
 
 }  // namespace axisdisplay
 
-namespace {
-
-constexpr ConfigWizardPage::FormField<axisdisplay::Form> kForm[] = {
-    {ID_JOG, ID_JOG_LABEL, &axisdisplay::Form::jog, &kJog},
-    {ID_RAPID, ID_RAPID_LABEL, &axisdisplay::Form::rapid, &kRapid},
-    {ID_ENCODER, ID_ENCODER_LABEL, &axisdisplay::Form::encoder, &kEncoder},
-    {ID_RESOLUTION, ID_RESOLUTION_LABEL, &axisdisplay::Form::resolution, &kResolution},
-    {ID_LOGICAL, ID_LOGICAL_LABEL, &axisdisplay::Form::logical, &kLogical},
-    {ID_ROW, ID_ROW_LABEL, &axisdisplay::Form::row, &kRow},
-    {ID_DECIMALS, ID_DECIMALS_LABEL, &axisdisplay::Form::decimals, &kDecimals}};
-
-}  // namespace
-
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
@@ -359,19 +346,27 @@ void WizardDisplayPage::StoreValues() {
     return false;
   };
   axisdisplay::Form f;
-  ReadForm(f, kForm);
+  f.jog = FieldText(Field(ID_JOG));
+  f.rapid = FieldText(Field(ID_RAPID));
   f.manualHandwheel = selected(ID_MANUAL_HANDWHEEL);
   if (selected(ID_STANDARD)) f.standardHandwheel = true;
   if (selected(ID_DEDICATED)) f.standardHandwheel = false;
+  f.encoder = FieldText(Field(ID_ENCODER));
+  f.resolution = FieldText(Field(ID_RESOLUTION));
+  f.logical = FieldText(Field(ID_LOGICAL));
   f.displayDisabled = selected(ID_DISABLED);
+  f.row = FieldText(Field(ID_ROW));
   f.shown = selected(ID_IDEAL_ERROR) ? axisdisplay::kIdealPlusError
             : selected(ID_IDEAL)     ? axisdisplay::kIdealPosition
                                      : axisdisplay::kRealPosition;
   f.diametral = selected(ID_DIAMETRAL);
   f.inverted = selected(ID_INVERTED);
+  f.decimals = FieldText(Field(ID_DECIMALS));
   const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
   SetValid(!m.Any(), m.refused.First());
-  MarkRefused(m.refused, kForm);
+  MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
+                          {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
+                          {&kDecimals, ID_DECIMALS_LABEL}});
   // The page's own range marks on top of the refusals.
   for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},

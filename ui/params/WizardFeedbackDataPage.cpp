@@ -262,23 +262,6 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
 
 }  // namespace feedbackdata
 
-namespace {
-
-// The value fields of the form, their labels and rules.
-constexpr ConfigWizardPage::FormField<feedbackdata::Form> kForm[] = {
-    {ID_RPM, ID_RPM_LABEL, &feedbackdata::Form::rpm, &kRpm},
-    {ID_KM2, ID_KM2_LABEL, &feedbackdata::Form::km2, &kKm2},
-    {ID_KM1, ID_KM1_LABEL, &feedbackdata::Form::km1, &kKm1},
-    {ID_PPRM, ID_PPRM_LABEL, &feedbackdata::Form::pprm, &kPprm},
-    {ID_DRIVE_ID, ID_DRIVE_ID_LABEL, &feedbackdata::Form::id, &kDriveId},
-    {ID_KUNIT, ID_KUNIT_LABEL, &feedbackdata::Form::kunit, &kKunit},
-    {ID_KE2, ID_KE2_LABEL, &feedbackdata::Form::ke2, &kKe2},
-    {ID_KE1, ID_KE1_LABEL, &feedbackdata::Form::ke1, &kKe1},
-    {ID_PPRE, ID_PPRE_LABEL, &feedbackdata::Form::ppre, &kPpre},
-    {ID_RESOLUTION, ID_RESOLUTION_LABEL, &feedbackdata::Form::resolution, &kResolution}};
-
-}  // namespace
-
 WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
@@ -377,19 +360,40 @@ void WizardFeedbackDataPage::LoadValues() {
   if (!m_Tables) return;
   const std::optional<feedbackdata::Form> f = feedbackdata::Load(*m_Tables, m_Axis);
   if (!f) return;
-  ShowForm(*f, kForm);
+  wizardtext::Show(Field(ID_RPM), f->rpm);
+  wizardtext::Show(Field(ID_KM2), f->km2);
+  wizardtext::Show(Field(ID_KM1), f->km1);
+  wizardtext::Show(Field(ID_PPRM), f->pprm);
+  wizardtext::Show(Field(ID_DRIVE_ID), f->id);
+  wizardtext::Show(Field(ID_KUNIT), f->kunit);
+  wizardtext::Show(Field(ID_KE2), f->ke2);
+  wizardtext::Show(Field(ID_KE1), f->ke1);
+  wizardtext::Show(Field(ID_PPRE), f->ppre);
+  wizardtext::Show(Field(ID_RESOLUTION), f->resolution);
   SetFeedbackState(f->feedback, f->openLoop);
 }
 
 void WizardFeedbackDataPage::StoreValues() {
   if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
   feedbackdata::Form f;
-  ReadForm(f, kForm);
+  f.rpm = FieldText(Field(ID_RPM));
+  f.km2 = FieldText(Field(ID_KM2));
+  f.km1 = FieldText(Field(ID_KM1));
+  f.pprm = FieldText(Field(ID_PPRM));
+  f.id = FieldText(Field(ID_DRIVE_ID));
+  f.ke2 = FieldText(Field(ID_KE2));
+  f.ke1 = FieldText(Field(ID_KE1));
+  f.ppre = FieldText(Field(ID_PPRE));
+  f.kunit = FieldText(Field(ID_KUNIT));
+  f.resolution = FieldText(Field(ID_RESOLUTION));
   const ParameterGroupTable* t = m_Tables->GetAxisTable(m_Axis);
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
   const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, kForm);
+  MarkRefused(m.refused, {{&kRpm, ID_RPM_LABEL},   {&kKm2, ID_KM2_LABEL},     {&kKm1, ID_KM1_LABEL},
+                          {&kPprm, ID_PPRM_LABEL}, {&kDriveId, ID_DRIVE_ID_LABEL}, {&kKe2, ID_KE2_LABEL},
+                          {&kKe1, ID_KE1_LABEL},   {&kPpre, ID_PPRE_LABEL},   {&kKunit, ID_KUNIT_LABEL},
+                          {&kResolution, ID_RESOLUTION_LABEL}});
   if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);
   if (linear && !m.refused.Has(kResolution)) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
 }

@@ -205,21 +205,6 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
 
 }  // namespace generaldata
 
-namespace {
-
-// The plain value fields of the form (the potentiometer and the limits go with their boxes).
-constexpr ConfigWizardPage::FormField<generaldata::Form> kForm[] = {
-    {ID_KV, ID_KV_LABEL, &generaldata::Form::kv, &kKv},
-    {ID_MAX_SPEED, ID_MAX_SPEED_LABEL, &generaldata::Form::maxSpeed, &kMaxSpeed},
-    {ID_ACCEL, ID_ACCEL_LABEL, &generaldata::Form::accel, &kAccel},
-    {ID_ISO_SPEED, ID_ISO_SPEED_LABEL, &generaldata::Form::isoSpeed, &kIsoSpeed},
-    {ID_IN_POSITION, ID_IN_POSITION_LABEL, &generaldata::Form::inPosition, &kInPosition},
-    {ID_FOLLOWING, ID_FOLLOWING_LABEL, &generaldata::Form::following, &kFollowing},
-    {ID_BACKLASH, ID_BACKLASH_LABEL, &generaldata::Form::backlash, &kBacklash},
-    {ID_BACKLASH_SPEED, ID_BACKLASH_SPEED_LABEL, &generaldata::Form::backlashSpeed, &kBacklashSpeed}};
-
-}  // namespace
-
 WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                              bool newConfiguration)
     : m_Tables(tables), m_Axis(axis) {
@@ -298,7 +283,14 @@ void WizardGeneralDataPage::LoadValues() {
     if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
   };
   auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
-  ShowForm(*f, kForm);
+  wizardtext::Show(Field(ID_KV), f->kv);
+  wizardtext::Show(Field(ID_MAX_SPEED), f->maxSpeed);
+  wizardtext::Show(Field(ID_ACCEL), f->accel);
+  wizardtext::Show(Field(ID_ISO_SPEED), f->isoSpeed);
+  wizardtext::Show(Field(ID_IN_POSITION), f->inPosition);
+  wizardtext::Show(Field(ID_FOLLOWING), f->following);
+  wizardtext::Show(Field(ID_BACKLASH), f->backlash);
+  wizardtext::Show(Field(ID_BACKLASH_SPEED), f->backlashSpeed);
   if (f->potentiometerNumber) {
     SetEditable(Field(ID_POT_NUMBER), f->potentiometer);
     tick(ID_POTENTIOMETER, f->potentiometer);
@@ -323,7 +315,14 @@ void WizardGeneralDataPage::StoreValues() {
   if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
   auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
   generaldata::Form f;
-  ReadForm(f, kForm);
+  f.maxSpeed = FieldText(Field(ID_MAX_SPEED));
+  f.accel = FieldText(Field(ID_ACCEL));
+  f.isoSpeed = FieldText(Field(ID_ISO_SPEED));
+  f.kv = FieldText(Field(ID_KV));
+  f.inPosition = FieldText(Field(ID_IN_POSITION));
+  f.following = FieldText(Field(ID_FOLLOWING));
+  f.backlash = FieldText(Field(ID_BACKLASH));
+  f.backlashSpeed = FieldText(Field(ID_BACKLASH_SPEED));
   f.potentiometer = selected(ID_POTENTIOMETER);
   f.potentiometerNumber = FieldText(Field(ID_POT_NUMBER));
   f.rotary = selected(ID_ROTARY);
@@ -336,8 +335,17 @@ void WizardGeneralDataPage::StoreValues() {
   const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
   if (m.maxSpeedStored) m_MaxSpeedStored = true;
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, kForm);
-  MarkRefused(m.refused, {{&kPotentiometer, ID_NR_LABEL}, {&kLimitPlus, ID_LIMIT_PLUS}, {&kLimitMinus, ID_LIMIT_MINUS}});
+  MarkRefused(m.refused, {{&kMaxSpeed, ID_MAX_SPEED_LABEL},
+                          {&kAccel, ID_ACCEL_LABEL},
+                          {&kIsoSpeed, ID_ISO_SPEED_LABEL},
+                          {&kKv, ID_KV_LABEL},
+                          {&kInPosition, ID_IN_POSITION_LABEL},
+                          {&kFollowing, ID_FOLLOWING_LABEL},
+                          {&kBacklash, ID_BACKLASH_LABEL},
+                          {&kBacklashSpeed, ID_BACKLASH_SPEED_LABEL},
+                          {&kPotentiometer, ID_NR_LABEL},
+                          {&kLimitPlus, ID_LIMIT_PLUS},
+                          {&kLimitMinus, ID_LIMIT_MINUS}});
   if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
   if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
   if (m.potentiometer) MarkLabel(ID_NR_LABEL, true);

@@ -125,18 +125,6 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 
 }  // namespace lubrication
 
-namespace {
-
-constexpr ConfigWizardPage::FormField<lubrication::Form> kForm[] = {
-    {ID_WAIT, ID_WAIT_LABEL, &lubrication::Form::wait, &kWait},
-    {ID_RESOLUTION, ID_RESOLUTION_LABEL, &lubrication::Form::resolution, &kResolution},
-    {ID_HANDWHEEL, ID_HANDWHEEL_LABEL, &lubrication::Form::handwheel, &kHandwheel},
-    {ID_ON, ID_ON_LABEL, &lubrication::Form::onTime, &kOnTime},
-    {ID_OFF, ID_OFF_LABEL, &lubrication::Form::offTime, &kOffTime},
-    {ID_TIMEOUT, ID_TIMEOUT_LABEL, &lubrication::Form::timeout, &kTimeout}};
-
-}  // namespace
-
 WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
     : m_Tables(tables) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
@@ -230,7 +218,9 @@ void WizardLubricationPage::LoadValues() {
 void WizardLubricationPage::StoreValues() {
   if (!m_Tables || !m_Tables->GetGeneralTable()) return;
   lubrication::Form f;
-  ReadForm(f, kForm);
+  f.wait = FieldText(m_Wait);
+  f.resolution = FieldText(m_Resolution);
+  f.handwheel = FieldText(m_Handwheel);
   if (m_Disabled->IsSelected())
     f.mode = lubrication::kDisabled;
   else if (m_OnMotion->IsSelected())
@@ -238,10 +228,18 @@ void WizardLubricationPage::StoreValues() {
   else if (m_Always->IsSelected())
     f.mode = lubrication::kAlways;
   f.pressureSwitch = m_Pressure->IsSelected();
+  f.onTime = FieldText(m_On);
+  f.offTime = FieldText(m_Off);
+  f.timeout = FieldText(m_Timeout);
   wizardtext::Refusals refused;
   const bool valid = lubrication::Store(*m_Tables, f, &refused);
   SetValid(valid, refused.First());
-  MarkRefused(refused, kForm);
+  MarkRefused(refused, {{&lubrication::WaitField(), ID_WAIT_LABEL},
+                        {&lubrication::ResolutionField(), ID_RESOLUTION_LABEL},
+                        {&lubrication::HandwheelField(), ID_HANDWHEEL_LABEL},
+                        {&lubrication::OnTimeField(), ID_ON_LABEL},
+                        {&lubrication::OffTimeField(), ID_OFF_LABEL},
+                        {&lubrication::TimeoutField(), ID_TIMEOUT_LABEL}});
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {

@@ -250,18 +250,6 @@ const NumberField& MaxReferenceField() { return kMaxReference; }
 
 }  // namespace axesspindle
 
-namespace {
-
-// The spindle's value fields; its letter is no number.
-constexpr ConfigWizardPage::FormField<axesspindle::Form> kForm[] = {
-    {ID_LETTER, ID_LETTER_LABEL, &axesspindle::Form::letter, nullptr},
-    {ID_RAMP, ID_RAMP_LABEL, &axesspindle::Form::ramp, &kRamp},
-    {ID_REFERENCE, ID_REFERENCE_LABEL, &axesspindle::Form::maxReference, &kMaxReference},
-    {ID_HIGH, ID_HIGH_LABEL, &axesspindle::Form::rpmHigh, &kRpmHigh},
-    {ID_LOW, ID_LOW_LABEL, &axesspindle::Form::rpmLow, &kRpmLow}};
-
-}  // namespace
-
 WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
   SetColor(0, PegColorLightGray);
@@ -361,7 +349,11 @@ void WizardSpindlePage::LoadValues() {
   auto* present = static_cast<CheckBoxItem*>(Control(ID_PRESENT));
   present->SetSelected(f->spindlePresent);
   SetSpindleBox(f->spindlePresent);
-  ShowForm(*f, kForm);
+  wizardtext::Show(Field(ID_LETTER), f->letter);
+  wizardtext::Show(Field(ID_RAMP), f->ramp);
+  wizardtext::Show(Field(ID_REFERENCE), f->maxReference);
+  wizardtext::Show(Field(ID_HIGH), f->rpmHigh);
+  wizardtext::Show(Field(ID_LOW), f->rpmLow);
   if (f->control) static_cast<RadioButtonItem*>(Control(*f->control))->SetSelected(true);
   if (f->tapping) static_cast<CheckBoxItem*>(Control(ID_TAPPING))->SetSelected(true);
 }
@@ -374,7 +366,11 @@ void WizardSpindlePage::StoreValues() {
     f.axis[size_t(row)] = FieldText(AxisField(row));
   }
   f.spindlePresent = static_cast<CheckBoxItem*>(Control(ID_PRESENT))->IsSelected();
-  ReadForm(f, kForm);
+  f.letter = FieldText(Field(ID_LETTER));
+  f.ramp = FieldText(Field(ID_RAMP));
+  f.rpmHigh = FieldText(Field(ID_HIGH));
+  f.rpmLow = FieldText(Field(ID_LOW));
+  f.maxReference = FieldText(Field(ID_REFERENCE));
   for (int32_t id : {axesspindle::kNoRamp, axesspindle::kWithRamp, axesspindle::kClosedLoop})
     if (static_cast<RadioButtonItem*>(Control(id))->IsSelected()) {
       f.control = id;
@@ -383,7 +379,10 @@ void WizardSpindlePage::StoreValues() {
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
   const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
   SetValid(r.Valid(), r.refused.First());
-  MarkRefused(r.refused, kForm);
+  MarkRefused(r.refused, {{&axesspindle::RampField(), ID_RAMP_LABEL},
+                          {&axesspindle::RpmHighField(), ID_HIGH_LABEL},
+                          {&axesspindle::RpmLowField(), ID_LOW_LABEL},
+                          {&axesspindle::MaxReferenceField(), ID_REFERENCE_LABEL}});
   for (int32_t row = 0; row < kRows; ++row) {
     RowLabel(row)->SetColor(0, r.tableError ? kRejectedLabel : kRowColor);
     RowLabel(row)->Invalidate();
