@@ -39,21 +39,11 @@ void VariableListScreen::StartTimer() { SetTimer(m_TimerId, TICKS_PER_SECOND / 2
 
 SIGNED VariableListScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
-    case MSG_SHOW: {
-      const int32_t* k = m_Keys.key;
-      g_MainFrame.RegisterScreen(this, m_Keys.title, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);
-      StartTimer();
-      return PegWindow::Message(mesg);
-    }
-    case MSG_CLOSE:
-      KillTimer(m_TimerId);
-      g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
-    case MSG_TIMER:
-      RefreshValues();
-      return 0;
     case kEditResult:
       if (mesg.iData == ID_OK) ApplyValue();
+      return 0;
+    case MSG_TIMER:
+      RefreshValues();
       return 0;
     case MSG_KEY:
       if (mesg.iData == KEY_F1 || mesg.iData == KEY_ENTER)
@@ -61,9 +51,23 @@ SIGNED VariableListScreen::Message(const PegMessage& mesg) {
       else if (!ScreenKey(mesg.iData))
         HandleCommonKey(mesg.iData);
       return 0;
+    case MSG_SHOW:
+      Register();
+      StartTimer();
+      break;
+    case MSG_CLOSE:
+      KillTimer(m_TimerId);
+      g_MainFrame.UnregisterScreen(this, 1);
+      break;
     default:
-      return PegWindow::Message(mesg);
+      break;
   }
+  return PegWindow::Message(mesg);
+}
+
+void VariableListScreen::Register() {
+  const int32_t* k = m_Keys.key;
+  g_MainFrame.RegisterScreen(this, m_Keys.title, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);
 }
 
 void VariableListScreen::FillList(int32_t first, int32_t count) {

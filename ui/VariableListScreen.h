@@ -53,6 +53,8 @@ class VariableListScreen : public ListScreen {
   virtual bool ScreenKey(int32_t) { return false; }
 
  private:
+  // The title and soft keys in the main frame.
+  void Register();
   void EditSelected();
   void ApplyValue();
 

@@ -17,4 +17,8 @@ class ModalEntryWindow : public PegDecoratedWindow {
   using PegDecoratedWindow::PegDecoratedWindow;
   // A key other than F9 and TAB; nothing by default.
   virtual SIGNED Key(int32_t key);
+
+ private:
+  // Ends the run with OK (or Cancel).
+  SIGNED Close(bool ok);
 };
