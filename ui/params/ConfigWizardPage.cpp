@@ -71,6 +71,15 @@ bool ConfigWizardPage::FocusSignal(const PegMessage& mesg, uint16_t id, TabFocus
   return false;
 }
 
+std::optional<bool> ConfigWizardPage::Switched(const PegMessage& mesg, uint16_t id) {
+  using gui::SignalType;
+  if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_ON) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_ON))
+    return true;
+  if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_OFF) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_OFF))
+    return false;
+  return std::nullopt;
+}
+
 TabFocusGroup* ConfigWizardPage::NewBox(const PegRect& r, int32_t caption, bool wrap, uint16_t style) {
   auto* g = new TabFocusGroup(r, PegTextThing::LookupString(caption), wrap, style);
   g->SetFont(&Font13);

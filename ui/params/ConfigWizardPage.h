@@ -8,6 +8,7 @@
 #include <vector>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/params/WizardText.h"
@@ -93,6 +94,9 @@ class ConfigWizardPage : public PegWindow {
   // is cleared); a value field that loses the focus turns white again. True when `mesg` was one
   // of them.
   bool FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help);
+  // Whether `mesg` turns choice `id` (a radio button or a check box) on or off; none when it is
+  // neither.
+  static std::optional<bool> Switched(const PegMessage& mesg, uint16_t id);
 
   // The page's controls in the wizard's font (coordinates on the screen), each added at the end
   // of `box`; a new box is not yet added to the page.

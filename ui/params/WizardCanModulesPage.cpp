@@ -288,24 +288,20 @@ SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
     for (int i = 0; i < count; ++i)
       if (FocusSignal(mesg, uint16_t(list[i].id), box, list[i].help)) return 0;
   }
-  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_ON)) {
-    m_MappingBox->Disable();
-    Invalidate();
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_OFF)) {
-    m_MappingBox->Enable();
+  if (const std::optional<bool> on = Switched(mesg, kControllerOnly)) {
+    if (*on)
+      m_MappingBox->Disable();
+    else
+      m_MappingBox->Enable();
     Invalidate();
     return 0;
   }
   for (int32_t id : {kWithKimo64, kWithRaxen, kWithBoth})
-    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON)) {
+    if (Switched(mesg, uint16_t(id)) == true) {
       OnHardwareSelected(id);
       return 0;
     }
   for (int32_t id : kOrder)
-    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON) ||
-        mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_OFF))
-      return 0;
+    if (Switched(mesg, uint16_t(id))) return 0;
   return ConfigWizardPage::Message(mesg);
 }

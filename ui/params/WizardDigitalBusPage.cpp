@@ -346,9 +346,8 @@ SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {
   if (mesg.wType == gui::MSG_CURRENT) return 0;
   for (const HelpKey& h : kHelp)
     if (FocusSignal(mesg, h.id, dynamic_cast<TabFocusGroup*>(Control(h.id)->Parent()), h.key)) return 0;
-  if (mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_OFF)) {
-    SetGuardDisabled(mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_ON));
+  if (const std::optional<bool> on = Switched(mesg, kGuardDisabled)) {
+    SetGuardDisabled(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);

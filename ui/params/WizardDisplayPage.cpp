@@ -382,29 +382,23 @@ SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
                                                                        : m_DisplayBox;
     if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
-  switch (mesg.wType) {
-    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON):
-      SetDisplayControls(false);
-      return 0;
-    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF):
-      SetDisplayControls(true);
-      return 0;
-    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_ON):
-      SetHandwheelFields(false);
-      return 0;
-    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_OFF):
-      SetHandwheelFields(true);
-      return 0;
-    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_ON):
+  if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
+    SetDisplayControls(!*on);
+    return 0;
+  }
+  if (const std::optional<bool> on = Switched(mesg, ID_STANDARD)) {
+    SetHandwheelFields(!*on);
+    return 0;
+  }
+  if (const std::optional<bool> on = Switched(mesg, ID_MANUAL_HANDWHEEL)) {
+    if (!*on) {
+      m_HandwheelBox->Disable();
+    } else {
       m_HandwheelBox->Enable();
       if (static_cast<RadioButtonItem*>(Control(ID_STANDARD))->IsSelected()) SetHandwheelFields(false);
-      Redraw();
-      return 0;
-    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_OFF):
-      m_HandwheelBox->Disable();
-      Redraw();
-      return 0;
-    default:
-      return ConfigWizardPage::Message(mesg);
+    }
+    Redraw();
+    return 0;
   }
+  return ConfigWizardPage::Message(mesg);
 }

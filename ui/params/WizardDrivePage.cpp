@@ -293,37 +293,31 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     if (FocusSignal(mesg, h.id, (h.id >= drive::kDigitalSpeed || h.id == ID_MOTOR_INVERT) ? m_MotorBox : m_FeedbackBox,
                     h.key))
       return 0;
-  using gui::SignalType;
-  if (mesg.wType == SignalType(drive::kPwmOpen, gui::SIGNAL_RADIO_ON)) {
-    SetFeedbackBoxEnabled(false);
+  if (const std::optional<bool> on = Switched(mesg, drive::kPwmOpen)) {
+    if (*on) {
+      SetFeedbackBoxEnabled(false);
+    } else {
+      m_FeedbackBox->Enable();
+      if (!m_Radio[drive::kDigitalPosition]->IsSelected() && !m_Radio[drive::kDigitalSpeed]->IsSelected())
+        m_Radio[drive::kDigitalBus]->Disable();
+      Redraw(this);
+    }
     return 0;
   }
-  if (mesg.wType == SignalType(drive::kPwmOpen, gui::SIGNAL_RADIO_OFF)) {
-    m_FeedbackBox->Enable();
-    if (!m_Radio[drive::kDigitalPosition]->IsSelected() && !m_Radio[drive::kDigitalSpeed]->IsSelected())
-      m_Radio[drive::kDigitalBus]->Disable();
-    Redraw(this);
+  if (const std::optional<bool> on = Switched(mesg, drive::kDigitalSpeed)) {
+    SetDigitalBusEnabled(*on);
     return 0;
   }
-  if (mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_OFF)) {
-    SetDigitalBusEnabled(mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_ON));
-    return 0;
-  }
-  if (mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_OFF)) {
-    const bool on = mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_ON);
-    if (on)
+  if (const std::optional<bool> on = Switched(mesg, drive::kDigitalPosition)) {
+    if (*on)
       m_Radio[drive::kDigitalBus]->Enable();
     else
       m_Radio[drive::kDigitalBus]->Disable();
-    if (!on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
+    if (!*on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
     Redraw(m_FeedbackBox);
     return 0;
   }
   for (int32_t id = drive::kDigitalBus; id <= drive::kAnalog; ++id)
-    if (mesg.wType == SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON) ||
-        mesg.wType == SignalType(uint16_t(id), gui::SIGNAL_RADIO_OFF))
-      return 0;
+    if (Switched(mesg, uint16_t(id))) return 0;
   return ConfigWizardPage::Message(mesg);
 }

@@ -378,12 +378,8 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
   };
   for (const Pair& p : {Pair{ID_POTENTIOMETER, ID_POT_NUMBER}, Pair{ID_LIMIT_PLUS, ID_LIMIT_PLUS_VALUE},
                         Pair{ID_LIMIT_MINUS, ID_LIMIT_MINUS_VALUE}}) {
-    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_ON)) {
-      SetEditable(Field(p.field), true);
-      return 0;
-    }
-    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_OFF)) {
-      SetEditable(Field(p.field), false);
+    if (const std::optional<bool> on = Switched(mesg, p.box)) {
+      SetEditable(Field(p.field), *on);
       return 0;
     }
   }

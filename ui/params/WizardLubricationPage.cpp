@@ -246,20 +246,15 @@ SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   for (const HelpKey& h : kHelp)
     if (FocusSignal(mesg, h.id, h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox, h.key)) return 0;
-  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON)) {
-    DisableLubricationFields();
+  if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
+    if (*on)
+      DisableLubricationFields();
+    else
+      EnableLubricationFields();
     return 0;
   }
-  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF)) {
-    EnableLubricationFields();
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_ON)) {
-    SetPressureField(true);
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_OFF)) {
-    SetPressureField(false);
+  if (const std::optional<bool> on = Switched(mesg, ID_PRESSURE)) {
+    SetPressureField(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);

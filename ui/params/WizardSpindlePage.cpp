@@ -406,9 +406,8 @@ SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
   for (const HelpKey& h : kSpindleHelp)
     if (FocusSignal(mesg, h.id, m_SpindleBox, h.key)) return 0;
   if (FocusSignal(mesg, ID_PRESENT, m_AxesBox, L"IDS_050")) return 0;
-  if (mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON) ||
-      mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_OFF)) {
-    SetSpindleBox(mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON));
+  if (const std::optional<bool> on = Switched(mesg, ID_PRESENT)) {
+    SetSpindleBox(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);
