@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -94,13 +94,9 @@ void VariableListScreen::EditSelected() {
   const int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= GetRowCount()) return;
   PrefillText(selected, m_ValueText, sizeof m_ValueText);
-  m_Dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, kEntryTitle, m_EntryLength);
-  PegPresentationManager::Watch self(this);  // the list may be closed while the entry runs
-  SIGNED result = m_Dialog->Execute();
-  if (!self.Get()) return;
-  m_Dialog = nullptr;
-  g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(result)));
+  auto* dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, kEntryTitle, m_EntryLength);
+  if (const std::optional<SIGNED> result = RunOverScreen(dialog, this))
+    MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(*result)));
 }
 
 void VariableListScreen::ApplyValue() {

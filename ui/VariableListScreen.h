@@ -12,7 +12,6 @@
 #include "ui/widgets/ListScreen.h"
 
 struct NumberField;
-class TextEntryDialog;
 class VariableRow;
 
 class VariableListScreen : public ListScreen {
@@ -63,6 +62,5 @@ class VariableListScreen : public ListScreen {
   Keys m_Keys;
   const NumberField& m_Value;
   int32_t m_EntryLength;
-  TextEntryDialog* m_Dialog = nullptr;
   char m_ValueText[304] = {};
 };

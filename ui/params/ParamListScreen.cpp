@@ -24,6 +24,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -417,11 +418,8 @@ void ParamListScreen::Leave() {
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 void ParamListScreen::RunDialog(PegThing* dialog) {
-  PegPresentationManager::Watch self(this);  // the list may be closed while the dialog runs
-  const SIGNED result = static_cast<PegWindow*>(dialog)->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(result)));
+  if (const std::optional<SIGNED> result = RunOverScreen(static_cast<PegWindow*>(dialog), this))
+    MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(*result)));
 }
 
 void ParamListScreen::AskConfirmation(int32_t title, int32_t question) {
