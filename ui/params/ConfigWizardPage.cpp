@@ -16,6 +16,11 @@ ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
 ConfigWizardPage::ConfigWizardPage() : PegWindow(gui::FF_NONE) {}
 
+void ConfigWizardPage::Place(int x, int y) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+}
+
 void ConfigWizardPage::ShowHelp(const PEGCHAR* key) {
   if (g_ConfigWizardMessages) g_ConfigWizardMessages->ShowHelp(key);
 }

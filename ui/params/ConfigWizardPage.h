@@ -64,6 +64,8 @@ class ConfigWizardPage : public PegWindow {
   PegThing* GetFrame() const { return m_Frame; }
 
  protected:
+  // The page's place: (x, y), the page size, light grey.
+  void Place(int x, int y);
   // Set by every page's constructor; until then the page ignores every message.
   void SetFrame(PegThing* frame) { m_Frame = frame; }
   void SetValid(bool valid) { m_Valid = valid; }

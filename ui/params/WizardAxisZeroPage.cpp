@@ -103,8 +103,7 @@ int32_t SwitchKind(int32_t stored, bool closed, bool open, bool drive, bool reve
 WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                        bool newConfiguration)
     : m_Tables(tables), m_Axis(axis), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int top, int bottom, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + 104, y + top, x + 693, y + bottom), text);
     AddToEnd(g, false);

@@ -52,8 +52,7 @@ bool Store(ParameterSet& set, const std::array<bool, kEditableBits>& ticked) {
 
 WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables)
     : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   m_Group = NewBox(PegRect(x + 100, y + 15, x + 699, y + 440), kBoxTitle, true);
   for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
     const int top = y + 35 + 25 * b;

@@ -139,8 +139,7 @@ void WriteCableSpeed(ParameterSet& set, std::optional<double> speed) {
 
 WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
     : m_Tables(tables), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int top, int bottom, int32_t caption, const ButtonInfo* buttons, int count) {
     TabFocusGroup* g = NewBox(PegRect(x + 220, y + top, x + 579, y + bottom), caption, false, 0x8000);
     int row = top + 20;

@@ -147,8 +147,7 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 }  // namespace cycleorder
 
 WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   m_OrderBox = NewBox(PegRect(x + 29, y + 55, x + 268, y + 334), 3288);
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
     const int top = y + 75 + 25 * k;

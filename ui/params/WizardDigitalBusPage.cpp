@@ -210,8 +210,7 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
 
 WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
     : m_Tables(tables), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   struct Item {
     int32_t id;
     int32_t text;  // 0: a check box with a fixed text; negative: a check box with text -text

@@ -197,8 +197,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
 
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int l, int t, int r, int b, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + l, y + t, x + r, y + b), text);
     AddToEnd(g, false);

@@ -170,8 +170,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
 
 WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto radio = [&](TabFocusGroup* box, int top, int32_t text, uint16_t id) {
     m_Radio[id] = AddRadio(box, PegRect(x + 165, y + top, x + 634, y + top + 24), text, id);
   };

@@ -264,8 +264,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
 
 WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   struct Row {
     int32_t text;
     uint16_t label, field;

@@ -208,8 +208,7 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
 WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                              bool newConfiguration)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   m_Box = NewBox(PegRect(x + 150, y + 35, x + 649, y + 411), 3212, true);
   auto top = [&](int row) { return y + 55 + 25 * (row - 1); };
   auto label = [&](int row, int32_t text, uint16_t id) {

@@ -127,8 +127,7 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 
 WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
     : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   // This page alone may be moved and sized by the kit.
   AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
   auto label = [&](TabFocusGroup* box, int left, int right, int top, int32_t text, uint16_t id) {

@@ -251,8 +251,7 @@ const NumberField& MaxReferenceField() { return kMaxReference; }
 }  // namespace axesspindle
 
 WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto prompt = [&](TabFocusGroup* box, PegRect r, const PEGCHAR* text, uint16_t id, uint16_t style, UCHAR color) {
     auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
                             uint16_t(style | gui::TT_COPY));
