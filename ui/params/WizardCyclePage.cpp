@@ -104,9 +104,6 @@ constexpr NumberField kRapidRamp = wizardtext::DecimalField(3290, wizardtext::kT
 const NumberFieldTable kNumberFields("WizardCyclePage", {&kWorkRamp, &kRapidRamp});
 }  // namespace
 
-const NumberField& WorkRampField() { return kWorkRamp; }
-const NumberField& RapidRampField() { return kRapidRamp; }
-
 bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   if (!set.GetGeneralTable()) return false;
   wizardtext::Refusals own;
@@ -214,7 +211,7 @@ void WizardCyclePage::StoreValues() {
     label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);
     label->Invalidate();
   }
-  MarkRefused(refused, {{&cycleorder::WorkRampField(), ID_WORK_LABEL}, {&cycleorder::RapidRampField(), ID_RAPID_LABEL}});
+  MarkRefused(refused, {{&cycleorder::kWorkRamp, ID_WORK_LABEL}, {&cycleorder::kRapidRamp, ID_RAPID_LABEL}});
 }
 
 SIGNED WizardCyclePage::Message(const PegMessage& mesg) {

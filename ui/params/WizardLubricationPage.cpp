@@ -89,13 +89,6 @@ Form Load(const ParameterSet& set) {
   return f;
 }
 
-const NumberField& WaitField() { return kWait; }
-const NumberField& ResolutionField() { return kResolution; }
-const NumberField& HandwheelField() { return kHandwheel; }
-const NumberField& OnTimeField() { return kOnTime; }
-const NumberField& OffTimeField() { return kOffTime; }
-const NumberField& TimeoutField() { return kTimeout; }
-
 bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   wizardtext::Refusals own;
   wizardtext::Refusals& refused = refusals ? *refusals : own;
@@ -233,12 +226,12 @@ void WizardLubricationPage::StoreValues() {
   wizardtext::Refusals refused;
   const bool valid = lubrication::Store(*m_Tables, f, &refused);
   SetValid(valid, refused.First());
-  MarkRefused(refused, {{&lubrication::WaitField(), ID_WAIT_LABEL},
-                        {&lubrication::ResolutionField(), ID_RESOLUTION_LABEL},
-                        {&lubrication::HandwheelField(), ID_HANDWHEEL_LABEL},
-                        {&lubrication::OnTimeField(), ID_ON_LABEL},
-                        {&lubrication::OffTimeField(), ID_OFF_LABEL},
-                        {&lubrication::TimeoutField(), ID_TIMEOUT_LABEL}});
+  MarkRefused(refused, {{&kWait, ID_WAIT_LABEL},
+                        {&kResolution, ID_RESOLUTION_LABEL},
+                        {&kHandwheel, ID_HANDWHEEL_LABEL},
+                        {&kOnTime, ID_ON_LABEL},
+                        {&kOffTime, ID_OFF_LABEL},
+                        {&kTimeout, ID_TIMEOUT_LABEL}});
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {

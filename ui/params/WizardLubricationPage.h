@@ -35,12 +35,6 @@ Form Load(const ParameterSet& set);
 // False when a text is no number in its field's range (the logical handwheel: 0-3, its sign
 // dropped): that value is not stored and its field noted in `refused`.
 bool Store(ParameterSet& set, const Form& form, wizardtext::Refusals* refused = nullptr);
-const NumberField& WaitField();
-const NumberField& ResolutionField();
-const NumberField& HandwheelField();
-const NumberField& OnTimeField();
-const NumberField& OffTimeField();
-const NumberField& TimeoutField();
 
 }  // namespace lubrication
 

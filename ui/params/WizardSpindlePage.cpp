@@ -241,13 +241,6 @@ Result Store(ParameterSet& set, const Form& f) {
   return r;
 }
 
-const NumberField& SlotField() { return kSlot; }
-const NumberField& AxisField() { return kAxis; }
-const NumberField& RampField() { return kRamp; }
-const NumberField& RpmHighField() { return kRpmHigh; }
-const NumberField& RpmLowField() { return kRpmLow; }
-const NumberField& MaxReferenceField() { return kMaxReference; }
-
 }  // namespace axesspindle
 
 WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
@@ -378,10 +371,10 @@ void WizardSpindlePage::StoreValues() {
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
   const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
   SetValid(r.Valid(), r.refused.First());
-  MarkRefused(r.refused, {{&axesspindle::RampField(), ID_RAMP_LABEL},
-                          {&axesspindle::RpmHighField(), ID_HIGH_LABEL},
-                          {&axesspindle::RpmLowField(), ID_LOW_LABEL},
-                          {&axesspindle::MaxReferenceField(), ID_REFERENCE_LABEL}});
+  MarkRefused(r.refused, {{&kRamp, ID_RAMP_LABEL},
+                          {&kRpmHigh, ID_HIGH_LABEL},
+                          {&kRpmLow, ID_LOW_LABEL},
+                          {&kMaxReference, ID_REFERENCE_LABEL}});
   for (int32_t row = 0; row < kRows; ++row) {
     RowLabel(row)->SetColor(0, r.tableError ? kRejectedLabel : kRowColor);
     RowLabel(row)->Invalidate();

@@ -40,13 +40,6 @@ struct Result {
   wizardtext::Refusals refused;
   bool Valid() const { return !tableError && !spindleError && refused.Empty(); }
 };
-// The entry fields of the table and of the spindle.
-const NumberField& SlotField();
-const NumberField& AxisField();
-const NumberField& RampField();
-const NumberField& RpmHighField();
-const NumberField& RpmLowField();
-const NumberField& MaxReferenceField();
 
 // Reads the working copy and fills its letter rows and open-loop spindle marks; none without
 // the general table.
