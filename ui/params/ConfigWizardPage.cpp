@@ -14,6 +14,13 @@
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
+namespace {
+
+// The label colour of a refused value.
+constexpr UCHAR kRejectedLabel = 9;
+
+}  // namespace
+
 ConfigWizardPage::ConfigWizardPage() : PegWindow(gui::FF_NONE) {}
 
 void ConfigWizardPage::Place(int x, int y) {
@@ -30,13 +37,8 @@ void ConfigWizardPage::ClearHelp() {
 }
 
 void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels) {
-  constexpr UCHAR kRejectedLabel = 9;
-  for (const FieldLabel& l : labels) {
-    PegThing* label = Find(l.label);
-    if (!label) continue;
-    label->SetColor(0, refused.Has(*l.field) ? kRejectedLabel : PegColorLightGray);
-    label->Invalidate();
-  }
+  for (const FieldLabel& l : labels)
+    if (Find(l.label)) MarkLabel(l.label, refused.Has(*l.field));
 }
 
 void ConfigWizardPage::ForwardEsc() {
@@ -52,7 +54,6 @@ void ConfigWizardPage::Redraw(PegThing* part) {
 }
 
 void ConfigWizardPage::MarkLabel(uint16_t label, bool red) {
-  constexpr UCHAR kRejectedLabel = 9;
   PegThing* p = Control(label);
   p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
   p->Invalidate();
@@ -140,9 +141,6 @@ void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
     }
   }
 }
-
-// The label colour of a refused value.
-constexpr UCHAR kRejectedLabel = 9;
 
 PegPrompt* FirstRedLabel(const PegThing* t) {
   for (PegThing* c : t->Children()) {

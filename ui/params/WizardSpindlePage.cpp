@@ -381,8 +381,7 @@ void WizardSpindlePage::StoreValues() {
   }
   if (r.tableError) return;
   m_SlotCount = r.slotCount;
-  Control(ID_LETTER_LABEL)->SetColor(0, r.spindleError ? kRejectedLabel : PegColorLightGray);
-  Control(ID_LETTER_LABEL)->Invalidate();
+  MarkLabel(ID_LETTER_LABEL, r.spindleError);
 }
 
 SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
