@@ -13,7 +13,6 @@ using namespace gui;
 namespace {
 
 constexpr uint16_t kEditResult = 0x4007;
-constexpr uint16_t kHeading = FF_THIN | TJ_CENTER;
 constexpr int32_t kEntryTitle = 967;
 
 }  // namespace
@@ -25,12 +24,6 @@ VariableListScreen::VariableListScreen(const PegRect& frame, const PegRect& list
       m_EntryLength(entryLength) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(PS_MOVEABLE | PS_SIZEABLE);
-}
-
-PegPrompt* VariableListScreen::Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill) {
-  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id, kHeading);
-  p->SetColor(0, fill);
-  return p;
 }
 
 VariableRow* VariableListScreen::GetRow(int32_t index) const { return RowAt<VariableRow>(index); }

@@ -35,9 +35,6 @@ class VariableListScreen : public ListScreen {
   // The fills of the headings: the title band and the column heads.
   static constexpr UCHAR kTitleFill = 82;
   static constexpr UCHAR kColumnFill = 195;
-  // A centred heading cell of the screen, in screen coordinates offset by (x, y).
-  static PegPrompt* Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill);
-
   // One row per variable `first`.. `first + count - 1`, the first selected.
   void FillList(int32_t first, int32_t count);
   void StartTimer();
