@@ -132,7 +132,7 @@ void BoolGraph::AddLink(BoolLink* link) {
 
 void BoolGraph::AddLink(Node* begin, Node* end, int32_t tag) {
   ForgetClean();
-  m_links->insend(new BoolLink(0, tag, begin, end, m_engine));
+  m_links->insend(new BoolLink(0, tag, begin, end));
 }
 
 void BoolGraph::SetGroup(GroupType group) {
@@ -152,7 +152,7 @@ void BoolGraph::ResetFlags() {
 }
 
 void BoolGraph::Set_Operation_Flags() {
-  for (BoolLink* link : *m_links) link->SetLineTypes();
+  for (BoolLink* link : *m_links) link->SetLineTypes(m_engine);
 }
 
 void BoolGraph::TakeOver(BoolGraph* other) {
@@ -288,7 +288,7 @@ void BoolGraph::SetFlagsAndDropLinks() {
   it.tohead();
   while (!it.hitroot()) {
     BoolLink* link = it.item();
-    link->SetLineTypes();
+    link->SetLineTypes(m_engine);
     if (link->IsMarked() || link->IsUnused()) {
       delete link;
       it.remove();

@@ -191,7 +191,9 @@ void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
   LinkStatus side = hole ? LINK_RIGHT : LINK_LEFT;
   WalkChain(
       first, begin, graphnumber,
-      [&](Node* node, BoolLink* current) { return node->GetMost(current, side, operation); },
+      [&](Node* node, BoolLink* current) {
+        return node->GetMost(current, side, operation, m_engine);
+      },
       [&](BoolLink* next) { next->SetHole(hole); });
 }
 
@@ -201,16 +203,16 @@ BoolLink* BoolGraph::NextAfterHoleLinking(Node* node, BoolLink* current, bool ho
                                           BOOL_OP operation) {
   // At a node of two links each search below takes the other one whenever it may go on at all
   // (the link the walk came by has been walked): one look does.
-  if (node->GetNumberOfLinks() == 2) return node->GetMost(current, LINK_LEFT, operation);
+  if (node->GetNumberOfLinks() == 2) return node->GetMost(current, LINK_LEFT, operation, m_engine);
   BoolLink* next = nullptr;
   if (hole && current->IsHoleLink()) {
-    if ((next = node->GetMostHole(current, LINK_RIGHT, operation)) != nullptr) return next;
+    if ((next = node->GetMostHole(current, LINK_RIGHT, operation, m_engine)) != nullptr) return next;
     if ((next = node->GetHoleLink(current, true, operation)) != nullptr) return next;
-    return node->GetMost(current, LINK_RIGHT, operation);
+    return node->GetMost(current, LINK_RIGHT, operation, m_engine);
   }
   if ((next = node->GetHoleLink(current, true, operation)) != nullptr) return next;
-  if ((next = node->GetMostHole(current, LINK_RIGHT, operation)) != nullptr) return next;
-  return node->GetMost(current, hole ? LINK_RIGHT : LINK_LEFT, operation);
+  if ((next = node->GetMostHole(current, LINK_RIGHT, operation, m_engine)) != nullptr) return next;
+  return node->GetMost(current, hole ? LINK_RIGHT : LINK_LEFT, operation, m_engine);
 }
 
 void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnumber,

@@ -68,7 +68,7 @@ BoolLink* BoolGraph::SimplifyStep(BoolLink* link, int64_t margin, GroupType grou
     link->ResetMarkAndVisited();
     return nullptr;
   }
-  auto* merged = new BoolLink(link->GetGraphNum(), link->GetTag(), begin, end, m_engine);
+  auto* merged = new BoolLink(link->GetGraphNum(), link->GetTag(), begin, end);
   merged->SetGroup(group);
   return merged;
 }
@@ -78,8 +78,7 @@ namespace {
 // A line over two nodes of its own, for the "may this node be dropped" tests.
 class ScratchLine {
  public:
-  explicit ScratchLine(Bool_Engine* engine)
-      : m_link(engine), m_line(&m_link, engine) {
+  explicit ScratchLine(Bool_Engine* engine) : m_line(&m_link, engine) {
     m_link.Set(&m_begin, &m_end);
   }
   // The nodes belong to this object, not to the link.

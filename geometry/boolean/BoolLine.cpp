@@ -165,7 +165,7 @@ bool BoolLine::ProcessCrossings(DL_Iter<BoolLink*>* linkiter) {
   last->RemoveLink(m_link);
   while (!m_crosslist->empty()) {
     Node* cross = m_crosslist->tailitem();
-    auto* piece = new BoolLink(m_link->GetGraphNum(), m_link->GetTag(), cross, last, m_engine);
+    auto* piece = new BoolLink(m_link->GetGraphNum(), m_link->GetTag(), cross, last);
     piece->SetBeenHere();
     piece->SetGroup(m_link->Group());
     linkiter->insbegin(piece);
@@ -191,12 +191,12 @@ Node* BoolLine::NewOffsetNode(const Node* at, BoolLine* along, double distance) 
 BoolLink* BoolLine::NewOffsetLink(BoolLine* along, double distance) {
   Node* begin = NewOffsetNode(along->GetBeginNode(), along, distance);
   Node* end = NewOffsetNode(along->GetEndNode(), along, distance);
-  return new BoolLink(begin, end, m_engine);
+  return new BoolLink(begin, end);
 }
 
 Node* BoolLine::OffsetSharpCorner(BoolLine* next, Node* last, double factor, BoolGraph* shape) {
   Node* end = NewOffsetNode(GetEndNode(), this, factor);
-  auto* link = new BoolLink(0, m_link->GetTag(), last, end, m_engine);
+  auto* link = new BoolLink(0, m_link->GetTag(), last, end);
   BoolLine linkLine(link, m_engine);
   BoolLink* temp = NewOffsetLink(next, factor);
   BoolLine tempLine(temp, m_engine);
@@ -215,7 +215,7 @@ Node* BoolLine::OffsetRoundCorner(BoolLine* next, Node* last, double factor, Boo
   last->Set(*GetBeginNode());
   Virtual_Point(last, factor);
   Virtual_Point(end, factor);
-  auto* link = new BoolLink(0, m_link->GetTag(), last, end, m_engine);
+  auto* link = new BoolLink(0, m_link->GetTag(), last, end);
   BoolLine linkLine(link, m_engine);
   BoolLink* temp = NewOffsetLink(next, factor);
   BoolLine tempLine(temp, m_engine);
@@ -246,7 +246,7 @@ bool BoolLine::CanExtendShape(BoolLine* next, double factor, Node* lastLeft, Nod
   factor = std::fabs(factor);
   double accuracy = m_engine->GetAccuracy();
   Node farEnd(next->GetEndNode());
-  side = m_link->OutProduct(next->GetLink(), accuracy);
+  side = m_link->OutProduct(next->GetLink(), accuracy, m_engine);
   double toNext = 0.0;
   double toThis = 0.0;
   switch (side) {
@@ -297,7 +297,7 @@ void BoolLine::BuildShapeBegin(BoolLine* next, Node*& left, Node*& right, double
                                BoolGraph* shape) {
   factor = std::fabs(factor);
   int32_t tag = m_link->GetTag();
-  switch (m_link->OutProduct(next->GetLink(), m_engine->GetAccuracy())) {
+  switch (m_link->OutProduct(next->GetLink(), m_engine->GetAccuracy(), m_engine)) {
     case LINK_RIGHT:
       left = NewOffsetNode(GetEndNode(), this, factor);
       right = NewOffsetNode(next->GetBeginNode(), next, -factor);
@@ -322,7 +322,7 @@ void BoolLine::BuildShapeEnd(BoolLine* next, Node*& left, Node*& right, double f
                              BoolGraph* shape) {
   factor = std::fabs(factor);
   int32_t tag = m_link->GetTag();
-  switch (m_link->OutProduct(next->GetLink(), m_engine->GetAccuracy())) {
+  switch (m_link->OutProduct(next->GetLink(), m_engine->GetAccuracy(), m_engine)) {
     case LINK_RIGHT: {
       Node* node = NewOffsetNode(GetEndNode(), this, -factor);
       shape->AddLink(right, node, tag);

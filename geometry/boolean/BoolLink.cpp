@@ -6,13 +6,11 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
-BoolLink::BoolLink(Bool_Engine* engine) : m_engine(engine) { Reset(); }
+BoolLink::BoolLink() { Reset(); }
 
-BoolLink::BoolLink(Node* begin, Node* end, Bool_Engine* engine)
-    : BoolLink(0, 0, begin, end, engine) {}
+BoolLink::BoolLink(Node* begin, Node* end) : BoolLink(0, 0, begin, end) {}
 
-BoolLink::BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end, Bool_Engine* engine)
-    : m_engine(engine) {
+BoolLink::BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end) {
   Reset();
   begin->AddLink(this);
   end->AddLink(this);
@@ -116,7 +114,7 @@ std::pair<bool, bool> Boundary(bool left, bool right) {
 
 }  // namespace
 
-void BoolLink::SetLineTypes() {
+void BoolLink::SetLineTypes(Bool_Engine* engine) {
   bool leftA = m_LeftA, rightA = m_RightA, leftB = m_LeftB, rightB = m_RightB;
   auto [orLeft, orRight] = Boundary(leftA || leftB, rightA || rightB);
   auto [aSubBLeft, aSubBRight] = Boundary(leftA && !leftB, rightA && !rightB);
@@ -133,7 +131,7 @@ void BoolLink::SetLineTypes() {
   m_AndRight = andRight;
   m_ExorLeft = exorLeft;
   m_ExorRight = exorRight;
-  m_engine->GetLinkFlagRecord().Record(leftA, leftB, rightA, rightB);
+  engine->GetLinkFlagRecord().Record(leftA, leftB, rightA, rightB);
 }
 
 void BoolLink::TakeOverOperationFlags(const BoolLink* other) {
@@ -191,8 +189,8 @@ bool BoolLink::IsUnused() const {
            m_ASubBRight || m_BSubARight || m_AndRight || m_ExorRight);
 }
 
-LinkStatus BoolLink::OutProduct(BoolLink* other, double accuracy) {
-  BoolLine line(this, m_engine);
+LinkStatus BoolLink::OutProduct(BoolLink* other, double accuracy, Bool_Engine* engine) {
+  BoolLine line(this, engine);
   Node* centre = (m_endnode == other->m_endnode || m_endnode == other->m_beginnode) ? m_endnode
                                                                                      : m_beginnode;
   Node* far = other->GetOther(centre);
@@ -204,11 +202,11 @@ LinkStatus BoolLink::OutProduct(BoolLink* other, double accuracy) {
   return left ? LINK_LEFT : LINK_RIGHT;
 }
 
-LinkStatus BoolLink::PointOnCorner(BoolLink* two, BoolLink* three) {
-  double accuracy = m_engine->GetAccuracy();
-  LinkStatus t = OutProduct(two, accuracy);
-  LinkStatus u = OutProduct(three, accuracy);
-  LinkStatus v = two->OutProduct(three, accuracy);
+LinkStatus BoolLink::PointOnCorner(BoolLink* two, BoolLink* three, Bool_Engine* engine) {
+  double accuracy = engine->GetAccuracy();
+  LinkStatus t = OutProduct(two, accuracy, engine);
+  LinkStatus u = OutProduct(three, accuracy, engine);
+  LinkStatus v = two->OutProduct(three, accuracy, engine);
   if (v == LINK_LEFT)
     v = LINK_RIGHT;
   else if (v == LINK_RIGHT)

@@ -15,11 +15,12 @@ class ScanRecord;
 class BoolLink {
  public:
   BOOL_ARENA_ELEMENT
-  // A temporary link, never registered at nodes.
-  explicit BoolLink(Bool_Engine* engine);
-  BoolLink(Node* begin, Node* end, Bool_Engine* engine);
+  // A link holds no engine: the passes that need one (for its accuracy, its flag record or its
+  // errors) pass theirs. A temporary link, never registered at nodes.
+  BoolLink();
+  BoolLink(Node* begin, Node* end);
   // Registers itself at the begin node and then at the end node.
-  BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end, Bool_Engine* engine);
+  BoolLink(int32_t graphnr, int32_t tag, Node* begin, Node* end);
   ~BoolLink();
   BoolLink(const BoolLink&) = delete;
   BoolLink& operator=(const BoolLink&) = delete;
@@ -90,7 +91,7 @@ class BoolLink {
   void SetRightB(bool value) { m_RightB = value; }
 
   // Operation flags from the side flags; fills the link-flag record while it is switched on.
-  void SetLineTypes();
+  void SetLineTypes(Bool_Engine* engine);
   void TakeOverOperationFlags(const BoolLink* other);
   bool IsMarked(BOOL_OP operation) const;
   // Whether a link with these side flags bounds the operation's result: IsMarked(operation) once
@@ -100,8 +101,8 @@ class BoolLink {
   bool IsMarkedRight(BOOL_OP operation) const;
   bool IsHole(BOOL_OP operation) const;
   bool IsUnused() const;
-  LinkStatus OutProduct(BoolLink* other, double accuracy);
-  LinkStatus PointOnCorner(BoolLink* two, BoolLink* three);
+  LinkStatus OutProduct(BoolLink* other, double accuracy, Bool_Engine* engine);
+  LinkStatus PointOnCorner(BoolLink* two, BoolLink* three, Bool_Engine* engine);
 
  private:
   // The fields every walk and pass reads come first, the flags in bits: a link fits one cache
@@ -132,7 +133,6 @@ class BoolLink {
   GroupType m_group = GROUP_A;
   int32_t m_graphnum = 0;
   int32_t m_tag = 0;
-  Bool_Engine* m_engine;
   BoolLink* m_twin = nullptr;
   ScanRecord* m_record = nullptr;
 };

@@ -133,6 +133,9 @@ struct Piece {
   bool recorded : 1 = false;  // its side flags are in the link-flag record
   enum State : uint8_t { kPending, kKept, kGone };
   State state : 2 = kPending;
+  // upper and lower as the sweep left them, for each round of the merge check to start from.
+  uint8_t sweptUpper : 2 = 0;
+  uint8_t sweptLower : 2 = 0;
 };
 static_assert(sizeof(Piece) == 32);
 
@@ -2096,7 +2099,7 @@ bool BoolSweep::Sweep::UndoDisagreeingMerges(const std::vector<uint32_t>& keeper
 
 BoolLink* BoolSweep::Sweep::MakeLink(const LinkToMake& made, Node* begin, Node* end) {
   const Edge& e = m_edges[made.edge];
-  auto* link = new BoolLink(m_engine);
+  auto* link = new BoolLink();
   link->Set(begin, end);
   link->SetGraphNum(e.polygon);
   link->SetTag(e.tag);
@@ -2108,7 +2111,7 @@ BoolLink* BoolSweep::Sweep::MakeLink(const LinkToMake& made, Node* begin, Node* 
   link->SetIncreasing(made.increasing);
   // For an operation to come the links are left unvisited, as its first pass would leave them.
   if (m_keepFor == BOOL_NON) link->SetBeenHere();
-  link->SetLineTypes();
+  link->SetLineTypes(m_engine);
   return link;
 }
 
@@ -2186,11 +2189,11 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint
 // that the regions around a node no longer agree, the merges there are undone (the links keep
 // the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
-  std::vector<std::pair<uint8_t, uint8_t>> sides(m_pieces.Size());
   for (size_t i = 0; i < m_kept.size(); i++) {
     FetchAhead(m_kept, i);
-    uint32_t id = m_kept[i];
-    sides[id] = {static_cast<uint8_t>(m_pieces[id].upper), static_cast<uint8_t>(m_pieces[id].lower)};
+    Piece& p = m_pieces[m_kept[i]];
+    p.sweptUpper = p.upper;
+    p.sweptLower = p.lower;
   }
   std::vector<uint32_t> keepers;
   NodePieces lists;
@@ -2199,8 +2202,9 @@ void BoolSweep::Sweep::Materialize() {
     // Each round starts from the sides the sweep left (the first has them still).
     if (round > 0)
       for (uint32_t id : m_kept) {
-        m_pieces[id].upper = sides[id].first;
-        m_pieces[id].lower = sides[id].second;
+        Piece& p = m_pieces[id];
+        p.upper = p.sweptUpper;
+        p.lower = p.sweptLower;
       }
     keepers.clear();
     if (round > 0) {
@@ -2214,7 +2218,6 @@ void BoolSweep::Sweep::Materialize() {
   if (m_recording)
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
-  std::vector<std::pair<uint8_t, uint8_t>>().swap(sides);
   BoolArena::GiveBackHeap(m_kept.size());
   Build(keepers, lists, gone);
 }
@@ -2238,9 +2241,10 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
   };
   {
-    // A kept spot's place among the kept spots by the spot's number, not searched for.
-    std::vector<uint32_t> place(m_spots.Size(), kNone);
-    for (size_t k = 0; k < keepers.size(); k++) place[keepers[k]] = static_cast<uint32_t>(k);
+    // The sweep's order of making is read no more: from here a kept spot's `seq` holds its
+    // place among the kept spots.
+    for (size_t k = 0; k < keepers.size(); k++) m_spots[keepers[k]].seq = static_cast<uint32_t>(k);
+    auto place = [this](uint32_t spot) { return m_spots[m_spots[spot].keeper].seq; };
     // The sweep is over: from here a piece's `newer` holds its link's place in the plan (none
     // for a piece that makes no link).
     auto makes = [&](uint32_t id) {
@@ -2279,11 +2283,9 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       uint32_t id = kept[i];
       Piece& p = m_pieces[id];
       p.newer = static_cast<uint32_t>(made.size());
-      made.push_back({.plan = {place[m_spots[BeginSpot(p)].keeper],
-                               place[m_spots[EndSpot(p)].keeper], p.edge,
+      made.push_back({.plan = {place(BeginSpot(p)), place(EndSpot(p)), p.edge,
                                SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing}});
     }
-    std::vector<uint32_t>().swap(place);
     // Each array of the plan that goes gives its room back before the next one is made.
     BoolArena::GiveBackHeap(made.size());
     // Each node takes its links from the last of its list to the first: every link is in the

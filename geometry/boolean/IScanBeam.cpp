@@ -802,8 +802,8 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     // a vertical one, neither in the beam) would stand on the hole link: the hole is linked to
     // that node instead.
     if (Node* above = LowestNodeBetween(top->GetX(), top->GetY(), y)) {
-      auto* down = new BoolLink(0, tag, above, top, m_engine);
-      auto* up = new BoolLink(0, tag, top, above, m_engine);
+      auto* down = new BoolLink(0, tag, above, top);
+      auto* up = new BoolLink(0, tag, top, above);
       linkiter->insbegin(down);
       linkiter->insbegin(up);
       down->SetHoleLink(true);
@@ -820,9 +820,9 @@ void IScanBeam::MakeHoleLinks(BoolLink* link, DL_Iter<BoolLink*>* linkiter, Bool
     Node* left = begin->GetX() < end->GetX() ? begin : end;
     auto* p = new Node(top->GetX(), y);
     m_madeNodes.emplace(p->GetX(), p);
-    auto* a = new BoolLink(0, tag, left, p, m_engine);
-    auto* b = new BoolLink(0, tag, p, top, m_engine);
-    auto* c = new BoolLink(0, tag, top, p, m_engine);
+    auto* a = new BoolLink(0, tag, left, p);
+    auto* b = new BoolLink(0, tag, p, top);
+    auto* c = new BoolLink(0, tag, top, p);
     link->Replace(left, p);
     if (link->GetRecord() != nullptr) link->GetRecord()->NodesChanged();
     linkiter->insbegin(a);

@@ -90,7 +90,7 @@ int Node::Merge(Node* other) {
 bool Node::Simplify(Node* first, Node* second, int64_t margin, Bool_Engine* engine) {
   if (first->Equal(*second, margin)) return true;
   if (first->Equal(*this, margin)) return true;
-  BoolLink temp(engine);
+  BoolLink temp;
   temp.Set(first, second);
   bool drop = false;
   {
@@ -136,7 +136,8 @@ bool Node::SameSides(BoolLink* prev, BoolLink* link, BOOL_OP operation) {
   return prevLeft == linkLeft && prevRight == linkRight;
 }
 
-BoolLink* Node::GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly) {
+BoolLink* Node::GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly,
+                          Bool_Engine* engine) {
   auto usable = [&](BoolLink* link) {
     if (link->BeenHere() || !SameSides(prev, link, operation)) return false;
     return !holeOnly || (link->GetHole() && !link->IsHoleLink());
@@ -154,19 +155,20 @@ BoolLink* Node::GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bo
       reserve = link;
     } else if (result == nullptr) {
       result = link;
-    } else if (prev->PointOnCorner(result, link) == side) {
+    } else if (prev->PointOnCorner(result, link, engine) == side) {
       result = link;
     }
   }
   return result != nullptr ? result : reserve;
 }
 
-BoolLink* Node::GetMost(BoolLink* prev, LinkStatus side, BOOL_OP operation) {
-  return GetMostOf(prev, side, operation, false);
+BoolLink* Node::GetMost(BoolLink* prev, LinkStatus side, BOOL_OP operation, Bool_Engine* engine) {
+  return GetMostOf(prev, side, operation, false, engine);
 }
 
-BoolLink* Node::GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation) {
-  return GetMostOf(prev, side, operation, true);
+BoolLink* Node::GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation,
+                              Bool_Engine* engine) {
+  return GetMostOf(prev, side, operation, true, engine);
 }
 
 // Of several hole links at one node, one that leads into a hole not yet entered (its twin not yet

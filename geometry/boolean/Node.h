@@ -82,15 +82,17 @@ class Node : public LPoint {
   BoolLink* GetUnmarkedOutLink();
   BoolLink* GetUnmarkedInLink();
   bool SameSides(BoolLink* prev, BoolLink* link, BOOL_OP operation);
-  BoolLink* GetMost(BoolLink* prev, LinkStatus side, BOOL_OP operation);
-  BoolLink* GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation);
+  // The engine judges the corners (its accuracy) and reports a link of no length.
+  BoolLink* GetMost(BoolLink* prev, LinkStatus side, BOOL_OP operation, Bool_Engine* engine);
+  BoolLink* GetMostHole(BoolLink* prev, LinkStatus side, BOOL_OP operation, Bool_Engine* engine);
   BoolLink* GetHoleLink(BoolLink* prev, bool checkVisited, BOOL_OP operation);
   BoolLink* GetNotFlat();
   BoolLink* Follow(BoolLink* prev);
   BoolLink* GetBinHighest(bool visited);
 
  private:
-  BoolLink* GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly);
+  BoolLink* GetMostOf(BoolLink* prev, LinkStatus side, BOOL_OP operation, bool holeOnly,
+                      Bool_Engine* engine);
   BoolLink* GetUnmarkedLink(bool outgoing);
 
   NodeLinks m_links;

@@ -122,14 +122,14 @@ TEST_F(GraphTest, OperationFlagsFollowFromTheSideFlags) {
   BoolLink* link = graph->GetFirstLink();
   link->SetLeftA(true);
   link->SetRightA(true);
-  link->SetLineTypes();
+  link->SetLineTypes(&engine);
   // Inside A on both sides: a boundary of no result that contains A.
   EXPECT_FALSE(link->IsMarked(OP_OR));
   EXPECT_FALSE(link->IsMarked(OP_A_SUB_B));
   EXPECT_FALSE(link->IsMarked(OP_EXOR));
   link->SetRightA(false);
   link->SetLeftB(true);
-  link->SetLineTypes();
+  link->SetLineTypes(&engine);
   EXPECT_TRUE(link->IsMarkedLeft(OP_AND));
   EXPECT_TRUE(link->IsMarkedLeft(OP_OR));
   EXPECT_FALSE(link->IsMarked(OP_EXOR));
@@ -147,7 +147,7 @@ TEST_F(GraphTest, BoundsAgreesWithTheOperationFlagsOfEverySideFlagCombination) {
     link->SetLeftB(leftB);
     link->SetRightA(rightA);
     link->SetRightB(rightB);
-    link->SetLineTypes();
+    link->SetLineTypes(&engine);
     for (BOOL_OP op : {OP_OR, OP_AND, OP_EXOR, OP_A_SUB_B, OP_B_SUB_A})
       EXPECT_EQ(BoolLink::Bounds(op, leftA, leftB, rightA, rightB), link->IsMarked(op))
           << "side flags " << bits << " operation " << op;
@@ -211,7 +211,7 @@ TEST_F(GraphTest, TheLinkFlagRecordFillsOnlyWhileSwitchedOnWithOne) {
     record.rightA = record.rightB = record.leftA = 0;
     record.leftB = 1;
     record.recording = mode;
-    link->SetLineTypes();
+    link->SetLineTypes(&engine);
     EXPECT_EQ(record.rightB, mode == 1 ? 1 : 0);
     EXPECT_EQ(record.leftB, 1);  // never cleared by the engine
     EXPECT_EQ(record.rightA, 0);
@@ -245,7 +245,7 @@ TEST_F(GraphTest, NodeMergeMovesTheLinksAndReportsTheirCount) {
   Node* keep = graph->GetFirstLink()->GetBeginNode();
   EXPECT_EQ(keep->Merge(keep), 0);
   Node* absorbed = other->GetFirstLink()->GetBeginNode();
-  new BoolLink(absorbed, new Node(5, 5), &engine);  // a third link at the absorbed node
+  new BoolLink(absorbed, new Node(5, 5));  // a third link at the absorbed node
   BoolLink* third = absorbed->GetLinkList()->headitem();
   other->AddLink(third);
   EXPECT_EQ(keep->Merge(absorbed), 3);
