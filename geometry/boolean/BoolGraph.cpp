@@ -554,7 +554,12 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
     for (walk.tohead(); !walk.hitroot(); walk++) order.push_back(walk.node());
   }
   IScanBeam beam(m_engine);
-  if (kind == LINKHOLES) beam.IndexNodes(m_links);
+  if (kind == LINKHOLES) {
+    beam.IndexNodes(m_links);
+    // The index is made: the room its making left goes back before the scan's records and
+    // hole links are made, which seldom fit it.
+    BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
+  }
   int found = 0;
   size_t ahead = 0;
   // The scan at a node reads every link there (those that end there too) and their far nodes:

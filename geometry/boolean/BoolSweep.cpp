@@ -403,8 +403,9 @@ class BoolSweep::Sweep {
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
   // rank: of each kept piece, the rank of its merged begin node's place (X ascending, Y
-  // descending; one place, one rank).
-  void Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const;
+  // descending; one place, one rank). Both arrays give their room back while the pieces are
+  // ordered; `kept` is filled again in the new order.
+  void Order(std::vector<uint32_t>& kept, std::vector<uint32_t> rank) const;
   // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
   void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
     constexpr size_t kAhead = 8;
@@ -1723,10 +1724,15 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
 // Each kept node's pieces in the order of its link list (its merged spots in scan order); the
 // kept nodes come back in `keepers`.
 BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& keepers) {
-  struct At {
-    uint32_t spot, piece;
+  // By kept spot (counted into place), then by spot in scan order within each. An entry is a
+  // piece's number and, in its low bit, the end of it at the spot (1: its `to`).
+  if (m_pieces.Size() >= (uint32_t{1} << 31))
+    throw Bool_Engine_Error("too many pieces", "Error", 9, 0);
+  auto piece = [](uint32_t at) { return at >> 1; };
+  auto spot = [this](uint32_t at) {
+    const Piece& p = m_pieces[at >> 1];
+    return at & 1 ? p.to : p.from;
   };
-  // By kept spot (counted into place), then by spot in scan order within each.
   std::vector<uint32_t> start(m_spots.Size() + 1, 0);
   for (size_t i = 0; i < m_kept.size(); i++) {
     FetchAhead(m_kept, i);
@@ -1734,13 +1740,13 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
   }
   for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
-  std::vector<At> at(2 * m_kept.size());
+  std::vector<uint32_t> at(2 * m_kept.size());
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
   for (size_t i = 0; i < m_kept.size(); i++) {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
-    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
-      at[fill[m_spots[spot].keeper]++] = {spot, id};
+    at[fill[m_spots[m_pieces[id].from].keeper]++] = 2 * id;
+    at[fill[m_spots[m_pieces[id].to].keeper]++] = 2 * id + 1;
   }
   std::vector<uint32_t>().swap(fill);
   // The arrays that stay take their size at once, without the spare room of growing.
@@ -1751,31 +1757,38 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   lists.start.reserve(nodes + 1);
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
-  // The pieces and spots of the next few kept spots are fetched while one is ordered.
-  size_t fetched = 0;
+  // The pieces of the next few kept spots are fetched while one is ordered, and the spots of
+  // the nearer ones, whose pieces have arrived by then.
+  size_t fetched = 0, spotsFetched = 0;
   auto fetchTo = [&](size_t end) {
-    for (end = std::min(end, at.size()); fetched < end; fetched++) {
-      __builtin_prefetch(&m_pieces[at[fetched].piece]);
-      __builtin_prefetch(&m_spots[at[fetched].spot]);
-    }
+    for (size_t near = std::min(end, at.size()); spotsFetched < near; spotsFetched++)
+      __builtin_prefetch(&m_spots[spot(at[spotsFetched])]);
+    for (end = std::min(end + 16, at.size()); fetched < end; fetched++)
+      __builtin_prefetch(&m_pieces[piece(at[fetched])]);
   };
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
     if (start[k] == start[k + 1]) continue;
     fetchTo(start[k + 1] + 16);
     keepers.push_back(k);
     auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
-    std::sort(first, last, [this](const At& p, const At& q) {
-      return p.spot != q.spot ? Later(q.spot, p.spot) : p.piece < q.piece;
+    std::sort(first, last, [&](uint32_t p, uint32_t q) {
+      uint32_t ps = spot(p), qs = spot(q);
+      return ps != qs ? Later(qs, ps) : piece(p) < piece(q);
     });
     for (auto i = first; i != last;) {
       auto j = i;
+      uint32_t here = spot(*i);
       pieces.clear();
-      for (; j != last && j->spot == i->spot; ++j) pieces.push_back(j->piece);
-      NodeOrder(i->spot, pieces, lists.pieces);
+      for (; j != last && spot(*j) == here; ++j) pieces.push_back(piece(*j));
+      NodeOrder(here, pieces, lists.pieces);
       i = j;
     }
     lists.start.push_back(static_cast<uint32_t>(lists.pieces.size()));
   }
+  // The merge check's arrays that come next seldom fit the room these leave.
+  std::vector<uint32_t>().swap(at);
+  std::vector<uint32_t>().swap(start);
+  BoolArena::GiveBackHeap(m_kept.size());
   return lists;
 }
 
@@ -2141,7 +2154,7 @@ void BoolSweep::Sweep::ReleaseState() {
 
 // The begin-node order the separate passes leave: by the merged node, then by the node before
 // the merge, then pieces of later splits first and the links' first pieces last.
-void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint32_t>& rank) const {
+void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, std::vector<uint32_t> rank) const {
   struct Key {
     uint32_t node;  // the rank of the merged begin node's place
     uint32_t id;
@@ -2149,6 +2162,8 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint
   std::vector<Key> keys;
   keys.reserve(kept.size());
   for (size_t i = 0; i < kept.size(); i++) keys.push_back({rank[i], kept[i]});
+  std::vector<uint32_t>().swap(rank);
+  std::vector<uint32_t>().swap(kept);
   std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
     return k.node != l.node ? k.node < l.node : k.id < l.id;
   });
@@ -2182,6 +2197,7 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, const std::vector<uint
       for (size_t m = k; m > i && later(keys[m - 1].id, keys[m].id); m--) std::swap(keys[m - 1], keys[m]);
     i = j;
   }
+  kept.resize(keys.size());
   for (size_t i = 0; i < keys.size(); i++) kept[i] = keys[i].id;
 }
 
@@ -2254,10 +2270,12 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       return m_keepFor == BOOL_NON ||
              BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8);
     };
+    // Every piece of the pool, in use or not: a piece whose `newer` names a link is one that
+    // makes it, so that the pieces making links are found again from the pool.
+    for (uint32_t id = 0; id < m_pieces.Size(); id++) m_pieces[id].newer = kNone;
     size_t making = 0;
     for (size_t i = 0; i < m_kept.size(); i++) {
       FetchAhead(m_kept, i);
-      m_pieces[m_kept[i]].newer = kNone;
       if (makes(m_kept[i])) making++;
     }
     kept.reserve(making);
@@ -2286,6 +2304,8 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       made.push_back({.plan = {place(BeginSpot(p)), place(EndSpot(p)), p.edge,
                                SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing}});
     }
+    // The pieces that make links are found again from the pool once the places are ranked.
+    std::vector<uint32_t>().swap(kept);
     // Each array of the plan that goes gives its room back before the next one is made.
     BoolArena::GiveBackHeap(made.size());
     // Each node takes its links from the last of its list to the first: every link is in the
@@ -2322,17 +2342,22 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       }
       std::vector<uint32_t>().swap(byPlace);
       BoolArena::GiveBackHeap(made.size());
-      std::vector<uint32_t> keptRank(kept.size());
-      for (size_t i = 0; i < kept.size(); i++)
+      std::vector<uint32_t> keptRank(made.size());
+      for (size_t i = 0; i < made.size(); i++)
         keptRank[i] = static_cast<uint32_t>(places[made[i].plan.begin].first);
       std::vector<std::pair<int64_t, int64_t>>().swap(places);
       BoolArena::GiveBackHeap(made.size());
-      Order(kept, keptRank);
+      kept.resize(made.size());
+      for (uint32_t id = 0; id < m_pieces.Size(); id++)
+        if (uint32_t m = m_pieces[id].newer; m != kNone) kept[m] = id;
+      Order(kept, std::move(keptRank));
     }
     BoolArena::GiveBackHeap(made.size());
-    order.reserve(kept.size());
-    for (uint32_t id : kept) order.push_back(m_pieces[id].newer);
-    std::vector<uint32_t>().swap(kept);
+    // The links' order in place of their pieces: the pieces are read no more and go before
+    // the places are taken again.
+    for (uint32_t& id : kept) id = m_pieces[id].newer;
+    order = std::move(kept);
+    m_pieces.Clear();
     takePlaces();
   }
   std::vector<uint32_t>().swap(kept);
