@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/dialogs/KeyedDialogFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MessageBox.h"
@@ -24,23 +25,8 @@ namespace {
 
 std::wstring LS(int id) { return PegTextThing::LookupString(id); }
 
-class UtilityDialogs : public WidgetFixture {
+class UtilityDialogs : public KeyedDialogFixture {
  protected:
-  void SetUp() override {
-    WidgetFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    root = new MainWindow(0, 0);
-    g_MainFrame.SetMainWindow(root);
-  }
-  void TearDown() override {
-    g_MainFrame.SetMainWindow(nullptr);
-    delete root;
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    WidgetFixture::TearDown();
-  }
-  static void Queue(const std::vector<int>& keys) {
-    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
-  }
   // Keys that empty the field with the focus and type the text; null leaves the field as it is.
   static std::vector<int> Retype(const char* text) {
     std::vector<int> keys;
@@ -72,7 +58,6 @@ class UtilityDialogs : public WidgetFixture {
     SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
     ASSERT_TRUE(SetLocalTime(&t));
   }
-  MainWindow* root = nullptr;
 };
 
 TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
@@ -87,10 +72,10 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
     std::vector<int> afterRefusal = {};
   } cases[] = {
       {"unchanged", "FOR", {KEY_F9}, 0, ID_OK, "FOR", 77},
-      {"line only", "FOR", [] { auto k = Retype(""); k.push_back(KEY_ENTER); for (int c : {'1', '2', '0'}) k.push_back(c); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "", 120},
-      {"capitals", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "ABC", 77},
-      {"case kept", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0x800, ID_OK, "abc", 77},
-      {"one blank", "OLD", [] { auto k = Retype(" "); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "OLD", 77},
+      {"line only", "FOR", Then(Retype(""), {KEY_ENTER, '1', '2', '0', KEY_F9}), 0, ID_OK, "", 120},
+      {"capitals", "", Then(Retype("abc"), {KEY_F9}), 0, ID_OK, "ABC", 77},
+      {"case kept", "", Then(Retype("abc"), {KEY_F9}), 0x800, ID_OK, "abc", 77},
+      {"one blank", "OLD", Then(Retype(" "), {KEY_F9}), 0, ID_OK, "OLD", 77},
       {"12.9", "OLD", {KEY_ENTER, '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", 12},
       // Regression: letters were read as line 0, a number past the integers as their end. Now
       // the refusal is shown and the dialog stays open on the Line field.
@@ -99,7 +84,7 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
       {"-12.9", "OLD", {KEY_ENTER, ' ', '-', '1', '2', '.', '9', KEY_F9}, 0, ID_CANCEL, "OLD", 77, {KEY_ESC}},
       {"huge", "OLD", {KEY_ENTER, '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', KEY_F9}, 0, ID_CANCEL, "OLD",
        77, {KEY_ESC}},
-      {"Esc in String", "OLD", [] { auto k = Retype("new"); k.push_back(KEY_ESC); return k; }(), 0, ID_CANCEL, "OLD", 77},
+      {"Esc in String", "OLD", Then(Retype("new"), {KEY_ESC}), 0, ID_CANCEL, "OLD", 77},
       {"Esc in Line", "OLD", {KEY_ENTER, '5', KEY_ESC}, 0, ID_CANCEL, "OLD", 77},
   };
   for (const auto& c : cases) {
