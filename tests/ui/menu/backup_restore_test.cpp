@@ -42,6 +42,11 @@ class BackupRestore : public MenuFixture {
     return std::system(cmd.c_str()) == 0;
   }
   bool Exists(const char* path) { return MainFrame::FileExists(path); }
+  // "Restore all" from C: with the options chosen.
+  void RestoreAllFromC(const RestoreOptions& options) {
+    menu->GetRestoreOptions() = options;
+    Post(menu::MSG_RESTORE_ALL_C);
+  }
 };
 
 TEST_F(BackupRestore, BackupPlcInCEmptiesThePlcBackupButNotItsPictures) {
@@ -102,13 +107,7 @@ TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
   WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
   WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
   WriteBytes("C:\\PAR\\XORGPAR.TXT", "another origins");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{};
-  o.EraseFirst = 1;
-  o.OriginsTable = 1;
-  o.Plc = 0;
-  o.CncParameters = 0;
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC({.EraseFirst = 1, .OriginsTable = 1, .Plc = 0, .CncParameters = 0});
   EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "saved origins");
   EXPECT_FALSE(Exists("C:\\PAR\\XORGPAR.TXT"));
   EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
@@ -122,19 +121,11 @@ TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
 TEST_F(BackupRestore, RestoreAllErasesThePlcFolderOnlyWhenThePlcIsRestored) {
   WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
   WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{};
-  o.EraseFirst = 1;
-  o.Plc = 0;
-  o.CncParameters = 1;
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC({.EraseFirst = 1, .Plc = 0, .CncParameters = 1});
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
   EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
   EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\D1.TXT"), "drive");  // its backup holds nothing to put back
-  o = RestoreOptions{};
-  o.Plc = 1;
-  o.CncParameters = 0;
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC({.Plc = 1, .CncParameters = 0});
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
 }
 
@@ -221,9 +212,7 @@ TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
   WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
   WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
   WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{0, 1, 0, 0, 0, 0};
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC(RestoreOptions{0, 1, 0, 0, 0, 0});
   EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "saved bin");
   EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
   EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
@@ -231,8 +220,7 @@ TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
 
   // Erase with everything but the .BIN files: the .BIN files stay and are not replaced.
   WriteBytes("C:\\PAR\\CHCONF.BIN", "live bin");
-  o = RestoreOptions{1, 0, 1, 0, 1, 1};
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC(RestoreOptions{1, 0, 1, 0, 1, 1});
   EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "live bin");
   EXPECT_EQ(Bytes("C:\\PAR\\CH1CHCONF.BIN"), "live bin 1");
   EXPECT_EQ(Bytes("C:\\PLC\\CHCONF.BIN"), "live plc bin");
