@@ -17,9 +17,7 @@
 #include "commissioning/tuning/ReportTuningWindow.h"
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "commissioning/warmup/WarmUpScreen.h"
-#include "tests/app/RunningMachine.h"
-#include "ui/dialogs/MessageBox.h"
-#include "ui/frame/ScreenRegistry.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -27,80 +25,12 @@
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr int kSpindle = 3;        // C, station 4
 constexpr int kStationX = 1;
-constexpr uint16_t kScanEsc = 0x01, kScanEnter = 0x1C, kScanF9 = 0x43;
 
-void Scan(uint16_t code) {
-  krn::InjectKey(code, true, 0);
-  krn::InjectKey(code, false, 0);
-}
-
-// The window in front of the GUI (a modal dialog or box), as T; null when another is.
-template <class T>
-T* Front() {
-  T* front = nullptr;
-  RunningMachine::OnGuiThread([&] { front = dynamic_cast<T*>(PegThing::Presentation()->First()); });
-  return front;
-}
-template <class T>
-bool WaitFront(double seconds = 20.0) {
-  return RunningMachine::WaitFor([] { return Front<T>() != nullptr; }, seconds);
-}
-template <class T>
-T* Current() {
-  T* s = nullptr;
-  RunningMachine::OnGuiThread([&] { s = dynamic_cast<T*>(g_MainFrame.GetCurrentScreen()); });
-  return s;
-}
-
-// The text of the message box in front, which the confirm key then closes; empty with none.
-std::wstring AnswerBox() {
-  if (!WaitFront<MessageBox>()) return L"";
-  std::wstring text;
-  RunningMachine::OnGuiThread([&] {
-    if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
-  });
-  Scan(kScanF9);
-  RunningMachine::WaitFor([] { return Front<MessageBox>() == nullptr; }, 10.0);
-  return text;
-}
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-
-template <class T>
-std::wstring Shown(const T* t) {
-  const PEGCHAR* text = t ? t->DataGet() : nullptr;
-  return text ? text : L"";
-}
-
-void RecoverFromEmergency() {
-  Machine().Sim().SetEmergencyChain(true);
-  ASSERT_TRUE(RunningMachine::WaitFor([] {
-    return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
-  })) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
-}
-
-// Opens a screen kind from the GUI thread, as the main menu's key would.
-template <class T>
-T* OpenScreen(const char* id, const ScreenArgs& args = ScreenArgs{}) {
-  T* s = nullptr;
-  RunningMachine::OnGuiThread([&] { s = dynamic_cast<T*>(screens::Open(id, args)); });
-  return s;
-}
-
-class E2eCommissioning : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+class E2eCommissioning : public MachineUpTest {};
 
 // ---- Drive parameters ----------------------------------------------------------------------------
 
@@ -182,7 +112,7 @@ TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
             std::wstring::npos);
   Scan(kScanEsc);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return MlinkAxisTestScreen::GetInstanceCount() == 0; }, 10.0));
-  RecoverFromEmergency();
+  ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
 }
 
 // ---- Spindle warm-up -----------------------------------------------------------------------------
@@ -384,7 +314,7 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   report = TakeReport();
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - emergency: C: A011 - Following Error") << Narrow(report.line);
   Scan(kScanEsc);  // the settings screen closes
-  RecoverFromEmergency();
+  ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
 }
 
 }  // namespace

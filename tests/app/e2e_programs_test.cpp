@@ -12,15 +12,12 @@
 
 #include "core/GENM_Module.h"
 #include "motion/AxisHoming.h"
-#include "tests/app/RunningMachine.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
-#include "ui/dialogs/ConfirmDialog.h"
-#include "ui/manual/ManualScreen.h"
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr int kAxes = 3;  // X, Y, Z; the spindle is machine axis 3
 constexpr double kInPosition = 0.05;  // the drives' in-position band (AXIS 18), mm
@@ -146,13 +143,7 @@ void ExpectInsideSoftLimits(const RunRecord& r) {
   }
 }
 
-class E2ePrograms : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+class E2ePrograms : public MachineUpTest {};
 
 // The homing of all axes from the main menu's key 1 "Reset|Axes|(Home)", confirmed with the
 // confirm key (F9), staying on the top menu as an operator does: M18 on ISO 1 for each axis of
@@ -160,23 +151,8 @@ class E2ePrograms : public ::testing::Test {
 // manual screen.
 TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
-  RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor(
-      [] {
-        bool asking = false;
-        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
-        return asking;
-      },
-      10.0));
-  krn::InjectKey(0x43, true, 0);  // F9: the confirm key
-  krn::InjectKey(0x43, false, 0);
-  ASSERT_TRUE(RunningMachine::WaitFor(
-      [] {
-        bool asking = true;
-        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
-        return !asking;
-      },
-      10.0));
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<ConfirmDialog>(); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -194,13 +170,7 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   // with Esc and is back at the main menu.
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
-  // Esc again while the screen is still busy with what it was doing.
-  for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {
-    krn::InjectKey(0x01, true, 0);  // Esc
-    krn::InjectKey(0x01, false, 0);
-    RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
-  }
-  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  ASSERT_TRUE(EscapeManualScreen()) << ManualScreen::GetInstanceCount();
   EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
 }
