@@ -17,7 +17,7 @@
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/widgets/EditField.h"
@@ -26,12 +26,9 @@ namespace {
 
 constexpr double kRadius = 10.0;
 
-class CircleTest : public ScreenFixture {
+class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::Ready());
+  void SetUpBench() override {
     for (int a = 0; a < 2; ++a) {
       g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
       g_CNC.SetParam(PAR_AXIS, a, 58, 12000.0);

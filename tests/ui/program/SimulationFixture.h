@@ -3,6 +3,9 @@
 // (mode 2) on records put into the graphic channel, and a probe into the screen's views.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -286,6 +289,12 @@ class SimulationFixture : public ScreenFixture, public FrameReads {
     }
     Drawn(s);
     return s;
+  }
+  // The records anew: a rapid to the origin, then straight feed moves to each (x, y).
+  static void FeedLinesFromOrigin(std::initializer_list<std::pair<double, double>> ends) {
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    for (const auto& [x, y] : ends) AddRecord(1, x, y);
   }
   static void AddRecord(int kind, double x, double y, double z = 0, double cx = 0, double cy = 0,
                         uint8_t flags = 0x02, int plane1 = 0, int plane2 = 1) {
