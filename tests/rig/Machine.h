@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CNC.h"
@@ -130,6 +132,10 @@ struct IsoTools {
   }
 
   static void SetGen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
+  // General parameters, a number and its value a row.
+  static void SetGens(std::initializer_list<std::pair<int, double>> values) {
+    for (const auto& [n, v] : values) SetGen(n, v);
+  }
   static void SetAxis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
 
   // A channel initialised without its thread.

@@ -107,6 +107,22 @@ class IsoEditor : public ScreenFixture {
     PegThing* focus = Pm()->GetInputFocus();
     EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
   }
+  // The key (with its modifiers) and, while the window it opens is in front, the editor closed
+  // behind it and `finish` given the window to queue what ends it: the window, as Describe names it.
+  std::wstring CloseBehindTheWindowOf(IsoEditorScreen* e, int key, int32_t modifiers,
+                                      const std::function<void(PegThing*)>& finish) {
+    std::wstring shown;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = Describe(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+      finish(front);
+    });
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), modifiers));
+    during.Queue();
+    Run();
+    return shown;
+  }
   IsoEditorScreen* OpenWith(const char* path, const std::string& bytes) {
     WriteBytes(path, bytes);
     std::wstring wide(path, path + std::strlen(path));
@@ -967,18 +983,12 @@ TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
     IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\n\nM30\n");
     ASSERT_NE(e, nullptr);
     Key(gui::KEY_DOWN);
-    std::wstring shown;
-    Probe during([&] {
-      PegThing* front = FrontWindow();
-      shown = Describe(front);
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
-      // The frame hands the focus back as the editor goes: the window is cancelled by message.
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
-    });
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), c.modifiers));
-    during.Queue();
-    Run();
-    EXPECT_EQ(shown, c.window);
+    // The frame hands the focus back as the editor goes: the window is cancelled by message.
+    EXPECT_EQ(CloseBehindTheWindowOf(e, c.key, c.modifiers,
+                                     [](PegThing* front) {
+                                       PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+                                     }),
+              c.window);
     ExpectBackAtMenu(menu);
   }
 }
@@ -1028,15 +1038,7 @@ TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
       c.finish(w);
       Run();
     } else {
-      Probe during([&] {
-        PegThing* front = FrontWindow();
-        shown = Describe(front);
-        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
-        c.finish(front);
-      });
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), 0));
-      during.Queue();
-      Run();
+      shown = CloseBehindTheWindowOf(e, c.key, 0, c.finish);
     }
     EXPECT_EQ(shown, c.window);
     ExpectBackAtMenu(menu);
