@@ -238,6 +238,14 @@ class E2eAutotune : public E2eCommissioning {
     RunningMachine::WaitFor([&] { return (t = Current<OscilloscopeScreen>()) != nullptr; }, 10.0);
     return t;
   }
+  // The settings for C with the starting gain, and soft key 2 there: the tuning screen that
+  // runs, null when either screen did not come.
+  OscilloscopeScreen* StartTuning(const wchar_t* kv, AutotuneSettingsScreen** settings) {
+    *settings = Settings(kv);
+    if (!*settings) return nullptr;
+    RunningMachine::SoftKey(2);
+    return Tuning();
+  }
   // Until the run has started (the status leaves its first -1: busy, then each phase for seconds)
   // and ended, its recording read out.
   static bool RunEnded(OscilloscopeScreen* t, double seconds) {
@@ -256,10 +264,8 @@ class E2eAutotune : public E2eCommissioning {
 // With a starting gain for its speed drive (a full reference of 3000 rpm: a gain of 40 closes the
 // loop at 22 /s) the spindle C is tuned: every phase runs and the report shows the results.
 TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
-  AutotuneSettingsScreen* s = Settings(L"40");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  OscilloscopeScreen* t = Tuning();
+  AutotuneSettingsScreen* s = nullptr;
+  OscilloscopeScreen* t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunEnded(t, 240.0)) << RunningMachine::EmergencyState();
   int32_t status = 0;
@@ -286,10 +292,8 @@ TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
 // drive (the default 500: the loop runs away into "A011 - Following Error"): each report says how
 // the run ended and offers the gains in force to write.
 TEST_F(E2eAutotune, AbortedRunsReportWhy) {
-  AutotuneSettingsScreen* s = Settings(L"40");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  OscilloscopeScreen* t = Tuning();
+  AutotuneSettingsScreen* s = nullptr;
+  OscilloscopeScreen* t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunningMachine::WaitFor([&] {
     int32_t phase = 0;
@@ -303,10 +307,7 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - stopped by the operator");
   EXPECT_EQ(report.edit[0], L"40");  // the gain in force, not what the run had got to
 
-  s = Settings(L"500");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  t = Tuning();
+  t = StartTuning(L"500", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunEnded(t, 120.0));
   EXPECT_TRUE(RunningMachine::Emergency());
