@@ -300,9 +300,7 @@ TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
   ASSERT_EQ(WritePitchErrorFile("C:\\PAR\\0AXEPERR.TXT", kept), PitchFileResult::kWritten);
   uint8_t flag = 1;
   auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
-  Root()->Add(table);
-  g_MainFrame.SetCurrentScreen(table);
-  Run();
+  ShowAsCurrent(table);
   table->KillTimer(34);
   ASSERT_EQ(table->Points().size(), 2u);
   Dialogs dialogs;
@@ -364,9 +362,7 @@ TEST_F(AutoMapping, ThreeBidirectionalTestsHandThePointsOfTheLastReturnPassToThe
   g_CNC.Plc().SetFlagBit(1, 0, 1);  // the axes are referenced
   uint8_t flag = 1;
   auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
-  Root()->Add(table);
-  g_MainFrame.SetCurrentScreen(table);
-  Run();
+  ShowAsCurrent(table);
   table->KillTimer(34);
   bool started = false;
   Probe drive([&] {

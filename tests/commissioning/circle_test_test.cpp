@@ -376,9 +376,7 @@ TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
 // Soft key 7 of the manual axis test: the settings go back only when confirmed.
 TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirmed) {
   auto* screen = new ManualTestScreen(0, 35, Root());
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   screen->KillTimer(17);
   auto edit = [&](bool confirm) {
     Probe probe([&, confirm] {
@@ -412,9 +410,7 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
 // the dead screen (they were written after free), and the dialog ends.
 TEST_F(CircleTest, TheSettingsConfirmedAfterTheirScreensCloseWriteNothingIntoIt) {
   auto* screen = new ManualTestScreen(0, 35, Root());
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   screen->KillTimer(17);
   bool shown = false;
   Probe probe([&] {

@@ -456,9 +456,7 @@ TEST_F(OscilloscopeTest, TheTuningScreenRefusesTheMenuKeysAndASecondStart) {
   settings.acceleration = 500.0;
   MachineOn();
   screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings);
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   // The first pass starts the run by itself.
   ASSERT_GE(Pump([&] { Run(); return screen->GetRun()->IsRunning(); }, 1000, {"Oscilloscope", "AUTOTUNING"}), 0);
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Tuning);

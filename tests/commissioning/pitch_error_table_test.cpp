@@ -31,9 +31,7 @@ class PitchTable : public BenchScreenFixture<BenchAxes::kChannelMode> {
   }
   void Open(int axis) {
     screen = new ScrewMappingTableScreen(0, 35, axis, &openFlag, Root());
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);
-    Run();
+    ShowAsCurrent(screen);
     screen->KillTimer(34);
   }
   void Press(int code) {

@@ -100,6 +100,13 @@ struct ScreenTools {
   static PegPresentationManager* Pm() { return PegThing::Presentation(); }
   static MainWindow* Root() { return g_MainFrame.GetMainWindow(); }
   static int Run() { return gui::RunPending(); }
+  // A screen in the root window as its opener shows it: the frame's current screen, and its first
+  // messages run.
+  static void ShowAsCurrent(PegThing* screen) {
+    Root()->Add(screen);
+    g_MainFrame.SetCurrentScreen(screen);
+    Run();
+  }
   // A key message for the input focus, as the keyboard sends it, and everything it leads to.
   static void Key(int code, int32_t modifiers = 0) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(code), modifiers));

@@ -127,9 +127,7 @@ class ManualFixture : public ScreenFixture {
     m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop,
                                 ControllerScreenMachine());
     if (before) before(m_Screen);
-    Root()->Add(m_Screen);
-    g_MainFrame.SetCurrentScreen(m_Screen);  // as its openers do
-    Run();
+    ShowAsCurrent(m_Screen);  // as its openers do
     return m_Screen;
   }
 

@@ -89,9 +89,7 @@ class WizardFrame : public MenuFixture {
   }
   ParameterEditorScreen* OpenOver(ParamStore& store, int32_t fresh = 0) {
     auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, ControllerScreenMachine(), store);
-    Root()->Add(w);
-    g_MainFrame.SetCurrentScreen(w);
-    Run();
+    ShowAsCurrent(w);
     return w;
   }
   static WizardFeedbackDataPage* Feedback(ParameterEditorScreen* w, int32_t slot) {

@@ -39,9 +39,7 @@ class ToolTable : public ScreenFixture {
 
   ToolTableScreen* Open() {
     auto* s = new ToolTableScreen(0, 35, Root(), ControllerScreenMachine());
-    Root()->Add(s);
-    g_MainFrame.SetCurrentScreen(s);
-    Run();
+    ShowAsCurrent(s);
     return s;
   }
   // Opened as the main menu opens it, through the screen registry.

@@ -58,6 +58,20 @@ class UtilityDialogs : public KeyedDialogFixture {
     SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
     ASSERT_TRUE(SetLocalTime(&t));
   }
+  // The date (mode 0) or time (mode 1) dialog on 15 June 2030, 12:34:56.
+  static DateTimeDialog* OpenDateTime(int mode) {
+    SetNow(2030, 6, 15, 12, 34, 56);
+    return new DateTimeDialog(200, 175, mode, nullptr);
+  }
+  // The dialog run on the three fields' keys; the box they open is noted in `box` and answered,
+  // and when `refused` Esc then leaves the dialog.
+  static SIGNED RunOnFields(DateTimeDialog* dialog, const char* top, const char* middle, const char* bottom,
+                            bool refused, BoxWatch& box) {
+    if (refused) box.after = {KEY_ESC};
+    Queue(Fields(top, middle, bottom));
+    box.Queue();
+    return dialog->Execute();
+  }
 };
 
 TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
@@ -158,16 +172,12 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
       {"29", "2", "2031", ID_CANCEL, 2030, 6, 15, LS(374) + L" "},
   };
   for (const auto& c : cases) {
-    SetNow(2030, 6, 15, 12, 34, 56);
-    auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+    auto* dialog = OpenDateTime(0);
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"15");
     EXPECT_STREQ(DialogProbe::GetBottomField(dialog)->DataGet(), L"2030");
     BoxWatch box;
     const bool refused = c.box.find(L"Value not valid!") == 0;
-    if (refused) box.after = {KEY_ESC};
-    Queue(Fields(c.day, c.month, c.year));
-    box.Queue();
-    EXPECT_EQ(dialog->Execute(), c.result) << c.day;
+    EXPECT_EQ(RunOnFields(dialog, c.day, c.month, c.year, refused, box), c.result) << c.day;
     SYSTEMTIME t = Now();
     EXPECT_EQ(t.wYear, c.y) << c.day;
     EXPECT_EQ(t.wMonth, c.m) << c.day;
@@ -195,16 +205,12 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
       {"23", "59", "59", ID_OK, 23, 59, 59},
   };
   for (const auto& c : cases) {
-    SetNow(2030, 6, 15, 12, 34, 56);
-    auto* dialog = new DateTimeDialog(200, 175, 1, nullptr);
+    auto* dialog = OpenDateTime(1);
     EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3586));
     EXPECT_STREQ(DialogProbe::GetTopLabel(dialog)->DataGet(), PegTextThing::LookupString(3158));
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"12");
     BoxWatch box;
-    if (!c.box.empty()) box.after = {KEY_ESC};
-    Queue(Fields(c.hour, c.minute, c.second));
-    box.Queue();
-    EXPECT_EQ(dialog->Execute(), c.result) << c.hour;
+    EXPECT_EQ(RunOnFields(dialog, c.hour, c.minute, c.second, !c.box.empty(), box), c.result) << c.hour;
     EXPECT_EQ(box.text, c.box) << c.hour;
     SYSTEMTIME t = Now();
     EXPECT_EQ(t.wHour, c.h) << c.hour;
@@ -217,8 +223,7 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
 // Regression: confirming the date set the time of day back to when the dialog opened, and the
 // time dialog the date likewise.
 TEST_F(UtilityDialogs, ConfirmationChangesOnlyTheEditedHalfOfTheClock) {
-  SetNow(2030, 6, 15, 12, 34, 56);
-  auto* date = new DateTimeDialog(200, 175, 0, nullptr);
+  auto* date = OpenDateTime(0);
   krn::AdvanceTimeUs(3ull * 3600 * 1'000'000);  // three hours with the dialog open
   Queue(Fields("16", nullptr, nullptr));
   EXPECT_EQ(date->Execute(), ID_OK);
@@ -240,8 +245,7 @@ TEST_F(UtilityDialogs, ConfirmationChangesOnlyTheEditedHalfOfTheClock) {
 }
 
 TEST_F(UtilityDialogs, DateEscAndOtherModesLeaveTheClock) {
-  SetNow(2030, 6, 15, 12, 34, 56);
-  auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+  auto* dialog = OpenDateTime(0);
   EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3581));
   Queue({KEY_BACKSPACE, KEY_BACKSPACE, '1', KEY_ENTER, KEY_ESC});
   EXPECT_EQ(dialog->Execute(), ID_CANCEL);
