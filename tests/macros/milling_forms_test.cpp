@@ -22,9 +22,8 @@ TEST_F(MillingForms, CountsHeadingsAndLines) {
                {188, 20, 5, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
-    auto f = Form(c.g);
+    auto f = OnePageForm(c.g);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->pageCount, 1);
     EXPECT_EQ(f->editCount[0], c.fields);
     EXPECT_EQ(f->dialCount[0], c.dials);
     EXPECT_EQ(f->captionCount[0], c.fields + (c.rough < 0 ? 0 : 2));
