@@ -102,11 +102,17 @@ class IsoGeneratorTest : public ScreenFixture {
     return raw;
   }
 
-  // A line (0,0)-(10,0) that starts the contour, then a clockwise half circle to (20,0).
-  static CadProfile& LineAndArc(CadPiece& piece, const char* name, int32_t id) {
+  // A new profile of the piece, selected, on a node of its own.
+  static CadProfile& SelectedProfile(CadPiece& piece, const char* name, int32_t id) {
     CadProfile& p = *piece.NewProfile(name, id);
     p.SetSelected(1);
     piece.NewNode(id, false);
+    return p;
+  }
+
+  // A line (0,0)-(10,0) that starts the contour, then a clockwise half circle to (20,0).
+  static CadProfile& LineAndArc(CadPiece& piece, const char* name, int32_t id) {
+    CadProfile& p = SelectedProfile(piece, name, id);
     End(p, 1000 + id, kLine, 0, 0, 10, 0)->SetIsStartProfile(1);
     CadElement* arc = End(p, 2000 + id, kArc, 10, 0, 20, 0);
     arc->SetXC(15, 1);
@@ -173,9 +179,7 @@ TEST_F(IsoGeneratorTest, SeveralProfilesCirclesAndRelativeCentres) {
   g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, gen::kIsoCadRelativeCentres);
   CadPiece piece;
   LineAndArc(piece, "A", 0);
-  CadProfile& circle = *piece.NewProfile("Hole", 1);
-  circle.SetSelected(1);
-  piece.NewNode(1, false);
+  CadProfile& circle = SelectedProfile(piece, "Hole", 1);
   CadElement* c = End(circle, 5, kArc, 15, 0, 15, 0);
   c->SetXC(10, 1);
   c->SetYC(0, 1);
@@ -270,9 +274,7 @@ TEST_F(IsoGeneratorTest, SavedProgramBrokenOffLeavesTheOldProgramOrTheNewOne) {
 
 TEST_F(IsoGeneratorTest, ZeroLengthStartElementStillApproaches) {
   CadPiece piece;
-  CadProfile& p = *piece.NewProfile("Z", 0);
-  p.SetSelected(1);
-  piece.NewNode(0, false);
+  CadProfile& p = SelectedProfile(piece, "Z", 0);
   End(p, 1, kLine, 3, 4, 3, 4)->SetIsStartProfile(1);
   End(p, 2, kLine, 3, 4, 9, 4);
   CadIsoGenerator gen(piece, cad_test::Engine());
@@ -357,9 +359,7 @@ TEST_F(IsoGeneratorTest, PieceNameMustBeOnePlainFolder) {
 // program the machine refuses a line of is never saved.
 TEST_F(IsoGeneratorTest, LinesGoToTheMachineInItsPlane) {
   CadPiece piece;
-  CadProfile& p = *piece.NewProfile("Shaft", 0);
-  p.SetSelected(1);
-  piece.NewNode(0, false);
+  CadProfile& p = SelectedProfile(piece, "Shaft", 0);
   End(p, 1, kLine, 0, 0, 10, 5)->SetIsStartProfile(1);
   CadElement* arc = End(p, 2, kArc, 10, 5, 20, 5);
   arc->SetXC(15, 1);
