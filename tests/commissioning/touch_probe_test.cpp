@@ -36,14 +36,8 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
     SetGen(178, 600);  // search speed
     SetGen(179, 60);   // touch speed
     for (int a = 0; a < 3; ++a) {
-      SetAxis(a, 17, 1e6);
-      SetAxis(a, 18, 0.01);
-      SetAxis(a, 92, 1);
-      SetAxis(a, 30, 100);
-      SetAxis(a, 33, 50);   // search travel
-      SetAxis(a, 130, 0.5);
-      SetAxis(a, 131, 0.3);
-      SetAxis(a, 58, 6000);
+      // AXIS 33: the search travel.
+      SetAxisValues(a, {{17, 1e6}, {18, 0.01}, {92, 1}, {30, 100}, {33, 50}, {130, 0.5}, {131, 0.3}, {58, 6000}});
       bench.Follow(a);
     }
     // ISO 1 on its axes as the start-up opens it (the channel's jog keys name its own axes).

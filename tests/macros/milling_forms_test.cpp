@@ -25,8 +25,8 @@ TEST_F(MillingForms, CountsHeadingsAndLines) {
     auto f = OnePageForm(c.g);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->editCount[0], c.fields);
-    EXPECT_EQ(f->dialCount[0], c.dials);
     EXPECT_EQ(f->captionCount[0], c.fields + (c.rough < 0 ? 0 : 2));
+    EXPECT_EQ(f->dialCount[0], c.dials);
     EXPECT_EQ(f->lineCount[0], c.rough < 0 ? 0 : 2);
     if (c.rough < 0) continue;
     EXPECT_EQ(Caption(*f, c.rough), L"Rough machining");

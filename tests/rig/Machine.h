@@ -137,6 +137,10 @@ struct IsoTools {
     for (const auto& [n, v] : values) SetGen(n, v);
   }
   static void SetAxis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
+  // Parameters of axis a, a number and its value a row.
+  static void SetAxisValues(int a, std::initializer_list<std::pair<int, double>> values) {
+    for (const auto& [n, v] : values) SetAxis(a, n, v);
+  }
 
   // A channel initialised without its thread.
   static IsoChannel& Open(int kind, int isoNumber = -1) {
