@@ -21,3 +21,13 @@ class IsoFixture : public ::testing::Test, public IsoTools {
   ManualClockMachine machine_;
   std::string& root_ = machine_.root;
 };
+
+// The same with ISO 1 opened, as `ch`.
+class Iso1Fixture : public IsoFixture {
+ protected:
+  void SetUp() override {
+    IsoFixture::SetUp();
+    ch = &Open(1);
+  }
+  IsoChannel* ch = nullptr;
+};
