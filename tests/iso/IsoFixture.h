@@ -22,12 +22,14 @@ class IsoFixture : public ::testing::Test, public IsoTools {
   std::string& root_ = machine_.root;
 };
 
-// The same with ISO 1 opened, as `ch`.
-class Iso1Fixture : public IsoFixture {
+// A fixture of the channel tests with ISO 1 opened after its set-up, as `ch`.
+template <class Fixture>
+class WithIso1 : public Fixture {
  protected:
   void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
+    Fixture::SetUp();
+    ch = &Fixture::Open(1);
   }
   IsoChannel* ch = nullptr;
 };
+using Iso1Fixture = WithIso1<IsoFixture>;

@@ -27,15 +27,7 @@ class RunFixture : public ::testing::Test, public IsoTools, public RunTools {
   std::string& root_ = machine_.root;
 };
 
-// The run fixture with ISO 1 opened, as `ch`.
-class Iso1RunFixture : public RunFixture {
- protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-  }
-  IsoChannel* ch = nullptr;
-};
+using Iso1RunFixture = WithIso1<RunFixture>;
 
 // ISO 1 ready for single blocks: one line compiled alone, its first word group executed by the
 // block executor on a worker while the test drives the clock.
