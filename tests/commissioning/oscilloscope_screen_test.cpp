@@ -421,8 +421,7 @@ print(rows[101][1:4], rows[100][1:4])
 // The main menu's "Status|Analyzer" opens the screen as the I/O analyser on axis 0.
 TEST_F(OscilloscopeTest, TheMainMenuOpensTheAnalyser) {
   g_MainFrame.SetAccessLevel(1);
-  Press({659, Soft(8), Soft(2), Soft(2), Soft(8)});
-  screen = dynamic_cast<OscilloscopeScreen*>(g_MainFrame.GetCurrentScreen());
+  screen = PressTo<OscilloscopeScreen>({659, Soft(8), Soft(2), Soft(2), Soft(8)});
   g_MainFrame.SetAccessLevel(0);
   ASSERT_NE(screen, nullptr);
   AwaitIdle();

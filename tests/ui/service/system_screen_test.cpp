@@ -23,8 +23,7 @@ class SystemScreen : public MenuFixture {
  protected:
   SystemDiagnosticsScreen* Open() {
     g_MainFrame.SetAccessLevel(3);
-    Press({Soft(8), Soft(2), Soft(7)});
-    auto* s = dynamic_cast<SystemDiagnosticsScreen*>(g_MainFrame.GetCurrentScreen());
+    auto* s = PressTo<SystemDiagnosticsScreen>({Soft(8), Soft(2), Soft(7)});
     EXPECT_NE(s, nullptr);
     return s;
   }
