@@ -30,23 +30,36 @@
 #include "tests/core/CncProbe.h"
 
 // Started in a fixture's SetUp, stopped in its TearDown.
-class ManualClockMachine {
+// The kernel on the manual clock over a fresh machine root in the host's temporary folder (the
+// pattern's XXXXXX made unique), removed again at the stop.
+class ManualClockRoot {
+ public:
+  void Start(const char* pattern = "/tmp/cnc-test-XXXXXX") {
+    krn::Start({.manualClock = true});
+    std::string tmpl = pattern;
+    root = mkdtemp(tmpl.data());
+    krn::SetRoot(root);
+  }
+  void Stop() {
+    krn::Shutdown();
+    std::filesystem::remove_all(root);
+  }
+  std::string root;
+};
+
+class ManualClockMachine : public ManualClockRoot {
  public:
   void Start() {
-    krn::Start({.manualClock = true});
-    char tmpl[] = "/tmp/cnc-test-XXXXXX";
-    root = mkdtemp(tmpl);
-    krn::SetRoot(root);
+    ManualClockRoot::Start();
     // The modules reach the CNC object through g_CNC: rebuild it in place for each test.
     g_CNC.~CNC();
     new (&g_CNC) CNC();
   }
   void Stop() {
     g_CNC.Stop();
-    krn::Shutdown();
+    ManualClockRoot::Stop();
     // The stop asked for by this machine's Stop is not the next test's (which may build no CNC).
     krn::ResetStopRequest();
-    std::filesystem::remove_all(root);
   }
 
   // Host path of a machine path, for checks on the bytes stored.
@@ -98,8 +111,6 @@ class ManualClockMachine {
   }
   // In text mode; "" when it does not exist.
   static std::string ReadText(const char* path) { return ReadMachineFile(path, true).value_or(""); }
-
-  std::string root;
 };
 
 // A compiled statement as the tests compare it.
