@@ -54,6 +54,16 @@ class RunScreenFixture : public ScreenFixture {
     }
     return s;
   }
+  // A new screen in its start-line mode from line 0 (a streamed program runs so), added and
+  // compiled.
+  IsoRunScreen* OpenFromLine0AndCompile(const char* path) {
+    IsoRunScreen* s = NewScreen(path);
+    s->SetStartLineMode();
+    s->SetStartLine(0);
+    Root()->Add(s);
+    Compile();
+    return s;
+  }
   // The queued compile start, the compile threads, and the progress messages they sent.
   void Compile() {
     Run();

@@ -258,11 +258,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
 // run display, and a later stage 0 starts neither a second estimate nor a second thread.
 TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   WriteProgram("C:\\ISO\\S.ISO", "G0 X1\nG1 X2 F100\nG1 X3\nM2\n");
-  IsoRunScreen* s = NewScreen("C:\\ISO\\S.ISO");
-  s->SetStartLineMode();
-  s->SetStartLine(0);
-  Root()->Add(s);
-  Compile();
+  IsoRunScreen* s = OpenFromLine0AndCompile("C:\\ISO\\S.ISO");
   EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
   EXPECT_TRUE(s->IsListingLoaded());
   ASSERT_EQ(s->GetProgramLines().size(), 4u);

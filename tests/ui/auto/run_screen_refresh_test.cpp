@@ -98,11 +98,7 @@ TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
   text.resize(1000000 - 3);
   text += "M2\n";
   WriteProgram("C:\\ISO\\BIG.ISO", text);
-  IsoRunScreen* s = NewScreen("C:\\ISO\\BIG.ISO");
-  s->SetStartLineMode();
-  s->SetStartLine(0);
-  Root()->Add(s);
-  Compile();
+  IsoRunScreen* s = OpenFromLine0AndCompile("C:\\ISO\\BIG.ISO");
   EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
   EXPECT_FALSE(s->IsListingLoaded());
   EXPECT_TRUE(s->IsRefreshRunning());
