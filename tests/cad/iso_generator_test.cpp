@@ -15,6 +15,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/cad/CadIsoOutput.h"
 #include "tests/cad/CadMachineFake.h"
 #include "tests/cad/EngineMachine.h"
 #include "tests/rig/SaveFaults.h"
@@ -63,20 +64,8 @@ std::string CheckProgram(const std::vector<std::string>& lines, bool relative) {
   return "";
 }
 
-class IsoGeneratorTest : public ScreenFixture {
+class IsoGeneratorTest : public WithCadIsoOutput<ScreenFixture> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    Open(1);
-    for (const char* folder : {"C:\\ISO\\TORCALL", "C:\\ISO\\TORCAM"}) _mkdir(folder);
-    for (int a = 0; a < 2; ++a) SetAxis(a, axp::DIRECTION, 1);
-    g_MainFrame.ClearProgramLines();
-  }
-  void TearDown() override {
-    g_MainFrame.ClearProgramLines();
-    ScreenFixture::TearDown();
-  }
-
   std::vector<std::string> FileLines(const char* path) {
     std::ifstream in(Host(path), std::ios::binary);
     std::stringstream s;
