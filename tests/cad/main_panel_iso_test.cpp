@@ -73,9 +73,7 @@ class CadPanelIso : public WithCadIsoOutput<CadEditorFixture> {
       QueueKey(658);
       watcher.Queue();
     });
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({655});
     options.Queue();
     Run();

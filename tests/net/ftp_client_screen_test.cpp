@@ -150,9 +150,7 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   for (const Case& c : cases) {
     krn::SetFreeSpaceOverride('C', c.free);
     NetScreensProbe::GetList(s)->SetSelected(c.row);
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
     watcher.Queue();
     Run();

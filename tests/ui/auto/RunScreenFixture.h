@@ -54,6 +54,15 @@ class RunScreenFixture : public ScreenFixture {
     }
     return s;
   }
+  // The error place a result box names: line 7 of the main program, loaded from the path.
+  static void PlaceErrorAtLine7(const char* path) {
+    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, path), 1);
+    ExecutionPosition p;
+    p.slot = SLOT_MAIN;
+    p.block = 0;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  }
   // A new screen in its start-line mode from line 0 (a streamed program runs so), added and
   // compiled.
   IsoRunScreen* OpenFromLine0AndCompile(const char* path) {

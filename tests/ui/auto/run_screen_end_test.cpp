@@ -26,14 +26,7 @@ class RunScreenEnd : public RunScreenFixture {
     return OpenAndCompile("C:\\ISO\\P1.ISO");
   }
   // The error place the result box names: line 7 of the main program.
-  static void PlaceAtLine7() {
-    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\P1.ISO"), 1);
-    ExecutionPosition p;
-    p.slot = SLOT_MAIN;
-    p.block = 0;
-    IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
-    IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
-  }
+  static void PlaceAtLine7() { PlaceErrorAtLine7("C:\\ISO\\P1.ISO"); }
   // The run ended with the result at line 7, and the screen's thread turned to its result box.
   bool EndAtLine7ToTheBox(IsoRunScreen* s, int result = 11) {
     PlaceAtLine7();

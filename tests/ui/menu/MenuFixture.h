@@ -134,6 +134,12 @@ class MenuFixture : public ScreenFixture {
   std::wstring lastText;  // a question in the answered one's memory asks another thing
   bool escPending = false, escAnswered = false;
   int idle = 0;
+  // The watcher's notes cleared for the next keys: nothing seen, no window in front, no idle look.
+  void RestartWatch() {
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+  }
   // Keys with the watcher running between each of them.
   void PressWatched(const std::vector<int>& keys) {
     seen.clear();

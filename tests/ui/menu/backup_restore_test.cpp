@@ -160,9 +160,7 @@ TEST_F(BackupRestore, AnEmptyOrIncompleteBackupIsRefusedAndChangesNothing) {
     }
     for (const auto& [path, bytes] : c.backup) WriteBytes(path, bytes);
     menu->GetRestoreOptions() = c.options;
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     watcher.Queue();
     Post(c.message);
     ASSERT_EQ(seen.size(), 1u);

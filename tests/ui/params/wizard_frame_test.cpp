@@ -79,9 +79,7 @@ class WizardFrame : public MenuFixture {
         watcher.Queue();
       }
     }};
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({653});
     watcher.Queue();
     typing.Queue();
@@ -126,9 +124,7 @@ class WizardFrame : public MenuFixture {
       }
       if (next < answers.size() && ++looks < 40) answering.Queue();
     }};
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({key});
     watcher.Queue();
     answering.Queue();
