@@ -3,15 +3,12 @@
 #include <ctime>
 
 #include "platform/kernel/kernel.h"
+#include "tests/platform/kernel/ManualKernelTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-class ManualClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { krn::Start({.manualClock = true}); }
-  void TearDown() override { krn::Shutdown(); }
-};
+class ManualClockTest : public krn_test::ManualKernelTest {};
 
 int64_t Counter() {
   LARGE_INTEGER count;
