@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -95,6 +96,17 @@ struct ScreenTools {
     fn();
     done = true;
     clock.join();
+  }
+
+  // Waits on host time, yielding, for what another thread does: false when the condition did
+  // not hold within the seconds. The manual clock does not move meanwhile.
+  static bool WaitOnHost(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::yield();
+    }
+    return true;
   }
 
   static PegPresentationManager* Pm() { return PegThing::Presentation(); }

@@ -94,14 +94,7 @@ class RunScreenFixture : public ScreenFixture {
   }
 
   // Bounded wait (host time) for another thread; the manual clock does not move.
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return WaitOnHost(condition, 20); }
   // One turn of the refresh thread, which rests: moves the clock tick by tick, at least to the end
   // of the rest, until the turn is done (it rests again, it asked the GUI thread for its result
   // box, or it has left its loop). The clock goes on moving while someone waits on it: the rest

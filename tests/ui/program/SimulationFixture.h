@@ -3,16 +3,15 @@
 // (mode 2) on records put into the graphic channel, and a probe into the screen's views.
 #pragma once
 
-#include <initializer_list>
-#include <utility>
-
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/params/AxisParams.h"
@@ -147,14 +146,7 @@ class SimulationPreparation {
   }
   static IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
   // Bounded wait (host time) for another thread.
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return ScreenTools::WaitOnHost(condition, 30); }
 
  private:
   static void Press(int code) {
