@@ -188,10 +188,8 @@ void CadMainPanel::OpenSelectMacro() {
   m_MacroAdding = 1;
   int32_t g = 163;
   auto* dialog = new SelectMacroDialog(200, 190, &g);
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED answer = 0;
+  if (!dialog->ExecuteFor(this, &answer)) return;
   g_MainFrame.FocusObject(m_Tree);
   m_Editor->StopDrawing();
   if (answer != kConfirmed) {
