@@ -437,10 +437,7 @@ bool OscilloscopeScreen::HandleViewKey(int32_t key) {
 
 void OscilloscopeScreen::OpenOscilloscopeSetup() {
   auto* dialog = new OscilloscopeSetupDialog(40, 35, &g_OscilloscopeSettings);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!dialog->ExecuteFor(this)) return;
   g_MainFrame.ShowScreen(this);
   StartDrawing();
 }
@@ -448,10 +445,7 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
 void OscilloscopeScreen::OpenAnalyzerSetup() {
   IoAnalyzerSetup setup = m_Setup;  // the dialog writes this frame's copy: the screen may close
   auto* dialog = new IoAnalyzerSetupDialog(145, 100, &setup);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!dialog->ExecuteFor(this)) return;
   m_Setup = setup;
   g_MainFrame.ShowScreen(this);
   ApplyAnalyzerChannels();
