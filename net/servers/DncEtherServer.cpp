@@ -33,10 +33,7 @@ bool DncEtherServer::ReadFtpConf() {
     ReportNoFtpConf(m_Machine.Services(), "DNC Ether.");
     return false;
   }
-  m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
-  m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
-  m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
-  m_Dns = DottedAddress(conf.address[FtpServerConf::DNS]);
+  m_Addresses = DottedAddresses(conf);
   return true;
 }
 
