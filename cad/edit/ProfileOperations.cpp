@@ -10,12 +10,13 @@ double OtherDirection(double g23) { return g23 == 2.0 ? 3.0 : 2.0; }
 bool AllPointsSet(const CadElement& e) {
   return e.GetIsSetXI() && e.GetIsSetYI() && e.GetIsSetXF() && e.GetIsSetYF();
 }
-void SwapEndsRaised(CadElement& e) {
+// Start and end exchanged; raise marks both given, 0 leaves the flags.
+void SwapEnds(CadElement& e, int32_t raise) {
   const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 1);
-  e.SetYI(e.GetYF(), 1);
-  e.SetXF(xi, 1);
-  e.SetYF(yi, 1);
+  e.SetXI(e.GetXF(), raise);
+  e.SetYI(e.GetYF(), raise);
+  e.SetXF(xi, raise);
+  e.SetYF(yi, raise);
 }
 
 struct Solved {
@@ -39,13 +40,13 @@ void Found(CadPoint& p, double x, double y) {
 }  // namespace
 
 void ReverseLine(CadElement& e) {
-  if (AllPointsSet(e)) SwapEndsRaised(e);
+  if (AllPointsSet(e)) SwapEnds(e, 1);
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
   if (e.GetIsSetLX() && !e.GetIsSetA()) e.SetLX(-e.GetLX());
 }
 
 void ReverseArc(CadElement& e) {
-  if (AllPointsSet(e)) SwapEndsRaised(e);
+  if (AllPointsSet(e)) SwapEnds(e, 1);
   e.SetG23(OtherDirection(e.GetG23()));
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
 }
@@ -65,11 +66,7 @@ void ReverseChamfer(CadElement& e) {
     e.SetLY(kNotEntered);
     e.SetIsSetLY(0);
   }
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 0);
-  e.SetYI(e.GetYF(), 0);
-  e.SetXF(xi, 0);
-  e.SetYF(yi, 0);
+  SwapEnds(e, 0);
 }
 
 void ReverseTangent(CadElement& e) {

@@ -119,6 +119,7 @@ class CadMainPanel : public PegWindow {
   void ImportDxfLayer(const std::string& layer, cad::CadProfile& temporary);
   void BuildOpenChains(const std::vector<cad::CadElement*>& list);
   void BuildRemainingChains(const std::vector<cad::CadElement*>& list);
+  cad::CadProfile* StartChain(cad::CadElement& e);
   static bool JoinAtEnd(const cad::CadElement& current, cad::CadElement& candidate);
   static bool JoinAtStart(const cad::CadElement& current, cad::CadElement& candidate);
   static void ReverseElement(cad::CadElement& e);

@@ -173,7 +173,22 @@ CadElement* TakeInto(cad::CadPiece& piece, CadProfile& profile, CadElement& e) {
   piece.IncCounterId();
   return added;
 }
+
+// The profile's last element turned round, as the chain it ends runs the other way.
+void TurnLast(CadProfile& profile) {
+  CadElement* last = profile.Elements().back().get();
+  CadMainPanel::ReverseElement(*last);
+  FlipDirection(*last);
+}
 }  // namespace
+
+// A new profile, not current, whose chain starts with a selected copy of the element.
+CadProfile* CadMainPanel::StartChain(CadElement& e) {
+  CadProfile* profile = AddProfile(false);
+  TakeInto(*m_Piece, *profile, e)->SetIsSelect(1);
+  profile->SetIsEnable(0);
+  return profile;
+}
 
 namespace {
 // The busy window's value for element i of n, set only when it changes.
@@ -223,10 +238,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
     CadElement* e = list[i];
     if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
     if (endLinked[i] && startLinked[i]) continue;
-    CadProfile* profile = AddProfile(false);
-    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
-    copy->SetIsSelect(1);
-    profile->SetIsEnable(0);
+    CadProfile* profile = StartChain(*e);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
     if (lineOrArc && (endLinked[i] || startLinked[i])) {
       CadElement* current = e;
@@ -236,10 +248,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
         CadElement* c = list[next];
         if (!JoinAtEnd(*current, *c)) {
           JoinAtStart(*current, *c);
-          // The chain runs the other way: its last copy turns round.
-          CadElement* last = profile->Elements().back().get();
-          ReverseElement(*last);
-          FlipDirection(*last);
+          TurnLast(*profile);
         }
         TakeInto(*m_Piece, *profile, *c);
         current = c;
@@ -262,10 +271,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
     progress.At(i);
     CadElement* e = list[i];
     if (!e || e->GetIsSkip()) continue;
-    CadProfile* profile = AddProfile(false);
-    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
-    copy->SetIsSelect(1);
-    profile->SetIsEnable(0);
+    CadProfile* profile = StartChain(*e);
     if (e->GetType() != cad::kLine && e->GetIsCircle()) {
       profile->EnsureStartElement();
       continue;
@@ -278,9 +284,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
       if (!JoinAtEnd(*current, *c)) {
         ReverseElement(*current);
         JoinAtEnd(*current, *c);
-        CadElement* first = profile->Elements().back().get();
-        ReverseElement(*first);
-        FlipDirection(*first);
+        TurnLast(*profile);
       }
       TakeInto(*m_Piece, *profile, *c);
       current = c;
