@@ -10,6 +10,7 @@
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
 #include "net/servers/Ether0.h"
+#include "net/servers/ServerThread.h"
 #include "platform/net/net.h"
 
 namespace {
@@ -89,13 +90,8 @@ void AxisStreamServer::Start() {
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
-  m_Listener = net::Listen(m_Services.hostAddress, m_Port, 2);
-  if (!m_Listener.Valid()) {
-    ReportNotListening(m_Machine.Services(), "Axis stream", m_Services.hostAddress, m_Port, net::LastError());
-    return;
-  }
-  m_Thread = _beginthreadex(nullptr, 32000, &AxisStreamServer::ThreadProc, this, 0, nullptr);
-  if (!m_Thread) m_Listener.Close();
+  m_Thread = ListenAndRun(m_Machine.Services(), "Axis stream", m_Services, m_Port, 2, &m_Listener,
+                          &AxisStreamServer::ThreadProc, this);
 }
 
 unsigned AxisStreamServer::ThreadProc(void* self) { return static_cast<AxisStreamServer*>(self)->Run(); }
