@@ -136,22 +136,17 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
     if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) Machine().StopAxis(m_SelectedAxis);
     m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
   }
+  auto refresh = [this] {
+    if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
+    Refresh();
+    LoopStep();
+    UpdateZeroPointSearch(m_SelectedAxis);
+    JogPlusStep();
+    JogMinusStep();
+  };
   SIGNED result = 0;
-  if (kFrame.Handles(this, mesg, &result)) return result;
-  switch (mesg.wType) {
-    case gui::MSG_TIMER:
-      if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
-      Refresh();
-      LoopStep();
-      UpdateZeroPointSearch(m_SelectedAxis);
-      JogPlusStep();
-      JogMinusStep();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
-  }
+  if (kFrame.Handles(this, mesg, &result, refresh)) return result;
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   switch (mesg.iData) {
     case 606: case 607: case 650: case 651: case 652: case 653: case 654:
       if (IsAnyAxisMoving()) break;

@@ -245,16 +245,8 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
   if (mesg.wType == gui::MSG_CLOSE && Idle())
     for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) Machine().SetStationWord(k, 0);
   SIGNED result = 0;
-  if (kFrame.Handles(this, mesg, &result)) return result;
-  switch (mesg.wType) {
-    case gui::MSG_TIMER:
-      Refresh();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
-  }
+  if (kFrame.Handles(this, mesg, &result, [this] { Refresh(); })) return result;
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t axis = e.axis;
   const bool driveEnable = Machine().Output(plcbit::kPowerOutput);

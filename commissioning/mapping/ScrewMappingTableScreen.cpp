@@ -127,21 +127,17 @@ void ScrewMappingTableScreen::ShowOnOff(Value v, bool on) {
 SIGNED ScrewMappingTableScreen::Message(const PegMessage& mesg) {
   static constexpr ScreenFrame kFrame{kTitle, {3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011}, kTimer,
                                       gui::TICKS_PER_SECOND / 40};
+  auto refresh = [this] {
+    ShowReferenceState();
+    ShowLoadedPointCount();
+  };
   SIGNED result = 0;
-  if (kFrame.Handles(this, mesg, &result)) {
-    if (mesg.wType != gui::MSG_CLOSE) SetTitle();  // the registered title lacks the axis
+  if (kFrame.Handles(this, mesg, &result, refresh)) {
+    // The registered title lacks the axis.
+    if (mesg.wType == gui::MSG_SHOW || mesg.wType == gui::MSG_CURRENT) SetTitle();
     return result;
   }
-  switch (mesg.wType) {
-    case gui::MSG_TIMER:
-      ShowReferenceState();
-      ShowLoadedPointCount();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
-  }
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   switch (mesg.iData) {
     case 650: AddPoint(); break;
     case 651: DeletePoint(); break;

@@ -2,8 +2,13 @@
 
 #include "ui/frame/MainFrame.h"
 
-bool ScreenFrame::Handles(PegWindow* screen, const PegMessage& mesg, SIGNED* result) const {
+bool ScreenFrame::Handles(PegWindow* screen, const PegMessage& mesg, SIGNED* result,
+                          const std::function<void()>& refresh) const {
   switch (mesg.wType) {
+    case gui::MSG_TIMER:
+      refresh();
+      *result = 0;
+      return true;
     case gui::MSG_SHOW:
       *result = screen->PegWindow::Message(mesg);
       g_MainFrame.RegisterScreen(screen, title, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6],

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/gui/gui.h"
 
@@ -14,7 +15,7 @@ struct ScreenFrame {
   uint16_t timer;
   SIGNED period;  // ticks between refreshes
 
-  // The show, current and close messages and the frame's keys: true when it was one of them,
-  // with the result in *result.
-  bool Handles(PegWindow* screen, const PegMessage& mesg, SIGNED* result) const;
+  // The show, current, close and timer messages (the timer's runs `refresh`) and the frame's
+  // keys: true when it was one of them, with the result in *result.
+  bool Handles(PegWindow* screen, const PegMessage& mesg, SIGNED* result, const std::function<void()>& refresh) const;
 };
