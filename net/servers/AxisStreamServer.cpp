@@ -57,12 +57,8 @@ AxisStreamServer::~AxisStreamServer() {
 }
 
 bool AxisStreamServer::ReadFtpConf() {
-  FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
-    ReportNoFtpConf(m_Machine.Services(), "Axis stream");
-    return false;
-  }
-  const EtherAddresses a = DottedAddresses(conf);
+  EtherAddresses a;
+  if (!ReadEtherAddresses(m_Machine.Services(), "Axis stream", &a)) return false;
   SetAddresses(a.ip.c_str(), a.mask.c_str(), a.gateway.c_str(), a.dns.c_str());
   return true;
 }

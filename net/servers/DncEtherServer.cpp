@@ -29,13 +29,7 @@ DncEtherServer::~DncEtherServer() {
 }
 
 bool DncEtherServer::ReadFtpConf() {
-  FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
-    ReportNoFtpConf(m_Machine.Services(), "DNC Ether.");
-    return false;
-  }
-  m_Addresses = DottedAddresses(conf);
-  return true;
+  return ReadEtherAddresses(m_Machine.Services(), "DNC Ether.", &m_Addresses);
 }
 
 void DncEtherServer::Start() {

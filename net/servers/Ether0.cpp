@@ -17,6 +17,16 @@ EtherAddresses DottedAddresses(const FtpServerConf& conf) {
           DottedAddress(conf.address[FtpServerConf::GATEWAY]), DottedAddress(conf.address[FtpServerConf::DNS])};
 }
 
+bool ReadEtherAddresses(ControllerServices& services, const char* server, EtherAddresses* out) {
+  FtpServerConf conf;
+  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
+    ReportNoFtpConf(services, server);
+    return false;
+  }
+  *out = DottedAddresses(conf);
+  return true;
+}
+
 bool RecordOnEther0(const EtherAddresses& a, const bool given[FtpServerConf::ADDRESSES], uint8_t mac[6]) {
   if (!net::LookupDevice("ether0")) return false;
   net::DeviceConfig config;

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "net/config/NetConfigFiles.h"
+#include "net/config/NetServicesConf.h"
 
 // FTPCONF.TXT's four addresses in dotted form.
 struct EtherAddresses {
   std::string ip, mask, gateway, dns;
 };
 EtherAddresses DottedAddresses(const FtpServerConf& conf);
+// FTPCONF.TXT's addresses for a server that needs them: false, said on the console and in the
+// log as the server's, when the file cannot be read.
+bool ReadEtherAddresses(ControllerServices& services, const char* server, EtherAddresses* out);
 
 // Records the addresses on "ether0", each where `given` (by FtpServerConf::Address) marks it:
 // the device's address and mask, its routes' gateway and first DNS server; an address that is
