@@ -10,14 +10,7 @@ double OtherDirection(double g23) { return g23 == 2.0 ? 3.0 : 2.0; }
 bool AllPointsSet(const CadElement& e) {
   return e.GetIsSetXI() && e.GetIsSetYI() && e.GetIsSetXF() && e.GetIsSetYF();
 }
-// Start and end exchanged; raise marks both given, 0 leaves the flags.
-void SwapEnds(CadElement& e, int32_t raise) {
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), raise);
-  e.SetYI(e.GetYF(), raise);
-  e.SetXF(xi, raise);
-  e.SetYF(yi, raise);
-}
+
 
 struct Solved {
   double xi, xf, yi, yf, r, g23, xc, yc;
@@ -40,13 +33,13 @@ void Found(CadPoint& p, double x, double y) {
 }  // namespace
 
 void ReverseLine(CadElement& e) {
-  if (AllPointsSet(e)) SwapEnds(e, 1);
+  if (AllPointsSet(e)) e.SwapEnds(1);
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
   if (e.GetIsSetLX() && !e.GetIsSetA()) e.SetLX(-e.GetLX());
 }
 
 void ReverseArc(CadElement& e) {
-  if (AllPointsSet(e)) SwapEnds(e, 1);
+  if (AllPointsSet(e)) e.SwapEnds(1);
   e.SetG23(OtherDirection(e.GetG23()));
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
 }
@@ -66,7 +59,7 @@ void ReverseChamfer(CadElement& e) {
     e.SetLY(kNotEntered);
     e.SetIsSetLY(0);
   }
-  SwapEnds(e, 0);
+  e.SwapEnds(0);
 }
 
 void ReverseTangent(CadElement& e) {

@@ -295,39 +295,27 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
   g_MainFrame.CloseBusyWindow(this);
 }
 
-bool CadMainPanel::JoinAtEnd(const CadElement& p, CadElement& c) {
-  if (EndMeetsStart(p, c)) {
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
-    return true;
-  }
-  if (EndMeetsEnd(p, c)) {
-    ReverseElement(c);
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
-    return true;
-  }
-  return false;
+namespace {
+// The candidate joins the chain where `asIs` says it meets as it runs, or turned round where
+// `turned` says so; an arc whose sense the file did not fix runs counter-clockwise, or clockwise
+// once turned.
+bool Join(const CadElement& p, CadElement& c, bool (*asIs)(const CadElement&, const CadElement&),
+          bool (*turned)(const CadElement&, const CadElement&)) {
+  const bool straight = asIs(p, c);
+  if (!straight && !turned(p, c)) return false;
+  if (!straight) CadMainPanel::ReverseElement(c);
+  if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(straight ? 3.0 : 2.0);
+  return true;
 }
+}  // namespace
+
+bool CadMainPanel::JoinAtEnd(const CadElement& p, CadElement& c) { return Join(p, c, EndMeetsStart, EndMeetsEnd); }
 
 bool CadMainPanel::JoinAtStart(const CadElement& p, CadElement& c) {
-  if (StartMeetsStart(p, c)) {
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
-    return true;
-  }
-  if (StartMeetsEnd(p, c)) {
-    ReverseElement(c);
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
-    return true;
-  }
-  return false;
+  return Join(p, c, StartMeetsStart, StartMeetsEnd);
 }
 
-void CadMainPanel::ReverseElement(CadElement& e) {
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 1);
-  e.SetYI(e.GetYF(), 1);
-  e.SetXF(xi, 1);
-  e.SetYF(yi, 1);
-}
+void CadMainPanel::ReverseElement(CadElement& e) { e.SwapEnds(1); }
 
 void CadMainPanel::ResetExtents() {
   m_ExtXMin = m_ExtYMin = 20000000.0;
