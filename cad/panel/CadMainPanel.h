@@ -16,6 +16,7 @@
 #include "ui/widgets/TreeView.h"
 
 class CadEditorWindow;
+struct ScreenArgs;
 namespace cad {
 class DxfReader;
 }
@@ -142,6 +143,7 @@ class CadMainPanel : public PegWindow {
   void RemoveLastRemovedItems();
 
   void OpenMacroWindow();
+  ScreenArgs MacroArgs(MacroScreenArgs& macro, char* line);
   void ResetMacroState();
   // After a macro flow: full redraw, selection highlight off, soft keys, a new pass.
   void RestartAfterMacro();
