@@ -262,11 +262,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (Idle()) FileKey(&MlinkAxisTestScreen::LoadDefaultParamFile, false);
       break;
     case 654:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(true, false)) {
-        Tell(why);
-      } else if (Machine().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
-                 m_ReadPending[m_Station] == 0) {
+      if (Idle() && TransferMayStart(axis, false)) {
         if (mlink.SelectDriveParamNames(m_Station) != 1) {
           Tell(L"The drive has not completed its start-up: it does not answer.");
         } else {
@@ -277,11 +273,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 655:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(true, true)) {
-        Tell(why);
-      } else if (Machine().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
-                 m_WritePending[m_Station] == 0) {
+      if (Idle() && TransferMayStart(axis, true)) {
         mlink.LoadStationParams(m_Rows, m_Station);
         mlink.WriteAxisDriveParams(axis);
         g_MainFrame.ShowBusyWindow(651);
@@ -382,6 +374,18 @@ void MlinkAxisTestScreen::Tell(const wchar_t* why) {
   wchar_t text[200];
   std::swprintf(text, 200, L"Station %ld: %ls", long(m_Station + 1), why);
   g_MainFrame.ShowMessageBox(1123, 651, this, text);
+}
+
+// A read (or write) of the drive's parameters starts only while the drive answers (and, for a
+// write, was read), the axis stands and no transfer runs either way; a refusal is said.
+bool MlinkAxisTestScreen::TransferMayStart(int32_t axis, bool write) {
+  if (const wchar_t* why = DriveRefusal(true, write)) {
+    Tell(why);
+    return false;
+  }
+  const int32_t* other = write ? m_ReadPending : m_WritePending;
+  const int32_t* same = write ? m_WritePending : m_ReadPending;
+  return Machine().IsAxisMoving(axis) != 1 && other[m_Station] != 1 && same[m_Station] == 0;
 }
 
 // A parameter file key: refused while the drive has not been read; else the file's result said.
