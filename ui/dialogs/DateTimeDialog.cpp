@@ -162,41 +162,17 @@ bool DateTimeDialog::SetClock(const SYSTEMTIME& wanted) {
   return true;
 }
 
-void DateTimeDialog::Highlight(EditField* field, UCHAR color) {
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
+// A clock that would not take the value: the box, then the dialog closes cancelled.
+bool DateTimeDialog::Confirm() {
+  if ((m_Mode == 0 || m_Mode == 1) && !FieldsInRange()) return false;
+  if (m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true) return true;
+  PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
+  g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
+  if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+  return false;
 }
 
 SIGNED DateTimeDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case SignalType(kBottomId, SIGNAL_FOCUS): Highlight(m_BottomField, PegColorDarkCyan); return 0;
-    case SignalType(kBottomId, SIGNAL_FOCUS_LOST): Highlight(m_BottomField, PegColorWhite); return 0;
-    case SignalType(kMiddleId, SIGNAL_FOCUS): Highlight(m_MiddleField, PegColorDarkCyan); return 0;
-    case SignalType(kMiddleId, SIGNAL_FOCUS_LOST): Highlight(m_MiddleField, PegColorWhite); return 0;
-    case SignalType(kTopId, SIGNAL_FOCUS): Highlight(m_TopField, PegColorDarkCyan); return 0;
-    case SignalType(kTopId, SIGNAL_FOCUS_LOST): Highlight(m_TopField, PegColorWhite); return 0;
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if ((m_Mode == 0 || m_Mode == 1) && !FieldsInRange()) return 0;
-        bool set = m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true;
-        if (set) {
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        } else {
-          PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
-          g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
-          if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-        }
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the next one
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  if (HighlightFocus(mesg, {{kBottomId, m_BottomField}, {kMiddleId, m_MiddleField}, {kTopId, m_TopField}})) return 0;
+  return EntryDialogMessage(*this, mesg, [this] { return Confirm(); });
 }

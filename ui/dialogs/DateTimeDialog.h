@@ -38,7 +38,7 @@ class DateTimeDialog : public PegDecoratedWindow {
   friend class DialogProbe;  // the tests' view of the widgets
   void ShowFields(int32_t top, int32_t middle, int32_t bottom);
   void SetTexts(int titleId, int topId, int middleId, int bottomId);
-  void Highlight(EditField* field, UCHAR color);
+  bool Confirm();
   bool SetClock(const SYSTEMTIME& wanted);
 
   PegPrompt* m_BottomLabel;
