@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,7 +402,11 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void ShowCorrectors();
 
   // Value entries (ManualScreen_Entries.cpp).
-  int32_t RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title, int32_t capacity);
+  // Where a modal dialog leaves the screen: as it is, in front again, in front with its page's keys.
+  enum class ModalBack : uint8_t { Stay, Front, FrontWithKeys };
+  std::optional<SIGNED> RunModal(const std::function<PegWindow*()>& open, ModalBack back, bool needWorker = true);
+  std::optional<int32_t> RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+                                        int32_t capacity, bool showKeys = false);
   void EndEntry(bool showKeys);
   bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
   void EnterFeed();
@@ -463,6 +469,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Measuring and tool learning (ManualScreen_Measure.cpp); the handlers of pages 2, 4, 5, 7, 9.
   double ActualPosition(int32_t channelAxis);
   void MemoPlanePoint(double* x, double* y);
+  std::optional<SIGNED> RunMoveDialog(int32_t mode);
+  void BackFromMoveDialog();
   void AskMoveToResult(int32_t mode, bool cancelClears);
   void AskPlaneConfirmation(int32_t mode, int32_t v);
   bool CalcInclination();

@@ -140,18 +140,11 @@ void ManualScreen::OpenTouchProbe() {
 // ---- MDI ------------------------------------------------------------------------------------------
 
 void ManualScreen::OpenMdiList() {
-  m_ModalChildOpen = 1;
-  auto* dialog = new MdiListScreen(100, 130, m_MainWindow, m_Machine);
-  m_MdiScreen = dialog;
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> result =
+      RunModal([&] { return m_MdiScreen = new MdiListScreen(100, 130, m_MainWindow, m_Machine); },
+               ModalBack::FrontWithKeys);
+  if (!result) return;
   m_MdiScreen = nullptr;
-  g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
   ForgetJogSelection();
   SetManualCommand(0);
   ShowPageSoftKeys();
@@ -308,15 +301,9 @@ void ManualScreen::AppendIsoMemoLine(int32_t kind) {
 bool ManualScreen::AskMemoRadius() {
   char before[sizeof s_ArcRadiusText];
   std::memcpy(before, s_ArcRadiusText, sizeof before);
-  m_ModalChildOpen = 1;
-  auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
-  g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  m_ModalChildOpen = 0;
+  const std::optional<SIGNED> result = RunModal([&] {
+    return new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
+  }, ModalBack::FrontWithKeys, false);
   if (result != gui::ID_OK) return false;
   // The radius goes into the program line as typed: it must be a number.
   double radius = 0.0;
