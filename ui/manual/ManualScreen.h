@@ -161,6 +161,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void OnWorkerBox();
   SIGNED OnKey(const PegMessage& mesg);
   bool HandleSoftPotKey(int32_t key, int32_t p93);
+  void EnterPage(int32_t page, int32_t operation);
   bool HandleEscape();
   bool HandlePageKey(const PegMessage& mesg);
   // The page handlers of the message handler: each takes the soft keys its page lists to the
