@@ -178,18 +178,18 @@ SIGNED MainWindow::Message(const PegMessage& mesg) {
       return 0;
     case ui::MSG_ALARM:
     case ui::MSG_ALARM_TEXT:
-      m_WarningMode = false;
-      if (g_MainFrame.TakePendingLine(&line))
-        ShowAlarmLine(line.code, line.hasText ? line.text.c_str() : nullptr,
-                      line.hasWide ? line.wide.c_str() : nullptr);
-      return 0;
     case ui::MSG_WARNING:
-    case ui::MSG_WARNING_TEXT:
-      m_WarningMode = true;
-      if (g_MainFrame.TakePendingLine(&line))
-        ShowWarningLine(line.code, line.hasText ? line.text.c_str() : nullptr,
-                        line.hasWide ? line.wide.c_str() : nullptr);
+    case ui::MSG_WARNING_TEXT: {
+      const bool warning = mesg.wType == ui::MSG_WARNING || mesg.wType == ui::MSG_WARNING_TEXT;
+      m_WarningMode = warning;
+      if (g_MainFrame.TakePendingLine(&line)) {
+        const char* text = line.hasText ? line.text.c_str() : nullptr;
+        const wchar_t* wide = line.hasWide ? line.wide.c_str() : nullptr;
+        if (warning) ShowWarningLine(line.code, text, wide);
+        else ShowAlarmLine(line.code, text, wide);
+      }
       return 0;
+    }
     case ui::MSG_CLEAR_LINE:
       ClearMessageLine();
       return 0;
