@@ -114,10 +114,9 @@ bool ServiceScreen::IsPlainFolderName(const char* name) {
 
 bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
   m_FolderName[0] = 0;
-  auto* dialog = new TextEntryDialog(200, 175, m_FolderName, this, this, restore ? 1054 : 1065, 101);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
+  const std::optional<SIGNED> entry = AskText(m_FolderName, sizeof m_FolderName, restore ? 1054 : 1065, 101, false);
+  if (!entry) return false;
+  const SIGNED result = *entry;
   const bool plain = IsPlainFolderName(m_FolderName);
   if (result != gui::ID_OK || (m_FolderName[0] && !plain) || !m_FolderName[0]) {
     for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
@@ -216,22 +215,22 @@ void ServiceScreen::CopyListedFiles(const char* source, const char* destination,
   g_MainFrame.SetCurrentScreen(this);
 }
 
-void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
+// The folder's files, listed into `list`, copied with the busy window.
+void ServiceScreen::CopyFolderFiles(const char* source, const char* destination, FileList& list) {
   const std::string pattern = std::string(source) + "\\*.*";
-  if (ListFolderFiles(pattern.c_str(), m_ParList)) {
+  if (ListFolderFiles(pattern.c_str(), list)) {
     int32_t counter = 0;
-    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_ParList.size()), m_ParList);
+    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(list.size()), list);
   }
-  FreeFileList(m_ParList);
+  FreeFileList(list);
+}
+
+void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
+  CopyFolderFiles(source, destination, m_ParList);
 }
 
 void ServiceScreen::CopyPlcFolder(const char* source, const char* destination) {
-  const std::string pattern = std::string(source) + "\\*.*";
-  if (ListFolderFiles(pattern.c_str(), m_PlcList)) {
-    int32_t counter = 0;
-    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_PlcList.size()), m_PlcList);
-  }
-  FreeFileList(m_PlcList);
+  CopyFolderFiles(source, destination, m_PlcList);
 }
 
 void ServiceScreen::CopySubFolders(const char* source, const char* destination) {

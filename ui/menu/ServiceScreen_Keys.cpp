@@ -15,17 +15,23 @@
 
 // ---- Single-instance opening --------------------------------------------------------------------
 
+// The screen opened into the menu's root window and kept in `slot`, whose flag it clears when it
+// goes.
+PegThing* ServiceScreen::OpenInSlot(int32_t slot, const char* id, ScreenArgs args) {
+  m_OpenFlag[slot] = 1;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.openFlag = &m_OpenFlag[slot];
+  return m_Kept[slot] = screens::Open(id, args);
+}
+
 bool ServiceScreen::OpenKept(int32_t slot, const char* id, bool redraw, ScreenArgs args) {
   const ScreenKind* kind = screens::Find(id);
   if (!kind) return false;
   if (kind->access && !GateServiceFunction(m_Password, kind->access)) return false;
   if (g_MainFrame.CheckWindowLimit(this)) return false;
   if (screens::LiveCount(id) == 0 && m_OpenFlag[slot] == 0) {
-    m_OpenFlag[slot] = 1;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[slot];
-    m_Kept[slot] = screens::Open(id, args);
+    OpenInSlot(slot, id, args);
     return true;
   }
   if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
@@ -68,16 +74,12 @@ void ServiceScreen::ParamList(int32_t count, int32_t file, int32_t title, int32_
                               int32_t axisPlus1, bool rememberAxis) {
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (screens::LiveCount("params.list") == 0 && m_OpenFlag[kParamList] == 0) {
-    m_OpenFlag[kParamList] = 1;
     ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[kParamList];
     const int32_t values[6] = {count, file, title, first, last, axisPlus1};
     std::copy(values, values + 6, args.values);
     m_ListKind = file;
     if (rememberAxis) m_ListAxis = axisPlus1 - 1;
-    m_Kept[kParamList] = screens::Open("params.list", args);
+    OpenInSlot(kParamList, "params.list", args);
     return;
   }
   if (m_OpenFlag[kParamList] != 1 || !m_Kept[kParamList] || m_ListKind != file) return;
@@ -96,12 +98,7 @@ void ServiceScreen::OpenParameterEditor(bool fresh) {
       for (int32_t file : {1, 2, 3, 4, 5, 6, 10, 7, 8}) m_Machine.SetDefaultParams(file);
       m_Machine.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, language);
     }
-    m_OpenFlag[kParamEditor] = 1;
-    ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[kParamEditor];
-    m_Kept[kParamEditor] = screens::Open(id, args);
+    OpenInSlot(kParamEditor, id, {});
   } else if (m_OpenFlag[kParamEditor] == 1 && m_Kept[kParamEditor]) {
     g_MainFrame.ShowScreen(m_Kept[kParamEditor]);
   }
@@ -113,16 +110,12 @@ void ServiceScreen::OpenParameterEditor(bool fresh) {
 void ServiceScreen::OpenFileList(int32_t slot, int32_t drive, int32_t mode, const wchar_t* root, int32_t remember,
                                  int32_t kind) {
   if (screens::LiveCount("program.file_manager") < 2 && m_OpenFlag[slot] == 0) {
-    m_OpenFlag[slot] = 1;
     ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[slot];
     args.values[0] = drive;
     args.values[1] = mode;
     args.values[2] = remember;
     args.text = root;
-    m_Kept[slot] = screens::Open("program.file_manager", args);
+    OpenInSlot(slot, "program.file_manager", args);
     if (kind != -2) m_FileKind = kind;
     return;
   }

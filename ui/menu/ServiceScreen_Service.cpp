@@ -103,12 +103,7 @@ void ServiceScreen::SetSerialNumber() {
     std::fclose(f);
     number[std::strcspn(number, "\r\n")] = 0;
   }
-  auto* dialog = new TextEntryDialog(200, 175, number, this, this, 3585, 20);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (result != gui::ID_OK) return;
+  if (AskText(number, sizeof number, 3585, 20) != gui::ID_OK) return;
   if (FILE* f = krn::fopen(path, "w")) {
     if (number[0]) std::fputs(number, f);
     std::fclose(f);
