@@ -86,6 +86,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   void CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
                        FileList& list);
   void FreeFileList(FileList& list) { list.clear(); }
+  static bool IsUsbKey(int32_t k);
+  bool NoUsbDisk();
   void CopyFolderFiles(const char* source, const char* destination, FileList& list);
   void CopySubFolders(const char* source, const char* destination);
   bool ListFilesToRemove(const char* folder, FileList& list);

@@ -60,15 +60,22 @@ bool IsBinFile(const std::string& name) { return name.find("CHCONF.BIN") != std:
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
+// Keys 3, 4 and 8 of the backup and restore menus work on the USB disk.
+bool ServiceScreen::IsUsbKey(int32_t k) { return k == 3 || k == 4 || k == 8; }
+
+// No USB disk inserted: the menu says so.
+bool ServiceScreen::NoUsbDisk() {
+  if (MainFrame::IsUsbDiskInserted()) return false;
+  MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
+  return true;
+}
+
 void ServiceScreen::BackupMenuKey(int32_t k) {
   static const uint16_t kMessages[9] = {0, menu::MSG_BACKUP_PAR_C, menu::MSG_BACKUP_PLC_C, menu::MSG_BACKUP_PAR_D,
                                         menu::MSG_BACKUP_PLC_D, 0, 0, menu::MSG_BACKUP_ALL_C, menu::MSG_BACKUP_ALL_D};
   if (k < 1 || k > 8 || !kMessages[k]) return;
-  const bool usb = k == 3 || k == 4 || k == 8;
-  if (usb && !MainFrame::IsUsbDiskInserted()) {
-    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
-    return;
-  }
+  const bool usb = IsUsbKey(k);
+  if (usb && NoUsbDisk()) return;
   if (!GateServiceFunction(m_Password, 3)) return;
   if (usb) {
     if (!AskUsbFolder(kMessages[k], 0)) return;
@@ -90,11 +97,8 @@ void ServiceScreen::RestoreMenuKey(int32_t k) {
                                         menu::MSG_RESTORE_PLC_D, 0, 0, menu::MSG_RESTORE_ALL_C,
                                         menu::MSG_RESTORE_ALL_D};
   if (k < 1 || k > 8 || !kMessages[k]) return;
-  const bool usb = k == 3 || k == 4 || k == 8;
-  if (usb && !MainFrame::IsUsbDiskInserted()) {
-    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
-    return;
-  }
+  const bool usb = IsUsbKey(k);
+  if (usb && NoUsbDisk()) return;
   if (!GateServiceFunction(m_Password, 4)) return;
   if (k >= 7) ResetRestoreOptions();
   if (usb && !AskUsbFolder(kMessages[k], 1)) return;
