@@ -9,6 +9,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ constexpr int kBoxX = 100;
 constexpr int kBoxY = 175;
 constexpr size_t kTextLimit = 300;
 constexpr int32_t kTextFilesWritten = 478;  // "Writing file done"
-
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* c = text; c && *c; ++c) out += wchar_t(static_cast<unsigned char>(*c));
-  return out;
-}
 
 // An 8-bit text of a caller, cut at 300 characters.
 std::string Cut(const char* text) {
@@ -114,7 +109,7 @@ int32_t MainFrame::ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::in
   std::wstring where;
   for (const char* path : paths) {
     if (!where.empty()) where += L", ";
-    for (const char* c = path; c && *c; ++c) where += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    where += WideText(path);
   }
   return ShowMessageBox(titleId, kTextFilesWritten, returnTo, where.c_str());
 }
@@ -199,9 +194,9 @@ int32_t MainFrame::WarningTextId(int32_t code) const {
 }
 
 std::wstring MainFrame::BuildWarning(const char* text, int32_t code) const {
-  if (code == -1) return Widen(text ? Cut(text).c_str() : "");
+  if (code == -1) return WideText(text ? Cut(text).c_str() : "");
   if (!text) return WarningText(code);
-  return Widen(Cut(text).c_str()) + L": " + WarningText(code);
+  return WideText(Cut(text).c_str()) + L": " + WarningText(code);
 }
 
 void MainFrame::PostToMainWindow(uint16_t type, int16_t word, PendingLine line) {

@@ -13,6 +13,7 @@
 #include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ const char* const kCBackup[6] = {"C:\\PARBAK", "C:\\PLCBAK", "C:\\PLCBAK\\IMGBIN
 // The live folders, by set.
 const char* const kLive[6] = {"C:\\PAR", "C:\\PLC", "C:\\PLC\\IMGBIN", "C:\\PAR\\DRIVE", "C:\\PAR\\TBKIN",
                               "C:\\PAR\\FONT"};
-
-std::wstring Wide(const std::string& text) {
-  std::wstring out;
-  for (char c : text) out += wchar_t(static_cast<unsigned char>(c));
-  return out;
-}
 
 std::string Join(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
 
@@ -183,7 +178,7 @@ bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern, &data);
   if (find == INVALID_HANDLE_VALUE) {
-    g_MainFrame.ShowMessageBox(1123, 369, this, Wide(pattern).c_str());
+    g_MainFrame.ShowMessageBox(1123, 369, this, WideText(pattern).c_str());
     return false;
   }
   std::string folder(pattern);
@@ -212,7 +207,7 @@ void ServiceScreen::CopyListedFiles(const char* source, const char* destination,
     m_LastPercent = *counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!CopyFileA(Join(source, name.c_str()).c_str(), Join(destination, name.c_str()).c_str(), FALSE))
-      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
     if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
@@ -271,7 +266,7 @@ void ServiceScreen::RemoveListedFiles(const char* folder, FileList& list) {
     m_LastPercent = counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!DeleteFileA(Join(folder, name.c_str()).c_str()))
-      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
     if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
@@ -382,7 +377,7 @@ std::wstring ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
     if (m_Restore.OriginsTable && !any(IsOriginsFile)) lacks(Join(backup(kPar), "ORGPAR.TXT"));
     if (m_Restore.Plc && VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
   }
-  return Wide(missing);
+  return WideText(missing);
 }
 
 // Restore of all with the dialog's choices, once the backup has been found to hold every chosen
