@@ -196,6 +196,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
 
   // ---- The "Cycle Manual" worker (ManualScreen_Cycle.cpp) --------------------------------------
   void StartCycleThread();
+  void JoinCycleThread();
   int32_t CycleThreadLoop();
   static unsigned CycleThreadEntry(void* screen);
   void CycleTurn();
@@ -418,6 +419,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void ResetOrigin();
 
   // Page operations (ManualScreen_Pages.cpp); the handlers of pages 1, 3, 8.
+  void ResumePage();
   void BackToPageZero();
   SIGNED OnPresetPageKey(const PegMessage& mesg);
   SIGNED OnLearnPageKey(const PegMessage& mesg);

@@ -147,16 +147,12 @@ void ManualScreen::OnChildClosed() {
   m_MacroScreenOpen = 0;
   if (!m_CycleThreadRunning) return;
   g_MainFrame.SetCurrentScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
 }
 
 void ManualScreen::OnRunScreenClosed() {
   g_MainFrame.SetCurrentScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
   m_ModalChildOpen = 0;
 }
 

@@ -30,11 +30,16 @@ double s_PresetG91Speed = 0.0;
 
 }  // namespace
 
-void ManualScreen::BackToPageZero() {
-  m_Page = 0;
+// The page's soft keys again, no command, the jog selector read afresh.
+void ManualScreen::ResumePage() {
   ShowPageSoftKeys();
   SetManualCommand(0);
   ForgetJogSelection();
+}
+
+void ManualScreen::BackToPageZero() {
+  m_Page = 0;
+  ResumePage();
 }
 
 SIGNED ManualScreen::OnPresetPageKey(const PegMessage& mesg) {

@@ -111,9 +111,7 @@ void ManualScreen::OpenMacroSelection() {
   m_SlowLoop = 0;
   if (!m_CycleThreadRunning) return;
   g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
 }
 
 bool ManualScreen::WriteManualMacroFile() {
