@@ -175,11 +175,8 @@ bool PlcFilesScreen::OnKey(int32_t key) {
     case KEY_PAGE_DOWN:
       if (m_ListBuilt) m_FileList->Message(PegMessage(MSG_KEY, m_FileList, int16_t(key)));
       return true;
-    case KEY_F1 + 9:
-    case KEY_F1 + 10:
-      return false;
     default:
-      return true;
+      return !IsFrameKey(key);
   }
 }
 
