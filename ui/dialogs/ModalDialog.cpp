@@ -43,6 +43,22 @@ SIGNED EntryDialogMessage(PegDecoratedWindow& dialog, const PegMessage& mesg, co
   }
 }
 
+SIGNED ViewDialogMessage(PegDecoratedWindow& dialog, const PegMessage& mesg,
+                         const std::function<void(int32_t key)>& onKey) {
+  switch (mesg.wType) {
+    case MSG_SHOW:
+      BlankSoftKeys();
+      return dialog.PegDecoratedWindow::Message(mesg);
+    case MSG_KEY:
+      if (mesg.iData == KEY_ESC) PegThing::MessageQueue()->Push(PegMessage(MSG_CANCEL, &dialog, ID_CANCEL));
+      else if (mesg.iData == KEY_F9) PegThing::MessageQueue()->Push(PegMessage(MSG_OK, &dialog, ID_OK));
+      else if (onKey) onKey(mesg.iData);
+      return 0;
+    default:
+      return dialog.PegDecoratedWindow::Message(mesg);
+  }
+}
+
 void MachineCase(std::string& text) {
   if (gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase)) return;
   for (char& c : text)

@@ -30,6 +30,12 @@ bool HighlightFocus(const PegMessage& mesg, std::initializer_list<FocusField> fi
 SIGNED EntryDialogMessage(PegDecoratedWindow& dialog, const PegMessage& mesg, const std::function<bool()>& confirm,
                           bool tabMoves = true);
 
+// The messages a dialog that only shows answers alike: shown, its soft keys go blank; Esc closes
+// it cancelled (1003), the confirm key (F9) confirmed (1002); `onKey` takes the other keys, which
+// do nothing without it. The rest goes to the window.
+SIGNED ViewDialogMessage(PegDecoratedWindow& dialog, const PegMessage& mesg,
+                         const std::function<void(int32_t key)>& onKey = {});
+
 // Text typed into a dialog as the machine keeps it: in capitals unless the ISO options keep the
 // case.
 void MachineCase(std::string& text);
