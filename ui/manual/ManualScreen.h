@@ -39,6 +39,7 @@
 
 class IsoChannel;
 struct NumberField;
+struct ScreenArgs;
 class MainWindow;
 class ScreenMachine;
 class MoveToPointDialog;
@@ -420,6 +421,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
 
   // Page operations (ManualScreen_Pages.cpp); the handlers of pages 1, 3, 8.
   void ResumePage();
+  ScreenArgs ChildArgs(void* service = nullptr);
   void BackToPageZero();
   SIGNED OnPresetPageKey(const PegMessage& mesg);
   SIGNED OnLearnPageKey(const PegMessage& mesg);

@@ -626,9 +626,7 @@ void ManualScreen::ShowPageSoftKeys() {
 // (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
   if (screens::LiveCount("auto.run") != 0 || !m_MainWindow) return false;
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
+  ScreenArgs args = ChildArgs();
   args.path = path;
   args.values[6] = 1;  // opened from the manual screen
   m_ModalChildOpen = 1;

@@ -359,10 +359,7 @@ void ManualScreen::OpenToolData() {
   std::vector<ToolRecord> tools(m_ToolTableCopy, m_ToolTableCopy + TOOL_RECORDS);
   std::vector<uint8_t> touched(m_ToolChanged, m_ToolChanged + TOOL_RECORDS);
   ToolDataEdit edit{tools.data(), tool - 1, &changed, touched.data()};
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
-  args.service = &edit;
+  const ScreenArgs args = ChildArgs(&edit);
   PegPresentationManager::Watch self(this);
   const SIGNED result = screens::Run("program.tool_data", args, this);
   if (!self.Get()) return;

@@ -84,13 +84,20 @@ void ManualScreen::OpenCycleMacro(int32_t key) {
   MacroScreenArgs macro;
   macro.line = g_ManualMacroText;
   macro.form = s_MacroForm.get();
+  ScreenArgs args = ChildArgs(&macro);
+  args.values[0] = 0;  // the manual screen's kind of caller
+  m_MacroScreen = screens::Open("program.macro_window", args);
+  m_MacroScreenOpen = 1;
+}
+
+// What a screen the manual screen opens gets: the main window as its parent, this screen as its
+// opener, and the object it shows.
+ScreenArgs ManualScreen::ChildArgs(void* service) {
   ScreenArgs args;
   args.parent = m_MainWindow;
   args.opener = this;
-  args.values[0] = 0;  // the manual screen's kind of caller
-  args.service = &macro;
-  m_MacroScreen = screens::Open("program.macro_window", args);
-  m_MacroScreenOpen = 1;
+  args.service = service;
+  return args;
 }
 
 // A composed program handed to the manual cycle comes back as 0x4036 when the screen goes.
@@ -100,10 +107,7 @@ void ManualScreen::OpenMacroSelection() {
   if (!s_MacroForm) s_MacroForm = NewMacroForm();
   MacroScreenArgs macro;
   macro.form = s_MacroForm.get();
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
-  args.service = &macro;
+  const ScreenArgs args = ChildArgs(&macro);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the list runs
   screens::Run("program.macro_selection", args, nullptr);
   if (!self.Get()) return;
