@@ -2,6 +2,7 @@
 
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
@@ -9,6 +10,14 @@ using namespace gui;
 
 void BlankSoftKeys() {
   for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
+}
+
+std::optional<SIGNED> RunOver(PegThing* screen, PegWindow* dialog, bool front) {
+  PegPresentationManager::Watch alive(screen);
+  const SIGNED result = dialog->Execute();
+  if (!alive.Get()) return std::nullopt;
+  if (front) g_MainFrame.ShowScreen(screen);
+  return result;
 }
 
 bool HighlightFocus(const PegMessage& mesg, std::initializer_list<FocusField> fields) {

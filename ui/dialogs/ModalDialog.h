@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "platform/gui/PegWindow.h"
@@ -12,6 +13,10 @@
 class EditField;
 
 void BlankSoftKeys();
+
+// Runs `dialog` modally over `screen`, which may be closed meanwhile: the dialog's result, or
+// nothing when the screen went; the screen comes back to the front after it when `front`.
+std::optional<SIGNED> RunOver(PegThing* screen, PegWindow* dialog, bool front = true);
 
 // An entry field and the id its focus signals carry.
 struct FocusField {

@@ -16,6 +16,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/dialogs/ModalDialog.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ std::optional<SIGNED> ManualScreen::RunModal(const std::function<PegWindow*()>& 
   m_ModalChildOpen = 1;
   PegWindow* dialog = open();
   PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return std::nullopt;
-  if (back != ModalBack::Stay) g_MainFrame.ShowScreen(this);
+  const std::optional<SIGNED> result = RunOver(this, dialog, back != ModalBack::Stay);
+  if (!result) return std::nullopt;
   if (back == ModalBack::FrontWithKeys) ShowPageSoftKeys();
   m_ModalChildOpen = 0;
   if (needWorker && !m_CycleThreadRunning) return std::nullopt;

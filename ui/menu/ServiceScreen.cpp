@@ -18,6 +18,7 @@
 #include "ui/frame/PlcReload.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/dialogs/ModalDialog.h"
 
 namespace {
 
@@ -282,12 +283,7 @@ void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
 // went meanwhile; the menu is in front again after it when `front`.
 std::optional<SIGNED> ServiceScreen::AskText(char* text, size_t size, int32_t titleId, int32_t maxLength,
                                             bool front) {
-  auto* dialog = new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return std::nullopt;
-  if (front) g_MainFrame.ShowScreen(this);
-  return result;
+  return RunOver(this, new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength), front);
 }
 
 // The kernel's question after a channel's tool-change sequence: which tool is in the spindle.

@@ -12,6 +12,7 @@
 #include "ui/menu/AccessLevelDialog.h"
 #include "ui/menu/PasswordStore.h"
 #include "ui/menu/ServiceScreen.h"
+#include "ui/dialogs/ModalDialog.h"
 
 // ---- Single-instance opening --------------------------------------------------------------------
 
@@ -54,13 +55,10 @@ int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
   // while the dialog runs.
   char typed[8];
   std::memcpy(typed, buffer, sizeof typed);
-  auto* dialog = new PasswordDialog(200, 175, 3575, typed, 8, 7);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return 0;
+  const std::optional<SIGNED> result = RunOver(this, new PasswordDialog(200, 175, 3575, typed, 8, 7));
+  if (!result) return 0;
   std::memcpy(buffer, typed, sizeof typed);
-  g_MainFrame.ShowScreen(this);
-  if (result != gui::ID_OK) return 0;
+  if (*result != gui::ID_OK) return 0;
   if (CheckServiceFunctionPassword(buffer, function)) return 1;
   buffer[0] = 0;
   m_WrongPassword = 1;

@@ -16,6 +16,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/dialogs/ModalDialog.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ bool Exists(const char* path) { return MainFrame::FileExists(path); }
 }  // namespace
 
 bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra, this);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
-  g_MainFrame.ShowScreen(this);
-  return result == gui::ID_OK;
+  return RunOver(this, new ConfirmDialog(100, 175, titleId, questionId, extra, this)) == gui::ID_OK;
 }
 
 void ServiceScreen::OpenOffsetAdjustDialog() {
