@@ -11,20 +11,23 @@ NetMachine* s_Net = nullptr;  // set at start-up, before the main menu opens
 
 void InstallMenuScreens(NetMachine& net) {
   s_Net = &net;
-  const ScreenKind kinds[] = {
-      {.id = "menu.main",
-       .title = 644,
-       .make = [](const ScreenArgs& a) -> PegThing* {
-         auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine);
-         g_MainFrame.SetMainMenu(s, s, s);
-         return s;
-       },
-       .count = [] { return g_MainFrame.GetMainMenuScreen() ? 1 : 0; },
-       .file = "ui/menu/ServiceScreen.h"},
-      {.id = "menu.access_level",
-       .title = 3583,
-       .modal = true,
-       .make = [](const ScreenArgs&) -> PegThing* { return new AccessLevelDialog(290, 160); },
-       .file = "ui/menu/AccessLevelDialog.h"}};
-  for (const ScreenKind& kind : kinds) screens::Register(kind);
+  ScreenKind main;
+  main.id = "menu.main";
+  main.title = 644;
+  main.make = [](const ScreenArgs& a) -> PegThing* {
+    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine);
+    g_MainFrame.SetMainMenu(s, s, s);
+    return s;
+  };
+  main.count = [] { return g_MainFrame.GetMainMenuScreen() ? 1 : 0; };
+  main.file = "ui/menu/ServiceScreen.h";
+  screens::Register(main);
+
+  ScreenKind access;
+  access.id = "menu.access_level";
+  access.title = 3583;
+  access.modal = true;
+  access.make = [](const ScreenArgs&) -> PegThing* { return new AccessLevelDialog(290, 160); };
+  access.file = "ui/menu/AccessLevelDialog.h";
+  screens::Register(access);
 }
