@@ -118,7 +118,7 @@ void MdiListScreen::AskClear() {
   if (g_MainFrame.GetMdiHistory().GetCount() == 0) return;
   auto* confirm = new ConfirmDialog(100, 175, 1123, 344, nullptr, this);
   Presentation()->Add(confirm);
-  const std::optional<SIGNED> answer = RunOver(this, confirm, false);  // the list may be closed meanwhile
+  const std::optional<SIGNED> answer = RunOverInPlace(this, confirm);  // the list may be closed meanwhile
   if (!answer) return;
   Presentation()->MoveFocusTree(this);
   SetSoftKeys();

@@ -12,11 +12,10 @@ void BlankSoftKeys() {
   for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
 }
 
-std::optional<SIGNED> RunOver(PegThing* screen, PegWindow* dialog, bool front) {
+std::optional<SIGNED> RunOverInPlace(PegThing* screen, PegWindow* dialog) {
   PegPresentationManager::Watch alive(screen);
   const SIGNED result = dialog->Execute();
   if (!alive.Get()) return std::nullopt;
-  if (front) g_MainFrame.ShowScreen(screen);
   return result;
 }
 

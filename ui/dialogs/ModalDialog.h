@@ -14,9 +14,10 @@ class EditField;
 
 void BlankSoftKeys();
 
-// Runs `dialog` modally over `screen`, which may be closed meanwhile: the dialog's result, or
-// nothing when the screen went; the screen comes back to the front after it when `front`.
-std::optional<SIGNED> RunOver(PegThing* screen, PegWindow* dialog, bool front = true);
+// Runs `dialog` modally over `screen`, which may be closed meanwhile, and leaves the screen where
+// it is: the dialog's result, or nothing when the screen went (RunOverScreen brings it back to
+// the front as well).
+std::optional<SIGNED> RunOverInPlace(PegThing* screen, PegWindow* dialog);
 
 // An entry field and the id its focus signals carry.
 struct FocusField {

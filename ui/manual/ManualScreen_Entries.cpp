@@ -17,6 +17,7 @@
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::optional<SIGNED> ManualScreen::RunModal(const std::function<PegWindow*()>& 
   m_ModalChildOpen = 1;
   PegWindow* dialog = open();
   PegThing::Presentation()->Add(dialog);
-  const std::optional<SIGNED> result = RunOver(this, dialog, back != ModalBack::Stay);
+  const std::optional<SIGNED> result = back == ModalBack::Stay ? RunOverInPlace(this, dialog) : RunOverScreen(dialog, this);
   if (!result) return std::nullopt;
   if (back == ModalBack::FrontWithKeys) ShowPageSoftKeys();
   m_ModalChildOpen = 0;

@@ -19,6 +19,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -283,7 +284,8 @@ void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
 // went meanwhile; the menu is in front again after it when `front`.
 std::optional<SIGNED> ServiceScreen::AskText(char* text, size_t size, int32_t titleId, int32_t maxLength,
                                             bool front) {
-  return RunOver(this, new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength), front);
+  auto* dialog = new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength);
+  return front ? RunOverScreen(dialog, this) : RunOverInPlace(this, dialog);
 }
 
 // The kernel's question after a channel's tool-change sequence: which tool is in the spindle.

@@ -13,6 +13,7 @@
 #include "ui/menu/PasswordStore.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 // ---- Single-instance opening --------------------------------------------------------------------
 
@@ -55,7 +56,7 @@ int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
   // while the dialog runs.
   char typed[8];
   std::memcpy(typed, buffer, sizeof typed);
-  const std::optional<SIGNED> result = RunOver(this, new PasswordDialog(200, 175, 3575, typed, 8, 7));
+  const std::optional<SIGNED> result = RunOverScreen(new PasswordDialog(200, 175, 3575, typed, 8, 7), this);
   if (!result) return 0;
   std::memcpy(buffer, typed, sizeof typed);
   if (*result != gui::ID_OK) return 0;

@@ -17,6 +17,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool Exists(const char* path) { return MainFrame::FileExists(path); }
 }  // namespace
 
 bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra) {
-  return RunOver(this, new ConfirmDialog(100, 175, titleId, questionId, extra, this)) == gui::ID_OK;
+  return RunOverScreen(new ConfirmDialog(100, 175, titleId, questionId, extra, this), this) == gui::ID_OK;
 }
 
 void ServiceScreen::OpenOffsetAdjustDialog() {

@@ -16,6 +16,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/TableRows.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 using namespace gui;
 
@@ -149,7 +150,7 @@ void SystemDiagnosticsScreen::ShowMacAddress() {
 void SystemDiagnosticsScreen::SetDateTime(int32_t mode) {
   m_Dialog = new DateTimeDialog(200, 175, mode, this);
   Presentation()->Add(m_Dialog);
-  if (RunOver(this, m_Dialog)) m_Dialog = nullptr;
+  if (RunOverScreen(m_Dialog, this)) m_Dialog = nullptr;
 }
 
 SIGNED SystemDiagnosticsScreen::Message(const PegMessage& mesg) {

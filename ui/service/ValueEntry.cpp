@@ -18,7 +18,7 @@ bool AskValue(PegThing* screen, PegThing* owner, const NumberField& field, int32
   PegThing::Presentation()->Add(dialog);
   g_MainFrame.ApplySoftKeys(screen);
   // No value for a screen closed meanwhile.
-  if (RunOver(screen, dialog, false) != gui::ID_OK) return false;
+  if (RunOverInPlace(screen, dialog) != gui::ID_OK) return false;
   double typed = 0.0;
   if (!TakeNumber(field, std::string_view(buffer), typed, screen)) return false;
   value = static_cast<int32_t>(std::trunc(typed));

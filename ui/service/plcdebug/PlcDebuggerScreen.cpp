@@ -367,7 +367,7 @@ void PlcDebuggerScreen::Find() {
   m_FindLine = 0;
   m_FindDialog = new FindDialog(200, 175, this, m_FindText, &m_FindLine, 1104);
   Presentation()->Add(m_FindDialog);
-  const std::optional<SIGNED> result = RunOver(this, m_FindDialog, false);
+  const std::optional<SIGNED> result = RunOverInPlace(this, m_FindDialog);
   if (!result) return;
   m_FindDialog = nullptr;
   if (*result == ID_OK) {
