@@ -14,7 +14,7 @@ using namespace gui;
 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, int titleId, int32_t maxLength)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+    : ModalEntryWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
       m_MaxLength(maxLength) {
   Build(x, y);
@@ -23,7 +23,7 @@ TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, 
 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, const PEGCHAR* title, int32_t maxLength)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+    : ModalEntryWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
       m_MaxLength(maxLength) {
   Build(x, y);
@@ -39,13 +39,6 @@ void TextEntryDialog::Build(int x, int y) {
     m_Shown[n] = 0;
     m_Field->DataSet(m_Shown);
   }
-}
-
-SIGNED TextEntryDialog::Message(const PegMessage& mesg) {
-  return EntryDialogMessage(*this, mesg, [this] {
-    StoreText();
-    return true;
-  });
 }
 
 // Cut to the caller's length and, whatever that length says, to the caller's buffer.
