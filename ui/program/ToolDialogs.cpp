@@ -7,6 +7,7 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/PegScreen.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/program/FieldFocus.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 
@@ -240,20 +241,10 @@ SIGNED ToolColorScreen::Message(const PegMessage& mesg) {
       // Enter and Tab move between the fields; other keys do nothing here.
       if (mesg.iData == KEY_TAB) return PegDecoratedWindow::Message(mesg);
       return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
     default:
       break;
   }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (id >= 3 && id < 3 + MainFrame::kToolColors && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      EditField* f = m_Fields[id - 3];
-      f->SetColor(0, signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      if (f->IsVisible()) f->Draw();
-      return 0;
-    }
-  }
-  return PegDecoratedWindow::Message(mesg);
+  return FieldDialogMessage(*this, mesg, [this](int id) {
+    return FocusField{id >= 3 && id < 3 + MainFrame::kToolColors ? m_Fields[id - 3] : nullptr};
+  });
 }
