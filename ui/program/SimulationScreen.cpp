@@ -128,9 +128,7 @@ void SimulationScreen::SetTitle() {
 void SimulationScreen::Draw() {
   gui::Screen()->BeginDraw(this);
   PegWindow::Draw();
-  m_Viewport.DrawAxisTriad(m_TriadView);
-  m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
-                             m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+  DrawTriad();
   gui::Screen()->EndDraw();
   SetTitle();
   // The kit has painted the window's background over the picture: it is drawn again once the
@@ -150,9 +148,7 @@ void SimulationScreen::Redraw() {
   if (m_ViewMode != 0 && m_Grid) m_Viewport.DrawGridLabelled2(m_GridView, m_MainView, kGridColour);
   if (m_PathList.empty()) {
     m_Viewport.DrawZeroMarker(m_MainView);
-    m_Viewport.DrawAxisTriad(m_TriadView);
-    m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
-                               m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+    DrawTriad();
   } else {
     StartDrawCycle();
   }

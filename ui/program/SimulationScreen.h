@@ -26,6 +26,7 @@
 #include "iso/IsoTypes.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/gui.h"
+#include "platform/kernel/kernel.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
@@ -164,7 +165,21 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   void MirrorSecondPass(PathRecord& r) const;
   void DrawToolOutline(const PathRecord& r, int32_t type, int32_t plane);
   double ToolOutlineZ(const PathRecord& r) const;
+  // The record's arc from p to its end at depth z, in the plane of the plane code (0 XY, 1 ZX,
+  // 2 YZ, 3 the two-axis view's plane).
+  void DrawArcStep(const PathRecord& r, int32_t plane, const double p[3], double z, int32_t sense,
+                   int32_t type);
   void DrawHole(const PathRecord& r, int32_t plane, const double p[3], double z);
+  // The used origins' markers (the zero's when origins are not shown).
+  void DrawOriginMarkers();
+  // The axis triad and its letters.
+  void DrawTriad();
+  static void SwapArcSense(PathRecord& r);
+  // A thread of the screen (drawing, replay) started and registered under its name; false when
+  // none could be started.
+  bool StartThread(HANDLE& thread, ThreadStart entry, const char* name);
+  // Waits for such a thread to end and lets it go; none is no wait.
+  void EndThread(HANDLE& thread);
 
   // ---- Animated simulation (SimulationScreen_Animate.cpp) ----
   void StartSimulation();
