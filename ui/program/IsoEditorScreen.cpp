@@ -320,15 +320,8 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       if (shift) PreviousWord();
       else NextWord();
       break;
-    case gui::KEY_UP:
-    case gui::KEY_DOWN:
-    case gui::KEY_LEFT:
-    case gui::KEY_RIGHT: MoveCursorKey(key); break;
-    case gui::KEY_PAGE_UP: PageUp(); break;
-    case gui::KEY_PAGE_DOWN: PageDown(); break;
-    case gui::KEY_HOME: GoHome(); break;
-    case gui::KEY_END: GoEnd(); break;
     default:
+      if (MoveKey(key)) break;
       if (key >= 32 && key <= 122) TypeChar(static_cast<char>(key));
       else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
@@ -338,6 +331,21 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   KeepCursorVisible();
   Redraw();
   StartBlink();
+}
+
+// The cursor, page, home and end keys, in every mode; false for another key.
+bool IsoEditorScreen::MoveKey(int key) {
+  switch (key) {
+    case gui::KEY_UP:
+    case gui::KEY_DOWN:
+    case gui::KEY_LEFT:
+    case gui::KEY_RIGHT: MoveCursorKey(key); return true;
+    case gui::KEY_PAGE_UP: PageUp(); return true;
+    case gui::KEY_PAGE_DOWN: PageDown(); return true;
+    case gui::KEY_HOME: GoHome(); return true;
+    case gui::KEY_END: GoEnd(); return true;
+    default: return false;
+  }
 }
 
 void IsoEditorScreen::OnLineChoiceKey(int key) {
@@ -350,15 +358,7 @@ void IsoEditorScreen::OnLineChoiceKey(int key) {
       m_CloseAfter = 1;
       Close();
       return;
-    case gui::KEY_UP:
-    case gui::KEY_DOWN:
-    case gui::KEY_LEFT:
-    case gui::KEY_RIGHT: MoveCursorKey(key); break;
-    case gui::KEY_PAGE_UP: PageUp(); break;
-    case gui::KEY_PAGE_DOWN: PageDown(); break;
-    case gui::KEY_HOME: GoHome(); break;
-    case gui::KEY_END: GoEnd(); break;
-    default: break;
+    default: MoveKey(key); break;
   }
   if (m_Closing) return;
   KeepCursorVisible();

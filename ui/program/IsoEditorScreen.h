@@ -128,6 +128,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void DeleteChar();
   void DeleteCharBefore();
   void Backspace();
+  void EraseChar(int32_t at, bool back);
   void DeleteLines();
   void MarkBlock();
   void CopyOrPaste();
@@ -199,6 +200,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   // ---- Screen (IsoEditorScreen.cpp) ----
   void OnShow();
   void OnKey(int key, int32_t modifiers);
+  bool MoveKey(int key);
   void OnLineChoiceKey(int key);
   void ChooseRestartLine();
   void SaveAndExit();

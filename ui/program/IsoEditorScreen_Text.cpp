@@ -356,9 +356,15 @@ void IsoEditorScreen::DeleteChar() {
     DeleteCharBefore();
     return;
   }
+  EraseChar(pos, false);
+}
+
+// The cursor line's character at `at` taken out; `back` puts the cursor on its cell.
+void IsoEditorScreen::EraseChar(int32_t at, bool back) {
   std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos), 1);
+  text.erase(static_cast<size_t>(at), 1);
   if (!ReplaceCursorLine(text.c_str())) return;
+  if (back) SetPos(at);
   --m_ByteCount;
   m_Modified = 1;
 }
@@ -367,24 +373,14 @@ void IsoEditorScreen::DeleteChar() {
 void IsoEditorScreen::DeleteCharBefore() {
   const int32_t pos = Pos();
   if (m_CharCount == 0 || pos == 0) return;
-  std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos - 1), 1);
-  if (!ReplaceCursorLine(text.c_str())) return;
-  SetPos(pos - 1);
-  --m_ByteCount;
-  m_Modified = 1;
+  EraseChar(pos - 1, true);
 }
 
 void IsoEditorScreen::Backspace() {
   const int32_t pos = Pos();
   if (pos == 0) return;
   CommitLine();
-  std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos - 1), 1);
-  if (!ReplaceCursorLine(text.c_str())) return;
-  SetPos(pos - 1);
-  --m_ByteCount;
-  m_Modified = 1;
+  EraseChar(pos - 1, true);
 }
 
 // F5: the cursor line, or the marked block when the cursor is inside it. The text never
