@@ -259,6 +259,14 @@ void SimulationScreen::OnDrawEnded(bool whole) {
 
 void SimulationScreen::OnKey(int32_t key, int32_t flags) {
   const bool drawing = IsDrawing();
+  auto byMode = [&](auto replaying, auto real) {
+    if (m_Simulating)
+      replaying();
+    else if (m_RealSimulation)
+      real();
+    else
+      OnViewKey(key, flags);
+  };
   switch (key) {
     case gui::KEY_ESC:
       if (!m_OptionsShown) return;
@@ -290,30 +298,10 @@ void SimulationScreen::OnKey(int32_t key, int32_t flags) {
       else
         g_MainFrame.SwitchToNextScreen(this);
       return;
-    case 650:
-      if (m_Simulating)
-        IncreaseFeedPercent();
-      else if (m_RealSimulation)
-        m_TrackShown ^= 1;
-      else
-        OnViewKey(key, flags);
-      return;
-    case 651:
-      if (m_Simulating)
-        ReduceFeedPercent();
-      else if (m_RealSimulation)
-        m_RedrawRequest = 1;
-      else
-        OnViewKey(key, flags);
-      return;
-    case 652:
-      if (m_Simulating)
-        MaxFeedPercent();
-      else if (m_RealSimulation)
-        StartProfileRecording();
-      else
-        OnViewKey(key, flags);
-      return;
+    // The replay's feed keys, the real simulation's own, otherwise the view's.
+    case 650: byMode([this] { IncreaseFeedPercent(); }, [this] { m_TrackShown ^= 1; }); return;
+    case 651: byMode([this] { ReduceFeedPercent(); }, [this] { m_RedrawRequest = 1; }); return;
+    case 652: byMode([this] { MaxFeedPercent(); }, [this] { StartProfileRecording(); }); return;
     case 653:
       if (m_RealSimulation)
         StopProfileRecording();

@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iso/IsoTypes.h"
@@ -211,6 +213,9 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   void DrawRecordedProfile();
   // Lines of the panels (animation and real simulation) at the top left of the drawing area.
   void DrawPanelLines(const std::vector<std::wstring>& lines);
+  // A panel line of each number, written in its row's format.
+  static void AddPanelLines(std::vector<std::wstring>& lines,
+                            std::initializer_list<std::pair<const wchar_t*, double>> rows);
 
   static std::atomic<int32_t> s_Instances;
   // The editor's view between its openings of the screen (mode 0).

@@ -195,17 +195,18 @@ void SimulationScreen::ShowSimulationPanel() {
     std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(static_cast<unsigned char>(m_AxisLetters[i])), v);
     lines.push_back(b);
   }
-  std::swprintf(b, 64, L"F: %9.2f", s.f);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"S: %9.2f", s.s);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"T: %9.0f", s.t);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"D: %9.0f", s.d);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"H: %9.0f", s.h);
-  lines.push_back(b);
+  AddPanelLines(lines, {{L"F: %9.2f", s.f}, {L"S: %9.2f", s.s}, {L"T: %9.0f", s.t}, {L"D: %9.0f", s.d},
+                        {L"H: %9.0f", s.h}});
   DrawPanelLines(lines);
+}
+
+void SimulationScreen::AddPanelLines(std::vector<std::wstring>& lines,
+                                     std::initializer_list<std::pair<const wchar_t*, double>> rows) {
+  wchar_t b[64];
+  for (const auto& [format, value] : rows) {
+    std::swprintf(b, 64, format, value);
+    lines.push_back(b);
+  }
 }
 
 // Each line clears its box first: a text shorter than the one before it, or than the summary
