@@ -28,7 +28,6 @@
 #include "iso/IsoTypes.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/gui.h"
-#include "platform/kernel/kernel.h"
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
@@ -177,11 +176,6 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   // The axis triad and its letters.
   void DrawTriad();
   static void SwapArcSense(PathRecord& r);
-  // A thread of the screen (drawing, replay) started and registered under its name; false when
-  // none could be started.
-  bool StartThread(HANDLE& thread, ThreadStart entry, const char* name);
-  // Waits for such a thread to end and lets it go; none is no wait.
-  void EndThread(HANDLE& thread);
 
   // ---- Animated simulation (SimulationScreen_Animate.cpp) ----
   void StartSimulation();

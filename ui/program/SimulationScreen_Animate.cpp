@@ -12,10 +12,12 @@
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegScreen.h"
 #include "platform/kernel/kernel.h"
+#include "ui/program/ScreenThread.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
 
 namespace {
+constexpr unsigned kStack = 0x8000;
 constexpr uint8_t kWorked = 0x02;
 constexpr uint8_t kToolDrawn = 0x08;
 constexpr uint8_t kHole = 0x40;
@@ -39,11 +41,12 @@ void SimulationScreen::StartSimulation() {
   StartSimulationThread();
 }
 
-void SimulationScreen::WaitSimulationThread() { EndThread(s_SimulationThread); }
+void SimulationScreen::WaitSimulationThread() { EndScreenThread(m_Machine, s_SimulationThread); }
 
 void SimulationScreen::StartSimulationThread() {
   WaitSimulationThread();
-  if (!StartThread(s_SimulationThread, &SimulationScreen::SimulationEntry, "Simulation")) {
+  if (!StartScreenThread(m_Machine, s_SimulationThread, &SimulationScreen::SimulationEntry, this, kStack,
+                         "Simulation")) {
     m_Simulating = 0;
     PostToSelf(kMsgSimulationEnded);
   }

@@ -9,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/kernel/kernel.h"
+#include "ui/program/ScreenThread.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
 #include "iso/IsoModule.h"
@@ -37,34 +38,20 @@ void SimulationScreen::SwapArcSense(PathRecord& r) {
     r.motionKind = 2;
 }
 
-bool SimulationScreen::StartThread(HANDLE& thread, ThreadStart entry, const char* name) {
-  thread = _beginthreadex(nullptr, kStack, entry, this, 0, nullptr);
-  if (thread == 0) return false;
-  m_Machine.RegisterThread(thread, name);
-  return true;
-}
-
-void SimulationScreen::EndThread(HANDLE& thread) {
-  if (thread == 0) return;
-  WaitForSingleObject(thread, INFINITE);
-  m_Machine.UnregisterThread(thread);
-  CloseHandle(thread);
-  thread = 0;
-}
 
 void SimulationScreen::StartDrawCycle() {
   {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     if (m_Drawing) return;
   }
-  EndThread(s_DrawThread);
+  EndScreenThread(m_Machine, s_DrawThread);
   // The real simulation's steps wait while the path is drawn again.
   if (m_RealSimulation) KillTimer(22);
   {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     m_Drawing = 1;
   }
-  if (!StartThread(s_DrawThread, &SimulationScreen::DrawCycleEntry, "Draw Cycle")) {
+  if (!StartScreenThread(m_Machine, s_DrawThread, &SimulationScreen::DrawCycleEntry, this, kStack, "Draw Cycle")) {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     m_Drawing = 0;
   }
@@ -79,7 +66,7 @@ void SimulationScreen::StopDrawCycle() {
     }
     m_Drawing = 0;
   }
-  EndThread(s_DrawThread);
+  EndScreenThread(m_Machine, s_DrawThread);
 }
 
 bool SimulationScreen::IsDrawing() {
