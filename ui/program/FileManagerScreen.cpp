@@ -310,6 +310,12 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
   }
 }
 
+// A dialog's answer comes back to the screen as a message once the key is done.
+void FileManagerScreen::PostAnswer(int32_t answer) {
+  MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+  RestorePasteCaption();
+}
+
 bool FileManagerScreen::Allowed() const { return !m_CadOwner && !m_SelectionMode && m_Purpose != ChooseProgram; }
 
 void FileManagerScreen::HandleKey(int key) {
@@ -360,9 +366,7 @@ void FileManagerScreen::HandleKey(int key) {
         std::snprintf(m_RenameText, sizeof m_RenameText, "%s", Narrow(Selected()->GetName()).c_str());
         m_RenamePending = 1;
         const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case KEY_DUPLICATE:
@@ -370,18 +374,14 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_DuplicateFromPaste) {
         m_DuplicatePending = 1;
         const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       } else if (m_Purpose != ChooseProgram && Selected() && SelectedIsEntry() &&
                  CheckSpace(Selected()->GetSizeValue())) {
         std::snprintf(m_DuplicateText, sizeof m_DuplicateText, "%s", Narrow(Selected()->GetName()).c_str());
         m_DuplicateSource = Path8(Selected()->GetName());
         m_DuplicatePending = 1;
         const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case 657:
@@ -389,18 +389,14 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_LastFound == -1) m_LastFound = GetSelectedIndex();
       {
         const int32_t answer = RunTextDialog(m_SearchText, sizeof m_SearchText, 1101);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case gui::KEY_DELETE:
       if (!m_CadOwner && m_Purpose != ChooseProgram && ((Selected() && SelectedIsEntry()) || CountMarked())) {
         m_DeletePending = 1;
         const int32_t answer = RunConfirm(974, 348, nullptr);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case gui::KEY_ENTER:

@@ -12,6 +12,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/FieldFocus.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
@@ -147,12 +148,6 @@ bool QuickMacroScreen::WriteValues() {
   return true;
 }
 
-void QuickMacroScreen::Highlight(EditField* field, UCHAR color) {
-  if (!field) return;
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
-}
-
 SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case MSG_SHOW:
@@ -168,15 +163,10 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
         return PegDecoratedWindow::Message(mesg);  // Enter in the upper field moves to the lower
       }
       return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    case SignalType(kUpperFieldId, SIGNAL_FOCUS): Highlight(m_UpperField, PegColorDarkCyan); return 0;
-    case SignalType(kUpperFieldId, SIGNAL_FOCUS_LOST): Highlight(m_UpperField, PegColorWhite); return 0;
-    case SignalType(kLowerFieldId, SIGNAL_FOCUS): Highlight(m_LowerField, PegColorDarkCyan); return 0;
-    case SignalType(kLowerFieldId, SIGNAL_FOCUS_LOST): Highlight(m_LowerField, PegColorWhite); return 0;
     default:
-      return PegDecoratedWindow::Message(mesg);
+      return FieldDialogMessage(*this, mesg, [this](int id) {
+        return FocusField{id == kUpperFieldId ? m_UpperField : id == kLowerFieldId ? m_LowerField : nullptr};
+      });
   }
 }
 

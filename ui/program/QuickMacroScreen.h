@@ -33,7 +33,6 @@ class QuickMacroScreen : public PegDecoratedWindow {
   void Layout();
   bool WriteValues();
   std::optional<double> ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule);
-  static void Highlight(EditField* field, UCHAR color);
 
   int32_t m_MacroG;
   int32_t m_Context;
