@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "iso/IsoTypes.h"
@@ -197,6 +198,12 @@ class GraphicViewport {
   void PauseBatch();
   void ResumeBatch();
   void WaitSteps(int32_t ms);
+  // A field marked "locked" below, read or written under m_Lock (the GUI and drawing threads
+  // share them).
+  template <class T>
+  T Locked(const T& field) const;
+  template <class T>
+  void SetLocked(T& field, std::type_identity_t<T> value);
   void DrawPlainLine(double x1, double y1, double x2, double y2, const PegColor& color);
   void DrawMarker(double x, double y, double z, double radius, int32_t style,
                   const ViewTransform& vt);
