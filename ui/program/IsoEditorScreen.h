@@ -20,6 +20,7 @@
 #include "ui/frame/ScreenMachine.h"
 
 class PegPrompt;
+struct ScreenArgs;
 class PegProgressBar;
 class PegVScroll;
 
@@ -186,6 +187,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   bool AtEmptyLineStart() const;
   MacroForm* Form();
   void ShiftMarksFrom(int32_t index, int32_t by);
+  ScreenArgs MacroArgs(MacroScreenArgs& macro);
   void OpenMacroWindow();
   void OpenMacroForKey(int key);
   void EditLineMacro();
