@@ -451,28 +451,29 @@ void FileManagerScreen::Box(int32_t title, int32_t text, const wchar_t* extra) {
   if (self.Get()) RestorePasteCaption();
 }
 
+// A renamed or duplicated entry is listed at once and the search starts again; a failure is
+// said in a box.
+void FileManagerScreen::ShowEntryChange(bool done, int32_t title, int32_t text) {
+  if (!done) {
+    Box(title, text);
+    return;
+  }
+  Refresh();
+  m_LastFound = -1;
+}
+
 void FileManagerScreen::HandleAnswer(int32_t answer) {
   if (m_RenamePending) {
     m_RenamePending = 0;
     if (!m_RenameText[0] || answer != gui::ID_OK || !Selected()) return;
-    if (RenameEntry(Selected()->GetName(), m_RenameText)) {
-      Refresh();
-      m_LastFound = -1;
-    } else {
-      Box(1087, 360);
-    }
+    ShowEntryChange(RenameEntry(Selected()->GetName(), m_RenameText), 1087, 360);
   } else if (m_DuplicatePending) {
     m_DuplicatePending = 0;
     const bool fromPaste = m_DuplicateFromPaste;
     m_DuplicateFromPaste = 0;
     if (!m_DuplicateText[0] || answer != gui::ID_OK) return;
     if (!fromPaste && Selected()) m_DuplicateSource = Path8(Selected()->GetName());
-    if (DuplicateEntry(Widen(m_DuplicateSource.c_str()), m_DuplicateText)) {
-      Refresh();
-      m_LastFound = -1;
-    } else {
-      Box(978, 376);
-    }
+    ShowEntryChange(DuplicateEntry(Widen(m_DuplicateSource.c_str()), m_DuplicateText), 978, 376);
   } else if (m_DeletePending) {
     m_DeletePending = 0;
     if (answer == gui::ID_OK) Delete();
