@@ -12,7 +12,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/FieldFocus.h"
+#include "ui/program/FieldDialog.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
@@ -148,26 +148,24 @@ bool QuickMacroScreen::WriteValues() {
   return true;
 }
 
+bool QuickMacroScreen::OnKey(int key) {
+  if (key == KEY_F9) {
+    if (WriteValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+  } else if (key == KEY_ESC) {
+    // A macro without rows has no field to send the Esc up: the window takes it itself.
+    MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+  } else if (key == KEY_TAB) {
+    return false;  // Enter in the upper field moves to the lower
+  }
+  return true;
+}
+
 SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (WriteValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_ESC) {
-        // A macro without rows has no field to send the Esc up: the window takes it itself.
-        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in the upper field moves to the lower
-      }
-      return 0;
-    default:
-      return FieldDialogMessage(*this, mesg, [this](int id) {
+  return FieldDialogMessage(
+      *this, mesg, BlankSoftKeys, [this](int key) { return OnKey(key); },
+      [this](int id) {
         return FocusField{id == kUpperFieldId ? m_UpperField : id == kLowerFieldId ? m_LowerField : nullptr};
       });
-  }
 }
 
 SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo, ScreenMachine& machine) {

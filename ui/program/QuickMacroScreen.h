@@ -31,6 +31,7 @@ class QuickMacroScreen : public PegDecoratedWindow {
  private:
   friend class QuickMacroScreenProbe;  // the tests' view of the widgets
   void Layout();
+  bool OnKey(int key);
   bool WriteValues();
   std::optional<double> ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule);
 

@@ -7,7 +7,7 @@
 #include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "ui/dialogs/ModalDialog.h"
-#include "ui/program/FieldFocus.h"
+#include "ui/program/FieldDialog.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
@@ -128,20 +128,15 @@ EditField* SetOriginScreen::FieldOf(int id) const {
 }
 
 SIGNED SetOriginScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW: {
-      BlankSoftKeys();
-      Fill();
-      return PegDecoratedWindow::Message(mesg);
-    }
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        return 0;
-      }
-      return PegDecoratedWindow::Message(mesg);
-    default:
-      break;
-  }
-  return FieldDialogMessage(*this, mesg, [this](int id) { return FocusField{FieldOf(id)}; });
+  auto show = [this] {
+    BlankSoftKeys();
+    Fill();
+  };
+  // F9 stores the values and closes; the other keys are the window's.
+  auto key = [this](int k) {
+    if (k != KEY_F9) return false;
+    if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+    return true;
+  };
+  return FieldDialogMessage(*this, mesg, show, key, [this](int id) { return FocusField{FieldOf(id)}; });
 }

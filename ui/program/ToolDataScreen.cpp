@@ -18,7 +18,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/program/ToolDataEdit.h"
-#include "ui/program/FieldFocus.h"
+#include "ui/program/FieldDialog.h"
 #include "ui/program/ToolDialogs.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -422,45 +422,44 @@ void ToolDataScreen::Draw() {
   EndDraw();
 }
 
-SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      SetSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      switch (mesg.iData) {
-        case 650:
-        case KEY_PAGE_DOWN: StepTool(1); return 0;
-        case 651:
-        case KEY_PAGE_UP: StepTool(-1); return 0;
-        case 652: ComputeSpeedAndFeed(); return 0;
-        case 653: DischargeOffsets(); return 0;
-        case 654: CopyTool(); return 0;
-        case 656: ResetTool(m_Current); return 0;
-        case 657:
-          if (m_TurningMode) ShowToolTypeInfo();
-          return 0;
-        case KEY_F9: {
-          if (!StoreTool(m_Current)) return 0;
-          static constexpr int32_t kListKeys[8] = {949, 950, 951, 952, 953, 954, 955, 956};
-          for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kListKeys[k], k);
-          CheckChanges();
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-          return 0;
-        }
-        case KEY_TAB: return PegDecoratedWindow::Message(mesg);
-        case KEY_ESC:
-          // Esc reaching the window itself (no field holds the focus) leaves as Esc in a field.
-          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-          return 0;
-        default: return 0;
-      }
-    default:
+// Every key but Tab (which moves between the fields) is the editor's.
+bool ToolDataScreen::OnKey(int key) {
+  switch (key) {
+    case 650:
+    case KEY_PAGE_DOWN: StepTool(1); break;
+    case 651:
+    case KEY_PAGE_UP: StepTool(-1); break;
+    case 652: ComputeSpeedAndFeed(); break;
+    case 653: DischargeOffsets(); break;
+    case 654: CopyTool(); break;
+    case 656: ResetTool(m_Current); break;
+    case 657:
+      if (m_TurningMode) ShowToolTypeInfo();
       break;
+    case KEY_F9: {
+      if (!StoreTool(m_Current)) break;
+      static constexpr int32_t kListKeys[8] = {949, 950, 951, 952, 953, 954, 955, 956};
+      for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kListKeys[k], k);
+      CheckChanges();
+      MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      break;
+    }
+    case KEY_TAB: return false;
+    case KEY_ESC:
+      // Esc reaching the window itself (no field holds the focus) leaves as Esc in a field.
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      break;
+    default: break;
   }
-  return FieldDialogMessage(*this, mesg, [this](int id) {
-    return FocusField{Field(uint16_t(id)), IsResultField(uint16_t(id)) ? kResultYellow : PegColorWhite};
-  });
+  return true;
+}
+
+SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
+  return FieldDialogMessage(
+      *this, mesg, [this] { SetSoftKeys(); }, [this](int key) { return OnKey(key); },
+      [this](int id) {
+        return FocusField{Field(uint16_t(id)), IsResultField(uint16_t(id)) ? kResultYellow : PegColorWhite};
+      });
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
