@@ -18,6 +18,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/widgets/TableRows.h"
 
@@ -427,22 +428,20 @@ void FileManagerScreen::HandleKey(int key) {
 }
 
 int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
-  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return gui::ID_CANCEL;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit));
+  if (!answer) return gui::ID_CANCEL;
   g_MainFrame.ShowScreen(this);
-  return answer;
+  return *answer;
 }
 
 int32_t FileManagerScreen::RunConfirm(int32_t title, int32_t question, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, title, question, extra, m_Owner);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return gui::ID_CANCEL;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new ConfirmDialog(100, 175, title, question, extra, m_Owner));
+  if (!answer) return gui::ID_CANCEL;
   g_MainFrame.ShowScreen(this);
   RestorePasteCaption();
-  return answer;
+  return *answer;
 }
 
 void FileManagerScreen::Box(int32_t title, int32_t text, const wchar_t* extra) {

@@ -17,6 +17,7 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
@@ -389,12 +390,11 @@ void IsoEditorScreen::ChooseRestartLine() {
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
-    auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
-    PegPresentationManager::Watch self(this);
-    int32_t answer = dialog->Execute();
-    if (!self.Get()) return;
+    const std::optional<SIGNED> answer =
+        RunInFront(this, new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20));
+    if (!answer) return;
     g_MainFrame.ShowScreen(this);
-    if (answer != kConfirmed) return;
+    if (*answer != kConfirmed) return;
     int32_t line = 0;
     if (!TakeNumber(kSubProgramLine, std::string_view(number), line, this)) return;
     g_MainFrame.SetRestartSubLine(line);
@@ -479,16 +479,15 @@ void IsoEditorScreen::EscapeKey() {
 // "Save file in...": the answer, with the folder of the path and the typed name, comes back
 // as 0x400A.
 void IsoEditorScreen::AskName() {
-  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101);
-  PegPresentationManager::Watch self(this);
-  int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101));
+  if (!answer) return;
   g_MainFrame.ShowScreen(this);
   size_t slash = m_Path.rfind('\\');
   std::string name(m_NamePart);
   if (name.size() > 100) name.resize(100);
   m_Path = slash == std::string::npos ? name : m_Path.substr(0, slash + 1) + name;
-  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, answer));
+  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, *answer));
 }
 
 void IsoEditorScreen::OnNameAnswer(int32_t answer) {

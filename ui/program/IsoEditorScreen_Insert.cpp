@@ -18,6 +18,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
@@ -223,12 +224,11 @@ void IsoEditorScreen::ImportProgram() {
   if (m_BlockStart != -1 || m_BlockEnd != -1) return;
   g_MainFrame.ClearProgramLines();
   char name[301] = {};
-  auto* dialog = new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101));
+  if (!answer) return;
   g_MainFrame.ShowScreen(this);
-  if (answer != kConfirmed) name[0] = '\0';
+  if (*answer != kConfirmed) name[0] = '\0';
   if (name[0] == '\0') {
     Redraw();
     return;

@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
 
@@ -493,12 +494,11 @@ void IsoEditorScreen::PasteLines() {
 }
 
 void IsoEditorScreen::Search() {
-  auto* dialog = new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104);
-  PegPresentationManager::Watch self(this);
-  int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104));
+  if (!answer) return;
   g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, answer));
+  MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, *answer));
 }
 
 // Downwards from the line after the cursor; the search does not wrap.

@@ -16,6 +16,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ReturnMoves.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/MacroComposedDialog.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/SimulationScreen.h"
@@ -249,9 +250,7 @@ void MacroSelectionScreen::ShowGraphics() {
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, nullptr, nullptr, 2, m_ProgramPath.c_str(),
                                          &m_ProgramLines, m_Machine);
   Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!RunInFront(this, dialog)) return;
   g_MainFrame.FocusObject(this);
   AfterDialog();
 }

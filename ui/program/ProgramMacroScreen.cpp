@@ -17,6 +17,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/RunInFront.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 #include "macros/MacroPictures.h"
@@ -524,11 +525,10 @@ void ProgramMacroScreen::UpdateCycleData() {
   }
   auto* dialog = new ConfirmDialog(100, 175, 1123, 564, nullptr, this);
   Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);  // the window may be closed while the question runs
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer = RunInFront(this, dialog);
+  if (!answer) return;
   g_MainFrame.ShowScreen(this);
-  if (answer != ID_OK) return;
+  if (*answer != ID_OK) return;
   // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
   // with letters was written as 0 too and is refused).
   if (!FieldsAreNumbers(true)) return;

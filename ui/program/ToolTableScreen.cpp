@@ -16,6 +16,7 @@
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/RunInFront.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/DrawGuard.h"
@@ -205,12 +206,11 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
 }
 
 void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question) {
-  auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
-  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer =
+      RunInFront(this, new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this));
+  if (!answer) return;
   g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(type, this, int16_t(answer)));
+  MessageQueue()->Push(PegMessage(type, this, int16_t(*answer)));
 }
 
 void ToolTableScreen::OpenEditor() {
