@@ -309,15 +309,16 @@ void SimulationScreen::OnKey(int32_t key, int32_t flags) {
         OnViewKey(key, flags);
       return;
     case 654:
+    case 655:
+      // The grid on or off, drawn again; or the path prepared again.
       if (Busy()) return;
       StopDrawCycle();
+      if (key == 655) {
+        PostToSelf(kMsgPrepare);
+        return;
+      }
       m_Grid ^= 1;
       Redraw();
-      return;
-    case 655:
-      if (Busy()) return;
-      StopDrawCycle();
-      PostToSelf(kMsgPrepare);
       return;
     case 656:
       if (!m_PathList.empty() && !drawing && !Busy()) StartRealSimulation();
