@@ -18,8 +18,8 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -429,17 +429,15 @@ void FileManagerScreen::HandleKey(int key) {
 
 int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
   const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit));
+      RunOverScreen(new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit), this);
   if (!answer) return gui::ID_CANCEL;
-  g_MainFrame.ShowScreen(this);
   return *answer;
 }
 
 int32_t FileManagerScreen::RunConfirm(int32_t title, int32_t question, const wchar_t* extra) {
   const std::optional<SIGNED> answer =
-      RunInFront(this, new ConfirmDialog(100, 175, title, question, extra, m_Owner));
+      RunOverScreen(new ConfirmDialog(100, 175, title, question, extra, m_Owner), this);
   if (!answer) return gui::ID_CANCEL;
-  g_MainFrame.ShowScreen(this);
   RestorePasteCaption();
   return *answer;
 }

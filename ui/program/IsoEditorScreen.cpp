@@ -17,9 +17,9 @@
 #include "ui/menu/MenuMessages.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_InstanceCount{0};
@@ -391,9 +391,8 @@ void IsoEditorScreen::ChooseRestartLine() {
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
     const std::optional<SIGNED> answer =
-        RunInFront(this, new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20));
+        RunOverScreen(new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20), this);
     if (!answer) return;
-    g_MainFrame.ShowScreen(this);
     if (*answer != kConfirmed) return;
     int32_t line = 0;
     if (!TakeNumber(kSubProgramLine, std::string_view(number), line, this)) return;
@@ -480,9 +479,8 @@ void IsoEditorScreen::EscapeKey() {
 // as 0x400A.
 void IsoEditorScreen::AskName() {
   const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101));
+      RunOverScreen(new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101), this);
   if (!answer) return;
-  g_MainFrame.ShowScreen(this);
   size_t slash = m_Path.rfind('\\');
   std::string name(m_NamePart);
   if (name.size() > 100) name.resize(100);

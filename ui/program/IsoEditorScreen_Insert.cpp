@@ -18,10 +18,10 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 constexpr int32_t kConfirmed = 1002;
@@ -225,9 +225,8 @@ void IsoEditorScreen::ImportProgram() {
   g_MainFrame.ClearProgramLines();
   char name[301] = {};
   const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101));
+      RunOverScreen(new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101), this);
   if (!answer) return;
-  g_MainFrame.ShowScreen(this);
   if (*answer != kConfirmed) name[0] = '\0';
   if (name[0] == '\0') {
     Redraw();

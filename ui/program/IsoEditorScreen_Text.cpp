@@ -14,9 +14,9 @@
 #include "platform/kernel/files.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 constexpr const char* NoLineText = "No line program!\n";
@@ -495,9 +495,8 @@ void IsoEditorScreen::PasteLines() {
 
 void IsoEditorScreen::Search() {
   const std::optional<SIGNED> answer =
-      RunInFront(this, new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104));
+      RunOverScreen(new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104), this);
   if (!answer) return;
-  g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, *answer));
 }
 

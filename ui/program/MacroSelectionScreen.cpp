@@ -15,7 +15,6 @@
 #include "platform/gui/PegVertList.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/MacroComposedDialog.h"
 #include "macros/MacroFormCatalogue.h"
 #include "macros/MacroPictures.h"
@@ -278,10 +277,11 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, line, Form(), 1, m_ProgramPath.c_str(),
                                          &m_ProgramLines, m_Machine);
   Presentation()->Add(dialog);
-  const std::optional<SIGNED> answer = RunInFront(this, dialog);
-  if (!answer) return;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
+  const SIGNED answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
-  if (*answer == ID_OK) {
+  if (answer == ID_OK) {
     MainFrame::ManualListRecord& r = g_MainFrame.GetManualList()[size_t(index)];
     std::snprintf(r.text, sizeof r.text, "%s", line);
     r.flag = 1;

@@ -16,7 +16,6 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ReturnMoves.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/MacroComposedDialog.h"
 #include "ui/program/MacroSelectionScreen.h"
 #include "ui/program/SimulationScreen.h"
@@ -250,7 +249,9 @@ void MacroSelectionScreen::ShowGraphics() {
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, nullptr, nullptr, 2, m_ProgramPath.c_str(),
                                          &m_ProgramLines, m_Machine);
   Presentation()->Add(dialog);
-  if (!RunInFront(this, dialog)) return;
+  PegPresentationManager::Watch self(this);
+  dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   AfterDialog();
 }

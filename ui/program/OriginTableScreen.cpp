@@ -15,7 +15,6 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/NumberEntry.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/SetOriginScreen.h"
 #include "ui/widgets/TableRows.h"
 
@@ -172,11 +171,12 @@ bool OriginTableScreen::Save() {
 }
 
 bool OriginTableScreen::Ask(int32_t title, int32_t question) {
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this));
-  if (!answer) return false;
+  auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
+  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return false;
   g_MainFrame.ApplySoftKeys(this);
-  return *answer == gui::ID_OK;
+  return answer == gui::ID_OK;
 }
 
 void OriginTableScreen::Box(int32_t text) {
@@ -195,11 +195,12 @@ void OriginTableScreen::EditSelected() {
   double origins[kAxes], offsets[kAxes];
   std::memcpy(origins, m_Origins[i], sizeof origins);
   std::memcpy(offsets, m_Offsets[i], sizeof offsets);
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new SetOriginScreen(187, 125, origins, offsets, 0, m_Machine));
-  if (!answer) return;
+  auto* dialog = new SetOriginScreen(187, 125, origins, offsets, 0, m_Machine);
+  PegPresentationManager::Watch self(this);
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
-  if (*answer != gui::ID_OK) return;
+  if (answer != gui::ID_OK) return;
   m_Modified = true;
   std::memcpy(m_Origins[i], origins, sizeof origins);
   std::memcpy(m_Offsets[i], offsets, sizeof offsets);
@@ -218,11 +219,12 @@ void OriginTableScreen::CopySelected() {
   const int32_t s = GetSelectedIndex();
   if (s < 0 || s >= kOrigins) return;
   char text[4] = "0";
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, text, m_Parent, this, 972, 4));
-  if (!answer) return;
+  auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, 972, 4);
+  PegPresentationManager::Watch self(this);
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
-  if (*answer != gui::ID_OK || !text[0]) return;
+  if (answer != gui::ID_OK || !text[0]) return;
   int32_t destination = 0;
   if (!TakeNumber(kDestination, std::string_view(text), destination, this)) return;
   const int32_t t = destination - 1;
@@ -235,11 +237,12 @@ void OriginTableScreen::CopySelected() {
 
 int32_t OriginTableScreen::AskTableNumber(int32_t title) {
   char text[4] = "";
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, text, m_Parent, this, title, 4));
-  if (!answer) return 0;
+  auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, title, 4);
+  PegPresentationManager::Watch self(this);
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return 0;
   g_MainFrame.ApplySoftKeys(this);
-  if (*answer != gui::ID_OK) return 0;
+  if (answer != gui::ID_OK) return 0;
   int32_t n = 0;
   if (!StoreNumber(kTableNumber, std::string_view(text), n).Accepted()) {
     MessageQueue()->Push(PegMessage(kBadTableNumber, this));
@@ -304,10 +307,11 @@ void OriginTableScreen::EditReferencePoint(int32_t number, int32_t title) {
   for (int32_t a = 0; a < kAxes; ++a) values[a] = m_Machine.GetParam(PAR_AXIS, a, number);
   auto* dialog = new SetOriginScreen(187, 125, values, offsets, 1, m_Machine);
   dialog->SetTitle(title);
-  const std::optional<SIGNED> answer = RunInFront(this, dialog);
-  if (!answer) return;
+  PegPresentationManager::Watch self(this);
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.ApplySoftKeys(this);
-  if (*answer != gui::ID_OK) return;
+  if (answer != gui::ID_OK) return;
   for (int32_t a = 0; a < kAxes; ++a) m_Machine.SetParam(PAR_AXIS, a, number, values[a]);
   if (!m_Machine.SaveParamFile(PAR_AXIS)) Box(482);
 }

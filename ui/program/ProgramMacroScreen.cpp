@@ -17,9 +17,9 @@
 #include "platform/gui/PegPrompt.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/program/RunInFront.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "macros/MacroPictures.h"
 
 using namespace gui;
@@ -525,9 +525,8 @@ void ProgramMacroScreen::UpdateCycleData() {
   }
   auto* dialog = new ConfirmDialog(100, 175, 1123, 564, nullptr, this);
   Presentation()->Add(dialog);
-  const std::optional<SIGNED> answer = RunInFront(this, dialog);
+  const std::optional<SIGNED> answer = RunOverScreen(dialog, this);
   if (!answer) return;
-  g_MainFrame.ShowScreen(this);
   if (*answer != ID_OK) return;
   // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
   // with letters was written as 0 too and is refused).

@@ -17,7 +17,6 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/FieldDialog.h"
 #include "ui/program/ToolDialogs.h"
@@ -519,12 +518,13 @@ void ToolDataScreen::CopyTool() {
   if (!StoreTool(m_Current)) return;
   char text[4];
   std::snprintf(text, sizeof text, "%d", int(m_LastCopyDestination));
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new TextEntryDialog(200, 175, text, m_MainWindow, this, 973, 4));
-  if (!answer) return;
+  auto* dialog = new TextEntryDialog(200, 175, text, m_MainWindow, this, 973, 4);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
-  if (*answer != ID_OK) return;
+  if (answer != ID_OK) return;
   int32_t n = 0;
   if (!TakeNumber(kDestination, std::string_view(text), n, nullptr)) {
     g_MainFrame.FocusObject(this);
@@ -540,12 +540,13 @@ void ToolDataScreen::CopyTool() {
 
 void ToolDataScreen::ResetTool(int32_t index) {
   if (index < 0 || index >= TOOL_RECORDS) return;
-  const std::optional<SIGNED> answer =
-      RunInFront(this, new ConfirmDialog(100, 175, 1123, 466, LS(kBlank).c_str(), this));
-  if (!answer) return;
+  auto* dialog = new ConfirmDialog(100, 175, 1123, 466, LS(kBlank).c_str(), this);
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
+  const int32_t answer = dialog->Execute();
+  if (!self.Get()) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
-  if (*answer != ID_OK) return;
+  if (answer != ID_OK) return;
   ToolRecord& t = m_Tools[index];
   const int32_t npos = t.NPOS;
   std::memset(static_cast<void*>(&t), 0, sizeof t);
@@ -554,5 +555,8 @@ void ToolDataScreen::ResetTool(int32_t index) {
 }
 
 void ToolDataScreen::ShowToolTypeInfo() {
-  if (RunInFront(this, new ToolTypeInfoDialog(55, 140))) g_MainFrame.FocusObject(this);
+  auto* dialog = new ToolTypeInfoDialog(55, 140);
+  PegPresentationManager::Watch self(this);
+  dialog->Execute();
+  if (self.Get()) g_MainFrame.FocusObject(this);
 }

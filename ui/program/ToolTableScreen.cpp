@@ -16,10 +16,10 @@
 #include "ui/dialogs/TwoFieldInputDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
-#include "ui/program/RunInFront.h"
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/DrawGuard.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 std::atomic<int32_t> ToolTableScreen::s_InstanceCount{0};
@@ -207,9 +207,9 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
 
 void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question) {
   const std::optional<SIGNED> answer =
-      RunInFront(this, new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this));
+      RunOverScreen(new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this),
+                    this);
   if (!answer) return;
-  g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(type, this, int16_t(*answer)));
 }
 
