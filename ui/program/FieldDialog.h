@@ -9,7 +9,7 @@
 
 // A field the dialog recolours (none: the signal is not a field's) and its colour without the
 // focus.
-struct FocusField {
+struct FieldFocus {
   EditField* field = nullptr;
   UCHAR rest = PegColorWhite;
 };
@@ -35,7 +35,7 @@ SIGNED FieldDialogMessage(PegDecoratedWindow& dialog, const PegMessage& mesg, Sh
   }
   if (gui::IsSignal(mesg.wType)) {
     const int id = (mesg.wType - gui::MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - gui::MSG_SIGNAL_FIRST) % 16;
-    const FocusField f = signal == gui::SIGNAL_FOCUS || signal == gui::SIGNAL_FOCUS_LOST ? fieldOf(id) : FocusField{};
+    const FieldFocus f = signal == gui::SIGNAL_FOCUS || signal == gui::SIGNAL_FOCUS_LOST ? fieldOf(id) : FieldFocus{};
     if (f.field) {
       f.field->SetColor(0, signal == gui::SIGNAL_FOCUS ? PegColorDarkCyan : f.rest);
       if (f.field->IsVisible()) f.field->Draw();

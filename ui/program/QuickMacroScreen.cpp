@@ -164,7 +164,7 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
   return FieldDialogMessage(
       *this, mesg, BlankSoftKeys, [this](int key) { return OnKey(key); },
       [this](int id) {
-        return FocusField{id == kUpperFieldId ? m_UpperField : id == kLowerFieldId ? m_LowerField : nullptr};
+        return FieldFocus{id == kUpperFieldId ? m_UpperField : id == kLowerFieldId ? m_LowerField : nullptr};
       });
 }
 

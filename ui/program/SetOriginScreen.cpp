@@ -138,5 +138,5 @@ SIGNED SetOriginScreen::Message(const PegMessage& mesg) {
     if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
     return true;
   };
-  return FieldDialogMessage(*this, mesg, show, key, [this](int id) { return FocusField{FieldOf(id)}; });
+  return FieldDialogMessage(*this, mesg, show, key, [this](int id) { return FieldFocus{FieldOf(id)}; });
 }

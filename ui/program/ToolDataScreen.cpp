@@ -458,7 +458,7 @@ SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
   return FieldDialogMessage(
       *this, mesg, [this] { SetSoftKeys(); }, [this](int key) { return OnKey(key); },
       [this](int id) {
-        return FocusField{Field(uint16_t(id)), IsResultField(uint16_t(id)) ? kResultYellow : PegColorWhite};
+        return FieldFocus{Field(uint16_t(id)), IsResultField(uint16_t(id)) ? kResultYellow : PegColorWhite};
       });
 }
 

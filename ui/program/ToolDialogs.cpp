@@ -240,6 +240,6 @@ SIGNED ToolColorScreen::Message(const PegMessage& mesg) {
     return k != KEY_TAB;
   };
   return FieldDialogMessage(*this, mesg, show, key, [this](int id) {
-    return FocusField{id >= 3 && id < 3 + MainFrame::kToolColors ? m_Fields[id - 3] : nullptr};
+    return FieldFocus{id >= 3 && id < 3 + MainFrame::kToolColors ? m_Fields[id - 3] : nullptr};
   });
 }
