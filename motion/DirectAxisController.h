@@ -293,9 +293,11 @@ class DirectAxisController {
   void RunRamp();
   void RunPositioning(int32_t g);
   void RunLinear(int32_t g);
+  bool TakeStopRequest(int32_t g, int32_t& stopRequest);
   void RunArc(int32_t g);
   void RecomputeRadiusOffsets(int32_t g);
   void BeginRequest(int32_t g);
+  void PostRequest(int32_t g, int32_t mode, int32_t& start);
   void EndRequest(int32_t g) {
     krn::UnlockScheduler();
     LeaveCriticalSection(&m_GroupLock[g]);
