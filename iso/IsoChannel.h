@@ -450,6 +450,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t WaitBeforeGroup(int32_t group);
   void SetUpRun();
   int32_t ReadNextFileLine();
+  int32_t CompileStreamedLine(char* line, bool capitals);
   int32_t RestoreSearchState();
   int32_t MoveToSearchPositions();
   int32_t CheckSearchLine();
@@ -719,7 +720,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   struct ElementLook;
   int32_t LookAheadElement(int32_t modal, AxisRecord* records, int32_t slot, int32_t block,
                            int32_t next, double ex, double ey, ElementLook* look);
-  int32_t WriteConnectingMove(int32_t slot, int32_t block, double ex, double ey);
+  int32_t WriteConnectingMove(int32_t slot, int32_t block, double tx, double ty, double& ex,
+                              double& ey);
   bool IsDiameterLetter(uint8_t letter) const;
   int32_t CompensateRadiusWord(int32_t code, int32_t g, double r, const double* compStart,
                                const double* compEnd, double pc1, double pc2, double* value);

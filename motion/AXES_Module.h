@@ -316,6 +316,8 @@ class AXES_Module {
   bool ChannelAxis(int32_t axis) const;
   void ToMachine(double& x, double& y, double& z) const;
   void ToProgrammed(double& x, double& y, double& z) const;
+  void ConvertInChannel(double out[3], int32_t axis, double x, double y, double z,
+                        FramePoint (MotionChannel::*convert)(double, double, double) const);
   MotionChannel& ChannelOf(int32_t axis) { return m_Channels[m_AxisChannel[axis]]; }
   int32_t SlotOf(int32_t axis) const { return m_AxisSlot[axis]; }
   void BuildChannelInputs(const AxesInputRecord& in);

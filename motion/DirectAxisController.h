@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "motion/AxesCycleInput.h"
+#include "motion/Levelling.h"
 #include "motion/TurningThread.h"
 #include "motion/channel/SharedWord.h"
 #include "platform/kernel/kernel.h"
@@ -169,10 +170,9 @@ struct DirectThreadMilling {
   double Scale1 = 1.0, Scale2 = 1.0;
 };
 
-struct DirectLevelling {
+struct DirectLevelling : LevellingLaw {
   int32_t Active = 0;
   int32_t Levelled = 0, Rotary = 0;
-  double Distance = 0.0, StartPosition = 0.0, ReferenceAngle = 0.0, LeverLength = 0.0;
 };
 
 class DirectAxisController {

@@ -112,10 +112,7 @@ int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, d
   b.Active = 0;
   b.Rotary = rotary;
   b.Levelled = levelled;
-  b.Distance = first - start;
-  b.StartPosition = start;
-  b.ReferenceAngle = angle;
-  b.LeverLength = lever;
+  b.Arm(first, angle, start, lever);
   b.Active = 1;
   return 1;
 }
@@ -209,14 +206,10 @@ void DirectAxisController::RunThreadMilling() {
   SetTargets(b.Second, x2);
 }
 
-// start + |lever * tan(theta)| + distance / cos(theta); at cos(theta) = 0 the axis holds.
+// At cos(theta) = 0 the axis holds.
 void DirectAxisController::RunLevelling() {
   const DirectLevelling& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.Rotary].CommandPosition - b.ReferenceAngle) * MATH_PI / 180.0;
-  const double s = std::sin(t), c = std::cos(t);
-  if (c == 0.0) return;
-  const double x = b.StartPosition + std::fabs(b.LeverLength * s / c) + b.Distance * c +
-                   b.Distance * s * s / c;
+  const double x = b.PositionAt(m_Axes[b.Rotary].CommandPosition);
   if (std::isfinite(x)) SetTargets(b.Levelled, x);
 }

@@ -20,6 +20,17 @@ enum MathVecResult : int32_t {
 };
 
 double SqrtPositive(double x);
+
+// Value forms of the routines below, for formulas.
+namespace vec {
+Vec3 Plus(Vec3 a, Vec3 b);
+Vec3 Minus(Vec3 a, Vec3 b);
+Vec3 Times(Vec3 v, double s);
+double Dot(Vec3 a, Vec3 b);
+Vec3 Cross(Vec3 a, Vec3 b);
+double Length(Vec3 v);
+}  // namespace vec
+
 int32_t Vec3Dot(Vec3 a, Vec3 b, double* out);
 int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out);
 int32_t Vec3Length(Vec3 v, double* out);

@@ -166,10 +166,7 @@ int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, doub
   b.Active = 0;
   b.RotaryAxis = static_cast<uint32_t>(rotary);
   b.LevelledAxis = static_cast<uint32_t>(levelled);
-  b.Distance = first - start;
-  b.StartPosition = start;
-  b.ReferenceAngle = angle;
-  b.LeverLength = lever;
+  b.Arm(first, angle, start, lever);
   b.Active = 1;
   return 1;
 }

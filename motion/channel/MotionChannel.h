@@ -228,6 +228,10 @@ class MotionChannel {
                           double channelSpeed, double speed, double accel,
                           const double groupMax[3], const double groupAcc[3],
                           uint8_t lookAhead, uint32_t sameAxes, uint32_t callerWord);
+  int32_t LimitAndPush(SegmentQueue* q, Segment& s, const PositionVector& target,
+                       const PoseSegment* path0, double len0, uint32_t typeCode, double vc,
+                       double v, double a, const double groupMax[3], const double groupAcc[3],
+                       uint8_t lookAhead, uint32_t callerWord);
   int32_t PushSegment(SegmentQueue* q, Segment& s, const PositionVector& target, uint32_t typeCode,
                       double vc, double v, double a, double v0, double a0, uint8_t lookAhead,
                       uint32_t callerWord);

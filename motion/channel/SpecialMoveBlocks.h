@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "motion/Levelling.h"
 #include "motion/TurningThread.h"
 
 // A slave axis follows a master source through a ratio.
@@ -34,13 +35,9 @@ struct ThreadMillingBlock {
   double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
 };
 
-struct LevellingBlock {
+struct LevellingBlock : LevellingLaw {
   uint32_t Active = 0;
   uint32_t LevelledAxis = 0, RotaryAxis = 0;
-  double Distance = 0.0;
-  double StartPosition = 0.0;
-  double ReferenceAngle = 0.0;  // degrees
-  double LeverLength = 0.0;
 };
 
 // The following axis advances by f1 / (f2 * u) per unit of the leading axis, u running

@@ -134,15 +134,11 @@ void MotionChannel::RunThreadMilling(double) {
   PutFollower(static_cast<int32_t>(b.SecondAxis), b.Centre2 + radius * std::sin(angle));
 }
 
-// start + |lever * tan(theta)| + distance / cos(theta); at cos(theta) = 0 the axis holds.
+// At cos(theta) = 0 the axis holds.
 void MotionChannel::RunLevelling(double) {
   const LevellingBlock& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.RotaryAxis].MeasuredMachine - b.ReferenceAngle) * MATH_PI / 180.0;
-  const double s = std::sin(t), c = std::cos(t);
-  const double x = c == 0.0 ? NAN
-                            : b.StartPosition + std::fabs(b.LeverLength * s / c) +
-                                  b.Distance * c + b.Distance * s * s / c;
+  const double x = b.PositionAt(m_Axes[b.RotaryAxis].MeasuredMachine);
   PutFollower(static_cast<int32_t>(b.LevelledAxis), x);
 }
 
