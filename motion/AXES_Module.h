@@ -320,6 +320,23 @@ class AXES_Module {
                         FramePoint (MotionChannel::*convert)(double, double, double) const);
   MotionChannel& ChannelOf(int32_t axis) { return m_Channels[m_AxisChannel[axis]]; }
   int32_t SlotOf(int32_t axis) const { return m_AxisSlot[axis]; }
+  // The axis's question put to its channel (by the axis's slot there) or to the direct
+  // controller, as the mode is; an axis out of range answers none.
+  template <auto OnChannel, auto OnDirect, class Result, class... Args>
+  Result ByMode(int32_t axis, Result none, Args... args) {
+    if (!IsAxis(axis)) return none;
+    return m_ChannelMode ? (ChannelOf(axis).*OnChannel)(SlotOf(axis), args...)
+                         : (m_Direct.*OnDirect)(axis, args...);
+  }
+  // The special move of the axis's channel, or of the direct controller, stopped.
+  template <auto OnChannel, auto OnDirect>
+  void StopByMode(int32_t axis) {
+    if (!IsAxis(axis)) return;
+    if (m_ChannelMode)
+      (ChannelOf(axis).*OnChannel)();
+    else
+      (m_Direct.*OnDirect)();
+  }
   void BuildChannelInputs(const AxesInputRecord& in);
   static void CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d);
   bool SetRoutingParam(int32_t axis, int32_t id, double value);

@@ -317,8 +317,13 @@ class MotionChannel {
   bool IsOnHardLimit(int32_t axis) const;
   void SetOnLimitFlag(bool onLimit);
   uint32_t CoupledAxes() const;
-  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
-  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  double SoftLimit(const PositionVector& p, int32_t axis, bool zonesOff, bool upper) const;
+  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
+    return SoftLimit(p, axis, zonesOff, true);
+  }
+  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
+    return SoftLimit(p, axis, zonesOff, false);
+  }
   // The zone switch of the slot as the tick's input record has it.
   bool TickZonesOff(int32_t axis) const { return (m_Input->plc.zonesOffAxes >> axis) & 1u; }
   int32_t SoftLimitSides(int32_t axis, const PositionVector& p, bool zonesOff,
