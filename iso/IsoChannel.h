@@ -227,8 +227,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileWarn(int32_t slot, const char* text, int32_t line);
   int32_t CompileAlarm(int32_t slot, const char* text, int32_t line);
   int32_t CompileText(int32_t slot, const char* text, int32_t line);
-  int32_t CompileTimerSet(int32_t slot, const char* text, int32_t line);
-  int32_t CompileTimerReset(int32_t slot, const char* text, int32_t line);
+  int32_t CompileTimer(int32_t slot, const char* text, int32_t line, uint8_t code,
+                       int32_t operands);
   static const char* ParseOperand(const char* text, uint8_t* letter, uint8_t* flags,
                                   double* value);
   // The operand ends at `end`, or at the terminating zero when there is none.
@@ -610,6 +610,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
                             const double* targets, int32_t motionType);
   void EndToolChangeMessage();
+  void TakeChangedTool(int32_t result);
+  void RestartRunTimeAtProgramHead();
   void RefuseMove();
   // Shows the warning of a refused block and abandons the run; the run's result names it.
   void RefuseBlock(int32_t warning, const char* text = nullptr);
@@ -935,6 +937,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t StatementText(char* out, size_t size, int32_t which);
   int32_t TakeMessageText(char* text, size_t size);
   int32_t SelectPlcMessage(const char* text);
+  bool RaisePlcMessage(const char* text, int32_t kind);
   void PostMessageText(const char* text);
   int32_t ExecuteSet();
   int32_t ExecuteGet();
@@ -1018,6 +1021,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void ResumeSyncPlcThread();
   int32_t FreeMainProgram();
   void WaitFreeMemory();
+  void JoinChannelThread(HANDLE& handle);
   static unsigned PlcChanThread(void* channel);
   static unsigned IsoChan1Thread(void* channel);
   static unsigned IsoChan2Thread(void* channel);

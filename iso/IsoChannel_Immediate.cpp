@@ -257,12 +257,7 @@ void IsoChannel::ExecuteImmediateToolChange(int32_t tool) {
   const uint32_t shown = g_CNC.GetPendingMessageSerial();
   int32_t r = genm.ToolChange(m_Kind, tool, 0);
   if (r == 0 && g_CNC.GetPendingMessageSerial() != shown) EndToolChangeMessage();
-  int32_t t = genm.GetChannelToolNumber(m_Kind);
-  m_RequestedTool = t;
-  SetToolNumber(t);
-  SetCorrector(t);
-  SetLengthCorrector(t);
-  if (r != 2) ApplyToolCuttingData(t);
+  TakeChangedTool(r);
 }
 
 void IsoChannel::ExecuteImmediateSpindleSpeed(int32_t s) { ApplySpindleSpeed(s); }
