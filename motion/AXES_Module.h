@@ -328,6 +328,23 @@ class AXES_Module {
     return m_ChannelMode ? (ChannelOf(axis).*OnChannel)(SlotOf(axis), args...)
                          : (m_Direct.*OnDirect)(axis, args...);
   }
+  // Told to the direct controller, or to every channel, as the mode is.
+  template <auto OnChannel, auto OnDirect>
+  void TellEveryEngine(int32_t value) {
+    if (!m_ChannelMode) {
+      (m_Direct.*OnDirect)(value);
+      return;
+    }
+    for (MotionChannel& c : m_Channels) (c.*OnChannel)(value);
+  }
+  // Asked of the direct controller, or of the channels: 1 when one of them says so.
+  template <auto OnChannel, auto OnDirect>
+  int32_t AnyEngine() const {
+    if (!m_ChannelMode) return (m_Direct.*OnDirect)() ? 1 : 0;
+    for (const MotionChannel& c : m_Channels)
+      if ((c.*OnChannel)()) return 1;
+    return 0;
+  }
   // The special move of the axis's channel, or of the direct controller, stopped.
   template <auto OnChannel, auto OnDirect>
   void StopByMode(int32_t axis) {

@@ -293,6 +293,7 @@ class MotionChannel {
   // Waits answered by the tick: false when the real-time cycle does not run.
   template <typename Done>
   bool WaitForTick(Done done) const;
+  bool AskTick(SharedWord<uint32_t>& request);
   bool WithdrawRequest(SharedWord<int32_t>& word, int32_t pending);
   void SettleAfterStop(int32_t axis);
 
