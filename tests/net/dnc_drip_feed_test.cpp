@@ -79,16 +79,20 @@ TEST_F(DncDripFeed, TheStopEndsARunWaitingForItsNextLine) {
   ASSERT_EQ(ch.Init(CH_ISO1, 1, 0), 1);
   ASSERT_EQ(ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1), 1);
   std::atomic<bool> lost{false};  // the run never started: the worker gives up, the test fails
+  // The run start leaves the channel cycle-started for its first block, so the worker's own
+  // cycle start is awaited before the stop: a stop before it would end the run unseen.
+  std::atomic<bool> started{false};
   PlayedRun run([&] {
     ch.WaitCompileThread();
-    while (!ch.IsProgramActive() && !lost) Sleep(0);
+    while (!ch.IsProgramActive() && !ch.Dnc().IsClosed() && !lost) Sleep(0);
     ch.CycleStart();
+    started = true;
     while (ch.IsProgramActive() && !lost) Sleep(0);
   });
   Client client;
   // The run started, and the channel waiting for its next line.
   const bool waiting = run.Until([&] {
-    return ch.IsProgramActive() && ch.IsCycleStarted() && client.Ask({18}) == Bytes{18, 1};
+    return started && ch.IsProgramActive() && client.Ask({18}) == Bytes{18, 1};
   });
   if (!waiting) {
     lost = true;
@@ -96,7 +100,10 @@ TEST_F(DncDripFeed, TheStopEndsARunWaitingForItsNextLine) {
     FAIL() << "the run never waited for its next line (program active " << ch.IsProgramActive()
            << ", stop asked " << krn::IsStopRequested() << ")";
   }
-  EXPECT_TRUE(run.EndsOnTheStop([&] { ch.Abort(); }));
+  EXPECT_TRUE(run.EndsOnTheStop([&] {
+    lost = true;
+    ch.Abort();
+  }));
   EXPECT_EQ(ch.Dnc().IsClosed(), 1);
   krn::ResetStopRequest();
   ch.Close();

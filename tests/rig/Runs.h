@@ -91,7 +91,8 @@ struct RunTools {
     if (ch.StartProgramCompile("DNC", nullptr, -1, 0, 0, 0, 0, 1) != 1) return false;
     Drive([&] {
       ch.WaitCompileThread();
-      while (!ch.IsProgramActive()) Sleep(0);
+      // A run that took all its lines before this thread looked has closed its mailbox.
+      while (!ch.IsProgramActive() && !ch.Dnc().IsClosed()) Sleep(0);
       ch.CycleStart();
       while (ch.IsProgramActive()) Sleep(0);
     }, [&] { return false; }, [&] { ch.Abort(); });
