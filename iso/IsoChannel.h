@@ -853,15 +853,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RunImmediateLine(const char* line);
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
-  int32_t ExecuteImmediateG15(const BlockWord* block);
-  int32_t ExecuteImmediateG16(const BlockWord* block);
-  int32_t ExecuteImmediateG17(const BlockWord* block);
-  int32_t ExecuteImmediateG18(const BlockWord* block);
-  int32_t ExecuteImmediateG19(const BlockWord* block);
   int32_t ExecuteImmediateG45(const BlockWord* block);
   int32_t ExecuteImmediateG46(const BlockWord* block);
-  int32_t ExecuteImmediateG94(const BlockWord* block);
-  int32_t ExecuteImmediateG95(const BlockWord* block);
   int32_t ExecuteImmediateM(const BlockWord* block);
   void ExecuteImmediateToolChange(int32_t tool);
   void ExecuteImmediateSpindleSpeed(int32_t s);
