@@ -15,6 +15,7 @@
 
 #include "motion/AxesCycleInput.h"
 #include "motion/Levelling.h"
+#include "motion/ThreadMilling.h"
 #include "motion/TurningThread.h"
 #include "motion/channel/SharedWord.h"
 #include "platform/kernel/kernel.h"
@@ -159,15 +160,9 @@ struct DirectTurningThread : TurningThread {
   double SpindleOffset1 = 0.0, SpindleOffset2 = 0.0;
 };
 
-struct DirectThreadMilling {
+struct DirectThreadMilling : ThreadMillingLaw {
   int32_t Active = 0;
   int32_t First = 0, Second = 0, Axial = 0;
-  double Pitch = 0.0;
-  double AxialStart = 0.0;
-  double StartAngle = 0.0;
-  double Centre1 = 0.0, Centre2 = 0.0;
-  double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
-  double Scale1 = 1.0, Scale2 = 1.0;
 };
 
 struct DirectLevelling : LevellingLaw {

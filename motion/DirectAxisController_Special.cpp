@@ -86,15 +86,8 @@ int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t
   b.First = a1;
   b.Second = a2;
   b.Axial = axial;
-  b.Pitch = pitch;
-  b.AxialStart = m_Axes[axial].CommandPosition;
-  b.StartAngle = std::atan2(m_Axes[a2].CommandPosition - c2, m_Axes[a1].CommandPosition - c1);
-  b.Centre1 = c1;
-  b.Centre2 = c2;
-  b.StartRadius = startRadius;
-  b.RadiusNum = radiusNum;
-  b.RadiusDen = std::fabs(radiusDen);
-  b.Scale1 = b.Scale2 = 1.0;
+  b.Arm(m_Axes[axial].CommandPosition, m_Axes[a1].CommandPosition, m_Axes[a2].CommandPosition, c1,
+        c2, startRadius, radiusNum, radiusDen, pitch);
   b.Active = 1;
   return 1;
 }
@@ -197,10 +190,8 @@ void DirectAxisController::RunThreadMilling() {
   const DirectThreadMilling& b = m_Milling;
   if (!b.Active) return;
   const double d = std::fabs(m_Axes[b.Axial].CommandPosition - b.AxialStart);
-  const double angle = SignedModulo(d, std::fabs(b.Pitch)) * MATH_2PI / b.Pitch + b.StartAngle;
-  const double radius = d * b.RadiusNum / b.RadiusDen + b.StartRadius;
-  const double x1 = radius * std::cos(angle) / b.Scale1 + b.Centre1;
-  const double x2 = radius * std::sin(angle) / b.Scale2 + b.Centre2;
+  double x1 = 0.0, x2 = 0.0;
+  b.PointAt(d, SignedModulo(d, std::fabs(b.Pitch)), x1, x2);
   if (!std::isfinite(x1) || !std::isfinite(x2)) return;
   SetTargets(b.First, x1);
   SetTargets(b.Second, x2);

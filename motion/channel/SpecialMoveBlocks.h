@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "motion/Levelling.h"
+#include "motion/ThreadMilling.h"
 #include "motion/TurningThread.h"
 
 // A slave axis follows a master source through a ratio.
@@ -25,14 +26,9 @@ struct TurningThreadBlock : TurningThread {
   double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0;
 };
 
-struct ThreadMillingBlock {
+struct ThreadMillingBlock : ThreadMillingLaw {
   uint32_t Active = 0;
   uint32_t FirstAxis = 0, SecondAxis = 0, AxialAxis = 0;
-  double Pitch = 0.0;
-  double AxialStart = 0.0;
-  double StartAngle = 0.0;  // radians
-  double Centre1 = 0.0, Centre2 = 0.0;
-  double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
 };
 
 struct LevellingBlock : LevellingLaw {
