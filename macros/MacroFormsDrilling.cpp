@@ -1,8 +1,8 @@
 // The drilling forms of a mill. The single-hole forms are one column of fields with the Z levels,
 // feed, speed and dwell; the disc forms a double column of the disc and the Z block, the tool
 // and entry rows, and a row of option dials whose ids are not their record order.
-#include "macros/MacroFormsDrilling.h"
 
+#include <array>
 #include <cstdio>
 
 #include "macros/MacroForm.h"
@@ -20,11 +20,22 @@ FieldRow Row(char letter, const wchar_t* caption, int16_t text, int16_t top, int
   return {letter, caption, text, 525, int16_t(top + 32 * row), 0, marked};
 }
 
-// Zi, Zf, F (P in tapping), S and t: the fields every single-hole form opens with.
-std::vector<FieldRow> HoleFields(int16_t top, bool pitch) {
-  return {Row('Z', L"Zi", 924, top, 0, 1), Row('Z', L"Zf", 923, top, 1, 1),
-          pitch ? Row('Z', L"P", 842, top, 2, 1) : Row('F', L"F", 819, top, 2, 0),
-          Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
+// A field of a single-hole form's own, on the column's next row.
+struct MoreField {
+  char letter;
+  const wchar_t* caption;
+  int16_t text;
+  int8_t marked;
+};
+
+// Zi, Zf, F (P in tapping), S and t: the fields every single-hole form opens with; then the
+// form's own on the rows below.
+std::vector<FieldRow> HoleFields(int16_t top, bool pitch, std::initializer_list<MoreField> more = {}) {
+  std::vector<FieldRow> f = {Row('Z', L"Zi", 924, top, 0, 1), Row('Z', L"Zf", 923, top, 1, 1),
+                             pitch ? Row('Z', L"P", 842, top, 2, 1) : Row('F', L"F", 819, top, 2, 0),
+                             Row('S', L"S", 857, top, 3, 0), Row('K', L"t", 943, top, 4, 1)};
+  for (const MoreField& m : more) f.push_back(Row(m.letter, m.caption, m.text, top, int(f.size()), m.marked));
+  return f;
 }
 
 // The modal cycles G181 and G183 to G186 share the pictures of their single-hole twins.
@@ -42,12 +53,38 @@ FieldRow Disc(char letter, const wchar_t* caption, int16_t text, int index, int8
 
 // The tool row at y 440 and the entry row at y 480.
 void ToolAndEntryRows(std::vector<FieldRow>& f) {
-  f.push_back({'T', L"T", 866, 230, 440, 1, 0});
-  f.push_back({'D', L"D", 808, 335, 440, 1, 0});
-  f.push_back({'F', L"F", 819, 440, 440, 0, 0});
-  f.push_back({'S', L"S", 857, 610, 440, 0, 0});
+  AddToolLine(f, 440, 819);
   f.push_back({'F', L"F ing", 786, 440, 480, 0, 0});
   f.push_back({'Z', L"Z ing", 948, 610, 480, 0, 0});
+}
+
+// The fields of a disc form: Xc and Yc, the disc's own (`own`, indices from 2), NFT, the Z
+// block from Zs to t, K 0-1 and 1 K-Z (letter `repeat`) from the next left-hand place, then the
+// tool and entry rows.
+std::vector<FieldRow> DiscFields(std::vector<FieldRow> own, char repeat) {
+  std::vector<FieldRow> f = {Disc('X', L"Xc", 946, 0, 0), Disc('Y', L"Yc", 947, 1, 0)};
+  f.insert(f.end(), own.begin(), own.end());
+  int k = int(f.size());
+  f.push_back(Disc('V', L"NFT", 945, k++, 0));
+  struct Z {
+    char letter;
+    const wchar_t* caption;
+    int16_t text;
+  };
+  for (Z z : {Z{'Z', L"Zs", 927}, Z{'Z', L"Zi", 924}, Z{'Z', L"Zf", 923}, Z{'Z', L"dZ", 941},
+              Z{'Z', L"Zu", 928}, Z{'Z', L"Sm", 865}, Z{'K', L"t", 943}})
+    f.push_back(Disc(z.letter, z.caption, z.text, k++, 1));
+  k += k % 2;
+  f.push_back(Disc(repeat, L"K 0-1", 824, k, 0));
+  f.push_back(Disc(repeat, L"1 K-Z", 789, k + 1, 0));
+  ToolAndEntryRows(f);
+  return f;
+}
+
+// The disc dials at y 100 at the x given: new disc, half, centre and holes, ids 3 to 6.
+std::vector<OwnDial> DiscDials(std::array<int16_t, 4> x) {
+  return {{2, x[0], 100, "ICO_NEW_DISC", I::Profile, 3}, {2, x[1], 100, "ICO_HALF", I::Profile, 4},
+          {2, x[2], 100, "ICO_CENTRE", I::Profile, 5}, {2, x[3], 100, "ICO_HOLES", I::Profile, 6}};
 }
 
 // The hole centre of the modal cycles: Xc and Yc, described by the cycle's own texts.
@@ -63,8 +100,23 @@ std::vector<OwnDial> HoleDials(int16_t x, int16_t y, int32_t id, int8_t spindleS
           {2, int16_t(x + 130), y, "ICO_HOLE", I::Profile, id + 2}};
 }
 
-// The reaming and boring column: rows 32 apart from y 96 to 320, then 354, 386 and 418.
-int16_t ReamRow(int row) { return int16_t(row <= 7 ? 96 + 32 * row : 354 + 32 * (row - 8)); }
+// The single column of G181, G185 and G186 below the centre: Zs, Zi, Zf and t from y 160, 32
+// apart, the cycle's own fields, then T, D, F and S at the heights given.
+std::vector<FieldRow> HoleColumn(int16_t xText, int16_t yText, std::vector<FieldRow> own,
+                                 std::array<int16_t, 4> tool) {
+  std::vector<FieldRow> f = Centre(xText, yText, false);
+  for (FieldRow z : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
+                      At('Z', L"Zf", 923, 525, 224, 1), At('K', L"t", 943, 525, 256, 1)})
+    f.push_back(z);
+  f.insert(f.end(), own.begin(), own.end());
+  for (FieldRow t : {At('T', L"T", 866, 525, tool[0], 0), At('D', L"D", 808, 525, tool[1], 0),
+                      At('F', L"F", 819, 525, tool[2], 0), At('S', L"S", 857, 525, tool[3], 0)})
+    f.push_back(t);
+  return f;
+}
+
+// The tool rows of the reaming and boring column.
+constexpr std::array<int16_t, 4> kReamTools = {320, 354, 386, 418};
 
 // The hole patterns (G169 to G172): the pattern fields and GOSUB, the tool row, the cycle block
 // of Z fields and the cycle dial that picks the work at each hole and the picture shown.
@@ -158,131 +210,81 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
            {b, b + 1, b + 2, b + 6, b + 7, b + 8, b + 9, b + 11}}};
 }
 
-// The group's forms by G number.
-using F = MacroFormsDrilling;
-const GroupForm kForms[] = {
-    {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
-    {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
-    {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
-    {191, F::BuildG191}, {193, F::BuildG193}, {194, F::BuildG194}, {195, F::BuildG195},
-    {196, F::BuildG196},
-};
 
-}  // namespace
-
-bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
-
-void MacroFormsDrilling::BuildG191(MacroForm* form) {
+void BuildG191(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false);
   s.tags = {{0, 0, 90, 165}, {1, 0, 408, 174}, {4, 0, 187, 232}};
   Build(form, 191, s);
 }
 
-void MacroFormsDrilling::BuildG193(MacroForm* form) {
+void BuildG193(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(118, false);
-  s.fields.push_back(Row('Z', L"dZ", 941, 118, 5, 1));
-  s.fields.push_back(Row('Z', L"Zu", 928, 118, 6, 1));
-  s.fields.push_back(Row('Z', L"Sm", 865, 118, 7, 1));
-  s.fields.push_back(Row('Z', L"K 0-1", 824, 118, 8, 0));
-  s.fields.push_back(Row('Z', L"l K-Z", 789, 118, 9, 0));
+  s.fields = HoleFields(118, false, {{'Z', L"dZ", 941, 1}, {'Z', L"Zu", 928, 1}, {'Z', L"Sm", 865, 1},
+                                     {'Z', L"K 0-1", 824, 0}, {'Z', L"l K-Z", 789, 0}});
   s.tags = {{5, 0, 20, 202}};
   Build(form, 193, s);
 }
 
-void MacroFormsDrilling::BuildG194(MacroForm* form) {
+void BuildG194(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, true);
-  s.fields.push_back(Row('Z', L"Z-M5", 920, 192, 5, 1));
-  s.fields.push_back(Row('K', L"t-M4", 944, 192, 6, 1));
+  s.fields = HoleFields(192, true, {{'Z', L"Z-M5", 920, 1}, {'K', L"t-M4", 944, 1}});
   s.tags = {{2, 0, 320, 68}, {6, 0, 49, 222}};
   Build(form, 194, s);
 }
 
-void MacroFormsDrilling::BuildG195(MacroForm* form) {
+void BuildG195(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, false);
-  s.fields.push_back(Row('F', L"Fu", 817, 192, 5, 0));
+  s.fields = HoleFields(192, false, {{'F', L"Fu", 817, 0}});
   Build(form, 195, s);
 }
 
-void MacroFormsDrilling::BuildG196(MacroForm* form) {
+void BuildG196(MacroForm* form) {
   PageTable s;
-  s.fields = HoleFields(192, false);
-  s.fields.push_back(Row('X', L"dX", 933, 192, 5, 1));
-  s.fields.push_back(Row('F', L"Fu", 818, 192, 6, 0));
+  s.fields = HoleFields(192, false, {{'X', L"dX", 933, 1}, {'F', L"Fu", 818, 0}});
   s.labels = {{299, 695, 320, 7}};
   s.tags = {{5, 0, 182, 89}};
   Build(form, 196, s, {{2, 710, 352, "ICO_AXIS_XY", I::Axis, 1}});
   form->captions[0][7].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void MacroFormsDrilling::BuildG101(MacroForm* form) {
+void BuildG101(MacroForm* form) {
   PageTable s;
-  s.fields = {Disc('X', L"Xc", 946, 0, 0),  Disc('Y', L"Yc", 947, 1, 0),  Disc('X', L"DI", 784, 2, 1),
-              Disc('X', L"L", 787, 3, 1),   Disc('Y', L"dY", 785, 4, 1),  Disc('V', L"NFT", 945, 5, 0),
-              Disc('Z', L"Zs", 927, 6, 1),  Disc('Z', L"Zi", 924, 7, 1),  Disc('Z', L"Zf", 923, 8, 1),
-              Disc('Z', L"dZ", 941, 9, 1),  Disc('Z', L"Zu", 928, 10, 1), Disc('Z', L"Sm", 865, 11, 1),
-              Disc('K', L"t", 943, 12, 1),  Disc('X', L"K 0-1", 824, 14, 0), Disc('X', L"1 K-Z", 789, 15, 0)};
-  ToolAndEntryRows(s.fields);
+  s.fields = DiscFields({Disc('X', L"DI", 784, 2, 1), Disc('X', L"L", 787, 3, 1), Disc('Y', L"dY", 785, 4, 1)}, 'X');
   s.tags = {{2, 0, 357, 20}, {7, 0, 35, 134}};
-  Build(form, 101, s,
-        {{2, 485, 100, "ICO_NEW_DISC", I::Profile, 3},
-         {2, 550, 100, "ICO_HALF", I::Profile, 4},
-         {2, 615, 100, "ICO_CENTRE", I::Profile, 5},
-         {2, 680, 100, "ICO_HOLES", I::Profile, 6},
-         {3, 485, 380, nullptr, I::Spindle, 1},
-         {3, 550, 380, nullptr, I::Coolant, 2},
-         {4, 380, 470, "ICO_ENTRY", I::Profile, 7}});
+  std::vector<OwnDial> dials = DiscDials({485, 550, 615, 680});
+  dials.insert(dials.end(), {{3, 485, 380, nullptr, I::Spindle, 1}, {3, 550, 380, nullptr, I::Coolant, 2},
+                             {4, 380, 470, "ICO_ENTRY", I::Profile, 7}});
+  Build(form, 101, s, dials);
 }
 
-void MacroFormsDrilling::BuildG102(MacroForm* form) {
+void BuildG102(MacroForm* form) {
   PageTable s;
-  s.fields = {Disc('X', L"Xc", 946, 0, 0),     Disc('Y', L"Yc", 947, 1, 0),     Disc('X', L"DE", 776, 2, 1),
-              Disc('X', L"DI", 777, 3, 1),     Disc('X', L"L", 779, 4, 1),      Disc('Y', L"H", 778, 5, 1),
-              Disc('X', L"LI", 780, 6, 1),     Disc('Y', L"dY", 785, 7, 1),     Disc('V', L"NFT", 945, 8, 0),
-              Disc('Z', L"Zs", 927, 9, 1),     Disc('Z', L"Zi", 924, 10, 1),    Disc('Z', L"Zf", 923, 11, 1),
-              Disc('Z', L"dZ", 941, 12, 1),    Disc('Z', L"Zu", 928, 13, 1),    Disc('Z', L"Sm", 865, 14, 1),
-              Disc('K', L"t", 943, 15, 1),     Disc('Z', L"K 0-1", 824, 16, 0), Disc('Z', L"1 K-Z", 789, 17, 0)};
-  ToolAndEntryRows(s.fields);
+  s.fields = DiscFields({Disc('X', L"DE", 776, 2, 1), Disc('X', L"DI", 777, 3, 1), Disc('X', L"L", 779, 4, 1),
+                         Disc('Y', L"H", 778, 5, 1), Disc('X', L"LI", 780, 6, 1), Disc('Y', L"dY", 785, 7, 1)},
+                        'Z');
   s.tags = {{2, 0, 333, 18}, {6, 0, 370, 80}};
-  Build(form, 102, s,
-        {{2, 440, 100, "ICO_NEW_DISC", I::Profile, 3},
-         {2, 511, 100, "ICO_HALF", I::Profile, 4},
-         {2, 583, 100, "ICO_CENTRE", I::Profile, 5},
-         {2, 654, 100, "ICO_HOLES", I::Profile, 6},
-         {2, 726, 100, "ICO_DASHED", I::Profile, 7},
-         {3, 485, 390, "ICO_SPOKES", I::Profile, 8},
-         {3, 550, 390, "ICO_SLOTS", I::Profile, 9},
-         {3, 615, 390, nullptr, I::Spindle, 1},
-         {3, 680, 390, nullptr, I::Coolant, 2},
-         {4, 380, 470, "ICO_ENTRY", I::Profile, 10}});
+  std::vector<OwnDial> dials = DiscDials({440, 511, 583, 654});
+  dials.insert(dials.end(), {{2, 726, 100, "ICO_DASHED", I::Profile, 7}, {3, 485, 390, "ICO_SPOKES", I::Profile, 8},
+                             {3, 550, 390, "ICO_SLOTS", I::Profile, 9}, {3, 615, 390, nullptr, I::Spindle, 1},
+                             {3, 680, 390, nullptr, I::Coolant, 2}, {4, 380, 470, "ICO_ENTRY", I::Profile, 10}});
+  Build(form, 102, s, dials);
 }
 
-void MacroFormsDrilling::BuildG181(MacroForm* form) {
+void BuildG181(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(882, 906, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
-                      At('Z', L"Zf", 923, 525, 224, 1), At('K', L"t", 943, 525, 256, 1),
-                      At('T', L"T", 866, 525, 288, 0), At('D', L"D", 808, 525, 320, 0),
-                      At('F', L"F", 819, 525, 352, 0), At('S', L"S", 857, 525, 384, 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(882, 906, {}, {288, 320, 352, 384});
   s.tags = {{2, 0, 288, 141}, {3, 0, 90, 165}, {4, 0, 408, 174}, {5, 0, 187, 232}};
   Build(form, 181, s, HoleDials(520, 414, 1));
 }
 
-void MacroFormsDrilling::BuildG182(MacroForm* form) {
+void BuildG182(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 881, 440, 96, 0),  At('Y', L"Yc", 905, 610, 96, 0),  At('R', L"Ri", 851, 440, 128, 1),
               At('R', L"Rf", 850, 610, 128, 1), At('R', L"Rs", 856, 440, 230, 1), At('R', L"dR", 932, 610, 230, 1),
               At('Z', L"Zs", 927, 440, 262, 1), At('Z', L"Zi", 924, 610, 262, 1), At('Z', L"Zf", 923, 440, 294, 1),
-              At('Z', L"P", 840, 440, 326, 1),  At('X', L"dX", 935, 610, 326, 1), At('T', L"T", 866, 230, 410, 0),
-              At('D', L"D", 808, 335, 410, 0),  At('F', L"F", 815, 440, 410, 0),  At('S', L"S", 857, 610, 410, 0)};
+              At('Z', L"P", 840, 440, 326, 1),  At('X', L"dX", 935, 610, 326, 1)};
+  AddToolLine(s.fields, 410, 815);
   s.tags = {{2, 0, 178, 46}, {3, 0, 181, 281}, {4, 0, 141, 148}, {9, 0, 333, 46}, {10, 0, 372, 179}};
   std::vector<OwnDial> dials = {{2, 490, 160, "ICO_THREAD_PASSES", I::Profile, 1, 70, 60},
                                 {2, 660, 160, "ICO_THREAD_SIDE", I::Profile, 2, 70, 60},
@@ -293,25 +295,24 @@ void MacroFormsDrilling::BuildG182(MacroForm* form) {
   Build(form, 182, s, dials);
 }
 
-void MacroFormsDrilling::BuildG183(MacroForm* form) {
+void BuildG183(MacroForm* form) {
   PageTable s;
   s.fields = Centre(882, 906, true);
-  // Zr stands beside Zu but is the last field: its word follows S in the call.
-  for (FieldRow f : {At('Z', L"Zs", 927, 440, 128, 1), At('Z', L"Zi", 924, 610, 128, 1),
-                      At('Z', L"Zf", 923, 440, 160, 1), At('Z', L"dZ", 941, 610, 160, 1),
-                      At('Z', L"Zu", 928, 440, 192, 1), At('Z', L"Sm", 865, 440, 224, 1),
-                      At('K', L"t", 943, 440, 256, 1),  At('Z', L"K 0-1", 824, 440, 288, 0),
-                      At('Z', L"l K-Z", 789, 610, 288, 0), At('T', L"T", 866, 230, 440, 0),
-                      At('D', L"D", 808, 335, 440, 0),  At('F', L"F", 819, 440, 440, 0),
-                      At('S', L"S", 857, 610, 440, 0),  At('Z', L"Zr", 926, 610, 192, 0)})
+  AddZBlock(s.fields, 128, -1);
+  for (FieldRow f : {At('Z', L"Zu", 928, 440, 192, 1), At('Z', L"Sm", 865, 440, 224, 1),
+                      At('K', L"t", 943, 440, 256, 1), At('Z', L"K 0-1", 824, 440, 288, 0),
+                      At('Z', L"l K-Z", 789, 610, 288, 0)})
     s.fields.push_back(f);
+  AddToolLine(s.fields, 440, 819);
+  // Zr stands beside Zu but is the last field: its word follows S in the call.
+  s.fields.push_back(At('Z', L"Zr", 926, 610, 192, 0));
   s.tags = {{2, 0, 283, 112}, {5, 0, 20, 202}, {6, 0, 368, 179}, {7, 0, 331, 210}, {8, 0, 160, 275}};
   Build(form, 183, s, {{3, 485, 346, nullptr, I::Spindle, 1},
                        {3, 550, 346, nullptr, I::Coolant, 2},
                        {2, 615, 346, "ICO_HOLE", I::Profile, 3}});
 }
 
-void MacroFormsDrilling::BuildG184(MacroForm* form) {
+void BuildG184(MacroForm* form) {
   PageTable s;
   s.fields = Centre(884, 908, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
@@ -325,28 +326,16 @@ void MacroFormsDrilling::BuildG184(MacroForm* form) {
   Build(form, 184, s, HoleDials(520, 386, 1, 2));
 }
 
-void MacroFormsDrilling::BuildG185(MacroForm* form) {
+void BuildG185(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(877, 901, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
-                      At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
-                      At('F', L"Fu", 817, 525, ReamRow(6), 0), At('T', L"T", 866, 525, ReamRow(7), 0),
-                      At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
-                      At('S', L"S", 857, 525, ReamRow(10), 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(877, 901, {At('F', L"Fu", 817, 525, 288, 0)}, kReamTools);
   s.tags = {{2, 0, 289, 99}, {3, 0, 91, 122}, {4, 0, 383, 195}, {5, 0, 141, 249}};
   Build(form, 185, s, HoleDials(520, 446, 1));
 }
 
-void MacroFormsDrilling::BuildG186(MacroForm* form) {
+void BuildG186(MacroForm* form) {
   PageTable s;
-  s.fields = Centre(879, 903, false);
-  for (FieldRow f : {At('Z', L"Zs", 927, 525, ReamRow(2), 1), At('Z', L"Zi", 924, 525, ReamRow(3), 1),
-                      At('Z', L"Zf", 923, 525, ReamRow(4), 1), At('K', L"t", 943, 525, ReamRow(5), 1),
-                      At('X', L"dX", 933, 525, ReamRow(6), 1), At('T', L"T", 866, 525, ReamRow(7), 0),
-                      At('D', L"D", 808, 525, ReamRow(8), 0),  At('F', L"F", 819, 525, ReamRow(9), 0),
-                      At('S', L"S", 857, 525, ReamRow(10), 0)})
-    s.fields.push_back(f);
+  s.fields = HoleColumn(879, 903, {At('X', L"dX", 933, 525, 288, 1)}, kReamTools);
   s.labels = {{299, 695, 256, 11}};
   s.tags = {{2, 0, 301, 106}, {4, 0, 395, 202}, {5, 0, 154, 256}, {6, 0, 182, 89}};
   std::vector<OwnDial> dials = {{2, 710, 288, "ICO_AXIS_XY", I::Profile, 1}};
@@ -355,7 +344,7 @@ void MacroFormsDrilling::BuildG186(MacroForm* form) {
   form->captions[0][11].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void MacroFormsDrilling::BuildG169(MacroForm* form) {
+void BuildG169(MacroForm* form) {
   Pattern pattern;
   pattern.fields = {At('X', L"Xi", 893, 440, 116, 0), At('Y', L"Yi", 915, 610, 116, 0),
                     At('X', L"L", 828, 440, 148, 0),  At('Y', L"W", 869, 610, 148, 0),
@@ -374,7 +363,7 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
   WritePatternPage(form, 169, 0, 1, pattern, rest, 12, dials, 3, cycle);
 }
 
-void MacroFormsDrilling::BuildG170(MacroForm* form) {
+void BuildG170(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4;
     std::vector<TagRow> marks;  // fields 2 to 4 that the picture marks
@@ -407,7 +396,7 @@ void MacroFormsDrilling::BuildG170(MacroForm* form) {
   }
 }
 
-void MacroFormsDrilling::BuildG171(MacroForm* form) {
+void BuildG171(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4, f5;
     std::vector<TagRow> marks;  // fields 2 to 5 that the picture marks
@@ -439,7 +428,7 @@ void MacroFormsDrilling::BuildG171(MacroForm* form) {
   }
 }
 
-void MacroFormsDrilling::BuildG172(MacroForm* form) {
+void BuildG172(MacroForm* form) {
   std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
@@ -464,3 +453,16 @@ void MacroFormsDrilling::BuildG172(MacroForm* form) {
     WritePatternPage(form, 172, p, 2, pattern, rest, 11, dials, 2, cycle);
   }
 }
+
+// The group's forms by G number.
+constexpr GroupForm kForms[] = {
+    {101, BuildG101}, {102, BuildG102}, {169, BuildG169}, {170, BuildG170},
+    {171, BuildG171}, {172, BuildG172}, {181, BuildG181}, {182, BuildG182},
+    {183, BuildG183}, {184, BuildG184}, {185, BuildG185}, {186, BuildG186},
+    {191, BuildG191}, {193, BuildG193}, {194, BuildG194}, {195, BuildG195},
+    {196, BuildG196},
+};
+
+}  // namespace
+
+constinit const MacroFormGroup kMillDrillingForms{kForms};

@@ -15,6 +15,23 @@ inline FieldRow At(char letter, const wchar_t* caption, int16_t text, int16_t x,
   return {letter, caption, text, x, y, int8_t(letter == 'T' || letter == 'D'), marked};
 }
 
+// The Z block from y, rows `step` apart: Zs and Zi, Zf and dZ, Fz (fzMarked -1: no Fz).
+inline void AddZBlock(std::vector<FieldRow>& f, int16_t y, int8_t fzMarked = 1, int16_t step = 32) {
+  f.push_back(At('Z', L"Zs", 927, 440, y, 1));
+  f.push_back(At('Z', L"Zi", 924, 610, y, 1));
+  f.push_back(At('Z', L"Zf", 923, 440, int16_t(y + step), 1));
+  f.push_back(At('Z', L"dZ", 941, 610, int16_t(y + step), 1));
+  if (fzMarked >= 0) f.push_back(At('F', L"Fz", 819, 440, int16_t(y + 2 * step), fzMarked));
+}
+
+// T, D, F and S in one line at y.
+inline void AddToolLine(std::vector<FieldRow>& f, int16_t y, int16_t feedText) {
+  f.push_back(At('T', L"T", 866, 230, y, 0));
+  f.push_back(At('D', L"D", 808, 335, y, 0));
+  f.push_back(At('F', L"F", feedText, 440, y, 0));
+  f.push_back(At('S', L"S", 857, 610, y, 0));
+}
+
 // A dial whose states come from an image set of the mill forms ("<set><state>"), or from the
 // common builder's set when `images` is null.
 struct OwnDial {

@@ -281,6 +281,16 @@ void MacroGuiFile::ApplyTemplate(MacroForm* form) {
   form->tags[0][0][FieldIndex] = Template->tags[0][0][0];
 }
 
+template <class OnLine>
+bool MacroGuiFile::ReadBlock(const char* end, OnLine onLine) {
+  char line[kLineLimit + 1];
+  while (ReadLine(line)) {
+    if (Has(line, end)) return true;
+    onLine(line);
+  }
+  return false;
+}
+
 // One "#EDT#" block; false when the file ended inside it (the block then does not count).
 bool MacroGuiFile::ReadEditField(MacroForm* form, MacroVarMap* map) {
   char line[kLineLimit + 1];
@@ -368,54 +378,41 @@ bool MacroGuiFile::ReadIcon(MacroForm* form, MacroVarMap* map) {
 }
 
 bool MacroGuiFile::ReadLineElement(MacroForm* form) {
-  char line[kLineLimit + 1];
-  while (ReadLine(line)) {
-    if (Has(line, "#END_LINE#")) {
-      ++LineIndex;
-      return true;
-    }
-    if (Has(line, "#WIDTH_LINE#") && InForm(LineIndex)) {
-      int32_t w = ValueOf(line) ? IntOf(line) : 0;
-      MacroFormLine& l = form->lines[0][LineIndex];
-      l.x2 = int32_t(std::clamp<int64_t>(int64_t(l.x2) + (w == 0 ? 50 : w), INT32_MIN, INT32_MAX));
-    }
-  }
-  return false;
+  if (!ReadBlock("#END_LINE#", [&](const char* line) {
+        if (!Has(line, "#WIDTH_LINE#") || !InForm(LineIndex)) return;
+        int32_t w = ValueOf(line) ? IntOf(line) : 0;
+        MacroFormLine& l = form->lines[0][LineIndex];
+        l.x2 = int32_t(std::clamp<int64_t>(int64_t(l.x2) + (w == 0 ? 50 : w), INT32_MIN, INT32_MAX));
+      }))
+    return false;
+  ++LineIndex;
+  return true;
 }
 
 bool MacroGuiFile::ReadLabel(MacroForm* form) {
-  char line[kLineLimit + 1];
-  while (ReadLine(line)) {
-    if (Has(line, "#END_LABEL#")) {
-      ++CaptionIndex;
-      return true;
-    }
-    if (Has(line, "#DESC#") && InForm(CaptionIndex))
-      WideTextOf(line, form->captions[0][CaptionIndex].text, kMacroCaptionSize);
-  }
-  return false;
+  if (!ReadBlock("#END_LABEL#", [&](const char* line) {
+        if (Has(line, "#DESC#") && InForm(CaptionIndex))
+          WideTextOf(line, form->captions[0][CaptionIndex].text, kMacroCaptionSize);
+      }))
+    return false;
+  ++CaptionIndex;
+  return true;
 }
 
 bool MacroGuiFile::ReadBigImage(MacroForm* form) {
-  char line[kLineLimit + 1];
-  while (ReadLine(line)) {
-    if (Has(line, "#_END_IMG_BIG#")) return true;
-    if (!Has(line, "#NAME_BIG_IMG#")) continue;
+  return ReadBlock("#_END_IMG_BIG#", [&](const char* line) {
+    if (!Has(line, "#NAME_BIG_IMG#")) return;
     MacroFormPicture& p = form->pictures[0][0];
     MacroPictures::FreeImageBin(p.image);
     char name[kLineLimit + 1];
     p.image = LoadPictures && TextOf(line, name, sizeof name) ? MacroPictures::LoadImageBinPlc(name, 0) : nullptr;
-  }
-  return false;
+  });
 }
 
 bool MacroGuiFile::ReadTitle(MacroForm* form) {
-  char line[kLineLimit + 1];
-  while (ReadLine(line)) {
-    if (Has(line, "#END_TITLE#")) return true;
+  return ReadBlock("#END_TITLE#", [&](const char* line) {
     if (Has(line, "#ALL_TITLE#")) WideTextOf(line, form->titles[0], kMacroTitleSize);
-  }
-  return false;
+  });
 }
 
 // The free labels (captions wider than a field caption) top to bottom, then left to right.

@@ -29,6 +29,10 @@ class MacroGuiFile {
 
  private:
   bool ReadLine(char* line);
+  // The lines of one block up to its end marker: true there, false when the file ended first;
+  // `onLine` takes each line before the marker.
+  template <class OnLine>
+  bool ReadBlock(const char* end, OnLine onLine);
   void ReadHeader(MacroForm* form);
   void ReadElements(MacroForm* form, MacroVarMap* map);
   bool ReadEditField(MacroForm* form, MacroVarMap* map);

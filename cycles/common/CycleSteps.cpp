@@ -63,6 +63,11 @@ int32_t CycleSteps::CheckCount(std::initializer_list<int32_t> accepted) {
   return Fail(0, kFormatError);
 }
 
+int32_t CycleSteps::CheckWords(std::initializer_list<int32_t> accepted, const char* letters) {
+  if (int32_t r = CheckCount(accepted)) return r;
+  return CheckLetters(letters);
+}
+
 int32_t CycleSteps::CheckLetters(const char* letters) {
   for (int32_t k = 1; letters[k - 1] != '\0'; ++k) {
     char want = letters[k - 1];

@@ -65,6 +65,8 @@ class CycleSteps {
   int32_t Fail(int32_t k, int32_t result);
   // The word count (counting word 0) is one of `accepted`: else 3 with 0.
   int32_t CheckCount(std::initializer_list<int32_t> accepted);
+  // CheckCount, then CheckLetters: the first fault found, else 0.
+  int32_t CheckWords(std::initializer_list<int32_t> accepted, const char* letters);
   // One character per parameter word from word 1: '*' any of the channel's axis letters,
   // '?' any letter, else exactly that letter. The first wrong word k gives 3 with k.
   int32_t CheckLetters(const char* letters);

@@ -13,6 +13,15 @@ void SetBit(uint8_t& b, int bit, bool on) {
   b = static_cast<uint8_t>(on ? (b | (1u << bit)) : (b & ~(1u << bit)));
 }
 
+// The drawing flags of a hole's records: bits 1, 2 and 6 off, 4 on, 5 as `bit5`.
+void SetHoleFlags(uint8_t& flags, bool bit5) {
+  SetBit(flags, 1, false);
+  SetBit(flags, 2, false);
+  SetBit(flags, 4, true);
+  SetBit(flags, 5, bit5);
+  SetBit(flags, 6, false);
+}
+
 }  // namespace
 
 void CannedCycleManager::QueueBlock(double x, double y, int32_t plane1, int32_t plane2,
@@ -23,11 +32,7 @@ void CannedCycleManager::QueueBlock(double x, double y, int32_t plane1, int32_t 
     const PathRecord saved = rec;
     const int32_t d = ch.GetCorrector();
     ch.SelectCorrector(d);
-    SetBit(rec.flags, 1, false);
-    SetBit(rec.flags, 2, false);
-    SetBit(rec.flags, 4, true);
-    SetBit(rec.flags, 5, true);
-    SetBit(rec.flags, 6, false);
+    SetHoleFlags(rec.flags, true);
     rec.toolDiameter = 0.0;
     SetBit(rec.flags2, 0, true);
     // Positions after the channel's mirror, rotation and scale, as its own moves get them.
@@ -81,9 +86,5 @@ void CannedCycleManager::QueueBlock(double x, double y, int32_t plane1, int32_t 
     rec.flags2 = saved.flags2;
     ch.SelectCorrector(d);
   }
-  SetBit(rec.flags, 1, false);
-  SetBit(rec.flags, 2, false);
-  SetBit(rec.flags, 4, true);
-  SetBit(rec.flags, 5, false);
-  SetBit(rec.flags, 6, false);
+  SetHoleFlags(rec.flags, false);
 }

@@ -4,15 +4,9 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 
 int32_t Cycle_G181_CenteringDrilling(cyc::CycleSteps& st, int32_t shortForm) {
-  IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 181);
-  if (int32_t r = f.CheckCount({11})) return r;
-  if (int32_t r = f.CheckLetters("*****KTDFS")) return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  ch.CountOperation(OP_DRILLING);
-  if (int32_t r = f.CheckAxes()) return r;
+  if (int32_t r = 0; !f.OpenHole({11}, "*****KTDFS", {{1}, {1, 2, 3}, {1, 2, 3}}, OP_DRILLING, r))
+    return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   if (int32_t r = f.ReadToolAndCorrector(7)) return r;

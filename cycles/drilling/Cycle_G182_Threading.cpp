@@ -32,11 +32,7 @@ int32_t CheckValues(ModalCycleFrame& f, Thread& t) {
   if (f.Value(9) == f.Value(8)) return f.Fail(9, cyc::kBadValue);
   if (t.pitch <= 0.0) return f.Fail(10, cyc::kBadValue);
   if (t.dx <= 0.0) return f.Fail(11, cyc::kBadValue);
-  f.tool = f.IntValue(12);
-  f.corrector = f.IntValue(13) <= 0 ? f.tool : f.IntValue(13);
-  if (f.tool <= 0) f.Fail(12, cyc::kBadValue);
-  if (f.corrector <= 0) f.Fail(13, cyc::kBadValue);
-  if (f.tool <= 0 || f.corrector <= 0) return cyc::kBadValue;
+  if (int32_t r = f.ReadToolAndCorrector(12, true)) return r;
   // A plane feed of 0 would command the arcs at feed 0 and divide the axial ramp by it.
   t.feed = f.FeedOr(f.Value(14));
   if (t.feed <= 0.0) return f.Fail(14, cyc::kBadValue);
@@ -169,8 +165,7 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
 int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 182);
-  if (int32_t r = f.CheckCount({16})) return r;
-  if (int32_t r = f.CheckLetters("**RRRR*****TDFS")) return r;
+  if (int32_t r = f.CheckWords({16}, "**RRRR*****TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2}) ||
       f.CheckDigit(4, {1, 2, 3}) || f.CheckDigit(5, {1, 2, 3}) || f.CheckDigit(6, {1, 2}))
     return cyc::kFormatError;

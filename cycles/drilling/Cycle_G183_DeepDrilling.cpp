@@ -34,16 +34,10 @@ int32_t ReadPecks(ModalCycleFrame& f, Pecks* p, int32_t* dwell) {
 }  // namespace
 
 int32_t Cycle_G183_DeepDrilling(cyc::CycleSteps& st, int32_t shortForm) {
-  IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 183);
-  if (int32_t r = f.CheckCount({16, 17})) return r;
-  if (int32_t r = f.CheckLetters(f.WordCount() == 17 ? "********K**TDFS*" : "********K**TDFS"))
+  if (int32_t r = 0;
+      !f.OpenHole({16, 17}, "********K**TDFS*", {{1}, {1, 2, 3}, {1, 2, 3}}, OP_DRILLING, r))
     return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  ch.CountOperation(OP_DRILLING);
-  if (int32_t r = f.CheckAxes()) return r;
   Pecks p{};
   int32_t dwell = 0;
   if (int32_t r = ReadPecks(f, &p, &dwell)) return r;

@@ -232,14 +232,9 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
 int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 184);
-  if (int32_t r = f.CheckCount({13, 14})) return r;
-  if (int32_t r = f.CheckLetters(f.WordCount() == 14 ? "******K*KTDSS" : "******K*KTDS"))
+  if (int32_t r = 0;
+      !f.OpenHole({13, 14}, "******K*KTDSS", {{1}, {1, 2}, {1, 2, 3}}, OP_TAPPING, r))
     return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  ch.CountOperation(OP_TAPPING);
-  if (int32_t r = f.CheckAxes()) return r;
   TapState t;
   t.kind = ch.GetKind();
   t.machine = !f.IsGraphic();
@@ -258,11 +253,7 @@ int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
   t.zm5 = f.Value(8);
   if (t.zm5 < 0.0) return f.Fail(8, cyc::kBadValue);
   if (!f.ReadDwell(9, &t.runUp)) return cyc::kBadValue;
-  f.tool = f.IntValue(10);
-  f.corrector = f.IntValue(11) <= 0 ? f.tool : f.IntValue(11);
-  if (f.tool <= 0) f.Fail(10, cyc::kBadValue);
-  if (f.corrector <= 0) f.Fail(11, cyc::kBadValue);
-  if (f.tool <= 0 || f.corrector <= 0) return cyc::kBadValue;
+  if (int32_t r = f.ReadToolAndCorrector(10, true)) return r;
   t.s = f.SpeedOr(f.Value(12));
   t.s2 = f.WordCount() == 14 && f.Value(13) > 0.0 ? TruncInt(f.Value(13)) : t.s;
   t.hand = f.Digit(2) == 1 ? 1 : -1;

@@ -4,15 +4,9 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 
 int32_t Cycle_G185_Reaming(cyc::CycleSteps& st, int32_t shortForm) {
-  IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 185);
-  if (int32_t r = f.CheckCount({12})) return r;
-  if (int32_t r = f.CheckLetters("*****KFTDFS")) return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2, 3}) || f.CheckDigit(3, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(4))) return cyc::kDone;
-  ch.CountOperation(OP_REAMING);
-  if (int32_t r = f.CheckAxes()) return r;
+  if (int32_t r = 0; !f.OpenHole({12}, "*****KFTDFS", {{1}, {1, 2, 3}, {1, 2, 3}}, OP_REAMING, r))
+    return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   double exitFeed = f.Value(7);

@@ -18,14 +18,9 @@ bool Orient(ModalCycleFrame& f, int32_t m) {
 int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
   IsoChannel& ch = st.Channel();
   ModalCycleFrame f(st, 186);
-  if (int32_t r = f.CheckCount({12})) return r;
-  if (int32_t r = f.CheckLetters("*****K*TDFS")) return r;
-  if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2, 3}) ||
-      f.CheckDigit(4, {1, 2, 3}))
-    return cyc::kFormatError;
-  if (f.SkipsOwnBlock(f.Digit(5))) return cyc::kDone;
-  ch.CountOperation(OP_BORING);
-  if (int32_t r = f.CheckAxes()) return r;
+  if (int32_t r = 0;
+      !f.OpenHole({12}, "*****K*TDFS", {{1}, {1, 2}, {1, 2, 3}, {1, 2, 3}}, OP_BORING, r))
+    return r;
   int32_t dwell = 0;
   if (!f.ReadDwell(6, &dwell)) return cyc::kBadValue;
   double shift = f.Value(7);

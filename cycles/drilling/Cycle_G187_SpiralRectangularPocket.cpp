@@ -159,8 +159,7 @@ int32_t RunPass(cyc::CycleSteps& s, RectPocket& p) {
 
 int32_t Cycle_G187_SpiralRectangularPocket(cyc::CycleSteps& s) {
   IsoChannel& ch = s.Channel();
-  if (int32_t r = s.CheckCount({22, 23})) return r;
-  if (int32_t r = s.CheckLetters("****R****FTDFS*TDFS**")) return r;
+  if (int32_t r = s.CheckWords({22, 23}, "****R****FTDFS*TDFS**")) return r;
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
       s.CheckDigit(4, {1, 2, 3}) || s.CheckDigit(5, {1, 2}) || s.CheckDigit(6, {1, 2}))
     return cyc::kFormatError;

@@ -4,15 +4,9 @@
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
-namespace {
-
-int32_t Drill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G281_G291_Drilling(cyc::CycleSteps& st, int32_t number, bool lateral) {
   FrontLateralFrame f(st, number, lateral);
-  if (int32_t r = f.CheckBlock(14, "*****AAKTDFSF", 4)) return r;
-  if (!f.MFunction(4)) return f.Finish();
-  if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
-  f.ReadHole(6);
-  if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
+  if (int32_t r = 0; !f.OpenHole(14, "*****AAKTDFSF", 6, r)) return r;
   if (int32_t r = f.CheckAngleAndDwell(7, 8)) return r;
   f.ReadToolAndCorrector(9);
   if (f.InDiameter(true)) f.depth *= 2.0;
@@ -26,11 +20,3 @@ int32_t Drill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
   return f.LeaveAndFinish();
 }
 
-}  // namespace
-
-int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) {
-  return Drill(st, 281, false);
-}
-int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) {
-  return Drill(st, 291, true);
-}

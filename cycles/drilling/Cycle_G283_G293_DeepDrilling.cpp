@@ -8,18 +8,12 @@
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
-namespace {
-
-int32_t DeepDrill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G283_G293_DeepDrilling(cyc::CycleSteps& st, int32_t number, bool lateral) {
   FrontLateralFrame f(st, number, lateral);
-  if (int32_t r = f.CheckBlock(19, "******AAK****TDFSF", 4)) return r;
-  if (!f.MFunction(4)) return f.Finish();
-  if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
-  f.ReadHole(7);
+  if (int32_t r = 0; !f.OpenHole(19, "******AAK****TDFSF", 7, r)) return r;
   double peck = f.Value(6);
   double retract = f.Value(10), allowance = f.Value(11), factor = f.Value(12);
   double minimum = f.Value(13);
-  if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
   if (peck < 0.0) return f.Fail(6, cyc::kBadValue);
   if (int32_t r = f.CheckAngleAndDwell(8, 9)) return r;
   if (retract < 0.0) return f.Fail(10, cyc::kBadValue);
@@ -61,11 +55,3 @@ int32_t DeepDrill(const cyc::CycleSteps& st, int32_t number, bool lateral) {
   return f.LeaveAndFinish();
 }
 
-}  // namespace
-
-int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) {
-  return DeepDrill(st, 283, false);
-}
-int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) {
-  return DeepDrill(st, 293, true);
-}

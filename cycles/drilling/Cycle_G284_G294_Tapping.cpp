@@ -58,7 +58,9 @@ struct Tapping {
   bool WaitDrill() { return Ch().WaitAxisMotionEnd(f.drill, 1) == 0; }
 };
 
-int32_t Tap(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+}  // namespace
+
+int32_t Cycle_G284_G294_Tapping(cyc::CycleSteps& st, int32_t number, bool lateral) {
   IsoChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, lateral);
   Tapping t{f};
@@ -204,11 +206,3 @@ int32_t Tap(const cyc::CycleSteps& st, int32_t number, bool lateral) {
   return t.End();
 }
 
-}  // namespace
-
-int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) {
-  return Tap(st, 284, false);
-}
-int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) {
-  return Tap(st, 294, true);
-}

@@ -7,9 +7,8 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 
-namespace {
-
-int32_t Ream(cyc::CycleSteps& s, int32_t own, int32_t drilling) {
+int32_t Cycle_G285_G295_Reaming(cyc::CycleSteps& s, int32_t own, bool lateral) {
+  const int32_t drilling = lateral ? 291 : 281;
   IsoChannel& ch = s.Channel();
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
       s.CheckDigit(4, {1, 2}))
@@ -19,10 +18,5 @@ int32_t Ream(cyc::CycleSteps& s, int32_t own, int32_t drilling) {
   std::snprintf(text, sizeof text, "%d.1%d%d%d", drilling, s.Digit(2), s.Digit(3), s.Digit(4));
   ch.GetBlockWords()[0].value = std::strtod(text, nullptr);
   if (ch.GetActiveCycle() == own) ch.SetActiveCycle(drilling);
-  return drilling == 281 ? Cycle_G281_DrillingFront(s) : Cycle_G291_DrillingLateral(s);
+  return Cycle_G281_G291_Drilling(s, drilling, lateral);
 }
-
-}  // namespace
-
-int32_t Cycle_G285_ReamingFront(cyc::CycleSteps& st) { return Ream(st, 285, 281); }
-int32_t Cycle_G295_ReamingLateral(cyc::CycleSteps& st) { return Ream(st, 295, 291); }

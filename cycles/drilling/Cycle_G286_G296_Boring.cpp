@@ -9,17 +9,11 @@
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"
 
-namespace {
-
-int32_t Bore(const cyc::CycleSteps& st, int32_t number, bool lateral) {
+int32_t Cycle_G286_G296_Boring(cyc::CycleSteps& st, int32_t number, bool lateral) {
   IsoChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, lateral);
-  if (int32_t r = f.CheckBlock(15, "*****AAK*TDFSF", 4)) return r;
-  if (!f.MFunction(4)) return f.Finish();
-  if (int32_t r = f.CheckSpindleAndToolAxis()) return r;
-  f.ReadHole(6);
+  if (int32_t r = 0; !f.OpenHole(15, "*****AAK*TDFSF", 6, r)) return r;
   double offset = f.Value(9);
-  if (f.depth == 0.0) return f.Fail(5, cyc::kBadValue);
   if (int32_t r = f.CheckAngleAndDwell(7, 8)) return r;
   f.ReadToolAndCorrector(10);
   if (f.InDiameter(true)) f.depth *= 2.0;
@@ -58,11 +52,3 @@ int32_t Bore(const cyc::CycleSteps& st, int32_t number, bool lateral) {
   return f.Finish();
 }
 
-}  // namespace
-
-int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) {
-  return Bore(st, 286, false);
-}
-int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) {
-  return Bore(st, 296, true);
-}

@@ -104,7 +104,9 @@ struct Levelling {
   }
 };
 
-int32_t Level(const cyc::CycleSteps& st, int32_t number, bool side) {
+}  // namespace
+
+int32_t Cycle_G289_G299_Levelling(cyc::CycleSteps& st, int32_t number, bool side) {
   IsoChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, side);
   Levelling l{f, side};
@@ -181,11 +183,3 @@ int32_t Level(const cyc::CycleSteps& st, int32_t number, bool side) {
   return l.End();
 }
 
-}  // namespace
-
-int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) {
-  return Level(st, 289, false);
-}
-int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) {
-  return Level(st, 299, true);
-}

@@ -15,8 +15,7 @@ FrontLateralFrame::FrontLateralFrame(const cyc::CycleSteps& st, int32_t number, 
 
 int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_t digits) {
   gen88 = TruncInt(gen::Get(gen::ISO_OPTIONS));
-  if (int32_t r = CheckCount({count})) return r;
-  if (int32_t r = CheckLetters(letters)) return r;
+  if (int32_t r = CheckWords({count}, letters)) return r;
   if (CheckDigit(1, {1}) || CheckDigit(2, {1, 2, 3}) || CheckDigit(3, {1, 2, 3}) ||
       (digits >= 4 && CheckDigit(4, {1, 2})))
     return cyc::kFormatError;
@@ -35,6 +34,20 @@ bool FrontLateralFrame::MFunction(int32_t code) {
   if (Machine().MFunction(Kind(), code) == 0) return true;
   Channel().Abort();
   return false;
+}
+
+bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle, int32_t& result) {
+  result = CheckBlock(count, letters, 4);
+  if (result != 0) return false;
+  if (!MFunction(4)) {
+    result = Finish();
+    return false;
+  }
+  result = CheckSpindleAndToolAxis();
+  if (result != 0) return false;
+  ReadHole(kAngle);
+  if (depth == 0.0) result = Fail(5, cyc::kBadValue);
+  return result == 0;
 }
 
 int32_t FrontLateralFrame::CheckSpindleAndToolAxis() {

@@ -39,6 +39,10 @@ class FrontLateralFrame : public cyc::CycleSteps {
   int32_t CheckToolAndCorrector(int32_t kt);
 
   // ---- The words of a hole and the steps before its first move ----
+  // The block (CheckBlock, four digits), the hole's machine function 4, the spindle and tool
+  // axis, the hole's words (ReadHole) and a depth not 0: true to go on, else false with
+  // `result` what the cycle answers.
+  bool OpenHole(int32_t count, const char* letters, int32_t kAngle, int32_t& result);
   // Xi, Zi, Xs, Zs and L from words 1 to 5; Aa, the inclination and the dwell (seconds, kept
   // in whole milliseconds) from words kAngle to kAngle + 2.
   void ReadHole(int32_t kAngle);

@@ -1,7 +1,25 @@
 #include "cycles/drilling/ModalCycleFrame.h"
 
+#include <string>
+
 ModalCycleFrame::ModalCycleFrame(const cyc::CycleSteps& st, int32_t g)
     : CycleSteps(st.Channel(), st.Machine()), gNumber(g) {}
+
+bool ModalCycleFrame::OpenHole(std::initializer_list<int32_t> counts, const char* letters,
+                               std::initializer_list<std::initializer_list<int32_t>> digits,
+                               CycleOperation op, int32_t& result) {
+  result = CheckCount(counts);
+  if (result == 0) result = CheckLetters(std::string(letters, size_t(WordCount() - 1)).c_str());
+  int32_t k = 1;
+  for (std::initializer_list<int32_t> allowed : digits) {
+    if (result != 0) return false;
+    if (CheckDigit(k++, allowed)) result = cyc::kFormatError;
+  }
+  if (result != 0 || SkipsOwnBlock(Digit(k))) return false;
+  Channel().CountOperation(op);
+  result = CheckAxes();
+  return result == 0;
+}
 
 bool ModalCycleFrame::SkipsOwnBlock(int32_t modeDigit) const {
   return modeDigit == 2 && Channel().GetActiveCycle() != gNumber;
@@ -14,9 +32,9 @@ bool ModalCycleFrame::ReadDwell(int32_t k, int32_t* ms) {
   return false;
 }
 
-int32_t ModalCycleFrame::ReadToolAndCorrector(int32_t kt) {
+int32_t ModalCycleFrame::ReadToolAndCorrector(int32_t kt, bool notPositiveTakesT) {
   tool = IntValue(kt);
-  corrector = CorrectorOr(IntValue(kt + 1), tool);
+  corrector = notPositiveTakesT && IntValue(kt + 1) <= 0 ? tool : CorrectorOr(IntValue(kt + 1), tool);
   if (tool <= 0) Fail(kt, cyc::kBadValue);
   if (corrector <= 0) Fail(kt + 1, cyc::kBadValue);
   return tool <= 0 || corrector <= 0 ? cyc::kBadValue : 0;

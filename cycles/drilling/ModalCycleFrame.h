@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "cycles/common/CycleSteps.h"
 
@@ -13,12 +14,20 @@ class ModalCycleFrame : public cyc::CycleSteps {
   // On the channel and machine of the call's steps.
   ModalCycleFrame(const cyc::CycleSteps& st, int32_t gNumber);
 
+  // The opening of G181 and G183 to G186: the word count, the letters (those of the longest
+  // block; a shorter one is checked against their start), option digits 1 to n with their
+  // allowed values, execution mode digit n + 1 (SkipsOwnBlock), the operation counted and the
+  // axes. True to go on; else false with `result` what the cycle answers.
+  bool OpenHole(std::initializer_list<int32_t> counts, const char* letters,
+                std::initializer_list<std::initializer_list<int32_t>> digits, CycleOperation op,
+                int32_t& result);
   // Execution mode 2 at the cycle's own block (the cycle not active yet): nothing to do.
   bool SkipsOwnBlock(int32_t modeDigit) const;
   // Dwell word k in seconds as milliseconds: false (error parameter k) when negative.
   bool ReadDwell(int32_t k, int32_t* ms);
-  // T at word kt, D at kt + 1 (0: T): 0, or 4 with T's index, then D's.
-  int32_t ReadToolAndCorrector(int32_t kt);
+  // T at word kt, D at kt + 1 (0, or any D not positive with `notPositiveTakesT`: T): 0, or 4
+  // with T's index, then D's.
+  int32_t ReadToolAndCorrector(int32_t kt, bool notPositiveTakesT = false);
 
   // The hole at words 1 and 2, heights at words 3 to 5; in G91 (not from the short form) the
   // plane positions are added; a repetition or a second block of the active cycle drills where

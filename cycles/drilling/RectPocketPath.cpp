@@ -54,22 +54,14 @@ int32_t RectPocketPath::WAxis() const {
   return m_P.layoutA ? m_S.PlaneAxis2() : m_S.PlaneAxis1();
 }
 
-int32_t RectPocketPath::AlongU(double u) {
+int32_t RectPocketPath::MoveOne(int32_t axis, double u, double w) {
   m_U = u;
-  IsoChannel& ch = m_S.Channel();
-  double ramp = ch.GetWorkRamp();
-  ch.MoveAxis(UAxis(), m_P.feed, ramp, ramp, m_P.layoutA ? X(u, m_W) : Y(u, m_W));
-  m_S.UseAxis(UAxis());
-  return m_S.WaitAxes({UAxis()}, 0);
-}
-
-int32_t RectPocketPath::AlongW(double w) {
   m_W = w;
   IsoChannel& ch = m_S.Channel();
   double ramp = ch.GetWorkRamp();
-  ch.MoveAxis(WAxis(), m_P.feed, ramp, ramp, m_P.layoutA ? Y(m_U, w) : X(m_U, w));
-  m_S.UseAxis(WAxis());
-  return m_S.WaitAxes({WAxis()}, 0);
+  ch.MoveAxis(axis, m_P.feed, ramp, ramp, axis == m_S.PlaneAxis1() ? X(u, w) : Y(u, w));
+  m_S.UseAxis(axis);
+  return m_S.WaitAxes({axis}, 0);
 }
 
 int32_t RectPocketPath::Both(double u, double w) {

@@ -43,8 +43,10 @@ class RectPocketPath {
   int32_t UAxis() const;
   int32_t WAxis() const;
   // Moves in local coordinates, each followed by its waits (flag 0) and the hold point.
-  int32_t AlongU(double u);
-  int32_t AlongW(double w);
+  int32_t AlongU(double u) { return MoveOne(UAxis(), u, m_W); }
+  int32_t AlongW(double w) { return MoveOne(WAxis(), m_U, w); }
+  // One plane axis to where (u, w) puts it.
+  int32_t MoveOne(int32_t axis, double u, double w);
   int32_t Both(double u, double w);
   int32_t ArcTo(double u, double w, double cu, double cw, double feed, int32_t third,
                 double thirdEnd);

@@ -11,9 +11,7 @@
 
 int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({21})) return r;
-  if (int32_t r = st.CheckLetters("********FTDFS*TDFS**")) return r;
-  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
+  if (int32_t r = mill::CheckSenseBlock(st, 21, "********FTDFS*TDFS**")) return r;
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   double xc = st.Value(1), yc = st.Value(2);
   const double df = st.Value(3), di = st.Value(4), zs = st.Value(5), zi = st.Value(6);
@@ -47,21 +45,11 @@ int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
     const double zE = phase == 1 ? zf - sZ * ze : zf;
     double z0 = phase == 1 ? zi : (ze != 0.0 ? zf - sZ * ze : zf - sZ * dz);
     if (!pair.Usable()) break;
-    const ResumeRequest& resume = ch.GetResumeRequest();
-    if (resume.flag == 1) {
-      z0 = resume.depth;
-      if ((z0 - zE) * sZ > 0.0) {
-        if (phase == 1) {
-          phase = 2;
-          continue;
-        }
-        z0 = zE;
-      }
-      ch.ClearResumeFlag();
+    if (!mill::ResumeLevel(ch, phase == 1, zE, sZ, z0)) {
+      phase = 2;
+      continue;
     }
-    const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
-    if (st.ChangeTool(pair.tool, next)) return st.End();
-    st.SelectCorrector(pair.corrector);
+    if (mill::TakePairTool(st, pair, finish)) return st.End();
     const double r = ch.GetRadiusCompensation(P);
     w += 2.0 * r;
     // A set-up fault after the first phase has cut still ends through the end steps.

@@ -46,8 +46,7 @@ void AddArcPoints(std::deque<GroovePoint>* out, const Arc2DOriented& arc, double
 
 int32_t Cycle_G103_RadiusedGroove(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({23})) return r;
-  if (int32_t r = st.CheckLetters("*******RRVRVRVRV*VFSTD")) return r;
+  if (int32_t r = st.CheckWords({23}, "*******RRVRVRVRV*VFSTD")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2})) return r;

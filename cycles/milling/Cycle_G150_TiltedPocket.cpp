@@ -140,8 +140,7 @@ int32_t TiltedPocket::Run() {
 // ---- Reading the block ----
 
 int32_t TiltedPocket::CheckBlock() {
-  if (int32_t r = st.CheckCount({35})) return r;
-  if (int32_t r = st.CheckLetters("****RRRRRRRRVVVV****FTDFS*TDFS****")) return r;
+  if (int32_t r = st.CheckWords({35}, "****RRRRRRRRVVVV****FTDFS*TDFS****")) return r;
   static const std::initializer_list<int32_t> kDigitSets[7] = {{1}, {1, 2}, {1, 2, 3}, {1, 2, 3},
                                                                 {1, 2}, {1, 2}, {1, 2}};
   for (int32_t d = 0; d < 7; ++d)
@@ -621,14 +620,7 @@ int32_t TiltedPocket::Corner(Level& lv, Routine rt, bool cond, double su, double
   Pt(lv, su, sv, &s.p, &s.q);
   Pt(lv, ccu, ccv, &c.p, &c.q);
   Pt(lv, eu, ev, &e.p, &e.q);
-  bool ok = false;
-  const double o = lv.orient;
-  switch (rt) {
-    case kA: ok = Cycle_G150_CornerArcA(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kB: ok = Cycle_G150_CornerArcB(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kC: ok = Cycle_G150_CornerArcC(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-    case kD: ok = Cycle_G150_CornerArcD(o, p.dir, 1.0, s, e, c, offA, offB, angle, out); break;
-  }
+  const bool ok = Cycle_G150_CornerArc(rt, lv.orient, p.dir, 1.0, s, e, c, offA, offB, angle, out);
   if (st.Work2(P, Q, p.feedXY, s.p, s.q)) return cyc::STEP_STOPPED;
   if (ok) {
     if (st.Arc(P, Q, p.feedXY, out.p, out.q, c.p, c.q, static_cast<int32_t>(p.dir)))

@@ -81,9 +81,7 @@ class StraightSlot : public EyeSlotGeometry {
 
 int32_t Cycle_G174_LinearEyeType(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({22})) return r;
-  if (int32_t r = st.CheckLetters("****A****FTDFS*TDFS**")) return r;
-  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
+  if (int32_t r = mill::CheckSenseBlock(st, 22, "****A****FTDFS*TDFS**")) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double length = st.Value(kLength), width = st.Value(kWidth);
   if (length <= 0.0) return st.Fail(kLength, cyc::kBadValue);

@@ -77,9 +77,7 @@ class ArcSlot : public EyeSlotGeometry {
 
 int32_t Cycle_G175_CircularEyeType(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({23})) return r;
-  if (int32_t r = st.CheckLetters("**R*AA****FTDFS*TDFS**")) return r;
-  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
+  if (int32_t r = mill::CheckSenseBlock(st, 23, "**R*AA****FTDFS*TDFS**")) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double radius = st.Value(kRadius), width = st.Value(kWidth);
   double ai = st.Value(kStartAngle), af = st.Value(kEndAngle);

@@ -10,8 +10,7 @@
 
 int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({21})) return r;
-  if (int32_t r = st.CheckLetters("*********FTDFS*TDFS*")) return r;
+  if (int32_t r = st.CheckWords({21}, "*********FTDFS*TDFS*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3, 4})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
@@ -56,21 +55,11 @@ int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
     double level = phase == 1 ? zi : zf - h * ze;
     const double target = phase == 1 ? zf - h * ze : zf;
     if (!pair.Usable()) return st.End();
-    const ResumeRequest& resume = ch.GetResumeRequest();
-    if (resume.flag == 1) {
-      level = resume.depth;
-      if ((level - target) * h > 0.0) {
-        if (phase == 1) {
-          phase = 2;
-          continue;
-        }
-        level = target;
-      }
-      ch.ClearResumeFlag();
+    if (!mill::ResumeLevel(ch, phase == 1, target, h, level)) {
+      phase = 2;
+      continue;
     }
-    const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
-    if (st.ChangeTool(pair.tool, next)) return st.End();
-    st.SelectCorrector(pair.corrector);
+    if (mill::TakePairTool(st, pair, finish)) return st.End();
     const double R = ch.GetRadiusCompensation(P);
     const double e = E != 0.0 ? E : 1.2 * R;
     ch.GetPathRecord()->toolDiameter = 2.0 * R;

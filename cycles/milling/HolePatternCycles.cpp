@@ -55,6 +55,18 @@ int32_t CheckLetters(IsoChannel& ch, const uint8_t* geometry, int32_t last, cons
   return 0;
 }
 
+// The opening of G170 and G171: digits 1 to 4 from 1 to `hi`, `count` words or one more (the
+// second speed at word `count`), then the letters of the layout's row of `geometry` (`words`
+// geometry words a row) and the shared words after them.
+int32_t OpenRowPattern(IsoChannel& ch, const int32_t* hi, int32_t count, const uint8_t* geometry,
+                       int32_t words, WordMap& m) {
+  const int32_t lo[] = {1, 1, 1, 1};
+  if (int32_t r = CheckFrame(ch, lo, hi, 4, count, count + 1)) return r;
+  m = SharedWords(words + 1, true);
+  m.secondSpeed = count;
+  return CheckLetters(ch, geometry + (Digit(ch, 1) - 1) * words, words, m);
+}
+
 double Round6(double v) { return MATH_Module::RoundDecimals(v, 6); }
 
 double AdjustedAngle(IsoChannel& ch, double a, int32_t* reversed = nullptr) {
@@ -107,17 +119,15 @@ int32_t Cycle_G169_DrillingBeeNest(cyc::CycleSteps& st) {
 
 int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  const int32_t lo[] = {1, 1, 1, 1}, hi[] = {5, 3, 3, 4};
-  if (int32_t r = CheckFrame(ch, lo, hi, 4, 22, 23)) return r;
-  WordMap m = SharedWords(6, true);
-  m.secondSpeed = 22;
-  const int32_t layout = Digit(ch, 1);
+  const int32_t hi[] = {5, 3, 3, 4};
   static const uint8_t kGeometry[5][5] = {{0, 0, 0, 0, 0},
                                           {0, 0, 0, 0, 'V'},
                                           {0, 0, 'A', 0, 0},
                                           {0, 0, 'A', 0, 'V'},
                                           {0, 0, 'A', 'V', 0}};
-  if (int32_t r = CheckLetters(ch, kGeometry[layout - 1], 5, m)) return r;
+  WordMap m{};
+  if (int32_t r = OpenRowPattern(ch, hi, 22, &kGeometry[0][0], 5, m)) return r;
+  const int32_t layout = Digit(ch, 1);
   const BlockWord* w = ch.GetBlockWords();
   const double xi = w[1].value, yi = w[2].value;
   double length = 0.0, angle = 0.0;
@@ -169,15 +179,13 @@ int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
 
 int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  const int32_t lo[] = {1, 1, 1, 1}, hi[] = {3, 3, 3, 4};
-  if (int32_t r = CheckFrame(ch, lo, hi, 4, 24, 25)) return r;
-  WordMap m = SharedWords(8, true);
-  m.secondSpeed = 24;
-  const int32_t layout = Digit(ch, 1);
+  const int32_t hi[] = {3, 3, 3, 4};
   static const uint8_t kGeometry[3][7] = {{0, 0, 0, 0, 0, 0, 'A'},
                                           {0, 0, 0, 0, 'V', 'V', 'A'},
                                           {0, 0, 0, 0, 'V', 'V', 'A'}};
-  if (int32_t r = CheckLetters(ch, kGeometry[layout - 1], 7, m)) return r;
+  WordMap m{};
+  if (int32_t r = OpenRowPattern(ch, hi, 24, &kGeometry[0][0], 7, m)) return r;
+  const int32_t layout = Digit(ch, 1);
   const BlockWord* w = ch.GetBlockWords();
   double L = 0.0, W = 0.0;
   int32_t nx = 0, ny = 0;

@@ -5,13 +5,31 @@
 
 namespace mill {
 
-int32_t CheckSenseDigitsAndAxes(cyc::CycleSteps& st) {
+int32_t CheckSenseBlock(cyc::CycleSteps& st, int32_t count, const char* letters) {
+  if (int32_t r = st.CheckWords({count}, letters)) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(4, {1, 2})) return r;
   if (int32_t r = st.CheckDigit(5, {1, 2})) return r;
   return st.CheckAxes();
+}
+
+int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& finish) {
+  const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
+  if (st.ChangeTool(pair.tool, next)) return cyc::STEP_STOPPED;
+  st.SelectCorrector(pair.corrector);
+  return cyc::STEP_OK;
+}
+
+bool ResumeLevel(IsoChannel& ch, bool roughing, double last, double dir, double& level) {
+  const ResumeRequest& resume = ch.GetResumeRequest();
+  if (resume.flag != 1) return true;
+  const bool beyond = (resume.depth - last) * dir > 0.0;
+  if (beyond && roughing) return false;
+  level = beyond ? last : resume.depth;
+  ch.ClearResumeFlag();
+  return true;
 }
 
 ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, int32_t s) {

@@ -18,14 +18,21 @@ struct ToolPair {
   bool Usable() const { return tool > 0 && corrector > 0; }
 };
 ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, int32_t s);
+// The pair's tool, the finishing tool made ready next when it is another, then the pair's
+// corrector; STEP_STOPPED when the tool change stopped the cycle.
+int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& finish);
+// A restart request at the start of a phase: the phase starts at the requested depth, or at its
+// last level `last` when the request lies beyond it (working direction `dir`), the request
+// consumed; false, the request kept, when the roughing is already past (the finishing is next).
+bool ResumeLevel(IsoChannel& ch, bool roughing, double last, double dir, double& level);
 // At least one group must be usable; else the faults that apply are recorded in turn, the
 // last one staying (or the first, with `firstWins`), and the result is 4.
 int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t da,
                    const ToolPair& b, int32_t tb, int32_t db, bool firstWins = false);
 
-// The digits of G161, G168, G174 and G175 (1: 1; 2 and 3: 1-3; 4 and 5: 1 or 2), then the
-// axes; the first fault found is the result.
-int32_t CheckSenseDigitsAndAxes(cyc::CycleSteps& st);
+// The block of G161, G168, G174 and G175: `count` words, their letters, the digits (1: 1; 2
+// and 3: 1-3; 4 and 5: 1 or 2), then the axes; the first fault found is the result.
+int32_t CheckSenseBlock(cyc::CycleSteps& st, int32_t count, const char* letters);
 
 // The sense of the circles of G161 and G168: `rotation` from the sense digit (1
 // counter-clockwise) turned by one reversed plane axis, `side` -1 when the second plane axis

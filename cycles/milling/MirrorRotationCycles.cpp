@@ -14,23 +14,36 @@ bool AnyReferenceDiameter(const IsoChannel& ch) {
   return false;
 }
 
+// The opening of G177 and G178: refused (3) beside a reference diameter; the G word alone
+// switches the function off (`off`, 0). True: the call is answered with `result`.
+bool Answered(IsoChannel& ch, void (IsoChannel::*off)(), int32_t& result) {
+  result = 3;
+  if (AnyReferenceDiameter(ch)) return true;
+  if (GetWordCount(ch.GetBlockWords()) != 1) return false;
+  (ch.*off)();
+  result = 0;
+  return true;
+}
+
+// `count` words, the first two of them axis letters.
+int32_t CheckCountAndAxes(IsoChannel& ch, int32_t count) {
+  const BlockWord* w = ch.GetBlockWords();
+  if (GetWordCount(w) != count) return ch.SetCycleErrorParameter(0), 3;
+  for (int32_t k = 1; k <= 2; ++k)
+    if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
+  return 0;
+}
+
 }  // namespace
 
 int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (AnyReferenceDiameter(ch)) return 3;
+  if (int32_t r = 0; Answered(ch, &IsoChannel::SetMirrorOff, r)) return r;
   BlockWord* w = ch.GetBlockWords();
-  const int32_t count = GetWordCount(w);
-  if (count == 1) {
-    ch.SetMirrorOff();
-    return 0;
-  }
   const bool letterForm = TruncInt(w[0].value) == 77;
   int32_t axisA = 0, axisB = 0, flagA = 0, flagB = 0, mode = 0;
   if (!letterForm) {
-    if (count != 3) return ch.SetCycleErrorParameter(0), 3;
-    for (int32_t k = 1; k <= 2; ++k)
-      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
+    if (int32_t r = CheckCountAndAxes(ch, 3)) return r;
     const int32_t d1 = IsoModule::GetFractionDigit(w[0].value, 1);
     const int32_t d2 = IsoModule::GetFractionDigit(w[0].value, 2);
     if (d1 != 1 || d2 < 1 || d2 > 4) return ch.SetCycleErrorParameter(0), 3;
@@ -41,9 +54,7 @@ int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
     flagB = (d2 == 3 || d2 == 4) ? 1 : 0;
     mode = 177;
   } else {
-    if (count != 5) return ch.SetCycleErrorParameter(0), 3;
-    for (int32_t k = 1; k <= 2; ++k)
-      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
+    if (int32_t r = CheckCountAndAxes(ch, 5)) return r;
     for (int32_t k = 3; k <= 4; ++k)
       if (w[k].letter != 'V') return ch.SetCycleErrorParameter(k), 3;
     axisA = ch.GetAxisIndexOfLetter(w[1].letter);
@@ -63,22 +74,15 @@ int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
 
 int32_t Cycle_G178_ProfileRotation(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (AnyReferenceDiameter(ch)) return 3;
+  if (int32_t r = 0; Answered(ch, &IsoChannel::SetRotationOff, r)) return r;
   BlockWord* w = ch.GetBlockWords();
-  const int32_t count = GetWordCount(w);
-  if (count == 1) {
-    ch.SetRotationOff();
-    return 0;
-  }
   const bool letterForm = TruncInt(w[0].value) == 78;
   if (!letterForm) {
-    if (count != 4) return ch.SetCycleErrorParameter(0), 3;
-    for (int32_t k = 1; k <= 2; ++k)
-      if (!ch.IsAxisLetter(w[k].letter)) return ch.SetCycleErrorParameter(k), 3;
+    if (int32_t r = CheckCountAndAxes(ch, 4)) return r;
     if (w[3].letter != 'A') return ch.SetCycleErrorParameter(3), 3;
     if (IsoModule::GetFractionDigit(w[0].value, 1) != 1) return 3;
   } else {
-    if (count != 6) return ch.SetCycleErrorParameter(0), 3;
+    if (GetWordCount(w) != 6) return ch.SetCycleErrorParameter(0), 3;
     // The letter form reports its letters as bad values.
     for (int32_t k = 1; k <= 5; ++k) {
       const bool ok = k == 3 ? w[k].letter == 'A' : ch.IsAxisLetter(w[k].letter) != 0;

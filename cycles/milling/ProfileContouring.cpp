@@ -145,8 +145,7 @@ int32_t Cycle_G163_ProfileContouring(cyc::CycleSteps& st) {
   }
 
   ch.SetProfileContourActive(1);
-  if (int32_t r = st.CheckCount({21})) return r;
-  if (int32_t r = st.CheckLetters("***P****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckWords({21}, "***P****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;

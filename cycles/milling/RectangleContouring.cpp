@@ -108,12 +108,7 @@ int32_t RectangleContouring::Validate() {
   m_DZ = f.Value(11);
   if (m_DZ <= 0.0) return m_F.Fail(11, 4);
   m_Fz = f.Value(12);
-  m_Rough = f.ReadGroup(13);
-  m_DX = f.Value(17);
-  if (m_DX < 0.0) return m_F.Fail(17, 4);
-  m_Finish = f.ReadGroup(18);
-  m_Xe = f.Value(22);
-  if (m_Xe < 0.0) return m_F.Fail(22, 4);
+  if (int32_t r = m_F.ReadPhases(17, &m_Rough, &m_DX, &m_Finish, &m_Xe, true)) return r;
   m_Ze = f.Value(23);
   if (m_Ze < 0.0) return m_F.Fail(23, 4);
   return m_F.CheckGroups(m_Rough, 13, m_Finish, 18);
@@ -360,7 +355,4 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 
 }  // namespace
 
-int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
-  RectangleContouring cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) { return RectangleContouring(st).Run(); }

@@ -44,8 +44,7 @@ struct PolygonPass {
 };
 
 int32_t ReadPolygon(cyc::CycleSteps& st, Polygon& g) {
-  if (int32_t r = st.CheckCount({23})) return r;
-  if (int32_t r = st.CheckLetters("**RRAV****FTDFS*TDFS**")) return r;
+  if (int32_t r = st.CheckWords({23}, "**RRAV****FTDFS*TDFS**")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2})) return r;
   if (int32_t r = st.CheckDigit(3, {1, 2, 3})) return r;
@@ -113,9 +112,7 @@ void DrawOutline(cyc::CycleSteps& st, const Polygon& g) {
 int32_t StartPass(cyc::CycleSteps& st, const Polygon& g, int32_t pass, const mill::ToolPair& pair,
                   PolygonPass& p, int32_t* fault) {
   IsoChannel& ch = st.Channel();
-  const int32_t next = (g.finish.tool != 0 && g.finish.tool != pair.tool) ? g.finish.tool : 0;
-  if (st.ChangeTool(pair.tool, next)) return cyc::STEP_STOPPED;
-  st.SelectCorrector(pair.corrector);
+  if (mill::TakePairTool(st, pair, g.finish)) return cyc::STEP_STOPPED;
   const double r = ch.GetRadiusCompensation(g.P);
   if (r <= 0.0) {
     *fault = 1;
@@ -215,15 +212,9 @@ int32_t Cycle_G176_RegularPolygon(cyc::CycleSteps& st) {
     if (!pair.Usable()) break;
     const double last = pass == 1 ? g.zf - g.zdir * g.ze : g.zf;
     double z0 = pass == 1 ? g.zi : (g.ze != 0.0 ? g.zf - g.zdir * g.ze : g.zf - g.zdir * g.dz);
-    const ResumeRequest& resume = ch.GetResumeRequest();
-    if (resume.flag == 1) {
-      if (pass == 1 && (resume.depth - last) * g.zdir > 0.0) {
-        pass = 2;
-        continue;
-      }
-      z0 = resume.depth;
-      if ((z0 - last) * g.zdir > 0.0) z0 = last;
-      ch.ClearResumeFlag();
+    if (!mill::ResumeLevel(ch, pass == 1, last, g.zdir, z0)) {
+      pass = 2;
+      continue;
     }
     PolygonPass p;
     int32_t fault = 0;

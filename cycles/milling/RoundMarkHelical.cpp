@@ -49,9 +49,7 @@ using mill::RadialArcEndAndCentre;
 
 int32_t Cycle_G168_RoundMarkHelical(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({20})) return r;
-  if (int32_t r = st.CheckLetters("**RRR****TDFS*TDFS*")) return r;
-  if (int32_t r = mill::CheckSenseDigitsAndAxes(st)) return r;
+  if (int32_t r = mill::CheckSenseBlock(st, 20, "**RRR****TDFS*TDFS*")) return r;
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   double xc = st.Value(1), yc = st.Value(2);
   const double R = st.Value(3), ri = st.Value(4), rs = st.Value(5), zs = st.Value(6);
@@ -99,9 +97,7 @@ int32_t Cycle_G168_RoundMarkHelical(cyc::CycleSteps& st) {
     const mill::ToolPair& pair = phase == 1 ? rough : finish;
     double w = phase == 1 ? 2.0 * R - 2.0 * xe : 2.0 * R;
     if (!pair.Usable()) return st.End();
-    const int32_t next = (finish.tool != 0 && finish.tool != pair.tool) ? finish.tool : 0;
-    if (st.ChangeTool(pair.tool, next)) return st.End();
-    st.SelectCorrector(pair.corrector);
+    if (mill::TakePairTool(st, pair, finish)) return st.End();
     const double r = ch.GetRadiusCompensation(P);
     // Faults found after a tool change, the finishing one after the roughing has cut, still
     // end through the end steps.

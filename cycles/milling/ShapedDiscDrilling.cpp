@@ -245,8 +245,7 @@ int32_t ReadLattice(cyc::CycleSteps& st, int32_t k, DiscJob& j) {
 
 int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
   IsoChannel& ch = st.Channel();
-  if (int32_t r = st.CheckCount({25})) return r;
-  if (int32_t r = st.CheckLetters("********V******K**TDFSF*")) return r;
+  if (int32_t r = st.CheckWords({25}, "********V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   for (int32_t k : {2, 3})
     if (int32_t r = st.CheckDigit(k, {1, 2, 3})) return r;
@@ -281,8 +280,7 @@ int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
 
 int32_t DiscDrillingCycle(IsoChannel& ch) {
   cyc::CycleSteps st(ch, cyc::InstalledCycleMachine());
-  if (int32_t r = st.CheckCount({22})) return r;
-  if (int32_t r = st.CheckLetters("*****V******K**TDFSF*")) return r;
+  if (int32_t r = st.CheckWords({22}, "*****V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   for (int32_t k : {2, 3})
     if (int32_t r = st.CheckDigit(k, {1, 2, 3})) return r;

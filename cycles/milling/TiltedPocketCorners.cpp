@@ -32,38 +32,16 @@ bool Corner(const Row& row, double sx, double sy, CornerPoint& start, const Corn
   return true;
 }
 
-// Rows for orient > 0 and orient <= 0 of each routine.
-constexpr Row kA[2] = {{{0, 1}, {-1, 1}, {-1, 0}, -1, 1, true},
-                       {{-1, 0}, {-1, -1}, {0, -1}, -1, -1, false}};
-constexpr Row kB[2] = {{{1, 0}, {1, 1}, {0, 1}, -1, 1, false},
-                       {{0, 1}, {-1, 1}, {-1, 0}, 1, 1, true}};
-constexpr Row kC[2] = {{{0, -1}, {1, -1}, {1, 0}, -1, 1, true},
-                       {{1, 0}, {1, 1}, {0, 1}, -1, 1, false}};
-constexpr Row kD[2] = {{{-1, 0}, {-1, -1}, {0, -1}, -1, 1, false},
-                       {{0, -1}, {1, -1}, {1, 0}, -1, 1, true}};
+// Rows of the routines A to D, for orient > 0 and orient <= 0.
+constexpr Row kRows[4][2] = {{{{0, 1}, {-1, 1}, {-1, 0}, -1, 1, true}, {{-1, 0}, {-1, -1}, {0, -1}, -1, -1, false}},
+                             {{{1, 0}, {1, 1}, {0, 1}, -1, 1, false}, {{0, 1}, {-1, 1}, {-1, 0}, 1, 1, true}},
+                             {{{0, -1}, {1, -1}, {1, 0}, -1, 1, true}, {{1, 0}, {1, 1}, {0, 1}, -1, 1, false}},
+                             {{{-1, 0}, {-1, -1}, {0, -1}, -1, 1, false}, {{0, -1}, {1, -1}, {1, 0}, -1, 1, true}}};
 
 }  // namespace
 
-bool Cycle_G150_CornerArcA(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out) {
-  return Corner(kA[orient > 0 ? 0 : 1], sx, sy, start, end, centre, offA, offB, angle, out);
-}
-
-bool Cycle_G150_CornerArcB(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out) {
-  return Corner(kB[orient > 0 ? 0 : 1], sx, sy, start, end, centre, offA, offB, angle, out);
-}
-
-bool Cycle_G150_CornerArcC(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out) {
-  return Corner(kC[orient > 0 ? 0 : 1], sx, sy, start, end, centre, offA, offB, angle, out);
-}
-
-bool Cycle_G150_CornerArcD(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out) {
-  return Corner(kD[orient > 0 ? 0 : 1], sx, sy, start, end, centre, offA, offB, angle, out);
+bool Cycle_G150_CornerArc(int corner, double orient, double sx, double sy, CornerPoint& start,
+                          const CornerPoint& end, CornerPoint& centre, double offA, double offB,
+                          double angle, CornerPoint& out) {
+  return Corner(kRows[corner][orient > 0 ? 0 : 1], sx, sy, start, end, centre, offA, offB, angle, out);
 }

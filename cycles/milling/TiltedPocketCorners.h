@@ -8,15 +8,19 @@ struct CornerPoint {
   double p = 0.0, q = 0.0;
 };
 
-bool Cycle_G150_CornerArcA(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out);
-bool Cycle_G150_CornerArcB(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out);
-bool Cycle_G150_CornerArcC(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out);
-bool Cycle_G150_CornerArcD(double orient, double sx, double sy, CornerPoint& start,
-                           const CornerPoint& end, CornerPoint& centre, double offA, double offB,
-                           double angle, CornerPoint& out);
+// The routine of corner `corner`, 0 to 3 for A to D.
+bool Cycle_G150_CornerArc(int corner, double orient, double sx, double sy, CornerPoint& start,
+                          const CornerPoint& end, CornerPoint& centre, double offA, double offB,
+                          double angle, CornerPoint& out);
+
+// The routines by corner, as plain functions.
+template <int Corner>
+bool Cycle_G150_CornerArcOf(double orient, double sx, double sy, CornerPoint& start,
+                            const CornerPoint& end, CornerPoint& centre, double offA, double offB,
+                            double angle, CornerPoint& out) {
+  return Cycle_G150_CornerArc(Corner, orient, sx, sy, start, end, centre, offA, offB, angle, out);
+}
+inline constexpr auto Cycle_G150_CornerArcA = &Cycle_G150_CornerArcOf<0>;
+inline constexpr auto Cycle_G150_CornerArcB = &Cycle_G150_CornerArcOf<1>;
+inline constexpr auto Cycle_G150_CornerArcC = &Cycle_G150_CornerArcOf<2>;
+inline constexpr auto Cycle_G150_CornerArcD = &Cycle_G150_CornerArcOf<3>;

@@ -56,9 +56,8 @@ class ArcSwell : LatheCycle {
 };
 
 int32_t ArcSwell::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   double half = m_W / 2.0;
   Pt c;
   if (!Circle({m_Zc - half, m_Xi}, {m_Zc, m_Xi - m_K * m_S * m_Xp}, {m_Zc + half, m_Xi}, &c))
@@ -68,12 +67,7 @@ int32_t ArcSwell::Run() {
                       {m_Zc - half, m_Xi, m_K * m_S == 1.0 ? 2 : 3, c.z, c.x},
                       {m_Zc - half - m_Z2, m_Xi}},
                      2.0 * m_Ch.GetRadiusCompensation(m_F.X()));
-  if (m_Rough.Usable()) {
-    if (int32_t p = Phase(false)) return p == -1 ? m_F.End() : p;
-  }
-  if (m_Finish.Usable()) {
-    if (int32_t p = Phase(true)) return p == -1 ? m_F.End() : p;
-  }
+  if (!RunUsablePhases([this](bool finishing) { return Phase(finishing); }, r)) return r;
   if (!m_F.Rapid(m_F.X(), m_Xs) || !m_F.Rapid(m_F.Z(), m_Zs)) return m_F.End();
   return m_F.End();
 }
@@ -282,7 +276,4 @@ int32_t ArcSwell::Phase(bool finishing) {
 
 }  // namespace
 
-int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) {
-  ArcSwell cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G277_ArcSwell(cyc::CycleSteps& st) { return ArcSwell(st).Run(); }

@@ -24,6 +24,8 @@ class Grooving : LatheCycle {
   int32_t Validate();
   int32_t CheckValues();
   void Profile(bool finishing);
+  // A phase: 0 go on, -1 the cycle ends through the end sequence, else a late fault's result.
+  int32_t Phase(bool finishing);
   // 0 go on, 2 the cycle ends, 4 no pass step (index 17), 5 the tool is wider than the groove's
   // bottom (index of the phase's tool word).
   int32_t Prepare(bool finishing);
@@ -46,6 +48,20 @@ class Grooving : LatheCycle {
   // A plunge to the given level, in chip-breaking steps when chosen.
   bool PlungeTo(double level, int32_t exact);
   bool PlungeToBottom();
+  // The walls in the order the sweep and the finishing take them: the second wall first or
+  // not, then top, corner and incline of the first wall, then of the last.
+  struct Walls {
+    bool startSecond;
+    double ts, ks, is, te, ke, ie;
+  };
+  Walls SweepWalls() const {
+    const bool second = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
+    return second ? Walls{true, m_T2, m_K2, m_I2, m_T1, m_K1, m_I1}
+                  : Walls{false, m_T1, m_K1, m_I1, m_T2, m_K2, m_I2};
+  }
+  // Plunges to the bottom side by side, the width position p stepping toward `limit` in
+  // direction dir until it stands there.
+  bool PlungesAcross(double& p, double dir, double limit);
   // Where the line of constant width p meets the wall line w0-w1.
   bool OnWall(double p, P2 w0, P2 w1, double& out) const;
   // A step of the width position toward `limit` in direction dir, not past it.
@@ -64,9 +80,8 @@ class Grooving : LatheCycle {
 };
 
 int32_t Grooving::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   if (m_Type == 1) {
     m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zi + m_SZ * m_I1, m_Xf}, {m_Zf - m_SZ * m_I2, m_Xf},
                         {m_Zf, m_Xi}});
@@ -74,30 +89,32 @@ int32_t Grooving::Run() {
     m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zf, m_Xi - m_SX * m_I1}, {m_Zf, m_Xf + m_SX * m_I2},
                         {m_Zi, m_Xf}});
   }
-  for (bool finishing : {false, true}) {
-    if (!(finishing ? m_Finish : m_Rough).Usable()) continue;
-    int32_t p = Prepare(finishing);
-    if (p == 4 || p == 5) {
-      // No pass step, or a tool that cannot reach the bottom between the walls: the cycle ends
-      // cleanly before it reports the word.
-      m_F.End();
-      return m_F.Fail(p == 4 ? 17 : finishing ? 18 : 13, 4);
-    }
-    if (p != 0) return m_F.End();
-    m_F.BeginPass();
-    int32_t done = 0;
-    if (finishing) done = Finish() ? 0 : 2;
-    else done = m_Order == 1 ? RoughFromTheMiddle() : RoughSweep();
-    if (done == 3) {
-      // A wall the plunge line does not meet: end cleanly, then report the block.
-      m_F.End();
-      return m_F.Fail(0, 3);
-    }
-    if (done != 0) return m_F.End();
-    m_F.EndPass();
-  }
+  if (!RunUsablePhases([this](bool finishing) { return Phase(finishing); }, r)) return r;
   if (!m_F.Rapid(m_F.X(), m_Xs) || !m_F.Rapid(m_F.Z(), m_Zs)) return m_F.End();
   return m_F.End();
+}
+
+int32_t Grooving::Phase(bool finishing) {
+  int32_t p = Prepare(finishing);
+  if (p == 4 || p == 5) {
+    // No pass step, or a tool that cannot reach the bottom between the walls: the cycle ends
+    // cleanly before it reports the word.
+    m_F.End();
+    return m_F.Fail(p == 4 ? 17 : finishing ? 18 : 13, 4);
+  }
+  if (p != 0) return -1;
+  m_F.BeginPass();
+  int32_t done = 0;
+  if (finishing) done = Finish() ? 0 : 2;
+  else done = m_Order == 1 ? RoughFromTheMiddle() : RoughSweep();
+  if (done == 3) {
+    // A wall the plunge line does not meet: end cleanly, then report the block.
+    m_F.End();
+    return m_F.Fail(0, 3);
+  }
+  if (done != 0) return -1;
+  m_F.EndPass();
+  return 0;
 }
 
 int32_t Grooving::Validate() {
@@ -150,12 +167,7 @@ int32_t Grooving::CheckValues() {
   m_DwellMs = static_cast<int32_t>(f.Value(10) * 1000.0);
   if (m_DwellMs < 0) return m_F.Fail(10, 4);
   if (int32_t r = m_F.ReadSpeedLimit(11, &m_SMax, &m_Reference)) return r;
-  m_Rough = f.ReadGroup(13);
-  m_Pass = f.Value(17);
-  if (m_Pass < 0.0) return m_F.Fail(17, 4);
-  m_Finish = f.ReadGroup(18);
-  m_A = f.Value(22);
-  if (m_A < 0.0) return m_F.Fail(22, 4);
+  if (int32_t r = m_F.ReadPhases(17, &m_Rough, &m_Pass, &m_Finish, &m_A, true)) return r;
   m_Pass = f.PassDepth(m_Type == 1 ? f.Z() : f.X(), m_Pass);
   m_Xs = f.Value(5);
   m_Zs = f.Value(6);
@@ -251,6 +263,15 @@ bool Grooving::OnWall(double p, P2 w0, P2 w1, double& out) const {
   return true;
 }
 
+bool Grooving::PlungesAcross(double& p, double dir, double limit) {
+  for (;;) {
+    if (!PlungeToBottom()) return false;
+    if (p == limit) return true;
+    p = Step(p, dir, limit);
+    if (!RapidWidth(p)) return false;
+  }
+}
+
 // Up a wall from its corner to its top: each plunge ends on the wall, then the tool slides down
 // the wall back to the previous position.
 int32_t Grooving::Wall(double& p, double& q, double dir, double top, P2 w0, P2 w1) {
@@ -270,24 +291,14 @@ int32_t Grooving::Wall(double& p, double& q, double dir, double top, P2 w0, P2 w
 int32_t Grooving::RoughFromTheMiddle() {
   const double u = m_U;
   double p = m_M, q = m_M;
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == m_K1) break;
-    p = Step(p, -u, m_K1);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, -u, m_K1)) return 2;
   if (m_I1 > 0.0) {
     if (int32_t r = Wall(p, q, -u, m_T1, P2{m_T1, m_S0}, P2{m_K1, m_Bb})) return r;
   }
   if (!RapidPlunge(m_Sa)) return 2;
   p = Step(m_M, u, m_K2);
   if (!RapidWidth(p)) return 2;
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == m_K2) break;
-    p = Step(p, u, m_K2);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, u, m_K2)) return 2;
   if (m_I2 > 0.0) {
     if (int32_t r = Wall(p, q, u, m_T2, P2{m_K2, m_Bb}, P2{m_T2, m_S0})) return r;
   }
@@ -295,11 +306,7 @@ int32_t Grooving::RoughFromTheMiddle() {
 }
 
 int32_t Grooving::RoughSweep() {
-  bool startSecond = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
-  const double ts = startSecond ? m_T2 : m_T1, ks = startSecond ? m_K2 : m_K1;
-  const double is = startSecond ? m_I2 : m_I1;
-  const double te = startSecond ? m_T1 : m_T2, ke = startSecond ? m_K1 : m_K2;
-  const double ie = startSecond ? m_I1 : m_I2;
+  const auto [startSecond, ts, ks, is, te, ke, ie] = SweepWalls();
   const double d = startSecond ? -m_U : m_U;
   double p = ts, pp = 0.0;
   while (is > 0.0) {
@@ -309,12 +316,7 @@ int32_t Grooving::RoughSweep() {
     if (!OnWall(p, P2{ks, m_Bb}, P2{ts, m_S0}, pp)) return 3;
     if (!PlungeTo(pp, 0) || !RapidPlunge(m_Sa)) return 2;
   }
-  for (;;) {
-    if (!PlungeToBottom()) return 2;
-    if (p == ke) break;
-    p = Step(p, d, ke);
-    if (!RapidWidth(p)) return 2;
-  }
+  if (!PlungesAcross(p, d, ke)) return 2;
   while (ie > 0.0) {
     p = Step(p, d, te);
     if (p == te) break;
@@ -337,11 +339,7 @@ int32_t Grooving::RoughSweep() {
 }
 
 bool Grooving::Finish() {
-  bool startSecond = (m_Type == 1 && m_Order == 2) || (m_Type == 2 && m_Order == 3);
-  const double ts = startSecond ? m_T2 : m_T1, ks = startSecond ? m_K2 : m_K1;
-  const double is = startSecond ? m_I2 : m_I1;
-  const double te = startSecond ? m_T1 : m_T2, ke = startSecond ? m_K1 : m_K2;
-  const double ie = startSecond ? m_I1 : m_I2;
+  const auto [startSecond, ts, ks, is, te, ke, ie] = SweepWalls();
   auto wall = [&](double top, double corner, double incline) {
     if (!RapidWidth(top) || !FeedPlunge(m_S0, 0)) return false;
     if (incline > 0.0 ? !Feed2(corner, m_B0, 0) : !FeedPlunge(m_B0, 0)) return false;
@@ -353,7 +351,4 @@ bool Grooving::Finish() {
 
 }  // namespace
 
-int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) {
-  Grooving cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G266_GroovingRace(cyc::CycleSteps& st) { return Grooving(st).Run(); }

@@ -45,21 +45,15 @@ class ProfileContour : LatheCycle {
 };
 
 int32_t ProfileContour::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   if (int32_t p = PrepareProfile()) return p;
   m_Ch.GetPathRecord()->flags |= kPathInCycle;
   if (m_F.IsGraphic()) {
     if (int32_t o = Outline()) return o;
   }
   m_F.SetCycleFlags();
-  if (m_Rough.Usable()) {
-    if (int32_t p = Phase(false)) return p == -1 ? m_F.End() : p;
-  }
-  if (m_Finish.Usable()) {
-    if (int32_t p = Phase(true)) return p == -1 ? m_F.End() : p;
-  }
+  if (!RunUsablePhases([this](bool finishing) { return Phase(finishing); }, r)) return r;
   m_F.SetRemaining(0.0);
   if (!m_F.Wait(m_F.X(), 1) || !RapidWorkRamp(m_F.X(), m_Xs) || !RapidWorkRamp(m_F.Z(), m_Zs))
     return m_F.End();
@@ -79,12 +73,7 @@ int32_t ProfileContour::Validate() {
   if (m_Type == 2 && m_Xi < 0.0) return m_F.Fail(2, 4);
   if (m_Type == 2 && m_Zi < 0.0) return m_F.Fail(3, 4);
   if (int32_t r = m_F.ReadSpeedLimit(6, &m_SMax, &m_Reference)) return r;
-  m_Rough = f.ReadGroup(8);
-  m_Step = f.Value(12);
-  if (m_Step <= 0.0) return m_F.Fail(12, 4);
-  m_Finish = f.ReadGroup(13);
-  m_Allowance = f.Value(17);
-  if (m_Allowance < 0.0) return m_F.Fail(17, 4);
+  if (int32_t r = m_F.ReadPhases(12, &m_Rough, &m_Step, &m_Finish, &m_Allowance)) return r;
   // Transverse steps are doubled; longitudinal ones on a diameter axis when GEN 88 asks.
   m_Step = m_Pass == 2 ? m_Step * 2.0 : f.PassDepth(f.X(), m_Step);
   if (m_Type == 2) {
@@ -344,7 +333,4 @@ int32_t ProfileContour::Shifted(bool inX) {
 
 }  // namespace
 
-int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) {
-  ProfileContour cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G272_GrindingTurningContour(cyc::CycleSteps& st) { return ProfileContour(st).Run(); }

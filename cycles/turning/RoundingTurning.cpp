@@ -60,33 +60,14 @@ class Rounding : LatheCycle {
 };
 
 int32_t Rounding::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zf, m_Xf, m_A > 0.0 ? 2 : 3, m_C.x, m_C.y}});
-  bool finishing = !m_Rough.Usable();
-  for (;;) {
-    int32_t s = SetUp(finishing);
-    if (s == 1 && !m_Finish.Usable()) return m_F.End();  // nothing left to finish
-    if (s == 1) {
-      finishing = true;
-      continue;
-    }
-    if (s == 2) return m_F.End();
-    if (s == 3) {
-      // No compensated corner: the cycle ends cleanly, then reports the block.
-      m_F.End();
-      return m_F.Fail(0, 3);
-    }
-    int32_t p = finishing ? (Finishing() ? 0 : 2) : (m_F.Digit(4) == 2 ? Facing() : Longitudinal());
-    if (p == 2) return m_F.End();
-    if (p == 3) {
-      m_F.End();
-      return m_F.Fail(0, 3);
-    }
-    if (finishing || !m_Finish.Usable()) break;
-    finishing = true;
-  }
+  auto setUp = [this](bool finishing) { return SetUp(finishing); };
+  auto pass = [this](bool finishing) {
+    return finishing ? (Finishing() ? 0 : 2) : (m_F.Digit(4) == 2 ? Facing() : Longitudinal());
+  };
+  if (!RunPhases(setUp, pass, false, r)) return r;
   double q = m_F.Safety();
   bool roughOnly = !m_Finish.Usable();
   if (m_F.Wait(m_F.X(), 1))
@@ -126,12 +107,7 @@ int32_t Rounding::CheckValues() {
   if (f.Digit(7) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
   m_R = f.Value(8);
   if (m_R <= 0.0) return m_F.Fail(8, 4);
-  if (int32_t r = m_F.ReadSpeedLimit(9, &m_SMax, &m_Reference)) return r;
-  if (int32_t r = m_F.ReadPhases(15, &m_Rough, &m_Depth, &m_Finish, &m_Xe)) return r;
-  m_Depth = f.PassDepth(f.X(), m_Depth);
-  m_Xs = f.Value(5);
-  m_Zs = f.Value(6);
-  return 0;
+  return ReadSpeedAndPhases(9, 15, &m_Depth, &m_Xe);
 }
 
 bool Rounding::Corner(int32_t code, double r, P l0, P l1, P arcPoint, P other, double direction,
@@ -260,7 +236,4 @@ bool Rounding::Finishing() {
 
 }  // namespace
 
-int32_t Cycle_G264_RoundingCylindrical(cyc::CycleSteps& st) {
-  Rounding cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G264_RoundingCylindrical(cyc::CycleSteps& st) { return Rounding(st).Run(); }

@@ -11,9 +11,9 @@ constexpr const char* kForm = "aaaaaaaSaTDFSaTDFSaa";
 }  // namespace
 
 int32_t ShoulderTurning::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();  // the cycle-start M function was refused
-  if (r != 0) return r;
+  // -1: the cycle-start M function was refused.
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   return Machine();
 }
 

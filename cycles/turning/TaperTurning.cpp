@@ -60,33 +60,15 @@ class TaperTurning : LatheCycle {
 };
 
 int32_t TaperTurning::Run() {
-  int32_t r = Validate();
-  if (r == -1) return m_F.End();
-  if (r != 0) return r;
+  int32_t r = 0;
+  if (!Checked(Validate(), r)) return r;
   m_F.MarkCycleStart({{m_Zi, m_Xi}, {m_Zf, m_Xf}});
-  bool finishing = !m_Rough.Usable();
-  for (;;) {
-    int32_t s = SetUp(finishing);
-    if (s == 1 && !m_Finish.Usable()) {
-      // Resumed beyond the roughing with nothing to finish: only the retract is left.
-      m_Ch.ClearResumeFlag();
-      break;
-    }
-    if (s == 1) {
-      finishing = true;
-      continue;
-    }
-    if (s == 2) return m_F.End();
-    if (s == 3) {
-      // The corners could not be compensated: the cycle ends cleanly, then reports the block.
-      m_F.End();
-      return m_F.Fail(0, 3);
-    }
-    bool ok = finishing ? Finishing() : (m_F.Digit(4) == 2 ? Facing() : Longitudinal());
-    if (!ok) return m_F.End();
-    if (finishing || !m_Finish.Usable()) break;
-    finishing = true;
-  }
+  auto setUp = [this](bool finishing) { return SetUp(finishing); };
+  auto pass = [this](bool finishing) {
+    return (finishing ? Finishing() : (m_F.Digit(4) == 2 ? Facing() : Longitudinal())) ? 0 : 2;
+  };
+  // Resumed beyond the roughing with nothing to finish: only the retract is left.
+  if (!RunPhases(setUp, pass, true, r)) return r;
   if (!m_Finish.Usable()) m_FinalX = m_StartX;
   double c = m_F.Safety();
   m_F.LeaveTo(m_FinalX - c * m_Sx, m_Z0 - c * m_Sz, m_Xs, m_Zs);
@@ -127,13 +109,7 @@ int32_t TaperTurning::CheckValues() {
   }
   m_Chip = f.Value(7);
   if (f.Digit(6) == 2 && m_Chip <= 0.0) return m_F.Fail(7, 4);
-  if (int32_t r = m_F.ReadSpeedLimit(8, &m_SMax, &m_Reference)) return r;
-  if (int32_t r = m_F.ReadPhases(14, &m_Rough, &m_Depth, &m_Finish, &m_Allowance)) return r;
-  // Doubled by the X axis's own machine axis, as every other axis parameter is read.
-  m_Depth = f.PassDepth(f.X(), m_Depth);
-  m_Xs = f.Value(5);
-  m_Zs = f.Value(6);
-  return 0;
+  return ReadSpeedAndPhases(8, 14, &m_Depth, &m_Allowance);
 }
 
 // Type 2: the missing end coordinate from the given one and the angle.
@@ -256,7 +232,4 @@ bool TaperTurning::Finishing() {
 
 }  // namespace
 
-int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) {
-  TaperTurning cycle(st);
-  return cycle.Run();
-}
+int32_t Cycle_G262_TaperCylinder(cyc::CycleSteps& st) { return TaperTurning(st).Run(); }

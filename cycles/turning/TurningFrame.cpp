@@ -97,9 +97,9 @@ ToolGroup TurningFrame::ReadGroup(int32_t k) const {
 }
 
 int32_t TurningFrame::ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
-                                 double* allowance) {
+                                 double* allowance, bool zeroDepth) {
   *depth = Value(k);
-  if (*depth <= 0.0) return Fail(k, 4);
+  if (zeroDepth ? *depth < 0.0 : *depth <= 0.0) return Fail(k, 4);
   *allowance = Value(k + 5);
   if (*allowance < 0.0) return Fail(k + 5, 4);
   *rough = ReadGroup(k - 4);

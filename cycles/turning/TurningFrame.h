@@ -95,10 +95,10 @@ class TurningFrame {
   // The group whose T is word k (D, F, S follow), with D = 0 taken as T.
   ToolGroup ReadGroup(int32_t k) const;
   // The two phases of a roughing and finishing form from its pass depth at word k: the
-  // roughing group at k - 4, the depth at k (above 0), the finishing group at k + 1 and the
-  // allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
+  // roughing group at k - 4, the depth at k (above 0, or 0 too with `zeroDepth`), the finishing
+  // group at k + 1 and the allowance at k + 5 (0 or more); 4 with the word recorded, else 0.
   int32_t ReadPhases(int32_t k, ToolGroup* rough, double* depth, ToolGroup* finish,
-                     double* allowance);
+                     double* allowance, bool zeroDepth = false);
   double FeedOf(const ToolGroup& g) const { return g.F <= 0.0 ? m_Ch.GetProgrammedFeed() : g.F; }
   int32_t SpeedOf(const ToolGroup& g) const;
   // When neither group is usable: reports each failing member (rough T, D, finish T, D) and
@@ -194,6 +194,70 @@ class TurningFrame {
 class LatheCycle {
  protected:
   explicit LatheCycle(const cyc::CycleSteps& st) : m_F(st), m_Ch(st.Channel()) {}
+
+  // The outcome of the block's checks: 0 goes on; -1 (the cycle-start machine function refused)
+  // takes the end steps; any other is the refusal. False: `result` is the cycle's answer.
+  bool Checked(int32_t validation, int32_t& result) {
+    result = validation == -1 ? m_F.End() : validation;
+    return validation == 0;
+  }
+
+  // The roughing and the finishing phase, each when its group is usable. phase(finishing): 0 go
+  // on, -1 the cycle ends through its end steps, else a late fault's result (the end steps
+  // taken). True: the retract follows; false: `result` is the cycle's answer.
+  template <class Phase>
+  bool RunUsablePhases(Phase phase, int32_t& result) {
+    for (bool finishing : {false, true}) {
+      if (!(finishing ? m_Finish : m_Rough).Usable()) continue;
+      result = phase(finishing);
+      if (result == -1) result = m_F.End();
+      if (result != 0) return false;
+    }
+    return true;
+  }
+
+  // The roughing phase, then the finishing one (the finishing alone without a usable roughing
+  // group). setUp(finishing): 0 go on, 1 resumed beyond the roughing (the finishing follows),
+  // 2 the cycle ends, 3 no compensated corner (the cycle ends, then refuses the block);
+  // pass(finishing) answers 0, 2 or 3 alike. A resume with nothing to finish ends the cycle,
+  // or with `retractIfNothingToFinish` clears the resume flag and goes to the retract.
+  // True: the retract follows; false: `result` is the cycle's answer.
+  template <class SetUp, class Pass>
+  bool RunPhases(SetUp setUp, Pass pass, bool retractIfNothingToFinish, int32_t& result) {
+    bool finishing = !m_Rough.Usable();
+    for (;;) {
+      int32_t s = setUp(finishing);
+      if (s == 1 && !m_Finish.Usable()) {
+        if (!retractIfNothingToFinish) return EndPhases(2, result);
+        m_Ch.ClearResumeFlag();
+        return true;
+      }
+      if (s == 1) {
+        finishing = true;
+        continue;
+      }
+      if (s == 0) s = pass(finishing);
+      if (s == 2 || s == 3) return EndPhases(s, result);
+      if (finishing || !m_Finish.Usable()) return true;
+      finishing = true;
+    }
+  }
+  // The speed limit from word kSpeed, the phases from word kPhases (ReadPhases) with the pass
+  // depth doubled by the X axis's own machine axis, then Xs and Zs from words 5 and 6.
+  int32_t ReadSpeedAndPhases(int32_t kSpeed, int32_t kPhases, double* depth, double* allowance) {
+    if (int32_t r = m_F.ReadSpeedLimit(kSpeed, &m_SMax, &m_Reference)) return r;
+    if (int32_t r = m_F.ReadPhases(kPhases, &m_Rough, depth, &m_Finish, allowance)) return r;
+    *depth = m_F.PassDepth(m_F.X(), *depth);
+    m_Xs = m_F.Value(5);
+    m_Zs = m_F.Value(6);
+    return 0;
+  }
+  // The end steps; after them 3 refuses the block (no compensated corner).
+  bool EndPhases(int32_t why, int32_t& result) {
+    result = m_F.End();
+    if (why == 3) result = m_F.Fail(0, 3);
+    return false;
+  }
 
   TurningFrame m_F;
   IsoChannel& m_Ch;
