@@ -16,20 +16,6 @@ int32_t Store(T value, T* out) {
 
 }  // namespace
 
-Vec3 vec::Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-Vec3 vec::Minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Vec3 vec::Times(Vec3 v, double s) { return {s * v.x, s * v.y, s * v.z}; }
-
-double vec::Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 vec::Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double vec::Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 int32_t Vec3Dot(Vec3 a, Vec3 b, double* out) { return Store(vec::Dot(a, b), out); }
 
 int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out) { return Store(vec::Cross(a, b), out); }
