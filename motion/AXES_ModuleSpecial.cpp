@@ -55,11 +55,11 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
   krn::SchedulerGuard rt;
-  int32_t s = TruncToInt32(axp::Get(axis, axp::HANDWHEEL_SOURCE));
+  int32_t s = TruncToInt32OrZero(axp::Get(axis, axp::HANDWHEEL_SOURCE));
   double num = axp::Get(axis, axp::HANDWHEEL_MULTIPLIER),
          den = axp::Get(axis, axp::HANDWHEEL_DIVISOR);
   if (s == 0) {
-    s = TruncToInt32(gen::Get(gen::HANDWHEEL_SOURCE));
+    s = TruncToInt32OrZero(gen::Get(gen::HANDWHEEL_SOURCE));
     num = gen::Get(gen::HANDWHEEL_MULTIPLIER);
     den = gen::Get(gen::HANDWHEEL_DIVISOR);
   }
