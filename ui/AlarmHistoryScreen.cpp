@@ -29,26 +29,20 @@ PegRect Placed(int x, int y, const PegRect& r) {
   return PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom);
 }
 
-PegPrompt* Heading(PegThing* screen, int x, int y, const PegRect& r, uint16_t id, int textId,
-                   UCHAR fill) {
-  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom),
-                          PegTextThing::LookupString(textId), id, gui::FF_THIN | gui::TJ_CENTER);
-  p->SetColor(0, fill);
-  screen->Add(p, false);
-  return p;
-}
-
 }  // namespace
 
 AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
     : ListScreen(PegRect(x, y, x + 799, y + 494), Placed(x, y, kListRect), 5, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
-  Heading(this, x, y, PegRect(0, 10, 89, 39), 4, 3053, kGreen);
-  Heading(this, x, y, PegRect(90, 10, 179, 39), 3, 3158, kGreen);
-  Heading(this, x, y, PegRect(180, 10, 783, 39), 2, 1683, kGreen);
+  auto heading = [&](const PegRect& r, uint16_t id, int32_t text, UCHAR fill) {
+    Add(Heading(x, y, r, PegTextThing::LookupString(text), id, fill), false);
+  };
+  heading(PegRect(0, 10, 89, 39), 4, 3053, kGreen);
+  heading(PegRect(90, 10, 179, 39), 3, 3158, kGreen);
+  heading(PegRect(180, 10, 783, 39), 2, 1683, kGreen);
   Add(GetList(), false);
-  Heading(this, x, y, PegRect(484, 420, 693, 449), 7, 3079, kBandFill);
+  heading(PegRect(484, 420, 693, 449), 7, 3079, kBandFill);
   m_Total = new PegPrompt(PegRect(x + 694, y + 420, x + 783, y + 449), m_TotalText.c_str(), 6,
                           gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY);
   m_Total->SetFont(&Font13);

@@ -7,7 +7,6 @@
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
-#include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -75,7 +74,7 @@ const PegBitmap* FlagBitmap(int row) {
 }  // namespace
 
 ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 419), FF_RAISED), m_Machine(machine), m_Related(related), m_Owner(owner) {
+    : ModalEntryWindow(PegRect(x, y, x + 399, y + 419), FF_RAISED), m_Machine(machine), m_Related(related), m_Owner(owner) {
   Add(new PegTitle(PegTextThing::LookupString(963)), false);
   m_Group = new PegGroup(PegRect(x + 75, y + 25, x + 329, y + 404), nullptr, AF_ENABLED);
   RadioButtonItem** buttons[kRows] = {&m_ItalianButton, &m_EnglishButton, &m_GermanButton, &m_FrenchButton,
@@ -118,33 +117,9 @@ int32_t ChangeLanguageScreen::LanguageOfRow(int row) {
   return row >= 0 && row < kRows ? kLanguageRows[row].language : -1;
 }
 
-SIGNED ChangeLanguageScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    case MSG_KEY:
-      switch (mesg.iData) {
-        case KEY_F9:
-          ApplyLanguage();
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-          return 0;
-        // The operator moves from language to language: TAB (also after Enter) and the arrows.
-        case KEY_TAB:
-          return PegDecoratedWindow::Message(mesg);
-        case KEY_UP:
-        case KEY_DOWN:
-          MoveTabFocus(mesg.iData == KEY_UP);
-          return 0;
-        default:
-          return 0;
-      }
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+SIGNED ChangeLanguageScreen::Key(int32_t key) {
+  if (key == KEY_UP || key == KEY_DOWN) MoveTabFocus(key == KEY_UP);
+  return 0;
 }
 
 void ChangeLanguageScreen::ApplyLanguage() {

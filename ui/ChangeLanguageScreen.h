@@ -10,19 +10,20 @@
 #include "platform/gui/PegGroup.h"
 #include "platform/gui/PegPictures.h"
 #include "platform/gui/PegWindow.h"
+#include "ui/widgets/ModalEntryWindow.h"
 #include "ui/frame/ScreenMachine.h"
 
 class RadioButtonItem;
 
-class ChangeLanguageScreen : public PegDecoratedWindow {
+class ChangeLanguageScreen : public ModalEntryWindow {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine);
   ~ChangeLanguageScreen() override;
 
-  SIGNED Message(const PegMessage& mesg) override;
-  // Switches to the first selected language (nothing when none is selected).
+  // Switches to the first selected language (nothing when none is selected); F9 applies it.
   void ApplyLanguage();
+  void Apply() override { ApplyLanguage(); }
 
   static constexpr int kRows = 8;
   // The language index a row stands for (0 Italian, 1 English, 2 Deutsch, 3 Français, 4 Czech,
@@ -30,6 +31,8 @@ class ChangeLanguageScreen : public PegDecoratedWindow {
   static int32_t LanguageOfRow(int row);
 
  private:
+  // The operator moves from language to language: TAB (also after Enter) and the arrows.
+  SIGNED Key(int32_t key) override;
   friend class ChangeLanguageScreenProbe;  // the tests' view of the widgets
   // The button and the flag of a row.
   RadioButtonItem* GetButton(int row) const;

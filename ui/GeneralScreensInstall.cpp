@@ -11,17 +11,7 @@
 
 void InstallGeneralScreens() {
   using namespace screens;
-  ScreenKind history;
-  history.id = "ui.alarm_history";
-  history.title = 3410;
-  history.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new AlarmHistoryScreen(0, 35, a.parent, *a.machine);
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  history.count = [] { return AlarmHistoryScreen::GetInstanceCount(); };
-  history.file = "ui/AlarmHistoryScreen.h";
-  Register(history);
+  RegisterLeast<AlarmHistoryScreen>("ui.alarm_history", 3410, "ui/AlarmHistoryScreen.h");
 
   ScreenKind variables;
   variables.id = "ui.variables";

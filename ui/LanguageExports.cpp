@@ -94,67 +94,61 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
+// Hands the name list and the export file, opened with `mode`, to `write`; nothing when either
+// cannot be opened.
+template <class Fn>
+void Export(const char* path, const char* mode, Fn write) {
+  FILE* list = krn::fopen(kNameList, "r");
+  if (!list) return;
+  if (FILE* out = krn::fopen(path, mode)) {
+    write(list, out);
+    std::fclose(out);
+  }
+  std::fclose(list);
+}
+
+// A line of the table: its first field and one field per language, ";" between them; `field`
+// gives the text of a language (-1: the first field's).
+template <class String, class Field>
+String TableLine(Field field) {
+  String line = CsvField(field(-1));
+  for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) {
+    line += typename String::value_type(';');
+    line += CsvField(field(k));
+  }
+  return line;
+}
+
 }  // namespace
 
 void ExportLanguageText() {
-  FILE* list = krn::fopen(kNameList, "r");
-  if (!list) return;
-  FILE* out = krn::fopen(kTextExport, "w");
-  if (!out) {
-    std::fclose(list);
-    return;
-  }
-  ForEachName(list, "SID", false, [out](const std::string& name, int id) {
-    std::fprintf(out, "%s = %s\n", name.c_str(), Narrow(PegTextThing::LookupString(id)).c_str());
+  Export(kTextExport, "w", [](FILE* list, FILE* out) {
+    ForEachName(list, "SID", false, [out](const std::string& name, int id) {
+      std::fprintf(out, "%s = %s\n", name.c_str(), Narrow(PegTextThing::LookupString(id)).c_str());
+    });
   });
-  std::fclose(out);
-  std::fclose(list);
 }
 
 void ExportLanguageTable() {
-  FILE* list = krn::fopen(kNameList, "r");
-  if (!list) return;
-  FILE* out = krn::fopen(kTableExport, "w");
-  if (!out) {
-    std::fclose(list);
-    return;
-  }
-  std::string header = "TAG";
-  for (const char* language : kLanguageNames) header += std::string(";") + language;
-  std::fprintf(out, "%s\n", header.c_str());
-  ForEachName(list, "SID_", true, [out](const std::string& name, int id) {
-    std::string row = CsvField(name);
-    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) {
-      row += ';';
-      row += CsvField(Narrow(TableText(k, id)));
-    }
-    std::fprintf(out, "%s\n", row.c_str());
+  Export(kTableExport, "w", [](FILE* list, FILE* out) {
+    auto header = [](int k) { return std::string(k < 0 ? "TAG" : kLanguageNames[k]); };
+    std::fprintf(out, "%s\n", TableLine<std::string>(header).c_str());
+    ForEachName(list, "SID_", true, [out](const std::string& name, int id) {
+      auto text = [&](int k) { return k < 0 ? name : Narrow(TableText(k, id)); };
+      std::fprintf(out, "%s\n", TableLine<std::string>(text).c_str());
+    });
   });
-  std::fclose(out);
-  std::fclose(list);
 }
 
 void ExportLanguageTableUnicode() {
-  FILE* list = krn::fopen(kNameList, "r");
-  if (!list) return;
-  FILE* out = krn::fopen(kTableExport, "wb");
-  if (!out) {
-    std::fclose(list);
-    return;
-  }
-  std::string bytes("\xFF\xFE", 2);
-  std::wstring header = L"TAG";
-  for (const char* language : kLanguageNames) header += L";" + Widen(language);
-  PutUtf16(bytes, header + L"\r\n");
-  ForEachName(list, "SID_", true, [&bytes](const std::string& name, int id) {
-    std::wstring row = CsvField(Widen(name));
-    for (int k = 0; k < gui::LANGUAGE_COUNT; ++k) {
-      row += L';';
-      row += CsvField(std::wstring(TableText(k, id)));
-    }
-    PutUtf16(bytes, row + L"\r\n");
+  Export(kTableExport, "wb", [](FILE* list, FILE* out) {
+    std::string bytes("\xFF\xFE", 2);
+    auto header = [](int k) { return k < 0 ? std::wstring(L"TAG") : Widen(kLanguageNames[k]); };
+    PutUtf16(bytes, TableLine<std::wstring>(header) + L"\r\n");
+    ForEachName(list, "SID_", true, [&bytes](const std::string& name, int id) {
+      auto text = [&](int k) { return k < 0 ? Widen(name) : std::wstring(TableText(k, id)); };
+      PutUtf16(bytes, TableLine<std::wstring>(text) + L"\r\n");
+    });
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
   });
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
-  std::fclose(list);
 }

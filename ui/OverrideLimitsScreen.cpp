@@ -4,7 +4,6 @@
 #include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
-#include "ui/dialogs/ModalDialog.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -36,7 +35,7 @@ int ScaleIndex(double scale) {
 }  // namespace
 
 OverrideLimitsScreen::OverrideLimitsScreen(int x, int y, ScreenMachine& machine)
-    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 319), FF_RAISED), m_Machine(machine) {
+    : ModalEntryWindow(PegRect(x, y, x + 499, y + 319), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(L"FEED - SPEED MAX"), false);
   for (int g = 0; g < 2; ++g) {
     auto* group = new TabFocusGroup(PegRect(x + kGroupLeft[g], y + 60, x + kGroupLeft[g] + 162, y + 271),
@@ -61,27 +60,6 @@ OverrideLimitsScreen::OverrideLimitsScreen(int x, int y, ScreenMachine& machine)
 }
 
 OverrideLimitsScreen::~OverrideLimitsScreen() = default;
-
-SIGNED OverrideLimitsScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        Apply();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // a group's last button hands TAB on
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
-}
 
 void OverrideLimitsScreen::SelectCurrent() {
   m_Buttons[0][ScaleIndex(m_Machine.GetOverride(1))]->SetSelected(true);

@@ -6,23 +6,22 @@
 
 #include <cstdint>
 
-#include "platform/gui/PegWindow.h"
+#include "ui/widgets/ModalEntryWindow.h"
 #include "ui/frame/ScreenMachine.h"
 
 class TabFocusGroup;
 class RadioButtonItem;
 
-class OverrideLimitsScreen : public PegDecoratedWindow {
+class OverrideLimitsScreen : public ModalEntryWindow {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   OverrideLimitsScreen(int x, int y, ScreenMachine& machine);
   ~OverrideLimitsScreen() override;
 
-  SIGNED Message(const PegMessage& mesg) override;
   // Selects in each group the button of the scale in force (100 % for any other value).
   void SelectCurrent();
   // Writes the selected scales: override 1 (feed) and 2 (spindle speed).
-  void Apply();
+  void Apply() override;
 
   static constexpr int32_t kScales[4] = {100, 120, 150, 200};
 

@@ -10,19 +10,15 @@
 #include <string>
 
 #include "platform/gui/gui.h"
-#include "ui/widgets/ListScreen.h"
+#include "ui/VariableListScreen.h"
 #include "ui/frame/ScreenMachine.h"
 
-class VariableRow;
-class TextEntryDialog;
-
-class ParametricVariablesScreen : public ListScreen {
+class ParametricVariablesScreen : public VariableListScreen {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, ScreenMachine& machine);
   ~ParametricVariablesScreen() override;
 
-  SIGNED Message(const PegMessage& mesg) override;
   // The opener's flag byte; the destructor writes 0 through it.
   void SetOpenFlag(uint8_t* flag) { m_OpenFlag = flag; }
   static int32_t GetInstanceCount() { return s_InstanceCount; }
@@ -32,18 +28,16 @@ class ParametricVariablesScreen : public ListScreen {
 
   // For the tests and the benchmark.
   int32_t GetChannel() const { return m_Channel; }
-  VariableRow* GetRow(int32_t index) const;
   const PEGCHAR* GetChannelText() const { return m_ChannelText; }
-  void RefreshValues();
 
   static constexpr uint16_t kTimerId = 20;
 
  private:
-  void FillList();
-  // False (nothing to edit) when no row is selected.
-  bool PrepareValueText();
-  void EditSelected();
-  void ApplyValue();
+  std::wstring ValueText(int32_t index) const override;
+  void PrefillText(int32_t index, char* out, size_t size) const override;
+  void StoreValue(int32_t index, double value) override;
+  // Soft keys 2 to 5 choose the channel.
+  bool ScreenKey(int32_t key) override;
   void RebuildList();
   void ShowChannel();
   void SelectChannel(int32_t channel);
@@ -53,16 +47,12 @@ class ParametricVariablesScreen : public ListScreen {
   PegPrompt* m_ChannelNumber = nullptr;
   PegPrompt* m_PHeader = nullptr;
   PegPrompt* m_ChannelLabel = nullptr;
-  TextEntryDialog* m_Dialog = nullptr;
-  VariableRow* m_NewRow = nullptr;
   PEGCHAR m_PText[301] = L"P";
   PEGCHAR m_ChannelText[301] = {};
   uint8_t* m_OpenFlag = nullptr;
   int32_t m_First;
   int32_t m_End;
   int32_t m_Channel = 0;
-  PegThing* m_Parent;
-  char m_ValueText[304] = {};
 
   static std::atomic<int32_t> s_InstanceCount;
 };

@@ -5,45 +5,34 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/gui.h"
-#include "ui/widgets/ListScreen.h"
+#include "ui/VariableListScreen.h"
 #include "ui/frame/ScreenMachine.h"
 
-class VariableRow;
-class TextEntryDialog;
-
-class TemporaryVariablesScreen : public ListScreen {
+class TemporaryVariablesScreen : public VariableListScreen {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   TemporaryVariablesScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
   ~TemporaryVariablesScreen() override;
 
-  SIGNED Message(const PegMessage& mesg) override;
   static int32_t GetInstanceCount() { return s_InstanceCount; }
-
-  // For the tests and the benchmark.
-  VariableRow* GetRow(int32_t index) const;
-  void RefreshValues();
 
   static constexpr int32_t kWordCount = 400;
   static constexpr uint16_t kTimerId = 12;
 
  private:
-  void FillList();
-  // False (nothing to edit) when no row is selected.
-  bool PrepareValueText();
-  void EditSelected();
-  void ApplyValue();
+  std::wstring ValueText(int32_t index) const override;
+  void PrefillText(int32_t index, char* out, size_t size) const override;
+  // The typed number toward zero.
+  void StoreValue(int32_t index, double value) override;
 
   PegPrompt* m_Title = nullptr;
   PegPrompt* m_ValueHeader = nullptr;
   PegPrompt* m_NumberHeader = nullptr;
-  TextEntryDialog* m_Dialog = nullptr;
-  VariableRow* m_NewRow = nullptr;
-  PegThing* m_Parent;
-  char m_ValueText[304] = {};
 
   static std::atomic<int32_t> s_InstanceCount;
 };

@@ -3,16 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gui/PegFont.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
+namespace {
+
+// The label colour of a refused value.
+constexpr UCHAR kRejectedLabel = 9;
+
+}  // namespace
+
 ConfigWizardPage::ConfigWizardPage() : PegWindow(gui::FF_NONE) {}
+
+void ConfigWizardPage::Place(int x, int y) {
+  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
+  SetColor(0, PegColorLightGray);
+}
 
 void ConfigWizardPage::ShowHelp(const PEGCHAR* key) {
   if (g_ConfigWizardMessages) g_ConfigWizardMessages->ShowHelp(key);
@@ -23,17 +37,89 @@ void ConfigWizardPage::ClearHelp() {
 }
 
 void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels) {
-  constexpr UCHAR kRejectedLabel = 9;
-  for (const FieldLabel& l : labels) {
-    PegThing* label = Find(l.label);
-    if (!label) continue;
-    label->SetColor(0, refused.Has(*l.field) ? kRejectedLabel : PegColorLightGray);
-    label->Invalidate();
-  }
+  for (const FieldLabel& l : labels)
+    if (Find(l.label)) MarkLabel(l.label, refused.Has(*l.field));
 }
 
 void ConfigWizardPage::ForwardEsc() {
   if (m_Frame) MessageQueue()->Push(PegMessage(gui::MSG_KEY, m_Frame, int16_t(gui::KEY_ESC), 0));
+}
+
+EditField* ConfigWizardPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
+
+void ConfigWizardPage::Redraw(PegThing* part) {
+  PegThing* t = part ? part : this;
+  t->Invalidate();
+  if (IsVisible()) t->Draw();
+}
+
+void ConfigWizardPage::MarkLabel(uint16_t label, bool red) {
+  PegThing* p = Control(label);
+  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
+  p->Invalidate();
+}
+
+bool ConfigWizardPage::FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help) {
+  EditField* field = Field(id);
+  if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS)) {
+    if (field) field->SetBackColor(PegColorDarkCyan);
+    if (box) box->SetFocusControl(id);
+    if (help)
+      ShowHelp(help);
+    else
+      ClearHelp();
+    return true;
+  }
+  if (field && mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS_LOST)) {
+    field->SetBackColor(PegColorWhite);
+    return true;
+  }
+  return false;
+}
+
+std::optional<bool> ConfigWizardPage::Switched(const PegMessage& mesg, uint16_t id) {
+  using gui::SignalType;
+  if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_ON) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_ON))
+    return true;
+  if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_OFF) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_OFF))
+    return false;
+  return std::nullopt;
+}
+
+TabFocusGroup* ConfigWizardPage::NewBox(const PegRect& r, int32_t caption, bool wrap, uint16_t style) {
+  auto* g = new TabFocusGroup(r, PegTextThing::LookupString(caption), wrap, style);
+  g->SetFont(&Font13);
+  return g;
+}
+
+PegPrompt* ConfigWizardPage::AddLabel(PegThing* box, const PegRect& r, int32_t text, uint16_t id) {
+  auto* p = new PegPrompt(r, PegTextThing::LookupString(text), id);
+  p->SetColor(0, PegColorLightGray);
+  p->SetFont(&Font13);
+  box->AddToEnd(p, false);
+  return p;
+}
+
+EditField* ConfigWizardPage::AddField(PegThing* box, const PegRect& r, uint16_t id, int32_t enterMode) {
+  auto* f = new EditField(r, nullptr, id, enterMode, this);
+  f->SetFont(&Font13);
+  box->AddToEnd(f, false);
+  return f;
+}
+
+CheckBoxItem* ConfigWizardPage::AddCheck(PegThing* box, const PegRect& r, int32_t text, uint16_t id, uint16_t style) {
+  auto* c = new CheckBoxItem(r, PegTextThing::LookupString(text), this, id, style);
+  c->SetFont(&Font13);
+  box->AddToEnd(c, false);
+  return c;
+}
+
+RadioButtonItem* ConfigWizardPage::AddRadio(PegThing* box, const PegRect& r, int32_t text, uint16_t id,
+                                            int32_t enterMode) {
+  auto* b = new RadioButtonItem(r, PegTextThing::LookupString(text), id, enterMode, this);
+  b->SetFont(&Font13);
+  box->AddToEnd(b, false);
+  return b;
 }
 
 namespace {
@@ -55,9 +141,6 @@ void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
     }
   }
 }
-
-// The label colour of a refused value.
-constexpr UCHAR kRejectedLabel = 9;
 
 PegPrompt* FirstRedLabel(const PegThing* t) {
   for (PegThing* c : t->Children()) {
@@ -132,6 +215,10 @@ void ConfigWizardPage::MoveFocus(bool backward) {
 
 SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
   if (!m_Frame) return 0;
+  if (mesg.wType == MSG_CHILD_ESC) {
+    ForwardEsc();
+    return 0;
+  }
   if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   const int key = mesg.iData;
   bool store = false;

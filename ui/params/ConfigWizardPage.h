@@ -8,12 +8,16 @@
 #include <vector>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/params/WizardText.h"
 
+class CheckBoxItem;
 class ConfigWizardMessages;
+class EditField;
 class PegPrompt;
+class RadioButtonItem;
 class TabFocusGroup;
 
 // The wizard's help window while a wizard is open, null otherwise.
@@ -21,6 +25,12 @@ extern ConfigWizardMessages* g_ConfigWizardMessages;
 
 class ConfigWizardPage : public PegWindow {
  public:
+  // A control of a page and the key of its help text (null: the help window is cleared).
+  struct HelpKey {
+    uint16_t id;
+    const PEGCHAR* key;
+  };
+
   // Where the frame shows its pages, and their size.
   static constexpr int kLeft = 0, kTop = 75, kWidth = 800, kHeight = 455;
 
@@ -54,6 +64,8 @@ class ConfigWizardPage : public PegWindow {
   PegThing* GetFrame() const { return m_Frame; }
 
  protected:
+  // The page's place: (x, y), the page size, light grey.
+  void Place(int x, int y);
   // Set by every page's constructor; until then the page ignores every message.
   void SetFrame(PegThing* frame) { m_Frame = frame; }
   void SetValid(bool valid) { m_Valid = valid; }
@@ -71,6 +83,30 @@ class ConfigWizardPage : public PegWindow {
   void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
+
+  // The page's controls by id: any of them, and its value fields (null for another kind).
+  PegThing* Control(int32_t id) const { return Find(uint16_t(id)); }
+  EditField* Field(int32_t id) const;
+  // Invalidates a part of the page (null: the whole page) and draws it again where the page shows.
+  void Redraw(PegThing* part = nullptr);
+  // A label light grey, or red (colour value 9) for a value the page marks.
+  void MarkLabel(uint16_t label, bool red);
+  // The focus signals of control `id`: with the focus a value field turns dark cyan, the box
+  // (when given) keeps the control as its focus control and the help shows `help` (null: the help
+  // is cleared); a value field that loses the focus turns white again. True when `mesg` was one
+  // of them.
+  bool FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help);
+  // Whether `mesg` turns choice `id` (a radio button or a check box) on or off; none when it is
+  // neither.
+  static std::optional<bool> Switched(const PegMessage& mesg, uint16_t id);
+
+  // The page's controls in the wizard's font (coordinates on the screen), each added at the end
+  // of `box`; a new box is not yet added to the page.
+  static TabFocusGroup* NewBox(const PegRect& r, int32_t caption, bool wrap = false, uint16_t style = gui::AF_ENABLED);
+  static PegPrompt* AddLabel(PegThing* box, const PegRect& r, int32_t text, uint16_t id);
+  EditField* AddField(PegThing* box, const PegRect& r, uint16_t id, int32_t enterMode = 0);
+  CheckBoxItem* AddCheck(PegThing* box, const PegRect& r, int32_t text, uint16_t id, uint16_t style = gui::AF_ENABLED);
+  RadioButtonItem* AddRadio(PegThing* box, const PegRect& r, int32_t text, uint16_t id, int32_t enterMode = 3);
 
  private:
   // Cursor down (or up): the focus goes to the next (or previous) control of the page, round from

@@ -24,6 +24,7 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 using namespace gui;
@@ -301,7 +302,20 @@ SIGNED ParamListScreen::Message(const PegMessage& mesg) {
   }
 }
 
+// The soft keys of an axis's lines (without an axis they do nothing).
+bool ParamListScreen::HandleAxisKey(int32_t key) {
+  switch (key) {
+    case KEY_F1 + 2: ToggleLineMark(); return true;
+    case KEY_F1 + 3: MarkAllLines(); return true;
+    case KEY_F1 + 4: if (m_MarkedCount > 0) AskCopyAxis(); return true;
+    case KEY_F1 + 6: OpenOscilloscope(); return true;
+    case KEY_F1 + 7: if (!IsScopeOpen()) ChangeAxis(); return true;
+    default: return false;
+  }
+}
+
 void ParamListScreen::HandleKey(int32_t key) {
+  if (HasAxis() && HandleAxisKey(key)) return;
   switch (key) {
     case KEY_F1:
       m_PendingUpdate = true;
@@ -311,23 +325,8 @@ void ParamListScreen::HandleKey(int32_t key) {
     case KEY_ENTER:
       EditSelectedValue();
       return;
-    case KEY_F1 + 2:
-      if (HasAxis()) ToggleLineMark();
-      return;
-    case KEY_F1 + 3:
-      if (HasAxis()) MarkAllLines();
-      return;
-    case KEY_F1 + 4:
-      if (HasAxis() && m_MarkedCount > 0) AskCopyAxis();
-      return;
     case KEY_F1 + 5:
       AskSearchNumber();
-      return;
-    case KEY_F1 + 6:
-      if (HasAxis()) OpenOscilloscope();
-      return;
-    case KEY_F1 + 7:
-      if (HasAxis() && !IsScopeOpen()) ChangeAxis();
       return;
     case KEY_DOWN: MoveDown(); return;
     case KEY_UP: MoveUp(); return;
@@ -419,11 +418,8 @@ void ParamListScreen::Leave() {
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 void ParamListScreen::RunDialog(PegThing* dialog) {
-  PegPresentationManager::Watch self(this);  // the list may be closed while the dialog runs
-  const SIGNED result = static_cast<PegWindow*>(dialog)->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(result)));
+  if (const std::optional<SIGNED> result = RunOverScreen(static_cast<PegWindow*>(dialog), this))
+    MessageQueue()->Push(PegMessage(MSG_DIALOG_RESULT, this, int16_t(*result)));
 }
 
 void ParamListScreen::AskConfirmation(int32_t title, int32_t question) {

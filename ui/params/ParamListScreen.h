@@ -85,6 +85,7 @@ class ParamListScreen : public ListScreen {
   void ForwardTitle();
 
   void HandleKey(int32_t key);
+  bool HandleAxisKey(int32_t key);
   void MoveDown();
   void MoveUp();
   void PageDown();

@@ -15,6 +15,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/params/WizardAxisZeroPage.h"
 #include "ui/params/WizardBitFunctionsPage.h"
 #include "ui/params/WizardCanModulesPage.h"
@@ -270,11 +271,7 @@ void ParameterEditorScreen::CopyAxis() {
   char name[8] = "";
   auto* dialog = new TextEntryDialog(200, 175, name, this, this, kTitleTargetAxis, 5);
   Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);  // the editor may be closed while the entry runs
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (answer != gui::ID_OK) return;
+  if (RunOverScreen(dialog, this) != gui::ID_OK) return;
   const int32_t from = CurrentAxis();
   const int32_t to = AxisByName(name);
   if (from < 0 || to < 0) {
@@ -334,11 +331,7 @@ bool ParameterEditorScreen::CheckDriveIds(std::vector<bool>* badSlots) const {
 bool ParameterEditorScreen::Ask(int32_t question) {
   auto* dialog = new ConfirmDialog(100, 175, kTitleWarning, question, nullptr, this);
   Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return false;
-  g_MainFrame.ShowScreen(this);
-  return answer == gui::ID_OK;
+  return RunOverScreen(dialog, this) == gui::ID_OK;
 }
 
 void ParameterEditorScreen::Save() {

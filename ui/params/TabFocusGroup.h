@@ -18,6 +18,12 @@ class TabFocusGroup : public PegGroup {
   void SetFocusControl(uint16_t id);
   void SetFirstControl(PegThing* control) { m_First = control; }
   void SetLastControl(PegThing* control) { m_Last = control; }
+  // The current control (by id) and the first and last control of the TAB order at once.
+  void SetControls(uint16_t focus, PegThing* first, PegThing* last) {
+    SetFocusControl(focus);
+    SetFirstControl(first);
+    SetLastControl(last);
+  }
   void Enable();
   void Disable();
 

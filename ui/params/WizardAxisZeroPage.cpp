@@ -20,7 +20,6 @@ namespace {
 
 using wizardtext::Fixed;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
 constexpr const char* kSwitch = "AXIS_ZERO_AXIS_FC";
 constexpr const char* kMark = "AXIS_ZERO_AXIS_T_ZERO";
@@ -53,14 +52,12 @@ enum : uint16_t {
   ID_REVERSED = 26,
 };
 
-struct HelpKey {
-  uint16_t id;
-  int32_t help;
-};
-constexpr HelpKey kHelp[] = {{ID_INPUT, 135},    {ID_CLOSED, 136},      {ID_OPEN, 137},        {ID_DRIVE, 138},
-                             {ID_REVERSED, 164}, {ID_SEARCH, 139},      {ID_SEARCH_SPEED, 140}, {ID_LEAVE_SPEED, 141},
-                             {ID_APPROACH, 142}, {ID_MARK_SEARCH, 143}, {ID_MARK_SPEED, 144},  {ID_FINAL, 145},
-                             {ID_ORIGIN, 146}};
+using HelpKey = ConfigWizardPage::HelpKey;
+constexpr HelpKey kHelp[] = {
+    {ID_INPUT, L"IDS_135"}, {ID_CLOSED, L"IDS_136"}, {ID_OPEN, L"IDS_137"}, {ID_DRIVE, L"IDS_138"},
+    {ID_REVERSED, L"IDS_164"}, {ID_SEARCH, L"IDS_139"}, {ID_SEARCH_SPEED, L"IDS_140"}, {ID_LEAVE_SPEED, L"IDS_141"},
+    {ID_APPROACH, L"IDS_142"}, {ID_MARK_SEARCH, L"IDS_143"}, {ID_MARK_SPEED, L"IDS_144"}, {ID_FINAL, L"IDS_145"},
+    {ID_ORIGIN, L"IDS_146"}};
 
 // The value fields; the input is the number of a machine input (1-176: bytes 2-23).
 constexpr NumberField kInput = wizardtext::WholeField(3277, 1, 176);
@@ -106,39 +103,25 @@ int32_t SwitchKind(int32_t stored, bool closed, bool open, bool drive, bool reve
 WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                        bool newConfiguration)
     : m_Tables(tables), m_Axis(axis), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int top, int bottom, int32_t text) {
-    auto* g = new TabFocusGroup(PegRect(x + 104, y + top, x + 693, y + bottom), PegTextThing::LookupString(text), false);
-    g->SetFont(&Font13);
+    TabFocusGroup* g = NewBox(PegRect(x + 104, y + top, x + 693, y + bottom), text);
     AddToEnd(g, false);
     return g;
   };
   auto row = [&](TabFocusGroup* g, int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    auto* p = new PegPrompt(PegRect(x + 119, y + top, x + 547, y + top + 23), PegTextThing::LookupString(text), labelId);
-    p->SetColor(0, PegColorLightGray);
-    p->SetFont(&Font13);
-    g->AddToEnd(p, false);
-    auto* f = new EditField(PegRect(x + 548, y + top, x + 677, y + top + 23), nullptr, fieldId, this);
-    f->SetFont(&Font13);
-    g->AddToEnd(f, false);
-    return f;
+    AddLabel(g, PegRect(x + 119, y + top, x + 547, y + top + 23), text, labelId);
+    return AddField(g, PegRect(x + 548, y + top, x + 677, y + top + 23), fieldId);
   };
   auto radio = [&](TabFocusGroup* g, int left, int right, int top, int32_t text, uint16_t id) {
-    auto* b = new RadioButtonItem(PegRect(x + left, y + top, x + right, y + top + 23), PegTextThing::LookupString(text),
-                                  id, 3, this);
-    b->SetFont(&Font13);
-    g->AddToEnd(b, false);
+    AddRadio(g, PegRect(x + left, y + top, x + right, y + top + 23), text, id);
   };
   m_SwitchBox = box(10, 214, 3217);
   auto* input = row(m_SwitchBox, 30, 3277, ID_INPUT_LABEL, ID_INPUT);
   radio(m_SwitchBox, 119, 547, 55, 3260, ID_CLOSED);
   radio(m_SwitchBox, 119, 547, 80, 3261, ID_OPEN);
   radio(m_SwitchBox, 119, 362, 105, 3259, ID_DRIVE);
-  auto* reversed = new CheckBoxItem(PegRect(x + 399, y + 105, x + 601, y + 128), PegTextThing::LookupString(3197), this,
-                                    ID_REVERSED, gui::AF_ENABLED);
-  reversed->SetFont(&Font13);
-  m_SwitchBox->AddToEnd(reversed, false);
+  AddCheck(m_SwitchBox, PegRect(x + 399, y + 105, x + 601, y + 128), 3197, ID_REVERSED);
   row(m_SwitchBox, 130, 3262, ID_SEARCH_LABEL, ID_SEARCH);
   row(m_SwitchBox, 155, 3265, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
   auto* leave = row(m_SwitchBox, 180, 3264, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
@@ -151,15 +134,9 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
 
   SetFrame(owner);
-  m_SwitchBox->SetFocusControl(ID_INPUT);
-  m_SwitchBox->SetFirstControl(input);
-  m_SwitchBox->SetLastControl(leave);
-  m_MarkBox->SetFocusControl(ID_APPROACH);
-  m_MarkBox->SetFirstControl(approach);
-  m_MarkBox->SetLastControl(markSpeed);
-  m_HomeBox->SetFocusControl(ID_FINAL);
-  m_HomeBox->SetFirstControl(final);
-  m_HomeBox->SetLastControl(origin);
+  m_SwitchBox->SetControls(ID_INPUT, input, leave);
+  m_MarkBox->SetControls(ID_APPROACH, approach, markSpeed);
+  m_HomeBox->SetControls(ID_FINAL, final, origin);
 
   ParameterGroupTable* table = Table();
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
@@ -168,18 +145,11 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   LoadValues();
 }
 
-PegThing* WizardAxisZeroPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-EditField* WizardAxisZeroPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
 ParameterGroupTable* WizardAxisZeroPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
 
 bool WizardAxisZeroPage::DigitalBus() const {
   ParameterGroupTable* t = Table();
   return t && (t->IsMechatrolinkAxis() || t->IsSecondBusAxis());
-}
-
-void WizardAxisZeroPage::Rebuild() {
-  Invalidate();
-  if (IsVisible()) Draw();
 }
 
 void WizardAxisZeroPage::UpdateSearchBoxes() {
@@ -198,7 +168,7 @@ void WizardAxisZeroPage::UpdateSearchBoxes() {
   if (IsVisible()) g_MainFrame.FocusObject(sw ? Control(ID_INPUT) : mark ? Control(ID_APPROACH) : this);
   m_LastSwitchSearch = sw;
   m_LastMarkSearch = mark;
-  Rebuild();
+  Redraw();
 }
 
 void WizardAxisZeroPage::LoadValues() {
@@ -219,7 +189,7 @@ void WizardAxisZeroPage::LoadValues() {
         drive->SetSelected(false);
         drive->Disable();
         reversed->Disable();
-        Rebuild();
+        Redraw();
       } else if (kind == axiszero::kDrive || kind == axiszero::kDriveReversed) {
         drive->SetSelected(true);
         if (kind == axiszero::kDriveReversed) reversed->SetSelected(true);
@@ -253,24 +223,18 @@ void WizardAxisZeroPage::LoadValues() {
   show(kMark, axp::MARKER_FEED, ID_MARK_SPEED);
   show(kHome, axp::HOME_FINAL_POSITION, ID_FINAL);
   show(kHome, axp::HOME_POSITION, ID_ORIGIN);
-  Rebuild();
+  Redraw();
 }
 
 void WizardAxisZeroPage::StoreValues() {
   ParameterGroupTable* t = Table();
   if (!t) return;
-  bool valid = true;
   wizardtext::Refusals refused;
   // No text: no value; a text that is no number in the field's range: refused, no value.
   auto text = [&](uint16_t id, const NumberField& field) -> std::optional<double> {
     const std::wstring s = wizardtext::FieldText(Field(id));
     if (s.empty()) return std::nullopt;
     return wizardtext::Number(field, s, refused);
-  };
-  auto mark = [&](uint16_t label, bool red) {
-    Control(label)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
-    Control(label)->Invalidate();
-    if (red) valid = false;
   };
   auto selected = [&](uint16_t id) {
     if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) return r->IsSelected();
@@ -318,48 +282,31 @@ void WizardAxisZeroPage::StoreValues() {
                         {&kApproach, ID_APPROACH_LABEL},     {&kMarkSearch, ID_MARK_SEARCH_LABEL},
                         {&kMarkSpeed, ID_MARK_SPEED_LABEL},  {&kFinal, ID_FINAL_LABEL},
                         {&kOrigin, ID_ORIGIN_LABEL}});
-  for (uint16_t label : tooFast) mark(label, true);
-  SetValid(valid, refused.First());
+  for (uint16_t label : tooFast) MarkLabel(label, true);
+  SetValid(tooFast.empty(), refused.First());
 }
 
 void WizardAxisZeroPage::ResetControls() {
-  Control(ID_INPUT_LABEL)->SetColor(0, PegColorLightGray);
-  Control(ID_INPUT_LABEL)->Invalidate();
+  MarkLabel(ID_INPUT_LABEL, false);
   auto* drive = static_cast<RadioButtonItem*>(Control(ID_DRIVE));
   drive->SetSelected(false);
   drive->Enable();
   static_cast<RadioButtonItem*>(Control(ID_OPEN))->SetSelected(false);
   static_cast<RadioButtonItem*>(Control(ID_CLOSED))->SetSelected(false);
-  Rebuild();
+  Redraw();
 }
 
 SIGNED WizardAxisZeroPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   if (mesg.wType == gui::MSG_CURRENT) {
     LoadValues();
     return 0;
   }
   for (const HelpKey& h : kHelp) {
-    EditField* field = dynamic_cast<EditField*>(Control(h.id));
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      if (field) field->SetBackColor(PegColorDarkCyan);
-      TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
-                           : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
-                                                                    : m_HomeBox;
-      box->SetFocusControl(h.id);
-      wchar_t key[8];
-      std::swprintf(key, 8, L"IDS_%03d", h.help);
-      ShowHelp(key);
-      return 0;
-    }
-    if (field && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      field->SetBackColor(PegColorWhite);
-      return 0;
-    }
+    TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
+                         : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
+                                                                  : m_HomeBox;
+    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
   return ConfigWizardPage::Message(mesg);
 }

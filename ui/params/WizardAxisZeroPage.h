@@ -41,8 +41,6 @@ class WizardAxisZeroPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   TabFocusGroup* SwitchBox() const { return m_SwitchBox; }
   TabFocusGroup* MarkBox() const { return m_MarkBox; }
   TabFocusGroup* HomeBox() const { return m_HomeBox; }
@@ -50,7 +48,6 @@ class WizardAxisZeroPage : public ConfigWizardPage {
   ParameterGroupTable* Table() const;
   bool DigitalBus() const;
   void UpdateSearchBoxes();
-  void Rebuild();
 
   ParameterSet* m_Tables;
   int32_t m_Axis;

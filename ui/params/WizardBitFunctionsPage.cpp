@@ -52,42 +52,23 @@ bool Store(ParameterSet& set, const std::array<bool, kEditableBits>& ticked) {
 
 WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables)
     : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
-  m_Group = new TabFocusGroup(PegRect(x + 100, y + 15, x + 699, y + 440), PegTextThing::LookupString(kBoxTitle), true,
-                              gui::AF_ENABLED);
-  m_Group->SetFont(&Font13);
+  Place(x, y);
+  m_Group = NewBox(PegRect(x + 100, y + 15, x + 699, y + 440), kBoxTitle, true);
   for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
     const int top = y + 35 + 25 * b;
     const uint16_t style = b < kFirstReadOnlyBit ? gui::AF_ENABLED : 0;
-    auto* box = new CheckBoxItem(PegRect(x + 120, top, x + 676, top + 24), PegTextThing::LookupString(kCaptions[b]),
-                                 this, IdOfBit(b), style);
-    box->SetFont(&Font13);
-    m_Group->AddToEnd(box, false);
-    m_Boxes[b] = box;
+    m_Boxes[b] = AddCheck(m_Group, PegRect(x + 120, top, x + 676, top + 24), kCaptions[b], IdOfBit(b), style);
   }
   AddToEnd(m_Group, false);
   SetFrame(owner);
-  m_Group->SetFocusControl(IdOfBit(0));
-  m_Group->SetFirstControl(m_Boxes[0]);
-  m_Group->SetLastControl(m_Boxes[11]);
+  m_Group->SetControls(IdOfBit(0), m_Boxes[0], m_Boxes[11]);
   LoadValues();
 }
 
 SIGNED WizardBitFunctionsPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
-  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
-    if (mesg.wType != gui::SignalType(IdOfBit(b), gui::SIGNAL_FOCUS)) continue;
-    m_Group->SetFocusControl(IdOfBit(b));
-    wchar_t key[8];
-    std::swprintf(key, 8, L"IDS_%03d", kHelpFirst + b);
-    ShowHelp(key);
-    return 0;
-  }
+  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b)
+    if (FocusSignal(mesg, IdOfBit(b), m_Group, wizardtext::HelpKey(kHelpFirst + b).c_str())) return 0;
   return ConfigWizardPage::Message(mesg);
 }
 

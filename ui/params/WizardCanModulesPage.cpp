@@ -139,12 +139,9 @@ void WriteCableSpeed(ParameterSet& set, std::optional<double> speed) {
 
 WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
     : m_Tables(tables), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int top, int bottom, int32_t caption, const ButtonInfo* buttons, int count) {
-    auto* g = new TabFocusGroup(PegRect(x + 220, y + top, x + 579, y + bottom), PegTextThing::LookupString(caption),
-                                false, 0x8000);
-    g->SetFont(&Font13);
+    TabFocusGroup* g = NewBox(PegRect(x + 220, y + top, x + 579, y + bottom), caption, false, 0x8000);
     int row = top + 20;
     for (int i = 0; i < count; ++i) {
       const ButtonInfo& b = buttons[i];
@@ -163,15 +160,9 @@ WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, Parame
   m_MappingBox = box(160, 339, 3360, kMappingButtons, 6);
   m_DistanceBox = box(355, 431, 3702, kDistanceButtons, 2);
   SetFrame(owner);
-  m_HardwareBox->SetFocusControl(kControllerOnly);
-  m_HardwareBox->SetFirstControl(Button(kControllerOnly));
-  m_HardwareBox->SetLastControl(Button(kWithBoth));
-  m_MappingBox->SetFocusControl(kControllerKimo64);
-  m_MappingBox->SetFirstControl(Button(kControllerKimo64));
-  m_MappingBox->SetLastControl(Button(kRaxenKimo64Controller));
-  m_DistanceBox->SetFocusControl(kShortCable);
-  m_DistanceBox->SetFirstControl(Button(kShortCable));
-  m_DistanceBox->SetLastControl(Button(kLongCable));
+  m_HardwareBox->SetControls(kControllerOnly, Button(kControllerOnly), Button(kWithBoth));
+  m_MappingBox->SetControls(kControllerKimo64, Button(kControllerKimo64), Button(kRaxenKimo64Controller));
+  m_DistanceBox->SetControls(kShortCable, Button(kShortCable), Button(kLongCable));
   LoadValues();
 }
 
@@ -186,9 +177,7 @@ void WizardCanModulesPage::EnablePair(int32_t hardwareButton) {
     if (p.hardware != hardwareButton) continue;
     Button(p.first)->Enable();
     Button(p.second)->Enable();
-    m_MappingBox->SetFocusControl(uint16_t(p.first));
-    m_MappingBox->SetFirstControl(Button(p.first));
-    m_MappingBox->SetLastControl(Button(p.second));
+    m_MappingBox->SetControls(uint16_t(p.first), Button(p.first), Button(p.second));
   }
 }
 
@@ -196,8 +185,7 @@ void WizardCanModulesPage::OnHardwareSelected(int32_t id) {
   EnablePair(id);
   for (const Pair& p : kPairs)
     if (p.hardware == id && IsVisible() && Presentation()) Presentation()->MoveFocusTree(Button(p.first));
-  Invalidate();
-  if (IsVisible()) Draw();
+  Redraw();
 }
 
 // The first hardware button selected in the order 9, 10, 11, 8, as a hardware code.
@@ -293,38 +281,26 @@ void WizardCanModulesPage::SaveSelectionSnapshot() {
 
 SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   for (const auto* list : {kHardwareButtons, kMappingButtons, kDistanceButtons}) {
     const int count = list == kHardwareButtons ? 4 : list == kMappingButtons ? 6 : 2;
     TabFocusGroup* box = list == kHardwareButtons ? m_HardwareBox : list == kMappingButtons ? m_MappingBox : m_DistanceBox;
-    for (int i = 0; i < count; ++i) {
-      if (mesg.wType != gui::SignalType(uint16_t(list[i].id), gui::SIGNAL_FOCUS)) continue;
-      box->SetFocusControl(uint16_t(list[i].id));
-      ShowHelp(list[i].help);
-      return 0;
-    }
+    for (int i = 0; i < count; ++i)
+      if (FocusSignal(mesg, uint16_t(list[i].id), box, list[i].help)) return 0;
   }
-  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_ON)) {
-    m_MappingBox->Disable();
-    Invalidate();
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(kControllerOnly, gui::SIGNAL_RADIO_OFF)) {
-    m_MappingBox->Enable();
+  if (const std::optional<bool> on = Switched(mesg, kControllerOnly)) {
+    if (*on)
+      m_MappingBox->Disable();
+    else
+      m_MappingBox->Enable();
     Invalidate();
     return 0;
   }
   for (int32_t id : {kWithKimo64, kWithRaxen, kWithBoth})
-    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON)) {
+    if (Switched(mesg, uint16_t(id)) == true) {
       OnHardwareSelected(id);
       return 0;
     }
   for (int32_t id : kOrder)
-    if (mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON) ||
-        mesg.wType == gui::SignalType(uint16_t(id), gui::SIGNAL_RADIO_OFF))
-      return 0;
+    if (Switched(mesg, uint16_t(id))) return 0;
   return ConfigWizardPage::Message(mesg);
 }

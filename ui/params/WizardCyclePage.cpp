@@ -104,9 +104,6 @@ constexpr NumberField kRapidRamp = wizardtext::DecimalField(3290, wizardtext::kT
 const NumberFieldTable kNumberFields("WizardCyclePage", {&kWorkRamp, &kRapidRamp});
 }  // namespace
 
-const NumberField& WorkRampField() { return kWorkRamp; }
-const NumberField& RapidRampField() { return kRapidRamp; }
-
 bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   if (!set.GetGeneralTable()) return false;
   wizardtext::Refusals own;
@@ -147,10 +144,8 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 }  // namespace cycleorder
 
 WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
-  m_OrderBox = new TabFocusGroup(PegRect(x + 29, y + 55, x + 268, y + 334), PegTextThing::LookupString(3288), false);
-  m_OrderBox->SetFont(&Font13);
+  Place(x, y);
+  m_OrderBox = NewBox(PegRect(x + 29, y + 55, x + 268, y + 334), 3288);
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
     const int top = y + 75 + 25 * k;
     auto* label = new PegPrompt(PegRect(x + 44, top, x + 83, top + 23), PegTextThing::LookupString(3295 + k),
@@ -159,43 +154,22 @@ WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* ta
     label->SetFont(&Font13);
     m_OrderBox->AddToEnd(label, false);
     m_Labels[k] = label;
-    auto* field = new EditField(PegRect(x + 85, top, x + 154, top + 23), nullptr, uint16_t(ID_FIRST_POSITION + k), this);
-    field->SetFont(&Font13);
-    m_OrderBox->AddToEnd(field, false);
-    m_Order[k] = field;
+    m_Order[k] = AddField(m_OrderBox, PegRect(x + 85, top, x + 154, top + 23), uint16_t(ID_FIRST_POSITION + k));
   }
-  m_ToCycle = new CheckBoxItem(PegRect(x + 44, y + 275, x + 258, y + 298), PegTextThing::LookupString(3355), this,
-                               ID_TO_CYCLE, gui::AF_ENABLED);
-  m_ToManual = new CheckBoxItem(PegRect(x + 44, y + 300, x + 258, y + 323), PegTextThing::LookupString(3356), this,
-                                ID_TO_MANUAL, gui::AF_ENABLED);
-  for (CheckBoxItem* box : {m_ToCycle, m_ToManual}) {
-    box->SetFont(&Font13);
-    m_OrderBox->AddToEnd(box, false);
-  }
-  m_CycleBox = new TabFocusGroup(PegRect(x + 283, y + 55, x + 772, y + 135), PegTextThing::LookupString(167), false);
-  m_CycleBox->SetFont(&Font13);
+  m_ToCycle = AddCheck(m_OrderBox, PegRect(x + 44, y + 275, x + 258, y + 298), 3355, ID_TO_CYCLE);
+  m_ToManual = AddCheck(m_OrderBox, PegRect(x + 44, y + 300, x + 258, y + 323), 3356, ID_TO_MANUAL);
+  m_CycleBox = NewBox(PegRect(x + 283, y + 55, x + 772, y + 135), 167);
   auto row = [&](int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    auto* label = new PegPrompt(PegRect(x + 298, y + top, x + 625, y + top + 23), PegTextThing::LookupString(text),
-                                labelId);
-    label->SetColor(0, PegColorLightGray);
-    label->SetFont(&Font13);
-    m_CycleBox->AddToEnd(label, false);
-    auto* field = new EditField(PegRect(x + 627, y + top, x + 756, y + top + 23), nullptr, fieldId, this);
-    field->SetFont(&Font13);
-    m_CycleBox->AddToEnd(field, false);
-    return field;
+    AddLabel(m_CycleBox, PegRect(x + 298, y + top, x + 625, y + top + 23), text, labelId);
+    return AddField(m_CycleBox, PegRect(x + 627, y + top, x + 756, y + top + 23), fieldId);
   };
   m_Work = row(75, 3289, ID_WORK_LABEL, ID_WORK);
   m_Rapid = row(100, 3290, ID_RAPID_LABEL, ID_RAPID);
   AddToEnd(m_OrderBox, false);
   AddToEnd(m_CycleBox, false);
   SetFrame(owner);
-  m_OrderBox->SetFocusControl(ID_FIRST_POSITION);
-  m_OrderBox->SetFirstControl(m_Order[0]);
-  m_OrderBox->SetLastControl(m_ToManual);
-  m_CycleBox->SetFocusControl(ID_WORK);
-  m_CycleBox->SetFirstControl(m_Work);
-  m_CycleBox->SetLastControl(m_Rapid);
+  m_OrderBox->SetControls(ID_FIRST_POSITION, m_Order[0], m_ToManual);
+  m_CycleBox->SetControls(ID_WORK, m_Work, m_Rapid);
   LoadValues();
 }
 
@@ -237,42 +211,16 @@ void WizardCyclePage::StoreValues() {
     label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);
     label->Invalidate();
   }
-  for (auto [id, field] : {std::pair{ID_WORK_LABEL, &cycleorder::WorkRampField()},
-                           std::pair{ID_RAPID_LABEL, &cycleorder::RapidRampField()}}) {
-    PegThing* label = Find(uint16_t(id));
-    if (!label) continue;
-    label->SetColor(0, refused.Has(*field) ? kRejectedLabel : PegColorLightGray);
-    label->Invalidate();
-  }
+  MarkRefused(refused, {{&cycleorder::kWorkRamp, ID_WORK_LABEL}, {&cycleorder::kRapidRamp, ID_RAPID_LABEL}});
 }
 
 SIGNED WizardCyclePage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
-  struct Control {
-    uint16_t id;
-    int32_t help;
-  };
-  static constexpr Control kControls[] = {{18, 60}, {19, 61}, {20, 62}, {21, 63}, {22, 64}, {23, 65},
-                                          {24, 66}, {25, 67}, {ID_TO_CYCLE, 68}, {ID_TO_MANUAL, 69},
-                                          {ID_WORK, 70}, {ID_RAPID, 71}};
-  for (const Control& c : kControls) {
-    const bool field = c.id != ID_TO_CYCLE && c.id != ID_TO_MANUAL;
-    if (mesg.wType == gui::SignalType(c.id, gui::SIGNAL_FOCUS)) {
-      if (field) static_cast<EditField*>(Find(c.id))->SetBackColor(PegColorDarkCyan);
-      (c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox)->SetFocusControl(c.id);
-      wchar_t key[8];
-      std::swprintf(key, 8, L"IDS_%03d", c.help);
-      ShowHelp(key);
-      return 0;
-    }
-    if (field && mesg.wType == gui::SignalType(c.id, gui::SIGNAL_FOCUS_LOST)) {
-      static_cast<EditField*>(Find(c.id))->SetBackColor(PegColorWhite);
-      return 0;
-    }
-  }
+  static constexpr HelpKey kControls[] = {
+      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
+      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
+      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
+  for (const HelpKey& c : kControls)
+    if (FocusSignal(mesg, c.id, c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox, c.key)) return 0;
   return ConfigWizardPage::Message(mesg);
 }

@@ -34,9 +34,6 @@ std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring
 // only after the filled ones); false, and nothing written, otherwise. A ramp that is no number in
 // its range is not written and is noted in `refused`.
 bool Store(ParameterSet& set, const Form& form, wizardtext::Refusals* refused = nullptr);
-// The ramp fields.
-const NumberField& WorkRampField();
-const NumberField& RapidRampField();
 
 }  // namespace cycleorder
 

@@ -81,10 +81,7 @@ const ModelDefaults kDefaults[] = {
     {kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, {}},
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;  // null: the help window is cleared
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {
     {kModelMill, L"IDS_012"},     {kModelLathe, L"IDS_013"},       {kModel73, L"IDS_014"},
     {kModel38, L"IDS_015"},       {kMachineTools, L"IDS_016"},     {kPlasma, L"IDS_017"},
@@ -213,8 +210,7 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
 
 WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
     : m_Tables(tables), m_New(newConfiguration) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   struct Item {
     int32_t id;
     int32_t text;  // 0: a check box with a fixed text; negative: a check box with text -text
@@ -222,26 +218,20 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
   };
   auto box = [&](int l, int t, int r, int b, int32_t caption, int left, int right, int height,
                  std::initializer_list<Item> items) {
-    auto* g = new TabFocusGroup(PegRect(x + l, y + t, x + r, y + b), PegTextThing::LookupString(caption), false,
-                                0x8000);
-    g->SetFont(&Font13);
+    TabFocusGroup* g = NewBox(PegRect(x + l, y + t, x + r, y + b), caption, false, 0x8000);
     int top = t + 20;
     for (const Item& it : items) {
       const PegRect rect(x + left, y + top, x + right, y + top + height - 1);
-      PegThing* c = nullptr;
       if (it.radio) {
-        auto* r = new RadioButtonItem(rect, PegTextThing::LookupString(it.text), uint16_t(it.id), this);
-        r->SetFont(&Font13);
-        c = r;
-      } else {
-        const PEGCHAR* text = it.id == kMechatrolink ? L"Mechatrolink"
-                              : it.id == kEtherCat   ? L"EtherCAT"
-                                                     : PegTextThing::LookupString(it.text);
-        auto* cb = new CheckBoxItem(rect, text, this, uint16_t(it.id), gui::AF_ENABLED);
+        AddRadio(g, rect, it.text, uint16_t(it.id), 0);
+      } else if (it.id == kMechatrolink || it.id == kEtherCat) {
+        auto* cb = new CheckBoxItem(rect, it.id == kMechatrolink ? L"Mechatrolink" : L"EtherCAT", this, uint16_t(it.id),
+                                    gui::AF_ENABLED);
         cb->SetFont(&Font13);
-        c = cb;
+        g->AddToEnd(cb, false);
+      } else {
+        AddCheck(g, rect, it.text, uint16_t(it.id));
       }
-      g->AddToEnd(c, false);
       top += 25;
     }
     AddToEnd(g, false);
@@ -260,29 +250,18 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
   // The guard box: two choices, the two limits, four more choices and the input's wiring.
   m_GuardBox = box(420, 160, 779, 410, 3286, 435, 762, 25, {{kGuardOnInput, 3346, true}, {kGuardOnFlag, 3345, true}});
   auto limit = [&](int top, int32_t text, uint16_t label, uint16_t id) {
-    auto* p = new PegPrompt(PegRect(x + 435, y + top, x + 634, y + top + 24), PegTextThing::LookupString(text), label);
-    p->SetColor(0, PegColorLightGray);
-    p->SetFont(&Font13);
-    m_GuardBox->AddToEnd(p, false);
-    auto* f = new EditField(PegRect(x + 640, y + top, x + 769, y + top + 24), nullptr, id, kEnterAsDown, this);
-    f->SetFont(&Font13);
-    m_GuardBox->AddToEnd(f, false);
+    AddLabel(m_GuardBox, PegRect(x + 435, y + top, x + 634, y + top + 24), text, label);
+    AddField(m_GuardBox, PegRect(x + 640, y + top, x + 769, y + top + 24), id, kEnterAsDown);
   };
   limit(230, 3344, ID_LIMIT_S_LABEL, ID_LIMIT_S);
   limit(255, 3343, ID_LIMIT_F_LABEL, ID_LIMIT_F);
   int top = 280;
   for (const auto& [id, text] : {std::pair{kGuardAlways, 3347}, std::pair{kGuardInCycle, 3348},
                                  std::pair{kGuardStop, 3349}, std::pair{kGuardDisabled, 3274}}) {
-    auto* r = new RadioButtonItem(PegRect(x + 435, y + top, x + 762, y + top + 24), PegTextThing::LookupString(text),
-                                  uint16_t(id), this);
-    r->SetFont(&Font13);
-    m_GuardBox->AddToEnd(r, false);
+    AddRadio(m_GuardBox, PegRect(x + 435, y + top, x + 762, y + top + 24), text, uint16_t(id), 0);
     top += 25;
   }
-  auto* open = new CheckBoxItem(PegRect(x + 435, y + top, x + 762, y + top + 24), PegTextThing::LookupString(3276),
-                                this, kGuardNormallyOpen, gui::AF_ENABLED);
-  open->SetFont(&Font13);
-  m_GuardBox->AddToEnd(open, false);
+  AddCheck(m_GuardBox, PegRect(x + 435, y + top, x + 762, y + top + 24), 3276, kGuardNormallyOpen);
   SetFrame(owner);
   struct Order {
     TabFocusGroup* box;
@@ -291,17 +270,12 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
   for (const Order& o : {Order{cnc, kModelMill, kModel73}, Order{bus, kMechatrolink, kEtherCat},
                          Order{application, kMachineTools, kPlasma}, Order{generalBox, kGeneralClosed, kGeneralDisabled},
                          Order{drive, kDriveClosed, kDifferentiated}, Order{m_GuardBox, kGuardOnInput, kGuardNormallyOpen}}) {
-    o.box->SetFocusControl(uint16_t(o.current));
-    o.box->SetFirstControl(Control(o.current));
-    o.box->SetLastControl(Control(o.last));
+    o.box->SetControls(uint16_t(o.current), Control(o.current), Control(o.last));
   }
   static_cast<RadioButtonItem*>(Control(kModel38))->Disable();
   static_cast<RadioButtonItem*>(Control(kOther))->Disable();
   LoadValues();
 }
-
-PegThing* WizardDigitalBusPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-EditField* WizardDigitalBusPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
 
 void WizardDigitalBusPage::SetGuardDisabled(bool disabled) {
   auto* open = static_cast<CheckBoxItem*>(Control(kGuardNormallyOpen));
@@ -310,8 +284,7 @@ void WizardDigitalBusPage::SetGuardDisabled(bool disabled) {
   else
     open->Enable();
   m_GuardBox->SetLastControl(Control(disabled ? kGuardDisabled : kGuardNormallyOpen));
-  m_GuardBox->Invalidate();
-  if (IsVisible()) m_GuardBox->Draw();
+  Redraw(m_GuardBox);
 }
 
 void WizardDigitalBusPage::LoadValues() {
@@ -369,30 +342,11 @@ void WizardDigitalBusPage::StoreValues() {
 
 SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   if (mesg.wType == gui::MSG_CURRENT) return 0;
-  for (const HelpKey& h : kHelp) {
-    const bool field = h.id == ID_LIMIT_S || h.id == ID_LIMIT_F;
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      if (field) Field(h.id)->SetBackColor(PegColorDarkCyan);
-      if (auto* box = dynamic_cast<TabFocusGroup*>(Control(h.id)->Parent())) box->SetFocusControl(h.id);
-      if (h.key)
-        ShowHelp(h.key);
-      else
-        ClearHelp();
-      return 0;
-    }
-    if (field && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      Field(h.id)->SetBackColor(PegColorWhite);
-      return 0;
-    }
-  }
-  if (mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_OFF)) {
-    SetGuardDisabled(mesg.wType == gui::SignalType(kGuardDisabled, gui::SIGNAL_RADIO_ON));
+  for (const HelpKey& h : kHelp)
+    if (FocusSignal(mesg, h.id, dynamic_cast<TabFocusGroup*>(Control(h.id)->Parent()), h.key)) return 0;
+  if (const std::optional<bool> on = Switched(mesg, kGuardDisabled)) {
+    SetGuardDisabled(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);

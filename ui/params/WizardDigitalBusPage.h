@@ -79,8 +79,6 @@ class WizardDigitalBusPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   TabFocusGroup* GuardBox() const { return m_GuardBox; }
 
   void SetGuardDisabled(bool disabled);

@@ -21,7 +21,6 @@ using wizardtext::Fixed;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr const char* kManual = "AXIS_MANUAL";
 constexpr const char* kHandwheel = "AXIS_HANDWHEEL_ELECT";
 constexpr const char* kDisplay = "AXIS_DISPLAY";
@@ -64,23 +63,34 @@ enum : uint16_t {
   ID_DEDICATED = 27,
 };
 
-struct HelpKey {
-  uint16_t id;
-  int32_t help;
-};
-constexpr HelpKey kHelp[] = {{ID_JOG, 147},      {ID_RAPID, 148},      {ID_MANUAL_HANDWHEEL, 149}, {ID_STANDARD, 150},
-                             {ID_DEDICATED, 151}, {ID_RESOLUTION, 152}, {ID_LOGICAL, 153},          {ID_ENCODER, 154},
-                             {ID_IDEAL_ERROR, 155}, {ID_IDEAL, 156},    {ID_REAL, 157},             {ID_DISABLED, 158},
-                             {ID_DIAMETRAL, 159}, {ID_INVERTED, 160},   {ID_ROW, 161},              {ID_DECIMALS, 162}};
-
-bool IsField(uint16_t id) {
-  return id == ID_DECIMALS || id == ID_ROW || id == ID_LOGICAL || id == ID_RESOLUTION || id == ID_ENCODER ||
-         id == ID_JOG || id == ID_RAPID;
-}
+using HelpKey = ConfigWizardPage::HelpKey;
+constexpr HelpKey kHelp[] = {
+    {ID_JOG, L"IDS_147"}, {ID_RAPID, L"IDS_148"}, {ID_MANUAL_HANDWHEEL, L"IDS_149"}, {ID_STANDARD, L"IDS_150"},
+    {ID_DEDICATED, L"IDS_151"}, {ID_RESOLUTION, L"IDS_152"}, {ID_LOGICAL, L"IDS_153"}, {ID_ENCODER, L"IDS_154"},
+    {ID_IDEAL_ERROR, L"IDS_155"}, {ID_IDEAL, L"IDS_156"}, {ID_REAL, L"IDS_157"}, {ID_DISABLED, L"IDS_158"},
+    {ID_DIAMETRAL, L"IDS_159"}, {ID_INVERTED, L"IDS_160"}, {ID_ROW, L"IDS_161"}, {ID_DECIMALS, L"IDS_162"}};
 
 }  // namespace
 
 namespace axisdisplay {
+
+namespace {
+
+// A numbered choice as the axis table holds it: 0 the default (stored 1), 1 to `max` as -n. Any
+// other number is stored as typed and marked.
+void StoreNumbered(ParameterDescriptor& p, double typed, double max, bool& mark) {
+  const double n = std::fabs(typed);
+  if (n == 0) {
+    p.SetValue(1);
+  } else if (n >= 1 && n <= max) {
+    p.SetValue(-n);
+  } else {
+    mark = true;
+    p.SetValue(n);
+  }
+}
+
+}  // namespace
 
 Form Load(const ParameterGroupTable& axis, Saved& saved) {
   Form f;
@@ -151,17 +161,8 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
       p->SetValue(0);
     } else if (f.standardHandwheel == false && HasText(f.encoder)) {
       // A refused text leaves the source as it was.
-      if (const std::optional<double> typed = number(kEncoder, f.encoder)) {
-        const double e = std::fabs(*typed);
-        if (e == 0)
-          p->SetValue(1);
-        else if (e >= 1 && e <= kMaxEncoder)
-          p->SetValue(-e);
-        else {
-          m.encoder = true;
-          p->SetValue(e);
-        }
-      }
+      if (const std::optional<double> typed = number(kEncoder, f.encoder))
+        StoreNumbered(*p, *typed, kMaxEncoder, m.encoder);
     }
   }
   if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
@@ -174,15 +175,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
     } else if (!HasText(f.row)) {
       p->SetValue(saved.displayRow);
     } else if (const std::optional<double> typed = number(kRow, f.row)) {
-      const double r = std::fabs(*typed);
-      if (r == 0)
-        p->SetValue(1);
-      else if (r >= 1 && r <= kMaxRow)
-        p->SetValue(-r);
-      else {
-        m.row = true;
-        p->SetValue(r);
-      }
+      StoreNumbered(*p, *typed, kMaxRow, m.row);
     }
   }
   if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
@@ -204,39 +197,23 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
 
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto box = [&](int l, int t, int r, int b, int32_t text) {
-    auto* g = new TabFocusGroup(PegRect(x + l, y + t, x + r, y + b), PegTextThing::LookupString(text), false);
-    g->SetFont(&Font13);
+    TabFocusGroup* g = NewBox(PegRect(x + l, y + t, x + r, y + b), text);
     AddToEnd(g, false);
     return g;
   };
   auto label = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
-    auto* p = new PegPrompt(PegRect(x + l, y + top, x + r, y + top + 24), PegTextThing::LookupString(text), id);
-    p->SetColor(0, PegColorLightGray);
-    p->SetFont(&Font13);
-    g->AddToEnd(p, false);
+    AddLabel(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
   };
   auto field = [&](TabFocusGroup* g, int l, int r, int top, uint16_t id) {
-    auto* f = new EditField(PegRect(x + l, y + top, x + r, y + top + 24), nullptr, id, this);
-    f->SetFont(&Font13);
-    g->AddToEnd(f, false);
-    return f;
+    return AddField(g, PegRect(x + l, y + top, x + r, y + top + 24), id);
   };
   auto check = [&](TabFocusGroup* g, int l, int r, int top, int h, int32_t text, uint16_t id) {
-    auto* c = new CheckBoxItem(PegRect(x + l, y + top, x + r, y + top + h - 1), PegTextThing::LookupString(text), this,
-                               id, gui::AF_ENABLED);
-    c->SetFont(&Font13);
-    g->AddToEnd(c, false);
-    return c;
+    return AddCheck(g, PegRect(x + l, y + top, x + r, y + top + h - 1), text, id);
   };
   auto radio = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
-    auto* b = new RadioButtonItem(PegRect(x + l, y + top, x + r, y + top + 24), PegTextThing::LookupString(text), id, 3,
-                                  this);
-    b->SetFont(&Font13);
-    g->AddToEnd(b, false);
-    return b;
+    return AddRadio(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
   };
   m_ManualBox = box(5, 15, 320, 117, 166);
   label(m_ManualBox, 20, 183, 35, 3253, ID_JOG_LABEL);
@@ -268,27 +245,13 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   auto* decimals = field(m_DisplayBox, 555, 684, 390, ID_DECIMALS);
 
   SetFrame(owner);
-  m_ManualBox->SetFocusControl(ID_JOG);
-  m_ManualBox->SetFirstControl(jog);
-  m_ManualBox->SetLastControl(manualHandwheel);
-  m_HandwheelBox->SetFocusControl(ID_STANDARD);
-  m_HandwheelBox->SetFirstControl(standard);
-  m_HandwheelBox->SetLastControl(encoder);
-  m_DisplayBox->SetFocusControl(ID_IDEAL_ERROR);
-  m_DisplayBox->SetFirstControl(idealError);
-  m_DisplayBox->SetLastControl(decimals);
+  m_ManualBox->SetControls(ID_JOG, jog, manualHandwheel);
+  m_HandwheelBox->SetControls(ID_STANDARD, standard, encoder);
+  m_DisplayBox->SetControls(ID_IDEAL_ERROR, idealError, decimals);
   LoadValues();
 }
 
-PegThing* WizardDisplayPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-EditField* WizardDisplayPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
-
 ParameterGroupTable* WizardDisplayPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
-
-void WizardDisplayPage::Rebuild() {
-  Invalidate();
-  if (IsVisible()) Draw();
-}
 
 void WizardDisplayPage::SetHandwheelFields(bool editable) {
   for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {
@@ -298,7 +261,7 @@ void WizardDisplayPage::SetHandwheelFields(bool editable) {
       Field(id)->DisableEdit();
   }
   m_HandwheelBox->SetLastControl(editable ? Control(ID_ENCODER) : Control(ID_DEDICATED));
-  Rebuild();
+  Redraw();
 }
 
 void WizardDisplayPage::SetDisplayControls(bool enabled) {
@@ -316,7 +279,7 @@ void WizardDisplayPage::SetDisplayControls(bool enabled) {
       box->Disable();
   }
   m_DisplayBox->SetLastControl(enabled ? Control(ID_DECIMALS) : Control(ID_DISABLED));
-  Rebuild();
+  Redraw();
 }
 
 void WizardDisplayPage::ResetControls() {
@@ -326,22 +289,15 @@ void WizardDisplayPage::ResetControls() {
     static_cast<CheckBoxItem*>(Control(id))->SetSelected(false);
   for (int32_t id : {ID_STANDARD, ID_DEDICATED, ID_IDEAL_ERROR, ID_IDEAL, ID_REAL, ID_DISABLED})
     static_cast<RadioButtonItem*>(Control(id))->SetSelected(false);
-  for (int32_t id : {ID_LOGICAL_LABEL, ID_ENCODER_LABEL, ID_DECIMALS_LABEL, ID_ROW_LABEL}) {
-    Control(id)->SetColor(0, PegColorLightGray);
-    Control(id)->Invalidate();
-  }
-  Rebuild();
+  for (uint16_t id : {ID_LOGICAL_LABEL, ID_ENCODER_LABEL, ID_DECIMALS_LABEL, ID_ROW_LABEL}) MarkLabel(id, false);
+  Redraw();
 }
 
 void WizardDisplayPage::LoadValues() {
   ParameterGroupTable* table = Table();
   if (!table) return;
   const axisdisplay::Form f = axisdisplay::Load(*table, m_Saved);
-  auto show = [&](int32_t id, const std::optional<std::wstring>& text) {
-    if (!text) return;
-    Field(id)->DataSet(text->c_str());
-    Field(id)->Invalidate();
-  };
+  auto show = [&](int32_t id, const std::optional<std::wstring>& text) { wizardtext::Show(Field(id), text); };
   auto select = [&](int32_t id, bool on) {
     if (auto* c = dynamic_cast<PegCheckBox*>(Control(id))) c->SetSelected(on);
     if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) r->SetSelected(on);
@@ -351,7 +307,7 @@ void WizardDisplayPage::LoadValues() {
   if (f.manualHandwheel == false) {
     select(ID_MANUAL_HANDWHEEL, false);
     m_HandwheelBox->Disable();
-    Rebuild();
+    Redraw();
   } else if (f.manualHandwheel == true) {
     select(ID_MANUAL_HANDWHEEL, true);
   }
@@ -410,63 +366,38 @@ void WizardDisplayPage::StoreValues() {
   MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
                           {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
                           {&kDecimals, ID_DECIMALS_LABEL}});
-  auto mark = [&](int32_t id, bool red) {
-    Control(id)->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
-    Control(id)->Invalidate();
-  };
   // The page's own range marks on top of the refusals.
   for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},
                          std::pair{ID_DECIMALS_LABEL, m.decimals}})
-    if (red) mark(id, true);
+    if (red) MarkLabel(uint16_t(id), true);
 }
 
 SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
+  for (const HelpKey& h : kHelp) {
+    TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
+                         : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
+                                                                       : m_DisplayBox;
+    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
+  }
+  if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
+    SetDisplayControls(!*on);
     return 0;
   }
-  for (const HelpKey& h : kHelp) {
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      if (IsField(h.id)) Field(h.id)->SetBackColor(PegColorDarkCyan);
-      TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
-                           : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
-                                                                         : m_DisplayBox;
-      box->SetFocusControl(h.id);
-      wchar_t key[8];
-      std::swprintf(key, 8, L"IDS_%03d", h.help);
-      ShowHelp(key);
-      return 0;
-    }
-    if (IsField(h.id) && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      Field(h.id)->SetBackColor(PegColorWhite);
-      return 0;
-    }
+  if (const std::optional<bool> on = Switched(mesg, ID_STANDARD)) {
+    SetHandwheelFields(!*on);
+    return 0;
   }
-  switch (mesg.wType) {
-    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON):
-      SetDisplayControls(false);
-      return 0;
-    case gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF):
-      SetDisplayControls(true);
-      return 0;
-    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_ON):
-      SetHandwheelFields(false);
-      return 0;
-    case gui::SignalType(ID_STANDARD, gui::SIGNAL_RADIO_OFF):
-      SetHandwheelFields(true);
-      return 0;
-    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_ON):
+  if (const std::optional<bool> on = Switched(mesg, ID_MANUAL_HANDWHEEL)) {
+    if (!*on) {
+      m_HandwheelBox->Disable();
+    } else {
       m_HandwheelBox->Enable();
       if (static_cast<RadioButtonItem*>(Control(ID_STANDARD))->IsSelected()) SetHandwheelFields(false);
-      Rebuild();
-      return 0;
-    case gui::SignalType(ID_MANUAL_HANDWHEEL, gui::SIGNAL_CHECK_OFF):
-      m_HandwheelBox->Disable();
-      Rebuild();
-      return 0;
-    default:
-      return ConfigWizardPage::Message(mesg);
+    }
+    Redraw();
+    return 0;
   }
+  return ConfigWizardPage::Message(mesg);
 }

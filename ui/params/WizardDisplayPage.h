@@ -66,15 +66,12 @@ class WizardDisplayPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   TabFocusGroup* HandwheelBox() const { return m_HandwheelBox; }
   TabFocusGroup* DisplayBox() const { return m_DisplayBox; }
 
   ParameterGroupTable* Table() const;
   void SetHandwheelFields(bool editable);
   void SetDisplayControls(bool enabled);
-  void Rebuild();
 
   ParameterSet* m_Tables;
   int32_t m_Axis;

@@ -22,10 +22,7 @@ constexpr int32_t kSpeedModeBit = static_cast<int32_t>(axp::kStationLoopSetPoint
 constexpr int32_t kOwnFeedbackBit = static_cast<int32_t>(axp::kStationOtherFeedback);
 constexpr int32_t kStationBits = static_cast<int32_t>(axp::kStationNumber);
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {{drive::kAnalog, L"IDS_098"},      {drive::kPwmOpen, L"IDS_099"},
                              {drive::kPwmClosed, L"IDS_100"},   {drive::kDigitalPosition, L"IDS_101"},
                              {drive::kDigitalSpeed, L"IDS_102"}, {ID_MOTOR_INVERT, L"IDS_103"},
@@ -173,33 +170,21 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
 
 WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto radio = [&](TabFocusGroup* box, int top, int32_t text, uint16_t id) {
-    auto* r = new RadioButtonItem(PegRect(x + 165, y + top, x + 634, y + top + 24), PegTextThing::LookupString(text),
-                                  id, 3, this);
-    r->SetFont(&Font13);
-    box->AddToEnd(r, false);
-    m_Radio[id] = r;
-    return r;
+    m_Radio[id] = AddRadio(box, PegRect(x + 165, y + top, x + 634, y + top + 24), text, id);
   };
   auto check = [&](TabFocusGroup* box, int top, uint16_t id) {
-    auto* c = new CheckBoxItem(PegRect(x + 165, y + top, x + 634, y + top + 19), PegTextThing::LookupString(3362), this,
-                               id, gui::AF_ENABLED);
-    c->SetFont(&Font13);
-    box->AddToEnd(c, false);
-    return c;
+    return AddCheck(box, PegRect(x + 165, y + top, x + 634, y + top + 19), 3362, id);
   };
-  m_MotorBox = new TabFocusGroup(PegRect(x + 150, y + 45, x + 649, y + 220), PegTextThing::LookupString(3358), false);
-  m_MotorBox->SetFont(&Font13);
+  m_MotorBox = NewBox(PegRect(x + 150, y + 45, x + 649, y + 220), 3358);
   radio(m_MotorBox, 65, 3234, drive::kAnalog);
   radio(m_MotorBox, 90, 3238, drive::kPwmOpen);
   radio(m_MotorBox, 115, 3237, drive::kPwmClosed);
   radio(m_MotorBox, 140, 3235, drive::kDigitalPosition);
   radio(m_MotorBox, 165, 3236, drive::kDigitalSpeed);
   m_MotorInvert = check(m_MotorBox, 190, ID_MOTOR_INVERT);
-  m_FeedbackBox = new TabFocusGroup(PegRect(x + 150, y + 285, x + 649, y + 409), PegTextThing::LookupString(3357), false);
-  m_FeedbackBox->SetFont(&Font13);
+  m_FeedbackBox = NewBox(PegRect(x + 150, y + 285, x + 649, y + 409), 3357);
   radio(m_FeedbackBox, 305, 3057, drive::kEncoder);
   radio(m_FeedbackBox, 330, 3206, drive::kLinearScale);
   radio(m_FeedbackBox, 355, 3205, drive::kDigitalBus);
@@ -207,12 +192,8 @@ WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* ta
   AddToEnd(m_MotorBox, false);
   AddToEnd(m_FeedbackBox, false);
   SetFrame(owner);
-  m_MotorBox->SetFocusControl(drive::kAnalog);
-  m_MotorBox->SetFirstControl(m_Radio[drive::kAnalog]);
-  m_MotorBox->SetLastControl(m_MotorInvert);
-  m_FeedbackBox->SetFocusControl(drive::kEncoder);
-  m_FeedbackBox->SetFirstControl(m_Radio[drive::kEncoder]);
-  m_FeedbackBox->SetLastControl(m_FeedbackInvert);
+  m_MotorBox->SetControls(drive::kAnalog, m_Radio[drive::kAnalog], m_MotorInvert);
+  m_FeedbackBox->SetControls(drive::kEncoder, m_Radio[drive::kEncoder], m_FeedbackInvert);
   LoadValues();
 }
 
@@ -220,11 +201,6 @@ PegThing* WizardDrivePage::Control(int32_t id) const {
   if (id == ID_MOTOR_INVERT) return m_MotorInvert;
   if (id == ID_FEEDBACK_INVERT) return m_FeedbackInvert;
   return id >= 0 && id < 13 ? m_Radio[id] : nullptr;
-}
-
-void WizardDrivePage::Refresh(PegThing* box) {
-  box->Invalidate();
-  if (IsVisible()) box->Draw();
 }
 
 void WizardDrivePage::ApplyPwmRule() {
@@ -235,7 +211,7 @@ void WizardDrivePage::ApplyPwmRule() {
     else
       m_Radio[id]->Enable();
   }
-  Refresh(m_MotorBox);
+  Redraw(m_MotorBox);
 }
 
 void WizardDrivePage::SetFeedbackBoxEnabled(bool enabled) {
@@ -243,7 +219,7 @@ void WizardDrivePage::SetFeedbackBoxEnabled(bool enabled) {
     m_FeedbackBox->Enable();
   else
     m_FeedbackBox->Disable();
-  Refresh(this);
+  Redraw(this);
 }
 
 void WizardDrivePage::SetDigitalBusEnabled(bool enabled) {
@@ -251,7 +227,7 @@ void WizardDrivePage::SetDigitalBusEnabled(bool enabled) {
     m_Radio[drive::kDigitalBus]->Enable();
   else
     m_Radio[drive::kDigitalBus]->Disable();
-  Refresh(m_FeedbackBox);
+  Redraw(m_FeedbackBox);
 }
 
 void WizardDrivePage::ResetControls() {
@@ -260,7 +236,7 @@ void WizardDrivePage::ResetControls() {
   m_FeedbackInvert->SetSelected(false);
   for (RadioButtonItem* r : m_Radio)
     if (r) r->Style(uint16_t(r->Style() & ~gui::BF_SELECTED));
-  Refresh(m_MotorBox);
+  Redraw(m_MotorBox);
 }
 
 void WizardDrivePage::LoadValues() {
@@ -300,10 +276,6 @@ void WizardDrivePage::StoreValues() {
 
 SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   if (mesg.wType == gui::MSG_CURRENT) {
     if (m_Tables) {
       if (!drive::PwmAllowed(*m_Tables, m_Axis) &&
@@ -316,44 +288,35 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     }
     return 0;
   }
-  for (const HelpKey& h : kHelp) {
-    if (mesg.wType != gui::SignalType(h.id, gui::SIGNAL_FOCUS)) continue;
-    TabFocusGroup* box = (h.id >= drive::kDigitalSpeed || h.id == ID_MOTOR_INVERT) ? m_MotorBox : m_FeedbackBox;
-    box->SetFocusControl(h.id);
-    ShowHelp(h.key);
+  for (const HelpKey& h : kHelp)
+    if (FocusSignal(mesg, h.id, (h.id >= drive::kDigitalSpeed || h.id == ID_MOTOR_INVERT) ? m_MotorBox : m_FeedbackBox,
+                    h.key))
+      return 0;
+  if (const std::optional<bool> on = Switched(mesg, drive::kPwmOpen)) {
+    if (*on) {
+      SetFeedbackBoxEnabled(false);
+    } else {
+      m_FeedbackBox->Enable();
+      if (!m_Radio[drive::kDigitalPosition]->IsSelected() && !m_Radio[drive::kDigitalSpeed]->IsSelected())
+        m_Radio[drive::kDigitalBus]->Disable();
+      Redraw(this);
+    }
     return 0;
   }
-  using gui::SignalType;
-  if (mesg.wType == SignalType(drive::kPwmOpen, gui::SIGNAL_RADIO_ON)) {
-    SetFeedbackBoxEnabled(false);
+  if (const std::optional<bool> on = Switched(mesg, drive::kDigitalSpeed)) {
+    SetDigitalBusEnabled(*on);
     return 0;
   }
-  if (mesg.wType == SignalType(drive::kPwmOpen, gui::SIGNAL_RADIO_OFF)) {
-    m_FeedbackBox->Enable();
-    if (!m_Radio[drive::kDigitalPosition]->IsSelected() && !m_Radio[drive::kDigitalSpeed]->IsSelected())
-      m_Radio[drive::kDigitalBus]->Disable();
-    Refresh(this);
-    return 0;
-  }
-  if (mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_OFF)) {
-    SetDigitalBusEnabled(mesg.wType == SignalType(drive::kDigitalSpeed, gui::SIGNAL_RADIO_ON));
-    return 0;
-  }
-  if (mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_ON) ||
-      mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_OFF)) {
-    const bool on = mesg.wType == SignalType(drive::kDigitalPosition, gui::SIGNAL_RADIO_ON);
-    if (on)
+  if (const std::optional<bool> on = Switched(mesg, drive::kDigitalPosition)) {
+    if (*on)
       m_Radio[drive::kDigitalBus]->Enable();
     else
       m_Radio[drive::kDigitalBus]->Disable();
-    if (!on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
-    Refresh(m_FeedbackBox);
+    if (!*on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
+    Redraw(m_FeedbackBox);
     return 0;
   }
   for (int32_t id = drive::kDigitalBus; id <= drive::kAnalog; ++id)
-    if (mesg.wType == SignalType(uint16_t(id), gui::SIGNAL_RADIO_ON) ||
-        mesg.wType == SignalType(uint16_t(id), gui::SIGNAL_RADIO_OFF))
-      return 0;
+    if (Switched(mesg, uint16_t(id))) return 0;
   return ConfigWizardPage::Message(mesg);
 }

@@ -59,7 +59,6 @@ class WizardDrivePage : public ConfigWizardPage {
   TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 
   void ApplyPwmRule();
-  void Refresh(PegThing* box);
   void SetFeedbackBoxEnabled(bool enabled);
   void SetDigitalBusEnabled(bool enabled);
   drive::Form ReadControls() const;

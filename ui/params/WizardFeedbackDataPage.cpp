@@ -23,7 +23,6 @@ using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kMotorData = "AXIS_MOTOR_DATA";
 constexpr const char* kFeedbackType = "AXIS_FEEDBACK_TYPE";
@@ -265,28 +264,18 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
 
 WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   struct Row {
     int32_t text;
     uint16_t label, field;
   };
   auto box = [&](int left, int right, int32_t caption, int labelLeft, int labelRight, int fieldLeft, int fieldRight,
                  const Row (&rows)[5]) {
-    auto* g = new TabFocusGroup(PegRect(x + left, y + 70, x + right, y + 229), PegTextThing::LookupString(caption),
-                                false);
-    g->SetFont(&Font13);
+    TabFocusGroup* g = NewBox(PegRect(x + left, y + 70, x + right, y + 229), caption);
     int top = 90;
     for (const Row& r : rows) {
-      auto* p = new PegPrompt(PegRect(x + labelLeft, y + top, x + labelRight, y + top + 24),
-                              PegTextThing::LookupString(r.text), r.label);
-      p->SetColor(0, PegColorLightGray);
-      p->SetFont(&Font13);
-      g->AddToEnd(p, false);
-      auto* f = new EditField(PegRect(x + fieldLeft, y + top, x + fieldRight, y + top + 24), nullptr, r.field,
-                              kEnterAsDown, this);
-      f->SetFont(&Font13);
-      g->AddToEnd(f, false);
+      AddLabel(g, PegRect(x + labelLeft, y + top, x + labelRight, y + top + 24), r.text, r.label);
+      AddField(g, PegRect(x + fieldLeft, y + top, x + fieldRight, y + top + 24), r.field, kEnterAsDown);
       top += 25;
     }
     AddToEnd(g, false);
@@ -305,25 +294,15 @@ WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, Pa
   m_MotorBox = box(15, 398, 3216, 30, 281, 286, 385, motor);
   m_FeedbackBox = box(421, 788, 3211, 436, 672, 677, 776, feedback);
   SetFrame(owner);
-  m_MotorBox->SetFocusControl(ID_RPM);
-  m_MotorBox->SetFirstControl(Field(ID_RPM));
-  m_MotorBox->SetLastControl(Field(ID_DRIVE_ID));
-  m_FeedbackBox->SetFocusControl(ID_KE2);
-  m_FeedbackBox->SetFirstControl(Field(ID_KE2));
-  m_FeedbackBox->SetLastControl(Field(ID_RESOLUTION));
+  m_MotorBox->SetControls(ID_RPM, Field(ID_RPM), Field(ID_DRIVE_ID));
+  m_FeedbackBox->SetControls(ID_KE2, Field(ID_KE2), Field(ID_RESOLUTION));
   LoadValues();
   if (ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr) feedbackdata::ComputeDerived(*t);
 }
 
-PegThing* WizardFeedbackDataPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-
-EditField* WizardFeedbackDataPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
-
 void WizardFeedbackDataPage::SetLabel(uint16_t id, bool red) {
-  PegThing* p = Control(id);
-  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
-  p->Invalidate();
-  if (IsVisible()) p->Draw();
+  MarkLabel(id, red);
+  if (IsVisible()) Control(id)->Draw();
 }
 
 void WizardFeedbackDataPage::ResetControls() {
@@ -370,9 +349,7 @@ void WizardFeedbackDataPage::SetFeedbackState(feedbackdata::Feedback feedback, b
     for (uint16_t id : {ID_KE1, ID_KE2, ID_PPRE, ID_RESOLUTION}) Field(id)->DisableEdit();
     if (m_FeedbackBox->GetFocusControl() != Field(ID_KUNIT)) FocusIfShown(Field(ID_KUNIT));
     SetLabel(ID_RESOLUTION_LABEL, false);
-    m_FeedbackBox->SetFocusControl(ID_KUNIT);
-    m_FeedbackBox->SetFirstControl(Field(ID_KUNIT));
-    m_FeedbackBox->SetLastControl(Field(ID_KUNIT));
+    m_FeedbackBox->SetControls(ID_KUNIT, Field(ID_KUNIT), Field(ID_KUNIT));
   }
   m_FeedbackBox->Invalidate();
   if (IsVisible()) Draw();
@@ -452,10 +429,6 @@ void WizardFeedbackDataPage::Draw() {
 
 SIGNED WizardFeedbackDataPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   if (mesg.wType == gui::MSG_CURRENT) {
     DrawPicture();
     LoadValues();
@@ -463,21 +436,17 @@ SIGNED WizardFeedbackDataPage::Message(const PegMessage& mesg) {
   }
   for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i) {
     const FieldInfo& info = kFields[i];
+    TabFocusGroup* box =
+        info.id == ID_RPM || info.id == ID_KM1 || info.id == ID_KM2 || info.id == ID_PPRM || info.id == ID_DRIVE_ID
+            ? m_MotorBox
+            : m_FeedbackBox;
+    if (!FocusSignal(mesg, info.id, box, info.help)) continue;
+    // The picture rings the field that has the focus.
     if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS)) {
-      Field(info.id)->SetBackColor(PegColorDarkCyan);
-      (info.id == ID_RPM || info.id == ID_KM1 || info.id == ID_KM2 || info.id == ID_PPRM || info.id == ID_DRIVE_ID
-           ? m_MotorBox
-           : m_FeedbackBox)
-          ->SetFocusControl(info.id);
       m_PictureIndex = i;
       DrawPicture();
-      ShowHelp(info.help);
-      return 0;
     }
-    if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS_LOST)) {
-      Field(info.id)->SetBackColor(PegColorWhite);
-      return 0;
-    }
+    return 0;
   }
   return ConfigWizardPage::Message(mesg);
 }

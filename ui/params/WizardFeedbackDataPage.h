@@ -70,8 +70,6 @@ class WizardFeedbackDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   TabFocusGroup* MotorBox() const { return m_MotorBox; }
   TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 

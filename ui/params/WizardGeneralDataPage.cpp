@@ -21,7 +21,6 @@ using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
 constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
@@ -57,10 +56,7 @@ enum : uint16_t {
   ID_MAX_SPEED_LABEL = 27,
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {
     {ID_MAX_SPEED, L"IDS_118"},       {ID_ACCEL, L"IDS_119"},          {ID_ISO_SPEED, L"IDS_120"},
     {ID_KV, L"IDS_121"},              {ID_IN_POSITION, L"IDS_122"},    {ID_FOLLOWING, L"IDS_123"},
@@ -68,12 +64,6 @@ constexpr HelpKey kHelp[] = {
     {ID_POT_NUMBER, L"IDS_127"},      {ID_ROTARY, L"IDS_128"},         {ID_LIMIT_PLUS, L"IDS_129"},
     {ID_LIMIT_PLUS_VALUE, L"IDS_130"}, {ID_LIMIT_MINUS, L"IDS_131"},   {ID_LIMIT_MINUS_VALUE, L"IDS_132"},
     {ID_SWITCH_SEARCH, L"IDS_133"},   {ID_CAM_SEARCH, L"IDS_134"}};
-
-bool IsField(uint16_t id) {
-  return id == ID_KV || id == ID_POT_NUMBER || id == ID_LIMIT_MINUS_VALUE || id == ID_LIMIT_PLUS_VALUE ||
-         id == ID_BACKLASH_SPEED || id == ID_BACKLASH || id == ID_FOLLOWING || id == ID_IN_POSITION ||
-         id == ID_ISO_SPEED || id == ID_ACCEL || id == ID_MAX_SPEED;
-}
 
 // The value fields, with the label of each.
 constexpr NumberField kMaxSpeed = wizardtext::DecimalField(3227, wizardtext::kSpeeds);
@@ -218,29 +208,17 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
 WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                              bool newConfiguration)
     : m_Tables(tables), m_Axis(axis) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
-  m_Box = new TabFocusGroup(PegRect(x + 150, y + 35, x + 649, y + 411), PegTextThing::LookupString(3212), true);
-  m_Box->SetFont(&Font13);
+  Place(x, y);
+  m_Box = NewBox(PegRect(x + 150, y + 35, x + 649, y + 411), 3212, true);
   auto top = [&](int row) { return y + 55 + 25 * (row - 1); };
   auto label = [&](int row, int32_t text, uint16_t id) {
-    auto* p = new PegPrompt(PegRect(x + 165, top(row), x + 509, top(row) + 24), PegTextThing::LookupString(text), id);
-    p->SetColor(0, PegColorLightGray);
-    p->SetFont(&Font13);
-    m_Box->AddToEnd(p, false);
+    AddLabel(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
   };
   auto field = [&](int row, int left, uint16_t id) {
-    auto* f = new EditField(PegRect(x + left, top(row), x + 639, top(row) + 24), nullptr, id, kEnterAsDown, this);
-    f->SetFont(&Font13);
-    m_Box->AddToEnd(f, false);
-    return f;
+    AddField(m_Box, PegRect(x + left, top(row), x + 639, top(row) + 24), id, kEnterAsDown);
   };
   auto check = [&](int row, int32_t text, uint16_t id) {
-    auto* c = new CheckBoxItem(PegRect(x + 165, top(row), x + 509, top(row) + 24), PegTextThing::LookupString(text),
-                               this, id, gui::AF_ENABLED);
-    c->SetFont(&Font13);
-    m_Box->AddToEnd(c, false);
-    return c;
+    AddCheck(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
   };
   struct Row {
     int32_t text;
@@ -272,22 +250,11 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   check(14, 3249, ID_CAM_SEARCH);
   AddToEnd(m_Box, false);
   SetFrame(owner);
-  m_Box->SetFocusControl(ID_MAX_SPEED);
-  m_Box->SetFirstControl(Control(ID_MAX_SPEED));
-  m_Box->SetLastControl(Control(ID_CAM_SEARCH));
+  m_Box->SetControls(ID_MAX_SPEED, Control(ID_MAX_SPEED), Control(ID_CAM_SEARCH));
   LoadValues();
   ClearSpindleThresholds();
   const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
-}
-
-PegThing* WizardGeneralDataPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-
-EditField* WizardGeneralDataPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
-
-void WizardGeneralDataPage::Rebuild() {
-  m_Box->Invalidate();
-  if (IsVisible()) m_Box->Draw();
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
@@ -295,13 +262,7 @@ void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
     field->EnableEdit();
   else
     field->DisableEdit();
-  Rebuild();
-}
-
-void WizardGeneralDataPage::Mark(uint16_t label, bool red) {
-  PegThing* p = Control(label);
-  p->SetColor(0, red ? kRejectedLabel : PegColorLightGray);
-  p->Invalidate();
+  Redraw(m_Box);
 }
 
 void WizardGeneralDataPage::ResetControls() {
@@ -309,8 +270,8 @@ void WizardGeneralDataPage::ResetControls() {
   for (uint16_t id : {ID_POTENTIOMETER, ID_CAM_SEARCH, ID_SWITCH_SEARCH, ID_LIMIT_MINUS, ID_LIMIT_PLUS, ID_ROTARY})
     static_cast<CheckBoxItem*>(Control(id))->SetSelected(false);
   for (uint16_t id : {ID_POT_NUMBER, ID_LIMIT_MINUS_VALUE, ID_LIMIT_PLUS_VALUE}) Field(id)->EnableEdit();
-  Mark(ID_NR_LABEL, false);
-  Rebuild();
+  MarkLabel(ID_NR_LABEL, false);
+  Redraw(m_Box);
 }
 
 void WizardGeneralDataPage::LoadValues() {
@@ -384,9 +345,9 @@ void WizardGeneralDataPage::StoreValues() {
                           {&kPotentiometer, ID_NR_LABEL},
                           {&kLimitPlus, ID_LIMIT_PLUS},
                           {&kLimitMinus, ID_LIMIT_MINUS}});
-  if (m.maxSpeed) Mark(ID_MAX_SPEED_LABEL, true);
-  if (m.isoSpeed) Mark(ID_ISO_SPEED_LABEL, true);
-  if (m.potentiometer) Mark(ID_NR_LABEL, true);
+  if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
+  if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
+  if (m.potentiometer) MarkLabel(ID_NR_LABEL, true);
   ClearSpindleThresholds();
 }
 
@@ -398,10 +359,6 @@ void WizardGeneralDataPage::ClearSpindleThresholds() {
 
 SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   if (mesg.wType == gui::MSG_CURRENT) {
     const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
     if (!t) return 0;
@@ -413,29 +370,15 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
     ClearSpindleThresholds();
     return 0;
   }
-  for (const HelpKey& h : kHelp) {
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      if (IsField(h.id)) Field(h.id)->SetBackColor(PegColorDarkCyan);
-      m_Box->SetFocusControl(h.id);
-      ShowHelp(h.key);
-      return 0;
-    }
-    if (IsField(h.id) && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      Field(h.id)->SetBackColor(PegColorWhite);
-      return 0;
-    }
-  }
+  for (const HelpKey& h : kHelp)
+    if (FocusSignal(mesg, h.id, m_Box, h.key)) return 0;
   struct Pair {
     uint16_t box, field;
   };
   for (const Pair& p : {Pair{ID_POTENTIOMETER, ID_POT_NUMBER}, Pair{ID_LIMIT_PLUS, ID_LIMIT_PLUS_VALUE},
                         Pair{ID_LIMIT_MINUS, ID_LIMIT_MINUS_VALUE}}) {
-    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_ON)) {
-      SetEditable(Field(p.field), true);
-      return 0;
-    }
-    if (mesg.wType == gui::SignalType(p.box, gui::SIGNAL_CHECK_OFF)) {
-      SetEditable(Field(p.field), false);
+    if (const std::optional<bool> on = Switched(mesg, p.box)) {
+      SetEditable(Field(p.field), *on);
       return 0;
     }
   }

@@ -59,13 +59,9 @@ class WizardGeneralDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   TabFocusGroup* Box() const { return m_Box; }
 
   void SetEditable(EditField* field, bool editable);
-  void Rebuild();
-  void Mark(uint16_t label, bool red);
 
   ParameterSet* m_Tables;
   int32_t m_Axis;

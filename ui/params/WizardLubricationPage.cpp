@@ -43,10 +43,7 @@ enum : uint16_t {
   ID_HANDWHEEL = 19,
 };
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kHelp[] = {{ID_WAIT, L"IDS_072"},      {ID_RESOLUTION, L"IDS_073"}, {ID_HANDWHEEL, L"IDS_074"},
                              {ID_ON_MOTION, L"IDS_075"}, {ID_ALWAYS, L"IDS_076"},     {ID_DISABLED, L"IDS_077"},
                              {ID_PRESSURE, L"IDS_078"},  {ID_ON, L"IDS_079"},         {ID_OFF, L"IDS_080"},
@@ -92,13 +89,6 @@ Form Load(const ParameterSet& set) {
   return f;
 }
 
-const NumberField& WaitField() { return kWait; }
-const NumberField& ResolutionField() { return kResolution; }
-const NumberField& HandwheelField() { return kHandwheel; }
-const NumberField& OnTimeField() { return kOnTime; }
-const NumberField& OffTimeField() { return kOffTime; }
-const NumberField& TimeoutField() { return kTimeout; }
-
 bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   wizardtext::Refusals own;
   wizardtext::Refusals& refused = refusals ? *refusals : own;
@@ -130,25 +120,16 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 
 WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
     : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   // This page alone may be moved and sized by the kit.
   AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
   auto label = [&](TabFocusGroup* box, int left, int right, int top, int32_t text, uint16_t id) {
-    auto* p = new PegPrompt(PegRect(x + left, y + top, x + right, y + top + 24), PegTextThing::LookupString(text), id);
-    p->SetColor(0, PegColorLightGray);
-    p->SetFont(&Font13);
-    box->AddToEnd(p, false);
-    return p;
+    return AddLabel(box, PegRect(x + left, y + top, x + right, y + top + 24), text, id);
   };
   auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
-    auto* f = new EditField(PegRect(x + left, y + top, x + right, y + top + 24), nullptr, id, kEnterAsDown, this);
-    f->SetFont(&Font13);
-    box->AddToEnd(f, false);
-    return f;
+    return AddField(box, PegRect(x + left, y + top, x + right, y + top + 24), id, kEnterAsDown);
   };
-  m_GeneralBox = new TabFocusGroup(PegRect(x + 105, y + 41, x + 694, y + 144), PegTextThing::LookupString(3285), false);
-  m_GeneralBox->SetFont(&Font13);
+  m_GeneralBox = NewBox(PegRect(x + 105, y + 41, x + 694, y + 144), 3285);
   label(m_GeneralBox, 120, 545, 61, 3335, ID_WAIT_LABEL);
   m_Wait = field(m_GeneralBox, 549, 678, 61, ID_WAIT);
   label(m_GeneralBox, 120, 545, 86, 3334, ID_RESOLUTION_LABEL);
@@ -156,22 +137,14 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   m_HandwheelLabel = label(m_GeneralBox, 120, 545, 111, 3333, ID_HANDWHEEL_LABEL);
   m_Handwheel = field(m_GeneralBox, 549, 678, 111, ID_HANDWHEEL);
 
-  m_LubeBox = new TabFocusGroup(PegRect(x + 130, y + 192, x + 669, y + 398), PegTextThing::LookupString(3280), false);
-  m_LubeBox->SetFont(&Font13);
+  m_LubeBox = NewBox(PegRect(x + 130, y + 192, x + 669, y + 398), 3280);
   auto radio = [&](int top, int32_t text, uint16_t id) {
-    auto* r = new RadioButtonItem(PegRect(x + 145, y + top, x + 522, y + top + 24), PegTextThing::LookupString(text),
-                                  id, 3, this);
-    r->SetFont(&Font13);
-    m_LubeBox->AddToEnd(r, false);
-    return r;
+    return AddRadio(m_LubeBox, PegRect(x + 145, y + top, x + 522, y + top + 24), text, id);
   };
   m_OnMotion = radio(212, 3308, ID_ON_MOTION);
   m_Always = radio(237, 3309, ID_ALWAYS);
   m_Disabled = radio(262, 3274, ID_DISABLED);
-  m_Pressure = new CheckBoxItem(PegRect(x + 145, y + 287, x + 522, y + 311), PegTextThing::LookupString(3338), this,
-                                ID_PRESSURE, gui::AF_ENABLED);
-  m_Pressure->SetFont(&Font13);
-  m_LubeBox->AddToEnd(m_Pressure, false);
+  m_Pressure = AddCheck(m_LubeBox, PegRect(x + 145, y + 287, x + 522, y + 311), 3338, ID_PRESSURE);
   label(m_LubeBox, 145, 522, 312, 3364, ID_ON_LABEL);
   m_On = field(m_LubeBox, 524, 653, 312, ID_ON);
   label(m_LubeBox, 145, 522, 337, 3363, ID_OFF_LABEL);
@@ -182,22 +155,9 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   AddToEnd(m_GeneralBox, false);
   AddToEnd(m_LubeBox, false);
   SetFrame(owner);
-  m_GeneralBox->SetFocusControl(ID_WAIT);
-  m_GeneralBox->SetFirstControl(m_Wait);
-  m_GeneralBox->SetLastControl(m_Handwheel);
-  m_LubeBox->SetFocusControl(ID_ON_MOTION);
-  m_LubeBox->SetFirstControl(m_OnMotion);
-  m_LubeBox->SetLastControl(m_Timeout);
+  m_GeneralBox->SetControls(ID_WAIT, m_Wait, m_Handwheel);
+  m_LubeBox->SetControls(ID_ON_MOTION, m_OnMotion, m_Timeout);
   LoadValues();
-}
-
-PegThing* WizardLubricationPage::Control(int32_t id) const { return Find(uint16_t(id)); }
-
-EditField* WizardLubricationPage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
-
-void WizardLubricationPage::RebuildLubricationBox() {
-  Invalidate();
-  if (IsVisible()) Draw();
 }
 
 void WizardLubricationPage::SetPressureField(bool editable) {
@@ -206,14 +166,14 @@ void WizardLubricationPage::SetPressureField(bool editable) {
   else
     m_Timeout->DisableEdit();
   m_LubeBox->SetLastControl(editable ? static_cast<PegThing*>(m_Timeout) : m_Off);
-  RebuildLubricationBox();
+  Redraw();
 }
 
 void WizardLubricationPage::DisableLubricationFields() {
   for (EditField* f : {m_Timeout, m_Off, m_On}) f->DisableEdit();
   m_Pressure->Disable();
   m_LubeBox->SetLastControl(m_Disabled);
-  RebuildLubricationBox();
+  Redraw();
 }
 
 void WizardLubricationPage::EnableLubricationFields() {
@@ -225,11 +185,7 @@ void WizardLubricationPage::EnableLubricationFields() {
 void WizardLubricationPage::LoadValues() {
   if (!m_Tables || !m_Tables->GetGeneralTable()) return;
   const lubrication::Form f = lubrication::Load(*m_Tables);
-  auto show = [](EditField* field, const std::optional<std::wstring>& text) {
-    if (!text) return;
-    field->DataSet(text->c_str());
-    field->Invalidate();
-  };
+  auto show = [](EditField* field, const std::optional<std::wstring>& text) { wizardtext::Show(field, text); };
   show(m_Wait, f.wait);
   show(m_Resolution, f.resolution);
   show(m_Handwheel, f.handwheel);
@@ -270,48 +226,27 @@ void WizardLubricationPage::StoreValues() {
   wizardtext::Refusals refused;
   const bool valid = lubrication::Store(*m_Tables, f, &refused);
   SetValid(valid, refused.First());
-  MarkRefused(refused, {{&lubrication::WaitField(), ID_WAIT_LABEL},
-                        {&lubrication::ResolutionField(), ID_RESOLUTION_LABEL},
-                        {&lubrication::HandwheelField(), ID_HANDWHEEL_LABEL},
-                        {&lubrication::OnTimeField(), ID_ON_LABEL},
-                        {&lubrication::OffTimeField(), ID_OFF_LABEL},
-                        {&lubrication::TimeoutField(), ID_TIMEOUT_LABEL}});
+  MarkRefused(refused, {{&kWait, ID_WAIT_LABEL},
+                        {&kResolution, ID_RESOLUTION_LABEL},
+                        {&kHandwheel, ID_HANDWHEEL_LABEL},
+                        {&kOnTime, ID_ON_LABEL},
+                        {&kOffTime, ID_OFF_LABEL},
+                        {&kTimeout, ID_TIMEOUT_LABEL}});
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
+  for (const HelpKey& h : kHelp)
+    if (FocusSignal(mesg, h.id, h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox, h.key)) return 0;
+  if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
+    if (*on)
+      DisableLubricationFields();
+    else
+      EnableLubricationFields();
     return 0;
   }
-  for (const HelpKey& h : kHelp) {
-    const bool isField = h.id == ID_WAIT || h.id == ID_RESOLUTION || h.id == ID_HANDWHEEL || h.id <= ID_ON;
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      TabFocusGroup* box = h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox;
-      if (isField) static_cast<EditField*>(Control(h.id))->SetBackColor(PegColorDarkCyan);
-      box->SetFocusControl(h.id);
-      ShowHelp(h.key);
-      return 0;
-    }
-    if (isField && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      static_cast<EditField*>(Control(h.id))->SetBackColor(PegColorWhite);
-      return 0;
-    }
-  }
-  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_ON)) {
-    DisableLubricationFields();
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_DISABLED, gui::SIGNAL_RADIO_OFF)) {
-    EnableLubricationFields();
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_ON)) {
-    SetPressureField(true);
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESSURE, gui::SIGNAL_CHECK_OFF)) {
-    SetPressureField(false);
+  if (const std::optional<bool> on = Switched(mesg, ID_PRESSURE)) {
+    SetPressureField(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);

@@ -35,12 +35,6 @@ Form Load(const ParameterSet& set);
 // False when a text is no number in its field's range (the logical handwheel: 0-3, its sign
 // dropped): that value is not stored and its field noted in `refused`.
 bool Store(ParameterSet& set, const Form& form, wizardtext::Refusals* refused = nullptr);
-const NumberField& WaitField();
-const NumberField& ResolutionField();
-const NumberField& HandwheelField();
-const NumberField& OnTimeField();
-const NumberField& OffTimeField();
-const NumberField& TimeoutField();
 
 }  // namespace lubrication
 
@@ -56,14 +50,12 @@ class WizardLubricationPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  // Controls by id (3-5, 17-19 fields; 9-11 modes; 12 pressure switch; 6-8, 14-16 labels).
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
+  // Its controls by id, through Control and Field: 3-5, 17-19 fields; 9-11 modes; 12 pressure
+  // switch; 6-8, 14-16 labels.
   TabFocusGroup* GeneralBox() const { return m_GeneralBox; }
   TabFocusGroup* LubricationBox() const { return m_LubeBox; }
 
   void SetPressureField(bool editable);
-  void RebuildLubricationBox();
 
   ParameterSet* m_Tables;
   TabFocusGroup* m_GeneralBox;

@@ -56,10 +56,7 @@ uint16_t SlotId(int32_t row) { return uint16_t(ID_FIRST_SLOT_FIELD + kRows - 1 -
 uint16_t AxisId(int32_t row) { return uint16_t(ID_FIRST_AXIS_FIELD + kRows - 1 - row); }
 uint16_t RowLabelId(int32_t row) { return uint16_t(ID_FIRST_ROW_LABEL + kRows - 1 - row); }
 
-struct HelpKey {
-  uint16_t id;
-  const wchar_t* key;
-};
+using HelpKey = ConfigWizardPage::HelpKey;
 constexpr HelpKey kSpindleHelp[] = {{ID_LETTER, L"IDS_051"},       {ID_RAMP, L"IDS_052"},
                                     {ID_HIGH, L"IDS_053"},         {ID_LOW, L"IDS_054"},
                                     {ID_REFERENCE, L"IDS_055"},    {axesspindle::kNoRamp, L"IDS_056"},
@@ -244,18 +241,10 @@ Result Store(ParameterSet& set, const Form& f) {
   return r;
 }
 
-const NumberField& SlotField() { return kSlot; }
-const NumberField& AxisField() { return kAxis; }
-const NumberField& RampField() { return kRamp; }
-const NumberField& RpmHighField() { return kRpmHigh; }
-const NumberField& RpmLowField() { return kRpmLow; }
-const NumberField& MaxReferenceField() { return kMaxReference; }
-
 }  // namespace axesspindle
 
 WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
-  Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
-  SetColor(0, PegColorLightGray);
+  Place(x, y);
   auto prompt = [&](TabFocusGroup* box, PegRect r, const PEGCHAR* text, uint16_t id, uint16_t style, UCHAR color) {
     auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
                             uint16_t(style | gui::TT_COPY));
@@ -265,13 +254,9 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
     return p;
   };
   auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
-    auto* f = new EditField(PegRect(x + left, y + top, x + right, y + top + 24), nullptr, id, kEnterAsDown, this);
-    f->SetFont(&Font13);
-    box->AddToEnd(f, false);
-    return f;
+    AddField(box, PegRect(x + left, y + top, x + right, y + top + 24), id, kEnterAsDown);
   };
-  m_AxesBox = new TabFocusGroup(PegRect(x + 70, y + 75, x + 305, y + 391), PegTextThing::LookupString(3279), false);
-  m_AxesBox->SetFont(&Font13);
+  m_AxesBox = NewBox(PegRect(x + 70, y + 75, x + 305, y + 391), 3279);
   const uint16_t header = gui::FF_NONE | gui::TJ_CENTER;
   prompt(m_AxesBox, PegRect(126, 95, 195, 119), PegTextThing::LookupString(3303), 23, header, kHeaderColor);
   prompt(m_AxesBox, PegRect(126, 120, 195, 144), PegTextThing::LookupString(3304), 21, header, kHeaderColor);
@@ -284,14 +269,9 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
     field(m_AxesBox, 126, 195, top, SlotId(row));
     field(m_AxesBox, 208, 277, top, AxisId(row));
   }
-  auto* present = new CheckBoxItem(PegRect(x + 85, y + 350, x + 298, y + 374), PegTextThing::LookupString(3307), this,
-                                   ID_PRESENT, gui::AF_ENABLED);
-  present->SetFont(&Font13);
-  m_AxesBox->AddToEnd(present, false);
+  CheckBoxItem* present = AddCheck(m_AxesBox, PegRect(x + 85, y + 350, x + 298, y + 374), 3307, ID_PRESENT);
 
-  m_SpindleBox =
-      new TabFocusGroup(PegRect(x + 370, y + 75, x + 729, y + 391), PegTextThing::LookupString(3287), false);
-  m_SpindleBox->SetFont(&Font13);
+  m_SpindleBox = NewBox(PegRect(x + 370, y + 75, x + 729, y + 391), 3287);
   struct Row {
     int top;
     uint16_t label;
@@ -310,24 +290,14 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
   for (const auto& [top, text, id] : {std::tuple{270, 3350, int32_t(axesspindle::kNoRamp)},
                                       std::tuple{295, 3352, int32_t(axesspindle::kWithRamp)},
                                       std::tuple{320, 3351, int32_t(axesspindle::kClosedLoop)}}) {
-    auto* r = new RadioButtonItem(PegRect(x + 385, y + top, x + 712, y + top + 24), PegTextThing::LookupString(text),
-                                  uint16_t(id), 3, this);
-    r->SetFont(&Font13);
-    m_SpindleBox->AddToEnd(r, false);
+    AddRadio(m_SpindleBox, PegRect(x + 385, y + top, x + 712, y + top + 24), text, uint16_t(id));
   }
-  auto* tapping = new CheckBoxItem(PegRect(x + 385, y + 345, x + 714, y + 369), PegTextThing::LookupString(3354), this,
-                                   ID_TAPPING, gui::AF_ENABLED);
-  tapping->SetFont(&Font13);
-  m_SpindleBox->AddToEnd(tapping, false);
+  CheckBoxItem* tapping = AddCheck(m_SpindleBox, PegRect(x + 385, y + 345, x + 714, y + 369), 3354, ID_TAPPING);
   AddToEnd(m_AxesBox, false);
   AddToEnd(m_SpindleBox, false);
   SetFrame(owner);
-  m_SpindleBox->SetFocusControl(ID_LETTER);
-  m_SpindleBox->SetFirstControl(Field(ID_LETTER));
-  m_SpindleBox->SetLastControl(tapping);
-  m_AxesBox->SetFocusControl(SlotId(0));
-  m_AxesBox->SetFirstControl(SlotField(0));
-  m_AxesBox->SetLastControl(present);
+  m_SpindleBox->SetControls(ID_LETTER, Field(ID_LETTER), tapping);
+  m_AxesBox->SetControls(SlotId(0), SlotField(0), present);
   if (m_Tables)
     for (int32_t row = 0; row < kRows; ++row) {
       m_Tables->SetRowAxis(row, -1);
@@ -337,8 +307,6 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
   LoadValues();
 }
 
-PegThing* WizardSpindlePage::Control(int32_t id) const { return Find(uint16_t(id)); }
-EditField* WizardSpindlePage::Field(int32_t id) const { return dynamic_cast<EditField*>(Control(id)); }
 EditField* WizardSpindlePage::SlotField(int32_t row) const { return Field(SlotId(row)); }
 EditField* WizardSpindlePage::AxisField(int32_t row) const { return Field(AxisId(row)); }
 PegPrompt* WizardSpindlePage::RowLabel(int32_t row) const { return dynamic_cast<PegPrompt*>(Control(RowLabelId(row))); }
@@ -356,8 +324,7 @@ void WizardSpindlePage::SetSpindleBox(bool enabled) {
     m_SpindleBox->Enable();
   else
     m_SpindleBox->Disable();
-  Invalidate();
-  if (IsVisible()) Draw();
+  Redraw();
 }
 
 void WizardSpindlePage::LoadValues() {
@@ -404,18 +371,17 @@ void WizardSpindlePage::StoreValues() {
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
   const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
   SetValid(r.Valid(), r.refused.First());
-  MarkRefused(r.refused, {{&axesspindle::RampField(), ID_RAMP_LABEL},
-                          {&axesspindle::RpmHighField(), ID_HIGH_LABEL},
-                          {&axesspindle::RpmLowField(), ID_LOW_LABEL},
-                          {&axesspindle::MaxReferenceField(), ID_REFERENCE_LABEL}});
+  MarkRefused(r.refused, {{&kRamp, ID_RAMP_LABEL},
+                          {&kRpmHigh, ID_HIGH_LABEL},
+                          {&kRpmLow, ID_LOW_LABEL},
+                          {&kMaxReference, ID_REFERENCE_LABEL}});
   for (int32_t row = 0; row < kRows; ++row) {
     RowLabel(row)->SetColor(0, r.tableError ? kRejectedLabel : kRowColor);
     RowLabel(row)->Invalidate();
   }
   if (r.tableError) return;
   m_SlotCount = r.slotCount;
-  Control(ID_LETTER_LABEL)->SetColor(0, r.spindleError ? kRejectedLabel : PegColorLightGray);
-  Control(ID_LETTER_LABEL)->Invalidate();
+  MarkLabel(ID_LETTER_LABEL, r.spindleError);
 }
 
 SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
@@ -424,47 +390,15 @@ SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
     ShowRowLetters();
     return ConfigWizardPage::Message(mesg);
   }
-  if (mesg.wType == MSG_CHILD_ESC) {
-    ForwardEsc();
-    return 0;
-  }
   for (int32_t row = 0; row < kRows; ++row) {
-    for (uint16_t id : {SlotId(row), AxisId(row)}) {
-      if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS)) {
-        Field(id)->SetBackColor(PegColorDarkCyan);
-        m_AxesBox->SetFocusControl(id);
-        wchar_t key[8];
-        std::swprintf(key, 8, L"IDS_%03d", (id == SlotId(row) ? 34 : 42) + row);
-        ShowHelp(key);
-        return 0;
-      }
-      if (mesg.wType == gui::SignalType(id, gui::SIGNAL_FOCUS_LOST)) {
-        Field(id)->SetBackColor(PegColorWhite);
-        return 0;
-      }
-    }
+    if (FocusSignal(mesg, SlotId(row), m_AxesBox, wizardtext::HelpKey(34 + row).c_str())) return 0;
+    if (FocusSignal(mesg, AxisId(row), m_AxesBox, wizardtext::HelpKey(42 + row).c_str())) return 0;
   }
-  for (const HelpKey& h : kSpindleHelp) {
-    const bool field = h.id >= ID_LETTER;
-    if (mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS)) {
-      if (field) Field(h.id)->SetBackColor(PegColorDarkCyan);
-      m_SpindleBox->SetFocusControl(h.id);
-      ShowHelp(h.key);
-      return 0;
-    }
-    if (field && mesg.wType == gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST)) {
-      Field(h.id)->SetBackColor(PegColorWhite);
-      return 0;
-    }
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_FOCUS)) {
-    m_AxesBox->SetFocusControl(ID_PRESENT);
-    ShowHelp(L"IDS_050");
-    return 0;
-  }
-  if (mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON) ||
-      mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_OFF)) {
-    SetSpindleBox(mesg.wType == gui::SignalType(ID_PRESENT, gui::SIGNAL_CHECK_ON));
+  for (const HelpKey& h : kSpindleHelp)
+    if (FocusSignal(mesg, h.id, m_SpindleBox, h.key)) return 0;
+  if (FocusSignal(mesg, ID_PRESENT, m_AxesBox, L"IDS_050")) return 0;
+  if (const std::optional<bool> on = Switched(mesg, ID_PRESENT)) {
+    SetSpindleBox(*on);
     return 0;
   }
   return ConfigWizardPage::Message(mesg);

@@ -40,13 +40,6 @@ struct Result {
   wizardtext::Refusals refused;
   bool Valid() const { return !tableError && !spindleError && refused.Empty(); }
 };
-// The entry fields of the table and of the spindle.
-const NumberField& SlotField();
-const NumberField& AxisField();
-const NumberField& RampField();
-const NumberField& RpmHighField();
-const NumberField& RpmLowField();
-const NumberField& MaxReferenceField();
 
 // Reads the working copy and fills its letter rows and open-loop spindle marks; none without
 // the general table.
@@ -67,8 +60,6 @@ class WizardSpindlePage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  PegThing* Control(int32_t id) const;
-  EditField* Field(int32_t id) const;
   // Row 0-7 (X .. W): its slot and axis fields and its label.
   EditField* SlotField(int32_t row) const;
   EditField* AxisField(int32_t row) const;

@@ -13,6 +13,12 @@ std::wstring Whole(double v) {
   return text;
 }
 
+std::wstring HelpKey(int32_t number) {
+  wchar_t key[16];
+  std::swprintf(key, 16, L"IDS_%03d", int(number));
+  return key;
+}
+
 std::wstring Fixed(double v) { return Format(L"%0.6f", v); }
 
 std::wstring Format(const wchar_t* format, double v) {

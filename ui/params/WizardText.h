@@ -16,6 +16,8 @@ namespace wizardtext {
 std::wstring Whole(double v);
 // "%0.6f".
 std::wstring Fixed(double v);
+// The key of help text `number`: "IDS_%03d".
+std::wstring HelpKey(int32_t number);
 // Any one-number wide format ("%0.0f", "%0.3f", ...).
 std::wstring Format(const wchar_t* format, double v);
 

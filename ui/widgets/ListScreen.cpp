@@ -25,6 +25,13 @@ ListScreen::ListScreen(const PegRect& frame, const PegRect& list, uint16_t listI
   m_List = NewList();
 }
 
+PegPrompt* ListScreen::Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill) {
+  auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
+                          gui::FF_THIN | gui::TJ_CENTER);
+  p->SetColor(0, fill);
+  return p;
+}
+
 PegVertList* ListScreen::NewList() const {
   PegVertList* list = m_Paging == Paging::kScreen ? new ScreenPagedList(m_ListRect, m_ListId, m_ListStyle)
                                                   : new PegVertList(m_ListRect, m_ListId, m_ListStyle);

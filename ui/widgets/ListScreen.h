@@ -24,6 +24,9 @@ class ListScreen : public PegWindow {
   ListScreen(const PegRect& frame, const PegRect& list, uint16_t listId, uint16_t listStyle,
              Paging paging = Paging::kList);
 
+  // A centred heading cell in a thin frame, filled with `fill`, at `r` offset by (x, y); not yet
+  // added.
+  static PegPrompt* Heading(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t id, UCHAR fill);
   // Puts a row behind the others; the list owns it.
   void AddRow(PegThing* row) { m_List->AddToEnd(row, false); }
   template <class Row>

@@ -57,15 +57,10 @@ std::wstring RefusalText(const NumberField& field, const std::wstring& name = {}
 // (null from a dialog, which gives the focus back to its field itself).
 void ShowRefusal(const NumberField& field, PegThing* returnTo, const std::wstring& name = {});
 
-// Stores the number into `target` only when the field accepts the text.
-template <class T>
-NumberCheck StoreNumber(const NumberField& field, std::wstring_view text, T& target) {
-  const NumberCheck c = CheckNumber(field, text);
-  if (c.Accepted()) target = static_cast<T>(c.value);
-  return c;
-}
-template <class T>
-NumberCheck StoreNumber(const NumberField& field, std::string_view text, T& target) {
+// Stores the number into `target` only when the field accepts the text (any text CheckNumber
+// takes: wide or narrow).
+template <class T, class Text>
+NumberCheck StoreNumber(const NumberField& field, const Text& text, T& target) {
   const NumberCheck c = CheckNumber(field, text);
   if (c.Accepted()) target = static_cast<T>(c.value);
   return c;
@@ -74,15 +69,8 @@ NumberCheck StoreNumber(const NumberField& field, std::string_view text, T& targ
 // GUI thread. The entry of a dialog or a cell: stores the number into `target` and answers true
 // when the field accepts the text; shows the refusal and leaves `target` as it was otherwise
 // (an empty text of a field that allows one: nothing stored, no message).
-template <class T>
-bool TakeNumber(const NumberField& field, std::wstring_view text, T& target, PegThing* returnTo,
-                const std::wstring& name = {}) {
-  const NumberCheck c = StoreNumber(field, text, target);
-  if (c.verdict == NumberCheck::Verdict::Refused) ShowRefusal(field, returnTo, name);
-  return c.Accepted();
-}
-template <class T>
-bool TakeNumber(const NumberField& field, std::string_view text, T& target, PegThing* returnTo,
+template <class T, class Text>
+bool TakeNumber(const NumberField& field, const Text& text, T& target, PegThing* returnTo,
                 const std::wstring& name = {}) {
   const NumberCheck c = StoreNumber(field, text, target);
   if (c.verdict == NumberCheck::Verdict::Refused) ShowRefusal(field, returnTo, name);

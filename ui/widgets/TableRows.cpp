@@ -95,17 +95,25 @@ void TableRow::DrawCell(int column) {
   if (IsVisible()) m_Cells[size_t(column)]->Draw();
 }
 
+void TableRow::Show(int column, const PEGCHAR* text, size_t cut) {
+  Put(column, text, cut);
+  DrawCell(column);
+}
+
+void TableRow::AddCells(std::initializer_list<int> edges, int bottom, uint16_t style, int gap) {
+  const int* e = edges.begin();
+  for (size_t k = 0; k + 1 < edges.size(); ++k) AddCell(PegRect(e[k], 0, e[k + 1] - gap, bottom), uint16_t(k), style);
+}
+
 // ---- CanStationRow -----------------------------------------------------------------------------
 
 CanStationRow::CanStationRow(uint16_t id) : TableRow(PegRect(0, 0, 760, 30), id) {
-  static constexpr int kEdges[] = {0, 70, 120, 170, 240, 310, 380, 430, 480, 550, 620, 690, 760};
-  for (int k = 0; k < 12; ++k) AddCell(PegRect(kEdges[k], 0, kEdges[k + 1], 30), uint16_t(k), kCell);
+  AddCells({0, 70, 120, 170, 240, 310, 380, 430, 480, 550, 620, 690, 760}, 30, kCell);
 }
 
 void CanStationRow::SetText(int column, const PEGCHAR* text) {
   if (!text || column < 1 || column > 12) return;
-  Put(column - 1, text, 9);
-  DrawCell(column - 1);
+  Show(column - 1, text, 9);
 }
 
 void CanStationRow::Refresh() {
@@ -122,9 +130,7 @@ FileListRow::FileListRow(uint16_t id) : TableRow(PegRect(0, 0, 795, 31), id, 0xA
   for (int k = 0; k < 2; ++k) m_Mark->SetPicture(k, RowBitmap(4 + k));
   AddToEnd(m_Kind, false);
   AddToEnd(m_Mark, false);
-  AddCell(PegRect(64, 0, 434, 31), 0, kCellLeft);
-  AddCell(PegRect(434, 0, 564, 31), 1, kCellLeft);
-  AddCell(PegRect(564, 0, 794, 31), 2, kCellLeft);
+  AddCells({64, 434, 564, 794}, 31, kCellLeft);
   if (IsVisible()) Draw();
 }
 
@@ -213,14 +219,10 @@ void PlcDebugLineRow::Redraw() {
 // ---- ThreadTableRow ----------------------------------------------------------------------------
 
 ThreadTableRow::ThreadTableRow(uint16_t id) : TableRow(PegRect(0, 0, 500, 31), id) {
-  static constexpr int kEdges[] = {0, 50, 200, 350, 500};
-  for (int k = 0; k < 4; ++k) AddCell(PegRect(kEdges[k], 0, kEdges[k + 1], 31), uint16_t(k), kCell);
+  AddCells({0, 50, 200, 350, 500}, 31, kCell);
 }
 
-void ThreadTableRow::Set(int column, const PEGCHAR* text) {
-  Put(column, text, 29);
-  DrawCell(column);
-}
+void ThreadTableRow::Set(int column, const PEGCHAR* text) { Show(column, text, 29); }
 
 // ---- OriginTableRow ----------------------------------------------------------------------------
 // Cells: 0 the name, 1-8 the axis letters, 9-16 the axis values.
@@ -238,15 +240,11 @@ OriginTableRow::OriginTableRow(uint16_t id) : TableRow(PegRect(0, 0, 799, 60), i
   }
 }
 
-void OriginTableRow::SetName(const PEGCHAR* text) {
-  Put(0, text, 4);
-  DrawCell(0);
-}
+void OriginTableRow::SetName(const PEGCHAR* text) { Show(0, text, 4); }
 
 void OriginTableRow::SetAxisText(int axis, const PEGCHAR* text) {
   if (axis < 0 || axis > 7) return;
-  Put(1 + axis, text, 4);
-  DrawCell(1 + axis);
+  Show(1 + axis, text, 4);
 }
 
 // The value field holds 19 characters: a value too large for "%.6lf" there is shown in the
@@ -255,8 +253,7 @@ void OriginTableRow::SetAxisValue(int axis, double value) {
   if (axis < 0 || axis > 7) return;
   std::wstring text = Format("%.6lf", value);
   if (text.size() > 19) text = Format("%.6e", value);
-  Put(9 + axis, text.c_str(), 19);
-  DrawCell(9 + axis);
+  Show(9 + axis, text.c_str(), 19);
 }
 
 double OriginTableRow::GetAxisValue(int axis) const {
@@ -267,26 +264,17 @@ double OriginTableRow::GetAxisValue(int axis) const {
 // ---- DriveParamRow -----------------------------------------------------------------------------
 
 DriveParamRow::DriveParamRow(uint16_t id) : TableRow(PegRect(0, 0, 519, 31), id) {
-  AddCell(PegRect(0, 0, 97, 31), 0, kCell);
-  AddCell(PegRect(98, 0, 422, 31), 1, kCell);
-  AddCell(PegRect(423, 0, 518, 31), 2, kCell);
+  AddCells({0, 98, 423, 519}, 31, kCell, 1);
 }
 
 void DriveParamRow::SetNumber(uint16_t number) {
   m_Number = number;
-  Put(0, Format("%04X", unsigned(number)).c_str(), 300);
-  DrawCell(0);
+  Show(0, Format("%04X", unsigned(number)).c_str(), 300);
 }
 
-void DriveParamRow::SetName(const PEGCHAR* text) {
-  Put(1, text, 49);
-  DrawCell(1);
-}
+void DriveParamRow::SetName(const PEGCHAR* text) { Show(1, text, 49); }
 
-void DriveParamRow::SetValue(int32_t value) {
-  Put(2, Format("%ld", static_cast<long>(value)).c_str(), 300);
-  DrawCell(2);
-}
+void DriveParamRow::SetValue(int32_t value) { Show(2, Format("%ld", static_cast<long>(value)).c_str(), 300); }
 
 int32_t DriveParamRow::GetValue() const {
   return static_cast<int32_t>(std::wcstol(GetStored(2).c_str(), nullptr, 10));
@@ -296,26 +284,17 @@ int32_t DriveParamRow::GetValue() const {
 
 AlarmHistoryRow::AlarmHistoryRow(uint16_t id, UCHAR background) : TableRow(PegRect(0, 0, 783, 31), id) {
   SetColor(0, background);
-  AddCell(PegRect(0, 0, 90, 31), 0, kCell);
-  AddCell(PegRect(90, 0, 180, 31), 1, kCell);
-  AddCell(PegRect(180, 0, 783, 31), 2, kCell);
+  AddCells({0, 90, 180, 783}, 31, kCell);
 }
 
-void AlarmHistoryRow::SetDate(const PEGCHAR* text) {
-  Put(0, text, 8);
-  DrawCell(0);
-}
+void AlarmHistoryRow::SetDate(const PEGCHAR* text) { Show(0, text, 8); }
 
-void AlarmHistoryRow::SetTime(const PEGCHAR* text) {
-  Put(1, text, 8);
-  DrawCell(1);
-}
+void AlarmHistoryRow::SetTime(const PEGCHAR* text) { Show(1, text, 8); }
 
 void AlarmHistoryRow::SetText(const PEGCHAR* text) {
   std::wstring value = text ? text : L"";
   if (value.size() >= 65) value = value.substr(0, 61) + L"...";
-  Put(2, value.c_str(), 300);
-  DrawCell(2);
+  Show(2, value.c_str(), 300);
 }
 
 void AlarmHistoryRow::SetKind(const PEGCHAR* text) {
@@ -326,25 +305,14 @@ void AlarmHistoryRow::SetKind(const PEGCHAR* text) {
 // ---- IoValueRow --------------------------------------------------------------------------------
 
 IoValueRow::IoValueRow(uint16_t id) : TableRow(PegRect(0, 0, 311, 31), id) {
-  AddCell(PegRect(0, 0, 50, 31), 0, kCell);
-  AddCell(PegRect(50, 0, 210, 31), 1, kCell);
-  AddCell(PegRect(210, 0, 310, 31), 2, kCell);
+  AddCells({0, 50, 210, 310}, 31, kCell);
 }
 
-void IoValueRow::SetNumberText(const PEGCHAR* text) {
-  Put(0, text, 20);
-  DrawCell(0);
-}
+void IoValueRow::SetNumberText(const PEGCHAR* text) { Show(0, text, 20); }
 
-void IoValueRow::SetNameText(const PEGCHAR* text) {
-  Put(1, text, 20);
-  DrawCell(1);
-}
+void IoValueRow::SetNameText(const PEGCHAR* text) { Show(1, text, 20); }
 
-void IoValueRow::SetState(int32_t flag) {
-  Put(2, flag == 0 ? L"OFF" : L"ON", 300);
-  DrawCell(2);
-}
+void IoValueRow::SetState(int32_t flag) { Show(2, flag == 0 ? L"OFF" : L"ON", 300); }
 
 int32_t IoValueRow::GetNameValue() const { return static_cast<int32_t>(std::wcstol(GetCellText(1), nullptr, 10)); }
 
@@ -363,10 +331,7 @@ ToolTableRow::ToolTableRow(uint16_t id) : TableRow(PegRect(0, 0, 798, 61), id) {
 }
 
 // The fields hold 300 (description) or 16 characters: a longer text is cut to its field.
-void ToolTableRow::Set(int column, const PEGCHAR* text, size_t cut) {
-  Put(column, text, cut);
-  DrawCell(column);
-}
+void ToolTableRow::Set(int column, const PEGCHAR* text, size_t cut) { Show(column, text, cut); }
 
 void ToolTableRow::ToggleSelected() {
   m_Selected = !m_Selected;
@@ -377,19 +342,12 @@ void ToolTableRow::ToggleSelected() {
 // ---- VariableRow -------------------------------------------------------------------------------
 
 VariableRow::VariableRow(uint16_t id) : TableRow(PegRect(0, 0, 798, 31), id) {
-  AddCell(PegRect(0, 0, 50, 31), 0, kCell);
-  AddCell(PegRect(50, 0, 160, 31), 1, kCell);
+  AddCells({0, 50, 160}, 31, kCell);
 }
 
-void VariableRow::SetNumberText(const PEGCHAR* text) {
-  Put(0, text, 16);
-  DrawCell(0);
-}
+void VariableRow::SetNumberText(const PEGCHAR* text) { Show(0, text, 16); }
 
-void VariableRow::SetValueText(const PEGCHAR* text) {
-  Put(1, text, 16);
-  DrawCell(1);
-}
+void VariableRow::SetValueText(const PEGCHAR* text) { Show(1, text, 16); }
 
 // ---- ParamListRow ------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ class TableRow : public PegPrompt {
   // Cuts the text to `cut` characters, stores it for the column and hands it to the cell.
   void Put(int column, const PEGCHAR* text, size_t cut);
   void DrawCell(int column);
+  // Put and DrawCell of one column.
+  void Show(int column, const PEGCHAR* text, size_t cut);
+  // Cells 0.. side by side from each edge to the next (`gap` pixels short of it), from the top
+  // to `bottom`, in one style.
+  void AddCells(std::initializer_list<int> edges, int bottom, uint16_t style, int gap = 0);
 
   std::vector<PegPrompt*> m_Cells;
   std::vector<std::wstring> m_Stored;
