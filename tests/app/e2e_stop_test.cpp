@@ -70,6 +70,9 @@ class Stop : public ::testing::Test {
     kill(getpid(), SIGINT);
     const bool ended = RunningMachine::WaitFor([] { return e2e::Machine().MainEnded(); }, 5.0);
     const auto end = std::chrono::steady_clock::now();
+    // As main's frame does once the controller returns: the time limit is the stop's, not the
+    // checks' that follow (under load they outlast it and the limit would end the program).
+    if (ended) app::EndStopSignals();
     krn::SetConsoleSink(nullptr, nullptr);
     return ended ? std::chrono::duration<double, std::milli>(end - start).count() : -1.0;
   }
