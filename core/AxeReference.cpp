@@ -17,6 +17,14 @@
 
 namespace {
 
+enum ReferenceState : int32_t {
+  kSearching = 1,
+  kNoMark = 2,
+  kAnomaly = 3,
+  kDone = 4,
+  kCaptured = 5,
+};
+
 std::atomic_ref<int32_t> Shared(int32_t& word) { return std::atomic_ref<int32_t>(word); }
 
 int32_t StateOf(AxisReferenceRecord& ref) {

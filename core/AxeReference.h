@@ -7,17 +7,6 @@
 
 class CNC;
 
-// The reference record's state, as the homing sequences, the capture and the thread hand it on.
-enum ReferenceState : int32_t {
-  kNone = 0,
-  kSearching = 1,
-  kNoMark = 2,
-  kAnomaly = 3,
-  kDone = 4,
-  kCaptured = 5,
-  kStarting = 6,
-};
-
 // Entries of the "AxeReference" and "AllAxeReference" threads; the argument is the CNC object.
 unsigned AxeReferenceThreadEntry(void* cnc);
 unsigned AllAxeReferenceThreadEntry(void* cnc);

@@ -16,6 +16,15 @@ using namespace homing;
 
 namespace {
 
+enum ReferenceState : int32_t {
+  kNone = 0,
+  kSearching = 1,
+  kNoMark = 2,
+  kAnomaly = 3,
+  kDone = 4,
+  kStarting = 6,
+};
+
 // Handle of the "AxeReference" thread (0 = none) and the pass of a distance-coded search
 // (0 plain search, 1-3 the passes).
 std::atomic<uint32_t> g_SearchThread{0};
