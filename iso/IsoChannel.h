@@ -755,6 +755,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Clamp (M53) and unclamp (M52) sequences; during a block search only recorded.
   int32_t ExecuteG62();
   int32_t ExecuteG66();
+  int32_t ExecuteClampWord(int32_t slot, int32_t code, int32_t mFunction, bool loadPlane);
   int32_t ActivateHeadKinematics();
   int32_t ActivateTableKinematics();
   int32_t ActivateHeadTcp();
