@@ -69,6 +69,9 @@ constexpr double kSkipSeconds = 300.0;
 double g_enginePerimeter = 0.0;
 // The message of an engine run that failed (its area is then -1), else empty.
 std::string g_engineError;
+// The engine's operation, and whether its result points are printed (the "points" run).
+int32_t g_operation = OP_AND;
+bool g_printPoints = false;
 
 double OnGrid(double v) { return std::round(v * 1000) / 1000; }
 
@@ -120,7 +123,7 @@ double EngineIntersection(const Ring& a, const Ring& b) {
   }
   g_enginePerimeter = 0.0;
   try {
-    engine.Do_Operation(OP_AND);
+    engine.Do_Operation(g_operation);
   } catch (const Bool_Engine_Error& error) {
     g_engineError = error.GetErrorMessage();
     return -1.0;
@@ -133,6 +136,9 @@ double EngineIntersection(const Ring& a, const Ring& b) {
     bool first = true;
     while (engine.PolygonHasMorePoints()) {
       double x = engine.GetPolygonXPoint(), y = engine.GetPolygonYPoint();
+      if (g_printPoints)
+        std::printf("%s%lld %lld %d\n", first ? "chain\n" : "", std::llround(x * 1000),
+                    std::llround(y * 1000), engine.GetPolygonPointTag());
       if (first) {
         x0 = x;
         y0 = y;
@@ -293,6 +299,25 @@ int MeasurePeak(const std::string& library, const std::string& kind, int n) {
   return 0;
 }
 
+// The "points" run: every point of the engine's result on the case, chain after chain, one a
+// line in grid units, so that two builds' results can be compared point by point.
+int PrintPoints(const std::string& kind, int n, const char* operation) {
+  bool stars = kind == "stars";
+  Ring a = stars ? StarRing(n, 1) : SelfCrossingRing(n, 1);
+  Ring b = stars ? StarRing(n, 2) : SelfCrossingRing(n, 2);
+  const std::map<std::string, int32_t> operations = {
+      {"and", OP_AND}, {"or", OP_OR}, {"exor", OP_EXOR}, {"a-b", OP_A_SUB_B}, {"b-a", OP_B_SUB_A}};
+  auto found = operations.find(operation);
+  if (found == operations.end()) return 2;
+  g_operation = found->second;
+  g_printPoints = true;
+  EngineIntersection(a, b);
+  g_printPoints = false;
+  g_operation = OP_AND;
+  if (!g_engineError.empty()) std::printf("failed: %s\n", g_engineError.c_str());
+  return 0;
+}
+
 // Whether a case that has run `runs` times in `total` seconds runs once more.
 bool RunsAgain(int runs, double total) {
   return runs < 20 && (runs == 0 || total < 0.5 || (runs < 3 && total < 5.0));
@@ -342,10 +367,13 @@ void TimeInTurn(const std::function<double()>& first, double& firstResult, doubl
 }  // namespace
 
 // Arguments, all optional: the kinds to run ("stars", "self") and the sizes, e.g. `self 4000`;
-// "noboost" leaves Boost.Geometry out.
+// "noboost" leaves Boost.Geometry out. `points self 1000 and` prints the engine's result points
+// of one case and operation (and, or, exor, a-b, b-a) instead.
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "peak")
     return MeasurePeak(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 5 && std::string(argv[1]) == "points")
+    return PrintPoints(argv[2], std::atoi(argv[3]), argv[4]);
   std::vector<std::string> kinds;
   std::vector<int> sizes;
   bool withBoost = true;

@@ -1,5 +1,6 @@
 #include "geometry/boolean/BoolArena.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -64,6 +65,11 @@ char* BoolArena::MapLarge() {
   munmap(reinterpret_cast<void*>(aligned + kLargeBlock), at + kLargeBlock - aligned);
   madvise(reinterpret_cast<void*>(aligned), kLargeBlock, MADV_HUGEPAGE);
   return reinterpret_cast<char*>(aligned);
+}
+
+void BoolArena::GiveBackHeap(std::size_t elements) noexcept {
+  constexpr std::size_t kFrom = std::size_t{1} << 16;
+  if (elements >= kFrom) malloc_trim(0);
 }
 
 void* BoolArena::Allocate(std::size_t size) {

@@ -20,6 +20,11 @@ class BoolArena {
   static void* Allocate(std::size_t size);
   static void Release(void* p, std::size_t size) noexcept;
 
+  // The heap's free pages go back to the system after the large arrays of a pass over this many
+  // elements have gone: arrays made after them seldom fit the holes they leave, and the graph's
+  // elements come from blocks of their own. A small pass leaves the heap alone.
+  static void GiveBackHeap(std::size_t elements) noexcept;
+
   // Makes an arena the one that serves this thread for its lifetime.
   class Scope {
    public:

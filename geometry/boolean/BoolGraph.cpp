@@ -81,7 +81,7 @@ int BoolGraph::GraphNumberOrder(BoolLink* a, BoolLink* b) {
 // The orders that reduce to a key per link are sorted on their keys (the same stable order).
 void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
                           std::vector<DL_Node<BoolLink*>*>* sorted, void (*touch)(BoolLink*)) {
-  ForgetReadPoints();
+  ForgetClean();
   using Key = std::pair<int64_t, int64_t>;
   DL_Iter<BoolLink*> it(m_links);
   // The nodes the keys read are scattered through memory.
@@ -117,6 +117,8 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
   } else {
     it.mergesort(order);
   }
+  // The sort's keys are gone: the arrays made next (the walks) would not fit their holes.
+  BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
 }
 
 // ---- Small operations ----
@@ -124,12 +126,12 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
 BoolLink* BoolGraph::GetFirstLink() { return m_links->headitem(); }
 
 void BoolGraph::AddLink(BoolLink* link) {
-  ForgetReadPoints();
+  ForgetClean();
   m_links->insend(link);
 }
 
 void BoolGraph::AddLink(Node* begin, Node* end, int32_t tag) {
-  ForgetReadPoints();
+  ForgetClean();
   m_links->insend(new BoolLink(0, tag, begin, end, m_engine));
 }
 
@@ -154,14 +156,14 @@ void BoolGraph::Set_Operation_Flags() {
 }
 
 void BoolGraph::TakeOver(BoolGraph* other) {
-  ForgetReadPoints();
-  other->ForgetReadPoints();
+  ForgetClean();
+  other->ForgetClean();
   DL_Iter<BoolLink*> it(m_links);
   it.takeover(other->m_links);
 }
 
 void BoolGraph::Reverse() {
-  ForgetReadPoints();
+  ForgetClean();
   for (BoolLink* link : *m_links) {
     Node* begin = link->GetBeginNode();
     link->SetBeginNode(link->GetEndNode());
@@ -170,7 +172,7 @@ void BoolGraph::Reverse() {
 }
 
 void BoolGraph::MakeOneDirectional() {
-  ForgetReadPoints();
+  ForgetClean();
   if (m_links->empty()) return;
   BoolLink* first = m_links->headitem();
   BoolLink* link = first;
@@ -215,7 +217,7 @@ bool BoolGraph::Small(int64_t size) {
 }
 
 bool BoolGraph::RemoveNullLinks() {
-  ForgetReadPoints();
+  ForgetClean();
   bool removed = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
@@ -267,8 +269,12 @@ bool BoolGraph::PrepareInOneSweep(BOOL_OP keepFor) {
   m_engine->ReportState("Set group A/B Flags");
   int64_t t0 = BoolProgressTimeMs(m_engine->GetProgressHooks());
   uint32_t step = 0;
-  BoolSweep sweep(m_engine, m_links, keepFor);
-  found |= sweep.Run([&] { ScanProgress(t0, step); });
+  {
+    BoolSweep sweep(m_engine, m_links, keepFor);
+    found |= sweep.Run([&] { ScanProgress(t0, step); });
+  }
+  // The sweep's spots and pieces are gone: their room goes back before the walks need theirs.
+  BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
   m_cleanFor = keepFor;
   m_engine->ReportState("Set operation Flags");
   m_engine->ReportState("Remove doubles");

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "geometry/boolean/BoolTypes.h"
@@ -17,35 +15,6 @@ class BoolGraphList;
 class BoolLine;
 class BoolLink;
 class Node;
-
-// A point of a result chain: its node and the tag of the link that leaves it.
-struct BoolReadPoint {
-  int64_t x;
-  int64_t y;
-  int32_t tag;
-};
-
-// A result's points in read order: the run of the walk that made its chain, in the points of
-// every walk of the operation (shared by its results, not copied for each), turned to start at
-// the result's first link.
-class BoolReadPoints {
- public:
-  BoolReadPoints() = default;
-  BoolReadPoints(std::shared_ptr<const std::vector<BoolReadPoint>> walks, size_t from,
-                 size_t count, size_t start)
-      : m_walks(std::move(walks)), m_from(from), m_count(count), m_start(start) {}
-  size_t size() const { return m_count; }
-  bool empty() const { return m_count == 0; }
-  const BoolReadPoint& operator[](size_t j) const {
-    size_t at = m_start + j;
-    if (at >= m_count) at -= m_count;
-    return (*m_walks)[m_from + at];
-  }
-
- private:
-  std::shared_ptr<const std::vector<BoolReadPoint>> m_walks;
-  size_t m_from = 0, m_count = 0, m_start = 0;
-};
 
 class BoolGraph {
  public:
@@ -85,9 +54,7 @@ class BoolGraph {
   bool Prepare(int32_t runs, BOOL_OP keepFor = BOOL_NON);
 
   // ---- Boolean operation and extraction ----
-  // readBack: the results are what the engine's caller reads next, each with its points in the
-  // order a read from its first link meets them.
-  void Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack = false);
+  void Boolean(BOOL_OP operation, BoolGraphList* result);
   // Drops the links that bound no result of the operation and clears the walk marks of the rest.
   void DeleteNonCond(BOOL_OP operation);
   void HandleNonCond(BOOL_OP operation);
@@ -96,7 +63,7 @@ class BoolGraph {
   void Collectgraph(Node* start, BOOL_OP operation, bool detectHoles, int32_t graphnumber,
                     bool& foundHoles);
   void CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnumber, bool& foundHoles);
-  void Split(BoolGraphList* result, bool readBack = false);
+  void Split(BoolGraphList* result);
   bool MakeClockWise();
 
   // ---- Correction, rings and arcs ----
@@ -112,16 +79,8 @@ class BoolGraph {
   bool Simplify(int64_t margin);
   bool Smoothen(int64_t margin);
 
-  // ---- Reading a result back ----
-  // The points in the order a walk from the first link's begin node meets them, when the walk
-  // that made the chain left them so; else null, and the chain is walked.
-  const BoolReadPoints* GetReadPoints() const;
-  // Any change of the links makes the points unknown.
-  void ForgetReadPoints() {
-    m_readFirst = nullptr;
-    m_readPoints = BoolReadPoints();
-    m_cleanFor = BOOL_NON;
-  }
+  // Any change of the links forgets that they are clean for an operation (see m_cleanFor).
+  void ForgetClean() { m_cleanFor = BOOL_NON; }
 
   // Link orders for DL_Iter::mergesort.
   static int BeginNodeOrder(BoolLink* a, BoolLink* b);
@@ -156,36 +115,14 @@ class BoolGraph {
   bool SmoothenByLength(int64_t margin);
   void DeleteLink(BoolLink* link);
 
-  // What the walk of one chain has found so far: whether it is a read (see ChainWalked), and
-  // whether one of its links begins and ends at one node.
-  struct ChainRead {
-    bool known;
-    bool loop;
-  };
-  ChainRead StartWalk(BoolLink* first);
-  void Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node);
-  void ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first);
   // The walk of one chain from its first link to its begin node: pick(node, current) gives the
   // link after current at node (none: the chain must be closed there), each link walked is
   // taken, marked, numbered and split off where it must be, then seen by step(next).
   template <class Pick, class Step>
   void WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick, Step step);
-  void ReadOrder(const BoolGraph& walked,
-                 const std::shared_ptr<const std::vector<BoolReadPoint>>& points, size_t from,
-                 size_t to);
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
-  // The links of the last extraction's walks in walk order, chain after chain (chain k from
-  // m_walkStart[k - 1]).
-  std::vector<BoolLink*> m_walk;
-  std::vector<uint32_t> m_walkStart;
-  // Each chain's points in walk order beside its links, when its walk is a read (m_walkKnown).
-  std::vector<BoolReadPoint> m_walkPoints;
-  std::vector<bool> m_walkKnown;
-  // Of a result: its points in read order from its first link, empty when not known.
-  BoolLink* m_readFirst = nullptr;
-  BoolReadPoints m_readPoints;
   // The operation whose result every link bounds, none marked or visited, as DeleteNonCond
   // leaves a graph: so the one-sweep preparation for it leaves this one. Any change forgets it.
   BOOL_OP m_cleanFor = BOOL_NON;

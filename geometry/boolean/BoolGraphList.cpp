@@ -72,7 +72,7 @@ void BoolGraphList::Boolean(BOOL_OP operation, int32_t runs) {
       if (total->GetNumberOfLinks() > 0) {
         m_engine->ReportState("prepare");
         total->Prepare(run, operation);
-        total->Boolean(operation, this, true);
+        total->Boolean(operation, this);
       }
       run = runs + 1;
     } catch (const Bool_Engine_Error& error) {

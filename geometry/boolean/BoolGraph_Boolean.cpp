@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "geometry/boolean/BoolGraph.h"
@@ -11,7 +12,7 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
-void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack) {
+void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
   DeleteNonCond(operation);
@@ -25,6 +26,7 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack)
     Merge_NodeToNode(0);
     bool made = false;
     ScanGraph(LINKHOLES, made, true);
+    BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
     if (made) DeleteZeroLines(1);
     // The merge above joined the nodes that the first walks split, so the chains are walked
     // again even when no hole could be linked (a hole touching its outline at its top node).
@@ -32,13 +34,13 @@ void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result, bool readBack)
     DeleteNonCond(operation);
     ExtractSimples(operation, false, foundHoles);
   }
-  Split(result, readBack);
+  Split(result);
 }
 
 // The walk marks of the links kept are cleared in the same pass.
 void BoolGraph::DeleteNonCond(BOOL_OP operation) {
   bool clean = operation != BOOL_NON && operation == m_cleanFor;
-  ForgetReadPoints();
+  ForgetClean();
   if (clean) return;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
@@ -65,7 +67,7 @@ void BoolGraph::HandleNonCond(BOOL_OP operation) {
 }
 
 bool BoolGraph::DeleteZeroLines(int64_t margin) {
-  ForgetReadPoints();
+  ForgetClean();
   bool deleted = false;
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
@@ -87,19 +89,8 @@ bool BoolGraph::DeleteZeroLines(int64_t margin) {
 
 // Chains are numbered from the highest outline downward.
 void BoolGraph::ExtractSimples(BOOL_OP operation, bool detectHoles, bool& foundHoles) {
-  m_walk.clear();
-  m_walkStart.clear();
-  m_walkKnown.clear();
-  m_walkPoints.clear();
   if (m_links->empty()) return;
-  // Every link is walked once: the walks' arrays take their size at once, without the spare
-  // room of growing, and after the sort, in the room its keys leave.
-  const size_t links = static_cast<size_t>(m_links->count());
-  if (m_walk.capacity() < links) std::vector<BoolLink*>().swap(m_walk);
-  if (m_walkPoints.capacity() < links) std::vector<BoolReadPoint>().swap(m_walkPoints);
   SortLinks(TopLinkOrder);
-  m_walk.reserve(links);
-  m_walkPoints.reserve(links);
   DL_Iter<BoolLink*> it(m_links);
   it.tohead();
   int32_t number = 1;
@@ -169,7 +160,6 @@ void BoolGraph::CheckChainClosed(Node* end, Node* begin, const char* text, const
 template <class Pick, class Step>
 void BoolGraph::WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pick pick,
                           Step step) {
-  ChainRead walk = StartWalk(first);
   BoolLink* current = first;
   for (;;) {
     Node* node = current->GetEndNode();
@@ -179,17 +169,15 @@ void BoolGraph::WalkChain(BoolLink* first, Node* begin, int32_t graphnumber, Pic
       if (node == first->GetBeginNode()) SplitWalkNode(node, current, first);
       break;
     }
-    m_walk.push_back(next);
     next->Redirect(node);
     next->SetBeenHere();
-    Walked(walk, current, next, SplitWalkNode(node, current, next));
+    SplitWalkNode(node, current, next);
     next->SetGraphNum(graphnumber);
     step(next);
     current = next;
   }
   CheckChainClosed(current->GetEndNode(), begin, "in collect graph endpoint != beginpoint",
                    "Error");
-  ChainWalked(walk, current, first);
 }
 
 void BoolGraph::Collectgraph(Node* start, BOOL_OP operation, bool detectHoles,
@@ -240,146 +228,47 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
       [&](BoolLink* next) { hole = next->GetHole() || next->IsHoleLink(); });
 }
 
-namespace {
-
-// Places of the numbered links (number 1 and above) by number, in list order within one number.
-// The walks number the chains 1, 2, ... in the order they find them, so the numbers are counted
-// into place; numbers far beyond the link count are sorted instead.
-std::vector<uint32_t> ByChainNumber(const std::vector<int32_t>& numbers, int32_t highest) {
-  std::vector<uint32_t> order;
-  if (static_cast<size_t>(highest) > 4 * numbers.size() + 16) {
-    for (uint32_t i = 0; i < numbers.size(); i++)
-      if (numbers[i] >= 1) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&numbers](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
-    return order;
-  }
-  std::vector<uint32_t> start(static_cast<size_t>(highest) + 2, 0);
-  for (int32_t number : numbers)
-    if (number >= 1) start[static_cast<size_t>(number) + 1]++;
-  for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
-  order.resize(start.back());
-  for (uint32_t i = 0; i < numbers.size(); i++)
-    if (numbers[i] >= 1) order[start[static_cast<size_t>(numbers[i])]++] = i;
-  return order;
-}
-
-}  // namespace
-
-// Each chain becomes a graph of its own, in the order of the chain numbers; a link of no chain
-// (number below 1) is dropped.
-void BoolGraph::Split(BoolGraphList* result, bool readBack) {
-  std::vector<BoolLink*> links;
-  std::vector<int32_t> numbers;
-  links.reserve(static_cast<size_t>(m_links->count()));
-  numbers.reserve(links.capacity());
+// Each chain becomes a graph of its own, in the order of the chain numbers, its links in list
+// order; a link of no chain (number below 1) is dropped first. The links move from the list to
+// their graphs one by one, so no array of them is made beside the graph at its largest.
+void BoolGraph::Split(BoolGraphList* result) {
   int32_t highest = 0;
-  for (BoolLink* link : *m_links) {
-    links.push_back(link);
-    numbers.push_back(link->GetGraphNum());
-    highest = std::max(highest, numbers.back());
-  }
-  m_links->remove_all(false);
-  std::vector<uint32_t> order = ByChainNumber(numbers, highest);
-  for (uint32_t i = 0; i < links.size(); i++)
-    if (numbers[i] < 1) delete links[i];
-  BoolGraph* target = nullptr;
-  // The walks numbered the chains 1, 2, ... in turn: chain k is walk k - 1.
-  bool walked = readBack && static_cast<size_t>(highest) == m_walkStart.size();
-  bool pointed = walked && m_walkPoints.size() == m_walk.size();
-  std::shared_ptr<const std::vector<BoolReadPoint>> points;
-  if (pointed)
-    points = std::make_shared<const std::vector<BoolReadPoint>>(std::move(m_walkPoints));
-  auto readOrder = [&](int32_t number) {
-    if (!pointed || target == nullptr) return;
-    auto k = static_cast<size_t>(number - 1);
-    size_t from = m_walkStart[k];
-    size_t to = k + 1 < m_walkStart.size() ? m_walkStart[k + 1] : m_walk.size();
-    if (m_walkKnown[k]) target->ReadOrder(*this, points, from, to);
-  };
-  for (size_t k = 0; k < order.size(); k++) {
-    uint32_t i = order[k];
-    if (target == nullptr || numbers[i] != numbers[order[k - 1]]) {
-      if (target != nullptr) readOrder(numbers[order[k - 1]]);
-      target = new BoolGraph(m_engine);
-      result->insend(target);
-    }
-    target->AddLink(links[i]);
-  }
-  if (!order.empty()) readOrder(numbers[order.back()]);
-  m_walk.clear();
-  m_walkStart.clear();
-  m_walkKnown.clear();
-  m_walkPoints.clear();
-}
-
-// A read starts at the first link's begin node and goes from each node to the other link there.
-// A chain just walked is that read, from whichever of its links the read starts, when each node
-// on it holds just the link before it and the one after it: no later walk changes such a node.
-// Each step is judged, and its point taken, as the walk makes it, while its links and node are
-// in the cache; no later step of the walk changes them, unless a link begins and ends at one
-// node: such a chain is judged once more as a whole.
-BoolGraph::ChainRead BoolGraph::StartWalk(BoolLink* first) {
-  m_walkStart.push_back(static_cast<uint32_t>(m_walk.size()));
-  m_walk.push_back(first);
-  Node* begin = first->GetBeginNode();
-  m_walkPoints.push_back({begin->GetX(), begin->GetY(), first->GetTag()});
-  return ChainRead{true, begin == first->GetEndNode()};
-}
-
-namespace {
-
-// Whether the walk goes from link to next at node, which holds just the two.
-bool ReadStep(BoolLink* link, BoolLink* next, Node* node) {
-  return link->GetEndNode() == node && next->GetBeginNode() == node &&
-         node->GetNumberOfLinks() == 2 && node->GetOtherLink(link) == next;
-}
-
-}  // namespace
-
-void BoolGraph::Walked(ChainRead& walk, BoolLink* current, BoolLink* next, Node* node) {
-  walk.known = walk.known && ReadStep(current, next, node);
-  walk.loop = walk.loop || next->GetBeginNode() == next->GetEndNode();
-  m_walkPoints.push_back({node->GetX(), node->GetY(), next->GetTag()});
-}
-
-void BoolGraph::ChainWalked(const ChainRead& walk, BoolLink* last, BoolLink* first) {
-  size_t from = m_walkStart.back();
-  size_t n = m_walk.size() - from;
-  bool known = walk.known && ReadStep(last, first, last->GetEndNode());
-  if (walk.loop) {
-    known = true;
-    for (size_t j = 0; j < n && known; j++) {
-      BoolLink* link = m_walk[from + j];
-      known = ReadStep(link, m_walk[from + (j + 1) % n], link->GetEndNode());
+  size_t count = 0;
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    while (!it.hitroot()) {
+      BoolLink* link = it.item();
+      if (link->GetGraphNum() < 1) {
+        delete link;
+        it.remove();
+        continue;
+      }
+      highest = std::max(highest, link->GetGraphNum());
+      count++;
+      it++;
     }
   }
-  m_walkKnown.push_back(known);
-  if (!known)
-    std::fill(m_walkPoints.begin() + static_cast<std::ptrdiff_t>(from), m_walkPoints.end(),
-              BoolReadPoint{0, 0, 0});
-}
-
-// The walk's points from walk[from] up to walk[to], turned to start at this graph's first link.
-void BoolGraph::ReadOrder(const BoolGraph& walked,
-                          const std::shared_ptr<const std::vector<BoolReadPoint>>& points,
-                          size_t from, size_t to) {
-  ForgetReadPoints();
-  size_t n = to - from;
-  if (n == 0 || n != static_cast<size_t>(m_links->count())) return;
-  BoolLink* first = m_links->headitem();
-  size_t start = 0;
-  while (start < n && walked.m_walk[from + start] != first) start++;
-  if (start == n) return;
-  m_readPoints = BoolReadPoints(points, from, n, start);
-  m_readFirst = first;
-}
-
-const BoolReadPoints* BoolGraph::GetReadPoints() const {
-  if (m_readPoints.empty() || m_readPoints.size() != static_cast<size_t>(m_links->count()) ||
-      m_readFirst != m_links->headitem())
-    return nullptr;
-  return &m_readPoints;
+  // The graphs by chain number: numbered in turn they are found by place, numbers far beyond the
+  // link count by search.
+  const bool dense = static_cast<size_t>(highest) <= 4 * count + 16;
+  std::vector<BoolGraph*> byPlace(dense ? static_cast<size_t>(highest) + 1 : 0, nullptr);
+  std::map<int32_t, BoolGraph*> bySearch;
+  {
+    DL_Iter<BoolLink*> it(m_links);
+    it.tohead();
+    while (!it.hitroot()) {
+      BoolLink* link = it.item();
+      it.remove();
+      BoolGraph*& target = dense ? byPlace[static_cast<size_t>(link->GetGraphNum())]
+                                 : bySearch[link->GetGraphNum()];
+      if (target == nullptr) target = new BoolGraph(m_engine);
+      target->AddLink(link);
+    }
+  }
+  for (BoolGraph* target : byPlace)
+    if (target != nullptr) result->insend(target);
+  for (const auto& [number, target] : bySearch) result->insend(target);
 }
 
 bool BoolGraph::MakeClockWise() {

@@ -10,7 +10,7 @@
 #include "geometry/boolean/Node.h"
 
 bool BoolGraph::Simplify(int64_t margin) {
-  ForgetReadPoints();
+  ForgetClean();
   ResetBinMark();
   if (m_links->empty()) return false;
   GroupType group = m_links->headitem()->Group();
@@ -209,7 +209,7 @@ bool SmoothenLink(Bool_Engine* engine, BoolLink* link, int64_t margin, SmoothScr
 }  // namespace
 
 bool BoolGraph::Smoothen(int64_t margin) {
-  ForgetReadPoints();
+  ForgetClean();
   if (m_links->count() < 4) return false;
   bool changed = SmoothenAlongChain();
   if (m_links->count() >= 3) changed |= SmoothenByLength(margin);
@@ -217,7 +217,7 @@ bool BoolGraph::Smoothen(int64_t margin) {
 }
 
 void BoolGraph::DeleteLink(BoolLink* link) {
-  ForgetReadPoints();
+  ForgetClean();
   DL_Iter<BoolLink*> it(m_links);
   if (it.toitem(link)) it.remove();
   delete link;

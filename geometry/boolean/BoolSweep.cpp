@@ -1,11 +1,11 @@
 #include "geometry/boolean/BoolSweep.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
@@ -100,20 +100,22 @@ struct Rec {
   Edge& E() const { return *first; }
 };
 
-// A node of the sweep: a vertex of the graph or a crossing.
+// A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
+// holds a million spots.
 struct Spot {
   int64_t x = 0;
   int64_t y = 0;
-  uint64_t seq = 0;
+  uint32_t seq = 0;  // order of making
   uint32_t keeper = kNone;
-  uint32_t refs = 0;
+  uint32_t refs : 30 = 0;
+  uint32_t decided : 1 = 0;
+  uint32_t absorbed : 1 = 0;  // a kept spot that other spots merged into
   // The links through it (for a kept spot also those of the spots merged into it): two here,
   // more in a list of their own.
   uint32_t edge[2] = {kNone, kNone};
   uint32_t more = kNone;
-  bool decided = false;
-  bool absorbed = false;  // a kept spot that other spots merged into
 };
+static_assert(sizeof(Spot) == 40);
 
 // A finished piece, waiting until the merges at its ends are judged, then kept or dropped.
 // The flags in bits: a large sweep holds a million pieces.
@@ -133,14 +135,6 @@ struct Piece {
   State state : 2 = kPending;
 };
 static_assert(sizeof(Piece) == 32);
-
-// The heap's free pages go back to the system after the large arrays of a sweep of this many
-// pieces have gone: arrays made after them seldom fit the holes they leave, and the graph's
-// elements come from blocks of their own. A small sweep leaves the heap alone.
-void GiveBackHeap(size_t pieces) {
-  constexpr size_t kFrom = size_t{1} << 16;
-  if (pieces >= kFrom) malloc_trim(0);
-}
 
 // Elements by number in blocks that never move; numbers are used again. Past its first few
 // blocks a pool cuts its blocks from mappings of its own, which go back to the system when it is
@@ -373,12 +367,28 @@ class BoolSweep::Sweep {
   void CombineGroup(const std::vector<uint32_t>& group);
   // A link to make, as the graph is built once the spots and pieces have gone: its nodes (places
   // in the kept spots' order), its link and its side flags.
+  static constexpr uint32_t kEdgeBits = 27;
   struct LinkToMake {
     uint32_t begin, end;
-    uint32_t edge;
-    uint8_t bits;  // LA LB RA RB
-    bool increasing;
+    uint32_t edge : kEdgeBits;
+    uint32_t bits : 4;  // LA LB RA RB
+    uint32_t increasing : 1;
   };
+  // A place of the plan holds its link once the link is made (its address in the plan's bytes:
+  // a place of 12 bytes).
+  union PlannedLink {
+    LinkToMake plan;
+    unsigned char link[sizeof(BoolLink*)];
+  };
+  static BoolLink* LinkOf(const PlannedLink& planned) {
+    BoolLink* link;
+    std::memcpy(&link, planned.link, sizeof link);
+    return link;
+  }
+  static void SetLink(PlannedLink& planned, BoolLink* link) {
+    std::memcpy(planned.link, &link, sizeof link);
+  }
+  static_assert(sizeof(PlannedLink) == 12);
   BoolLink* MakeLink(const LinkToMake& made, Node* begin, Node* end);
   void ReleaseState();
   bool Agrees(uint32_t keeper, std::span<const uint32_t> list, const std::vector<bool>& gone) const;
@@ -436,7 +446,7 @@ class BoolSweep::Sweep {
   Pool<Spot> m_spots;
   std::vector<std::vector<uint32_t>> m_moreEdges;
   std::vector<uint32_t> m_freeMore;
-  uint64_t m_spotSerial = 0;
+  uint32_t m_spotSerial = 0;
 
   std::deque<Rec> m_recPool;
   std::vector<Rec*> m_freeRecs;
@@ -674,6 +684,9 @@ void BoolSweep::Sweep::Setup() {
   it.sortbykey([](BoolLink* l) {
     return std::pair<int64_t, int64_t>(l->GetBeginNode()->GetX(), -l->GetBeginNode()->GetY());
   });
+  // A link's number fits a place of the plan.
+  if (static_cast<uint64_t>(m_links->count()) >= (uint64_t{1} << kEdgeBits))
+    throw Bool_Engine_Error("too many links", "Error", 9, 0);
   m_edges.reserve(static_cast<size_t>(m_links->count()));
   int32_t index = 0;
   for (BoolLink* link : *m_links) {
@@ -959,18 +972,23 @@ void BoolSweep::Sweep::HeapRemove(Rec* rec) {
   HeapMove(i);
 }
 
-// Moves the entry at i up or down to its place.
+// Moves the entry at i up or down to its place. Each entry has four below it: a move takes half
+// the steps of a binary heap, and the four sit side by side. The keys are unique, so the order
+// of the changes is the same whatever the heap's shape.
 void BoolSweep::Sweep::HeapMove(size_t i) {
+  constexpr size_t kWays = 4;
   Change moving = m_heap[i];
-  while (i > 0 && Sooner(moving, m_heap[(i - 1) / 2])) {
-    m_heap[i] = m_heap[(i - 1) / 2];
+  while (i > 0 && Sooner(moving, m_heap[(i - 1) / kWays])) {
+    m_heap[i] = m_heap[(i - 1) / kWays];
     m_heap[i].rec->heapPos = static_cast<int>(i);
-    i = (i - 1) / 2;
+    i = (i - 1) / kWays;
   }
   for (;;) {
-    size_t c = 2 * i + 1;
+    size_t c = kWays * i + 1;
     if (c >= m_heap.size()) break;
-    if (c + 1 < m_heap.size() && Sooner(m_heap[c + 1], m_heap[c])) c++;
+    const size_t last = std::min(c + kWays, m_heap.size());
+    for (size_t k = c + 1; k < last; k++)
+      if (Sooner(m_heap[k], m_heap[c])) c = k;
     if (!Sooner(m_heap[c], moving)) break;
     m_heap[i] = m_heap[c];
     m_heap[i].rec->heapPos = static_cast<int>(i);
@@ -1316,6 +1334,9 @@ uint32_t BoolSweep::Sweep::NewSpot(int64_t x, int64_t y, Node* vertex) {
   s = Spot{};
   s.x = x;
   s.y = y;
+  // The order of making breaks ties of place: a sweep that would make more spots than it can
+  // tell apart fails rather than give a wrong graph.
+  if (m_spotSerial == UINT32_MAX) throw Bool_Engine_Error("too many crossings", "Error", 9, 0);
   s.seq = m_spotSerial++;
   if (vertex != nullptr && id >= m_vertexOf.size()) m_vertexOf.resize(id + 1);
   if (id < m_vertexOf.size()) m_vertexOf[id] = {vertex};
@@ -1718,7 +1739,13 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to})
       at[fill[m_spots[spot].keeper]++] = {spot, id};
   }
+  std::vector<uint32_t>().swap(fill);
+  // The arrays that stay take their size at once, without the spare room of growing.
+  size_t nodes = 0;
+  for (size_t k = 0; k + 1 < start.size(); k++) nodes += start[k] != start[k + 1] ? 1 : 0;
+  keepers.reserve(nodes);
   NodePieces lists;
+  lists.start.reserve(nodes + 1);
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
   // The pieces and spots of the next few kept spots are fetched while one is ordered.
@@ -1924,12 +1951,22 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const
     int64_t reach;
     uint32_t id;
   };
-  std::vector<std::vector<Along>> byEdge(m_edges.size());
-  for (uint32_t id : m_kept) {
-    if (gone[id] || !asked[m_pieces[id].edge]) continue;
-    std::vector<Along>& list = byEdge[m_pieces[id].edge];
-    int64_t rx = span(id).rx;
-    list.push_back({list.empty() ? rx : std::max(list.back().reach, rx), id});
+  // One array of them all, each link's run after the one before (counted into place: a large
+  // sweep's pieces would otherwise take a growing array per link).
+  std::vector<uint32_t> edgeStart(m_edges.size() + 1, 0);
+  for (uint32_t id : m_kept)
+    if (!gone[id] && asked[m_pieces[id].edge]) edgeStart[m_pieces[id].edge + 1]++;
+  for (size_t e = 1; e < edgeStart.size(); e++) edgeStart[e] += edgeStart[e - 1];
+  std::vector<Along> byEdge(edgeStart.back());
+  {
+    std::vector<uint32_t> fill(edgeStart.begin(), edgeStart.end() - 1);
+    for (uint32_t id : m_kept) {
+      if (gone[id] || !asked[m_pieces[id].edge]) continue;
+      const uint32_t e = m_pieces[id].edge;
+      const uint32_t at = fill[e]++;
+      int64_t rx = span(id).rx;
+      byEdge[at] = {at == edgeStart[e] ? rx : std::max(byEdge[at - 1].reach, rx), id};
+    }
   }
   for (size_t i = 0; i < m_kept.size(); i++) {
     uint32_t id = m_kept[i];
@@ -1942,10 +1979,12 @@ void BoolSweep::Sweep::CrossingMoves(const std::vector<uint32_t>& keepers, const
       Span s = span(id);
       auto test = [&](uint32_t e) {
         if (e == kNone || m_edges[e].top == p.edge) return false;
-        const std::vector<Along>& list = byEdge[m_edges[e].top];
-        auto from = std::partition_point(list.begin(), list.end(),
+        const uint32_t top = m_edges[e].top;
+        const auto first = byEdge.begin() + edgeStart[top];
+        const auto last = byEdge.begin() + edgeStart[top + 1];
+        auto from = std::partition_point(first, last,
                                          [&s](const Along& a) { return a.reach < s.lx; });
-        for (auto q = from; q != list.end(); ++q) {
+        for (auto q = from; q != last; ++q) {
           Span t = span(q->id);
           if (t.lx > s.rx) break;
           if (t.rx < s.lx) continue;
@@ -2166,7 +2205,7 @@ void BoolSweep::Sweep::Materialize() {
     keepers.clear();
     if (round > 0) {
       lists = NodePieces();
-      GiveBackHeap(m_kept.size());
+      BoolArena::GiveBackHeap(m_kept.size());
     }
     lists = NodeLists(keepers);
     gone = CombineCoinciding(keepers, lists);
@@ -2176,6 +2215,7 @@ void BoolSweep::Sweep::Materialize() {
     for (uint32_t id : m_kept)
       if (!gone[id] && !m_pieces[id].recorded) Record(m_pieces[id].record);
   std::vector<std::pair<uint8_t, uint8_t>>().swap(sides);
+  BoolArena::GiveBackHeap(m_kept.size());
   Build(keepers, lists, gone);
 }
 
@@ -2187,45 +2227,65 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
                              std::vector<bool>& gone) {
   // Every array of the plan takes its size at once: it is made beside the sweep's spots and
   // pieces, whose peak it adds to.
-  std::vector<LinkToMake> made;
+  std::vector<PlannedLink> made;
   std::vector<uint32_t> kept, order, nodeLinks, linkStart;
-  std::vector<std::pair<int64_t, int64_t>> places(keepers.size());
+  std::vector<std::pair<int64_t, int64_t>> places;
+  // The kept spots' places, taken while the spots last: for the node order, then again for the
+  // nodes.
+  auto takePlaces = [&] {
+    places.resize(keepers.size());
+    for (size_t k = 0; k < keepers.size(); k++)
+      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+  };
   {
     // A kept spot's place among the kept spots by the spot's number, not searched for.
     std::vector<uint32_t> place(m_spots.Size(), kNone);
-    for (size_t k = 0; k < keepers.size(); k++) {
-      place[keepers[k]] = static_cast<uint32_t>(k);
-      places[k] = {m_spots[keepers[k]].x, m_spots[keepers[k]].y};
+    for (size_t k = 0; k < keepers.size(); k++) place[keepers[k]] = static_cast<uint32_t>(k);
+    // The sweep is over: from here a piece's `newer` holds its link's place in the plan (none
+    // for a piece that makes no link).
+    auto makes = [&](uint32_t id) {
+      if (gone[id]) return false;
+      const Piece& p = m_pieces[id];
+      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
+      return m_keepFor == BOOL_NON ||
+             BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8);
+    };
+    size_t making = 0;
+    for (size_t i = 0; i < m_kept.size(); i++) {
+      FetchAhead(m_kept, i);
+      m_pieces[m_kept[i]].newer = kNone;
+      if (makes(m_kept[i])) making++;
     }
-    kept.reserve(m_kept.size());
+    kept.reserve(making);
     for (size_t i = 0; i < m_kept.size(); i++) {
       FetchAhead(m_kept, i);
       uint32_t id = m_kept[i];
       if (gone[id]) continue;
-      const Piece& p = m_pieces[id];
-      uint8_t bits = SideBits(m_edges[p.edge], p.upper, p.lower);
       // A link that bounds no result of the operation to come is not made: the operation would
       // drop it first, and its nodes with it once they hold no other link. The flags it would
       // have set are recorded all the same.
-      if (m_keepFor != BOOL_NON &&
-          !BoolLink::Bounds(m_keepFor, bits & 1, bits & 2, bits & 4, bits & 8)) {
-        Record(bits);
+      if (!makes(id)) {
+        const Piece& p = m_pieces[id];
+        Record(SideBits(m_edges[p.edge], p.upper, p.lower));
         continue;
       }
       kept.push_back(id);
     }
     std::vector<bool>().swap(gone);
-    std::vector<uint32_t> madeOf(m_pieces.Size(), kNone);
+    std::vector<uint32_t>().swap(m_kept);
     made.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); i++) {
       FetchAhead(kept, i);
       uint32_t id = kept[i];
-      const Piece& p = m_pieces[id];
-      madeOf[id] = static_cast<uint32_t>(made.size());
-      made.push_back({place[m_spots[BeginSpot(p)].keeper], place[m_spots[EndSpot(p)].keeper],
-                      p.edge, SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing});
+      Piece& p = m_pieces[id];
+      p.newer = static_cast<uint32_t>(made.size());
+      made.push_back({.plan = {place[m_spots[BeginSpot(p)].keeper],
+                               place[m_spots[EndSpot(p)].keeper], p.edge,
+                               SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing}});
     }
     std::vector<uint32_t>().swap(place);
+    // Each array of the plan that goes gives its room back before the next one is made.
+    BoolArena::GiveBackHeap(made.size());
     // Each node takes its links from the last of its list to the first: every link is in the
     // lists of its two ends.
     nodeLinks.reserve(2 * made.size());
@@ -2233,10 +2293,12 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     linkStart.push_back(0);
     for (size_t k = 0; k < keepers.size(); k++) {
       for (size_t i = lists[k].size(); i-- > 0;)
-        if (uint32_t m = madeOf[lists[k][i]]; m != kNone) nodeLinks.push_back(m);
+        if (uint32_t m = m_pieces[lists[k][i]].newer; m != kNone) nodeLinks.push_back(m);
       linkStart.push_back(static_cast<uint32_t>(nodeLinks.size()));
     }
     lists = NodePieces();
+    BoolArena::GiveBackHeap(made.size());
+    takePlaces();
     {
       // The places ranked in node order (X ascending, Y descending), one rank to one place.
       std::vector<uint32_t> byPlace(places.size());
@@ -2246,52 +2308,63 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
         const auto& b = places[q];
         return a.first != b.first ? a.first < b.first : a.second > b.second;
       });
-      std::vector<uint32_t> placeRank(places.size());
+      // Each place's rank goes into the place itself, which is taken again from its spot below:
+      // the places are not held while the links are ordered.
       uint32_t rank = 0;
+      std::pair<int64_t, int64_t> last{};
       for (size_t i = 0; i < byPlace.size(); i++) {
-        if (i > 0 && places[byPlace[i]] != places[byPlace[i - 1]]) rank++;
-        placeRank[byPlace[i]] = rank;
+        auto& at = places[byPlace[i]];
+        if (i > 0 && at != last) rank++;
+        last = at;
+        at.first = rank;
       }
       std::vector<uint32_t>().swap(byPlace);
+      BoolArena::GiveBackHeap(made.size());
       std::vector<uint32_t> keptRank(kept.size());
-      for (size_t i = 0; i < kept.size(); i++) keptRank[i] = placeRank[made[i].begin];
-      std::vector<uint32_t>().swap(placeRank);
+      for (size_t i = 0; i < kept.size(); i++)
+        keptRank[i] = static_cast<uint32_t>(places[made[i].plan.begin].first);
+      std::vector<std::pair<int64_t, int64_t>>().swap(places);
+      BoolArena::GiveBackHeap(made.size());
       Order(kept, keptRank);
     }
+    BoolArena::GiveBackHeap(made.size());
     order.reserve(kept.size());
-    for (uint32_t id : kept) order.push_back(madeOf[id]);
+    for (uint32_t id : kept) order.push_back(m_pieces[id].newer);
+    std::vector<uint32_t>().swap(kept);
+    takePlaces();
   }
   std::vector<uint32_t>().swap(kept);
   ReleaseState();
-  GiveBackHeap(made.size());
+  BoolArena::GiveBackHeap(made.size());
+  // The nodes first, in the order the links meet them (each link's end before its begin, as
+  // the links have always been made), so that their places go before the links are made.
   std::vector<Node*> nodeAt(places.size(), nullptr);
-  auto nodeOf = [&](uint32_t k) {
-    if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
-    return nodeAt[k];
-  };
-  std::vector<BoolLink*> links(made.size(), nullptr);
-  for (size_t j = 0; j < made.size(); j++) {
-    // The end's node first, as the links have always been made.
-    Node* end = nodeOf(made[j].end);
-    Node* begin = nodeOf(made[j].begin);
-    links[j] = MakeLink(made[j], begin, end);
-  }
-  // Each part of the plan goes once it has been made: the graph's elements take its place.
-  std::vector<LinkToMake>().swap(made);
+  for (const PlannedLink& planned : made)
+    for (uint32_t k : {planned.plan.end, planned.plan.begin})
+      if (nodeAt[k] == nullptr) nodeAt[k] = new Node(places[k].first, places[k].second);
   std::vector<std::pair<int64_t, int64_t>>().swap(places);
-  for (size_t k = 0; k < nodeAt.size(); k++) {
-    Node* node = nodeAt[k];  // made with its first link, if any link was made there
-    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
-    if (node == nullptr) continue;
-    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++) node->AddLink(links[nodeLinks[i]]);
-  }
-  std::vector<Node*>().swap(nodeAt);
-  std::vector<uint32_t>().swap(nodeLinks);
-  std::vector<uint32_t>().swap(linkStart);
-  GiveBackHeap(links.size());
   {
     DL_Iter<BoolLink*> it(m_links);
     it.delete_all();
   }
-  for (uint32_t j : order) m_links->insend(links[j]);
+  BoolArena::GiveBackHeap(made.size());
+  // The links in the list's order, each put into its plan's place, which is read by then: no
+  // array of the links is made beside them. The list takes them once the nodes have theirs and
+  // the rest of the plan is gone.
+  for (uint32_t j : order) {
+    const LinkToMake plan = made[j].plan;
+    SetLink(made[j], MakeLink(plan, nodeAt[plan.begin], nodeAt[plan.end]));
+  }
+  for (size_t k = 0; k < nodeAt.size(); k++) {
+    Node* node = nodeAt[k];
+    if (k + 8 < nodeAt.size() && nodeAt[k + 8] != nullptr) __builtin_prefetch(nodeAt[k + 8]);
+    if (node == nullptr) continue;
+    for (uint32_t i = linkStart[k]; i < linkStart[k + 1]; i++)
+      node->AddLink(LinkOf(made[nodeLinks[i]]));
+  }
+  std::vector<Node*>().swap(nodeAt);
+  std::vector<uint32_t>().swap(nodeLinks);
+  std::vector<uint32_t>().swap(linkStart);
+  BoolArena::GiveBackHeap(made.size());
+  for (uint32_t j : order) m_links->insend(LinkOf(made[j]));
 }

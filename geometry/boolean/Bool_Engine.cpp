@@ -203,9 +203,8 @@ bool Bool_Engine::EndPolygonAdd() {
 
 bool Bool_Engine::Do_Operation(int32_t operation) {
   BoolArena::Scope scope(&m_arena);
-  // The graphs are changed now: no read order they knew holds.
-  for (BoolGraph* graph : *m_graphlist) graph->ForgetReadPoints();
-  m_getPoints = nullptr;
+  // The graphs change now: none stays known as clean for an operation.
+  for (BoolGraph* graph : *m_graphlist) graph->ForgetClean();
   try {
     RunOperation(operation);
   } catch (const Bool_Engine_Error& error) {
@@ -250,7 +249,6 @@ bool Bool_Engine::StartPolygonGet() {
   m_getGraph = m_graphlist->headitem();
   m_getLink = m_getGraph->GetFirstLink();
   m_getNode = m_getLink->GetBeginNode();
-  m_getPoints = m_getGraph->GetReadPoints();
   m_numPtsInPolygon = m_getGraph->GetNumberOfLinks();
   m_numNodesVisited = 0;
   return true;
@@ -263,10 +261,6 @@ bool Bool_Engine::PolygonHasMorePoints() {
     return true;
   }
   if (m_numNodesVisited >= m_numPtsInPolygon) return false;
-  if (m_getPoints != nullptr) {
-    m_numNodesVisited++;
-    return true;
-  }
   Node* next = m_getLink->GetOther(m_getNode);
   BoolLink* link = m_getLink->NextAtNode(next);
   // Every result node joins two links; anything else ends the polygon rather than the program.
@@ -277,20 +271,11 @@ bool Bool_Engine::PolygonHasMorePoints() {
   return true;
 }
 
-double Bool_Engine::GetPolygonXPoint() const {
-  if (m_getPoints != nullptr) return FromGrid((*m_getPoints)[CurrentPoint()].x);
-  return FromGrid(m_getNode->GetX());
-}
+double Bool_Engine::GetPolygonXPoint() const { return FromGrid(m_getNode->GetX()); }
 
-double Bool_Engine::GetPolygonYPoint() const {
-  if (m_getPoints != nullptr) return FromGrid((*m_getPoints)[CurrentPoint()].y);
-  return FromGrid(m_getNode->GetY());
-}
+double Bool_Engine::GetPolygonYPoint() const { return FromGrid(m_getNode->GetY()); }
 
-int32_t Bool_Engine::GetPolygonPointTag() const {
-  if (m_getPoints != nullptr) return (*m_getPoints)[CurrentPoint()].tag;
-  return m_getLink->GetTag();
-}
+int32_t Bool_Engine::GetPolygonPointTag() const { return m_getLink->GetTag(); }
 
 void Bool_Engine::EndPolygonGet() {
   BoolArena::Scope scope(&m_arena);
@@ -301,5 +286,4 @@ void Bool_Engine::EndPolygonGet() {
   m_getGraph = nullptr;
   m_getLink = nullptr;
   m_getNode = nullptr;
-  m_getPoints = nullptr;
 }

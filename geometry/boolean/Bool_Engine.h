@@ -18,8 +18,6 @@
 
 class BoolGraph;
 class BoolGraphList;
-struct BoolReadPoint;
-class BoolReadPoints;
 class BoolLink;
 class Node;
 
@@ -108,7 +106,6 @@ class Bool_Engine {
   int64_t ToGrid(double u, const char* overflowText);
   double FromGrid(int64_t v) const;
   void RunOperation(int32_t operation);
-  size_t CurrentPoint() const { return static_cast<size_t>(m_numNodesVisited - 1); }
 
   // Destroyed last: the graphs below keep their elements in it.
   BoolArena m_arena;
@@ -134,8 +131,6 @@ class Bool_Engine {
   BoolGraph* m_getGraph = nullptr;
   BoolLink* m_getLink = nullptr;
   Node* m_getNode = nullptr;
-  // The polygon's points when its graph knows them in read order (then no walk is made).
-  const BoolReadPoints* m_getPoints = nullptr;
   int32_t m_numPtsInPolygon = 0;
   int32_t m_numNodesVisited = 0;
 

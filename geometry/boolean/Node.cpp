@@ -9,37 +9,39 @@
 #include "geometry/boolean/Bool_Engine.h"
 
 NodeLinks::~NodeLinks() {
-  if (m_items != m_inside) delete[] m_items;
+  if (m_capacity > kInside) delete[] m_outside;
 }
 
 void NodeLinks::Reserve(int32_t count) {
   if (count <= m_capacity) return;
   int32_t capacity = m_capacity * 2 < count ? count : m_capacity * 2;
   auto* items = new BoolLink*[static_cast<size_t>(capacity)];
-  std::copy(m_items, m_items + m_count, items);
-  if (m_items != m_inside) delete[] m_items;
-  m_items = items;
+  std::copy(Items(), Items() + m_count, items);
+  if (m_capacity > kInside) delete[] m_outside;
+  m_outside = items;
   m_capacity = capacity;
 }
 
 void NodeLinks::insbegin(BoolLink* link) {
   Reserve(m_count + 1);
-  std::copy_backward(m_items, m_items + m_count, m_items + m_count + 1);
-  m_items[0] = link;
+  BoolLink** items = Items();
+  std::copy_backward(items, items + m_count, items + m_count + 1);
+  items[0] = link;
   m_count++;
 }
 
 bool NodeLinks::remove(BoolLink* link) {
-  BoolLink** at = std::find(m_items, m_items + m_count, link);
-  if (at == m_items + m_count) return false;
-  std::copy(at + 1, m_items + m_count, at);
+  BoolLink** items = Items();
+  BoolLink** at = std::find(items, items + m_count, link);
+  if (at == items + m_count) return false;
+  std::copy(at + 1, items + m_count, at);
   m_count--;
   return true;
 }
 
 void NodeLinks::takeover(NodeLinks* other) {
   Reserve(m_count + other->m_count);
-  std::copy(other->m_items, other->m_items + other->m_count, m_items + m_count);
+  std::copy(other->Items(), other->Items() + other->m_count, Items() + m_count);
   m_count += other->m_count;
   other->m_count = 0;
 }

@@ -14,7 +14,7 @@ class BoolLink;
 // The links that meet at one node, in the order a node has always kept them (a new link first,
 // an absorbed node's links behind its own). The two of a node on a chain live inside it, so a
 // walk that reaches a node finds its links without a further load; more move to an array of
-// their own.
+// their own, whose address takes the place of the two.
 class NodeLinks {
  public:
   NodeLinks() = default;
@@ -25,11 +25,11 @@ class NodeLinks {
   int count() const { return m_count; }
   bool empty() const { return m_count == 0; }
   // Null when empty.
-  BoolLink* headitem() const { return m_count > 0 ? m_items[0] : nullptr; }
-  BoolLink* tailitem() const { return m_count > 0 ? m_items[m_count - 1] : nullptr; }
+  BoolLink* headitem() const { return m_count > 0 ? Items()[0] : nullptr; }
+  BoolLink* tailitem() const { return m_count > 0 ? Items()[m_count - 1] : nullptr; }
   // A walk that may not be used across a change of the links.
-  BoolLink* const* begin() const { return m_items; }
-  BoolLink* const* end() const { return m_items + m_count; }
+  BoolLink* const* begin() const { return Items(); }
+  BoolLink* const* end() const { return Items() + m_count; }
 
   void insbegin(BoolLink* link);
   // Removes the first place of the link; false when it is not here.
@@ -40,11 +40,16 @@ class NodeLinks {
  private:
   static constexpr int32_t kInside = 2;
   void Reserve(int32_t count);
+  BoolLink* const* Items() const { return m_capacity > kInside ? m_outside : m_inside; }
+  BoolLink** Items() { return m_capacity > kInside ? m_outside : m_inside; }
 
-  BoolLink** m_items = m_inside;
+  // m_outside once the links have outgrown the room inside.
+  union {
+    BoolLink* m_inside[kInside] = {};
+    BoolLink** m_outside;
+  };
   int32_t m_count = 0;
   int32_t m_capacity = kInside;
-  BoolLink* m_inside[kInside] = {};
 };
 
 class Node : public LPoint {
