@@ -40,35 +40,8 @@ namespace {
 constexpr int kEntities = 100000;
 constexpr const char* kPython = "/usr/bin/python3";
 
-// Writes the drawing with ezdxf: rounded rectangles on a grid, each side and corner an entity.
-const char* kWriter = R"(
-import random, sys
-import ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("PARTS")
-outlines = int(sys.argv[2]) // 8
-entities = []
-for k in range(outlines):
-    x, y = 60.0 * (k % 125), 40.0 * (k // 125)
-    w, h, r = 40.0 + k % 7, 20.0 + k % 5, 2.0 + k % 3
-    entities.append(("l", (x + r, y), (x + w - r, y)))
-    entities.append(("a", (x + w - r, y + r), r, 270, 360))
-    entities.append(("l", (x + w, y + r), (x + w, y + h - r)))
-    entities.append(("a", (x + w - r, y + h - r), r, 0, 90))
-    entities.append(("l", (x + w - r, y + h), (x + r, y + h)))
-    entities.append(("a", (x + r, y + h - r), r, 90, 180))
-    entities.append(("l", (x, y + h - r), (x, y + r)))
-    entities.append(("a", (x + r, y + r), r, 180, 270))
-random.Random(7).shuffle(entities)
-for e in entities:
-    if e[0] == "l":
-        msp.add_line(e[1], e[2], dxfattribs={"layer": "PARTS"})
-    else:
-        msp.add_arc(e[1], e[2], e[3], e[4], dxfattribs={"layer": "PARTS"})
-doc.saveas(sys.argv[1])
-)";
+// Writes the drawing with ezdxf: the benchmarks' shop drawing of so many entities.
+constexpr const char* kWriter = CNC_BENCH_DIR "/shop_dxf.py";
 
 // Reads the drawing with ezdxf and prints the processor time of the read alone.
 const char* kReader = R"(
@@ -129,10 +102,9 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::printf("load average before: %s\n", LoadAverageText().c_str());
   Machine machine;
-  const std::string writer = machine.root + "/write_dxf.py", reader = machine.root + "/read_dxf.py";
-  std::ofstream(writer) << kWriter;
+  const std::string reader = machine.root + "/read_dxf.py";
   std::ofstream(reader) << kReader;
-  if (!RunPython(writer, machine.dxf + " " + std::to_string(kEntities), nullptr)) {
+  if (!RunPython(kWriter, machine.dxf + " " + std::to_string(kEntities), nullptr)) {
     std::fprintf(stderr, "dxf_import: ezdxf could not write the drawing (%s, python3-ezdxf)\n", kPython);
     return 1;
   }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/ChildRun.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
@@ -91,26 +92,9 @@ constexpr const char* kAwkEstimate =
 
 // mawk's estimate of the program file: its processor time, and its figure in `seconds`.
 double AwkEstimate(const std::string& script, const std::string& program, int& seconds) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return 0.0;
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], 1);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    execlp("mawk", "mawk", "-f", script.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  char out[64] = {};
-  ssize_t got = read(pipeEnds[0], out, sizeof out - 1);
-  close(pipeEnds[0]);
-  int status = 0;
-  struct rusage usage {};
-  wait4(child, &status, 0, &usage);
-  seconds = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atoi(out) : -1;
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  const ChildRun run = RunChild({"mawk", "-f", script, program});
+  seconds = !run.out.empty() && run.exitedWell ? std::atoi(run.out.c_str()) : -1;
+  return run.cpuSeconds;
 }
 
 // Processor seconds of one plain estimate on the graphic channel, its figure in `seconds`.

@@ -166,33 +166,40 @@ void Rate(benchmark::State& state, const std::string& key, int segments, double 
               key.c_str(), segments, cpu, rate, wall, segments / wall);
 }
 
-void BM_Pipeline(benchmark::State& state) {
+// Runs of the polyline program through one stage (the whole pipeline, or the preparation alone)
+// on the benchmark's thread, each timed and rated under `key`; `whole` says whether a run did
+// all it should (its error text otherwise).
+template <class Stage, class Whole>
+void TimedRuns(benchmark::State& state, const std::string& key, Stage stage, Whole whole) {
   const int segments = static_cast<int>(state.range(0));
   PolylinePoints();
   for (auto _ : state) {
     Run run(BenchConfig(), segments, PolylineMove);
     double cpu = ThreadSeconds(), wall = WallSeconds();
-    bool done = run.RunPipeline();
+    const bool done = stage(run);
     cpu = ThreadSeconds() - cpu, wall = WallSeconds() - wall;
-    Rate(state, "pipeline_blocks_per_s_", segments, cpu, wall);
-    MoveEntry last = PolylineMove(segments);
-    if (!done || run.out.OutPosition[0] != last.Target[0] ||
-        run.out.OutPosition[1] != last.Target[1])
-      state.SkipWithError("the run did not end exactly at the last point");
+    Rate(state, key, segments, cpu, wall);
+    if (const char* error = whole(run, done, segments)) state.SkipWithError(error);
   }
 }
 
+void BM_Pipeline(benchmark::State& state) {
+  TimedRuns(
+      state, "pipeline_blocks_per_s_", [](Run& run) { return run.RunPipeline(); },
+      [](const Run& run, bool done, int segments) -> const char* {
+        MoveEntry last = PolylineMove(segments);
+        if (!done || run.out.OutPosition[0] != last.Target[0] || run.out.OutPosition[1] != last.Target[1])
+          return "the run did not end exactly at the last point";
+        return nullptr;
+      });
+}
+
 void BM_Preparation(benchmark::State& state) {
-  const int segments = static_cast<int>(state.range(0));
-  PolylinePoints();
-  for (auto _ : state) {
-    Run run(BenchConfig(), segments, PolylineMove);
-    double cpu = ThreadSeconds(), wall = WallSeconds();
-    bool done = run.RunPreparation();
-    cpu = ThreadSeconds() - cpu, wall = WallSeconds() - wall;
-    Rate(state, "preparation_blocks_per_s_", segments, cpu, wall);
-    if (!done) state.SkipWithError("the preparation did not queue the whole program");
-  }
+  TimedRuns(
+      state, "preparation_blocks_per_s_", [](Run& run) { return run.RunPreparation(); },
+      [](const Run&, bool done, int) -> const char* {
+        return done ? nullptr : "the preparation did not queue the whole program";
+      });
 }
 
 // The channel's set-point smoother of one axis: its smoothing time in whole ticks, filled

@@ -114,29 +114,7 @@ before_ftp() {
 # shuffled order, on layer PARTS.
 prepare_dxf() {
   mkdir -p "$1/C/ISO/TORCAD"
-  /usr/bin/python3 - "$1/C/ISO/SHOP.DXF" <<'PY'  # Debian's python3-ezdxf
-import random, sys
-import ezdxf
-doc = ezdxf.new("R2000")
-doc.header["$INSUNITS"] = 4
-msp = doc.modelspace()
-doc.layers.add("PARTS")
-entities = []
-for k in range(12500):
-    x, y = 60.0 * (k % 125), 40.0 * (k // 125)
-    w, h, r = 40.0 + k % 7, 20.0 + k % 5, 2.0 + k % 3
-    entities += [("l", (x + r, y), (x + w - r, y)), ("a", (x + w - r, y + r), r, 270, 360),
-                 ("l", (x + w, y + r), (x + w, y + h - r)), ("a", (x + w - r, y + h - r), r, 0, 90),
-                 ("l", (x + w - r, y + h), (x + r, y + h)), ("a", (x + r, y + h - r), r, 90, 180),
-                 ("l", (x, y + h - r), (x, y + r)), ("a", (x + r, y + r), r, 180, 270)]
-random.Random(7).shuffle(entities)
-for e in entities:
-    if e[0] == "l":
-        msp.add_line(e[1], e[2], dxfattribs={"layer": "PARTS"})
-    else:
-        msp.add_arc(e[1], e[2], e[3], e[4], dxfattribs={"layer": "PARTS"})
-doc.saveas(sys.argv[1])
-PY
+  /usr/bin/python3 "$here/shop_dxf.py" "$1/C/ISO/SHOP.DXF" 100000  # Debian's python3-ezdxf
 }
 
 # The same file chosen: the signal comes while it is read (the busy box; about 0.3 s here).

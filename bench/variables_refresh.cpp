@@ -48,20 +48,18 @@ Screens& Rig() {
   return screens;
 }
 
-void BM_RefreshParametricVariables500(benchmark::State& state) {
-  ParametricVariablesScreen* s = Rig().Front(Rig().parametric);
+// The screen's refresh of every row, against its 40 ms budget.
+template <class Screen>
+void RefreshRows(benchmark::State& state, Screen* s) {
   for (auto _ : state) s->RefreshValues();
   state.counters["rows"] = s->GetRowCount();
   state.counters["budget_ms"] = 40;
 }
+
+void BM_RefreshParametricVariables500(benchmark::State& state) { RefreshRows(state, Rig().Front(Rig().parametric)); }
 BENCHMARK(BM_RefreshParametricVariables500)->Unit(benchmark::kMillisecond);
 
-void BM_RefreshTemporaryWords400(benchmark::State& state) {
-  TemporaryVariablesScreen* s = Rig().Front(Rig().temporary);
-  for (auto _ : state) s->RefreshValues();
-  state.counters["rows"] = s->GetRowCount();
-  state.counters["budget_ms"] = 40;
-}
+void BM_RefreshTemporaryWords400(benchmark::State& state) { RefreshRows(state, Rig().Front(Rig().temporary)); }
 BENCHMARK(BM_RefreshTemporaryWords400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The CNC object: construction, start-up, shut-down and the machine-cycle switch.
 #include "core/CNC.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -433,25 +434,28 @@ void CNC::SetAxisLetters() {
 
 uint32_t CNC::InitModules() {
   if (m_CanModule.Init_Module() == 0) WriteStartUpLog(3, "CNC_StartUp: CAN Init_Module");
-  if (m_AxesModule.Init_Module(gen::Int(gen::MOTION_MODE), gen::Get(gen::CYCLE_TIME_MS)) == 0) {
-    WriteStartUpLog(3, "CNC_StartUp: AXES Init_Module");
-    return STARTUP_AXE;
-  }
-  if (m_PlcModule.Init_Module() == 0) {
-    WriteStartUpLog(3, "CNC_StartUp: PLC Init_Module");
-    return STARTUP_PLC;
-  }
-  if (m_IsoModule.Init_Module() == 0) {
-    WriteStartUpLog(3, "CNC_StartUp: ISO Init_Module");
-    return STARTUP_ISO;
-  }
-  if (m_GenmModule.Init_Module() == 0) {
-    WriteStartUpLog(3, "CNC_StartUp: GENM Init_Module");
-    return STARTUP_GENM;
-  }
-  if (m_MathModule.Init_Module() == 0) {
-    WriteStartUpLog(3, "CNC_StartUp: MATH Init_Module");
-    return STARTUP_MATH;
+  // The modules the start-up cannot go on without, in their order: the first that fails ends it.
+  const struct {
+    const char* name;
+    uint32_t failure;
+    bool (*init)(CNC&);
+  } kModules[] = {
+      {"AXES", STARTUP_AXE,
+       [](CNC& c) {
+         return c.m_AxesModule.Init_Module(gen::Int(gen::MOTION_MODE),
+                                           gen::Get(gen::CYCLE_TIME_MS)) != 0;
+       }},
+      {"PLC", STARTUP_PLC, [](CNC& c) { return c.m_PlcModule.Init_Module() != 0; }},
+      {"ISO", STARTUP_ISO, [](CNC& c) { return c.m_IsoModule.Init_Module() != 0; }},
+      {"GENM", STARTUP_GENM, [](CNC& c) { return c.m_GenmModule.Init_Module() != 0; }},
+      {"MATH", STARTUP_MATH, [](CNC& c) { return c.m_MathModule.Init_Module() != 0; }},
+  };
+  for (const auto& m : kModules) {
+    if (m.init(*this)) continue;
+    char text[48];
+    std::snprintf(text, sizeof text, "CNC_StartUp: %s Init_Module", m.name);
+    WriteStartUpLog(3, text);
+    return m.failure;
   }
   if (m_LedBar.Init(gen::Int(gen::LED_BAR_TYPE), gen::Int(gen::LED_BAR_PERIOD_MS)) == 0)
     WriteStartUpLog(3, "CNC_StartUp: RGB LED BAR Init");

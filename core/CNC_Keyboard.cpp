@@ -1,4 +1,7 @@
 // Keyboard hooks: national layouts on the kernel's US key map, and the modifier flags.
+#include <initializer_list>
+#include <span>
+
 #include "core/CNC.h"
 #include "core/ParamValue.h"
 #include "core/params/GeneralParams.h"
@@ -18,27 +21,26 @@ struct ScanRule {
 
 constexpr uint32_t kModifierMask = 31;
 
+// The rewrites both layouts make. Within a layout the first rule that matches wins: the Italian
+// rules come after these, the German ones before.
+const ScanRule kEuropean[] = {
+    {3, SHIFT, 0x28, KEEP},         {8, SHIFT, 0x35, DROP_SHIFT},
+    {9, SHIFT, 0x0A, KEEP},         {10, SHIFT, 0x0B, KEEP},
+    {11, SHIFT, 0x0D, DROP_SHIFT},  {0x1B, NONE, 0x0D, ADD_SHIFT},
+    {0x1B, SHIFT, 9, KEEP},         {0x33, SHIFT, 0x27, DROP_SHIFT},
+    {0x34, SHIFT, 0x27, KEEP},      {0x35, NONE, 0x0C, KEEP_ARM_REMOVE},
+    {0x56, NONE, 0x33, ADD_SHIFT},  {0x56, SHIFT, 0x34, KEEP},
+};
+
 const ScanRule kItalian[] = {
-    {3, SHIFT, 0x28, KEEP},       {8, SHIFT, 0x35, DROP_SHIFT},
-    {9, SHIFT, 0x0A, KEEP},       {10, SHIFT, 0x0B, KEEP},
-    {11, SHIFT, 0x0D, DROP_SHIFT}, {0x1A, ALTGR, 0x1A, DROP_ALTGR},
-    {0x1B, NONE, 0x0D, ADD_SHIFT}, {0x1B, SHIFT, 9, KEEP},
-    {0x1B, ALTGR, 0x1B, DROP_ALTGR}, {0x29, NONE, 0x2B, KEEP},
-    {0x33, SHIFT, 0x27, DROP_SHIFT}, {0x34, SHIFT, 0x27, KEEP},
-    {0x35, NONE, 0x0C, KEEP_ARM_REMOVE}, {0x56, NONE, 0x33, ADD_SHIFT},
-    {0x56, SHIFT, 0x34, KEEP},
+    {0x1A, ALTGR, 0x1A, DROP_ALTGR}, {0x1B, ALTGR, 0x1B, DROP_ALTGR},
+    {0x29, NONE, 0x2B, KEEP},
 };
 
 const ScanRule kGerman[] = {
-    {3, SHIFT, 0x28, KEEP},         {8, SHIFT, 0x35, DROP_SHIFT},
-    {9, ALTGR, 0x1A, DROP_ALTGR},   {9, SHIFT, 0x0A, KEEP},
-    {10, ALTGR, 0x1B, DROP_ALTGR},  {10, SHIFT, 0x0B, KEEP},
-    {11, SHIFT, 0x0D, DROP_SHIFT},  {12, ALTGR, 0x2B, DROP_ALTGR},
-    {0x15, ANY, 0x2C, KEEP},        {0x1B, NONE, 0x0D, ADD_SHIFT},
-    {0x1B, SHIFT, 9, KEEP},         {0x2C, ANY, 0x15, KEEP},
-    {0x33, SHIFT, 0x27, DROP_SHIFT}, {0x34, SHIFT, 0x27, KEEP},
-    {0x35, NONE, 0x0C, KEEP_ARM_REMOVE}, {0x56, NONE, 0x33, ADD_SHIFT},
-    {0x56, SHIFT, 0x34, KEEP},
+    {9, ALTGR, 0x1A, DROP_ALTGR},  {10, ALTGR, 0x1B, DROP_ALTGR},
+    {12, ALTGR, 0x2B, DROP_ALTGR}, {0x15, ANY, 0x2C, KEEP},
+    {0x2C, ANY, 0x15, KEEP},
 };
 
 // Set when a rewrite added a Shift the user did not hold, or after the '-' key: the next event
@@ -69,12 +71,14 @@ void Apply(const ScanRule& rule, krn::KeyEvent* key) {
   }
 }
 
-template <size_t N>
-void Translate(const ScanRule (&table)[N], krn::KeyEvent* key) {
-  for (const ScanRule& rule : table) {
-    if (rule.scan != key->scanCode || !Matches(rule.when, key->modifiers)) continue;
-    Apply(rule, key);
-    return;
+// The first rule of the tables, in their order, that matches the key rewrites it.
+void Translate(std::initializer_list<std::span<const ScanRule>> tables, krn::KeyEvent* key) {
+  for (std::span<const ScanRule> table : tables) {
+    for (const ScanRule& rule : table) {
+      if (rule.scan != key->scanCode || !Matches(rule.when, key->modifiers)) continue;
+      Apply(rule, key);
+      return;
+    }
   }
 }
 
@@ -95,8 +99,8 @@ int CNC::KeyboardScanHook(void* record, void* context) {
     g_RemoveShift = 0;
   }
   int32_t layout = TruncToInt32(cnc->GetAppliedParam(PAR_GENERAL, 0, gen::PS2_LAYOUT));
-  if (layout == 1) Translate(kItalian, key);
-  if (layout == 2) Translate(kGerman, key);
+  if (layout == 1) Translate({kEuropean, kItalian}, key);
+  if (layout == 2) Translate({kGerman, kEuropean}, key);
   return 1;
 }
 

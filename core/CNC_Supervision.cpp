@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "core/GenmSupport.h"
 #include "core/OperatorDisplay.h"
+#include "core/SectionLock.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
@@ -68,17 +69,6 @@ void DisableFollowingAlarms() {
     if (axp::Bit(a, axp::FUNCTIONS, axp::kFollowingAlarmOff))
       Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 0.0);
 }
-
-class TextLock {
- public:
-  explicit TextLock(CRITICAL_SECTION* cs) : m_Cs(cs) { EnterCriticalSection(m_Cs); }
-  ~TextLock() { LeaveCriticalSection(m_Cs); }
-  TextLock(const TextLock&) = delete;
-  TextLock& operator=(const TextLock&) = delete;
-
- private:
-  CRITICAL_SECTION* m_Cs;
-};
 
 // The text without its blanks and stars around it ("** INTERNAL EMERGENCY **" -> "INTERNAL
 // EMERGENCY").
@@ -352,7 +342,7 @@ void CNC::ReportEmergencyChange() {
   } else {
     char text[sizeof m_EmergencyText];
     {
-      TextLock lock(&m_EmergencyTextLock);
+      SectionLock lock(&m_EmergencyTextLock);
       std::memcpy(text, m_EmergencyText, sizeof text);
     }
     text[sizeof text - 1] = 0;
@@ -381,7 +371,7 @@ void CNC::ClearMessages() {
 
 void CNC::ShowChannelMessages() {
   for (int32_t ch = 0; ch <= 2; ++ch) m_IsoModule.Channel(ch).PostPendingMessage();
-  TextLock lock(&m_PendingMessageLock);
+  SectionLock lock(&m_PendingMessageLock);
   for (int32_t k = 0; k < m_PendingQueued; ++k) ShowMessage(-1, m_PendingQueue[k]);
   m_PendingQueued = 0;
   if (m_PendingMessage[0] == 0) return;
@@ -395,19 +385,19 @@ void CNC::ShowEmergencyAlarm() {
       krn::SleepOrStop(50);
       return;
     }
-  TextLock lock(&m_EmergencyTextLock);
+  SectionLock lock(&m_EmergencyTextLock);
   GetOperatorDisplay().ShowAlarm(-1, m_EmergencyText);
 }
 
 void CNC::SetEmergencyText(const char* text) {
-  TextLock lock(&m_EmergencyTextLock);
+  SectionLock lock(&m_EmergencyTextLock);
   CopyText(m_EmergencyText, text);
 }
 
 // A new text queues the one it replaces when that was not shown yet; an empty text drops them
 // all. A full queue lets its oldest text go.
 void CNC::SetPendingMessage(const char* text) {
-  TextLock lock(&m_PendingMessageLock);
+  SectionLock lock(&m_PendingMessageLock);
   if (text != nullptr && text[0] != 0) m_PendingSerial.fetch_add(1);
   if (text == nullptr || text[0] == 0) {
     m_PendingQueued = 0;

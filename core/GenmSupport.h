@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
+#include "core/SectionLock.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoModule.h"
@@ -79,16 +80,7 @@ enum WaitResult : int32_t { WAIT_DONE = 0, WAIT_EMERGENCY, WAIT_TIMEOUT };
 }  // namespace genm
 
 // Held for the whole of a sequence; the locks are recursive on one thread.
-class GenmLockGuard {
- public:
-  explicit GenmLockGuard(CRITICAL_SECTION* cs) : m_Cs(cs) { EnterCriticalSection(m_Cs); }
-  ~GenmLockGuard() { LeaveCriticalSection(m_Cs); }
-  GenmLockGuard(const GenmLockGuard&) = delete;
-  GenmLockGuard& operator=(const GenmLockGuard&) = delete;
-
- private:
-  CRITICAL_SECTION* m_Cs;
-};
+using GenmLockGuard = SectionLock;
 
 // The polls of the sequences: one reading of the time base and the PLC image, then the wait
 // for the next tick (both change only with the real-time cycle).

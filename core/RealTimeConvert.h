@@ -7,15 +7,11 @@
 #include <cstdint>
 
 #include "core/CncTypes.h"
+#include "core/ParamValue.h"
 #include "core/params/ParamSource.h"
 
 // Truncated toward zero and limited to the i32 range; NaN gives 0.
-inline int32_t SaturateInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+inline int32_t SaturateInt(double v) { return TruncToInt32(v); }
 
 // The low 32 bits of the integer part, as a 32-bit counter word keeps a count that outgrows
 // it; NaN and infinities give 0.

@@ -300,6 +300,11 @@ void IsoChannel::CycleStart() {
   int32_t m0 = GetMachineAxis(0);
   if (m0 >= 0) g_CNC.Axes().ReleasePlanner(m0);
   plc.SetFlagBit(0, 6, 0);
+  RestartRunTimeAtProgramHead();
+}
+
+// At the head of the main program the run's time starts again.
+void IsoChannel::RestartRunTimeAtProgramHead() {
   ExecutionPosition pos;
   GetExecutionPosition(&pos);
   if (pos.block == 0 && pos.slot == SLOT_MAIN) {
@@ -321,12 +326,7 @@ void IsoChannel::HoldOrStep() {
   g_CNC.Plc().SetFlagBit(3, 4, 0);
   int32_t m0 = GetMachineAxis(0);
   if (m0 >= 0) g_CNC.Axes().HoldPlanner(m0);
-  ExecutionPosition pos;
-  GetExecutionPosition(&pos);
-  if (pos.block == 0 && pos.slot == SLOT_MAIN) {
-    m_RunStartTime = g_CNC.GetTimeSeconds();
-    m_RunEndTime = 0;
-  }
+  RestartRunTimeAtProgramHead();
 }
 
 void IsoChannel::Abort() {

@@ -227,8 +227,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileWarn(int32_t slot, const char* text, int32_t line);
   int32_t CompileAlarm(int32_t slot, const char* text, int32_t line);
   int32_t CompileText(int32_t slot, const char* text, int32_t line);
-  int32_t CompileTimerSet(int32_t slot, const char* text, int32_t line);
-  int32_t CompileTimerReset(int32_t slot, const char* text, int32_t line);
+  int32_t CompileTimer(int32_t slot, const char* text, int32_t line, uint8_t code,
+                       int32_t operands);
   static const char* ParseOperand(const char* text, uint8_t* letter, uint8_t* flags,
                                   double* value);
   // The operand ends at `end`, or at the terminating zero when there is none.
@@ -450,6 +450,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t WaitBeforeGroup(int32_t group);
   void SetUpRun();
   int32_t ReadNextFileLine();
+  int32_t CompileStreamedLine(char* line, bool capitals);
   int32_t RestoreSearchState();
   int32_t MoveToSearchPositions();
   int32_t CheckSearchLine();
@@ -609,6 +610,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t MoveAxisAfterAxis(int32_t n, const int32_t* axes, double feed, double acc,
                             const double* targets, int32_t motionType);
   void EndToolChangeMessage();
+  void TakeChangedTool(int32_t result);
+  void RestartRunTimeAtProgramHead();
   void RefuseMove();
   // Shows the warning of a refused block and abandons the run; the run's result names it.
   void RefuseBlock(int32_t warning, const char* text = nullptr);
@@ -719,7 +722,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   struct ElementLook;
   int32_t LookAheadElement(int32_t modal, AxisRecord* records, int32_t slot, int32_t block,
                            int32_t next, double ex, double ey, ElementLook* look);
-  int32_t WriteConnectingMove(int32_t slot, int32_t block, double ex, double ey);
+  int32_t WriteConnectingMove(int32_t slot, int32_t block, double tx, double ty, double& ex,
+                              double& ey);
   bool IsDiameterLetter(uint8_t letter) const;
   int32_t CompensateRadiusWord(int32_t code, int32_t g, double r, const double* compStart,
                                const double* compEnd, double pc1, double pc2, double* value);
@@ -751,6 +755,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Clamp (M53) and unclamp (M52) sequences; during a block search only recorded.
   int32_t ExecuteG62();
   int32_t ExecuteG66();
+  int32_t ExecuteClampWord(int32_t slot, int32_t code, int32_t mFunction, bool loadPlane);
   int32_t ActivateHeadKinematics();
   int32_t ActivateTableKinematics();
   int32_t ActivateHeadTcp();
@@ -849,15 +854,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RunImmediateLine(const char* line);
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
-  int32_t ExecuteImmediateG15(const BlockWord* block);
-  int32_t ExecuteImmediateG16(const BlockWord* block);
-  int32_t ExecuteImmediateG17(const BlockWord* block);
-  int32_t ExecuteImmediateG18(const BlockWord* block);
-  int32_t ExecuteImmediateG19(const BlockWord* block);
   int32_t ExecuteImmediateG45(const BlockWord* block);
   int32_t ExecuteImmediateG46(const BlockWord* block);
-  int32_t ExecuteImmediateG94(const BlockWord* block);
-  int32_t ExecuteImmediateG95(const BlockWord* block);
   int32_t ExecuteImmediateM(const BlockWord* block);
   void ExecuteImmediateToolChange(int32_t tool);
   void ExecuteImmediateSpindleSpeed(int32_t s);
@@ -933,6 +931,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t StatementText(char* out, size_t size, int32_t which);
   int32_t TakeMessageText(char* text, size_t size);
   int32_t SelectPlcMessage(const char* text);
+  bool RaisePlcMessage(const char* text, int32_t kind);
   void PostMessageText(const char* text);
   int32_t ExecuteSet();
   int32_t ExecuteGet();
@@ -1016,6 +1015,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void ResumeSyncPlcThread();
   int32_t FreeMainProgram();
   void WaitFreeMemory();
+  void JoinChannelThread(HANDLE& handle);
   static unsigned PlcChanThread(void* channel);
   static unsigned IsoChan1Thread(void* channel);
   static unsigned IsoChan2Thread(void* channel);

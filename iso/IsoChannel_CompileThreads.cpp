@@ -40,16 +40,7 @@ IsoChannel& Graphic() { return g_CNC.Iso().Channel(CH_GRAPHIC); }
 // ---- Starting and stopping -------------------------------------------------------------------------
 
 // Waits for the channel's compile thread and forgets it.
-void IsoChannel::WaitCompileThread() {
-  EnterCriticalSection(&m_ThreadLock);
-  HANDLE thread = m_CompileThreadHandle;
-  m_CompileThreadHandle = 0;
-  LeaveCriticalSection(&m_ThreadLock);
-  if (thread == 0) return;
-  WaitForSingleObject(thread, INFINITE);
-  g_CNC.UnregisterThread(thread);
-  CloseHandle(thread);
-}
+void IsoChannel::WaitCompileThread() { JoinChannelThread(m_CompileThreadHandle); }
 
 // A compile may start on a channel of the right kind without a run: the previous compile is
 // ended and the path taken. Otherwise the refusal is reported (-1 wrong kind, -2 run active).

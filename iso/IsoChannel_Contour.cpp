@@ -126,8 +126,10 @@ int32_t IsoChannel::LookAheadElement(int32_t modal, AxisRecord* records, int32_t
   return 1;
 }
 
-// The spare records of the block become G1 to the programmed junction point.
-int32_t IsoChannel::WriteConnectingMove(int32_t slot, int32_t block, double ex, double ey) {
+// The spare records of the block become G1 to the programmed junction point (ex, ey); the
+// element's offset path then starts from the tangent point (tx, ty), which becomes the new end.
+int32_t IsoChannel::WriteConnectingMove(int32_t slot, int32_t block, double tx, double ty,
+                                        double& ex, double& ey) {
   CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return 1;
   BlockEntry e = p.GetBlock(block);
@@ -152,6 +154,8 @@ int32_t IsoChannel::WriteConnectingMove(int32_t slot, int32_t block, double ex, 
     s.value = words[j].value;
     if (!p.SetStatement(index, s)) return 1;
   }
+  ex = tx;
+  ey = ty;
   return 0;
 }
 
@@ -191,9 +195,7 @@ int32_t IsoChannel::CompensateLineElement(int32_t modal, AxisRecord* records, in
     ArcTangentPoints(look.c.x, look.c.y, look.direction, e.x, e.y, t1.x, t1.y, t2.x, t2.y);
     if (RadiusCompLineCorner(code, r, s, e, t1, t2, out.x, out.y)) return 1;
     if (!Within(out, e, std::fabs(2.0 * r))) return 1;
-    if (WriteConnectingMove(slot, block, ex, ey)) return 1;
-    ex = t1.x;
-    ey = t1.y;
+    if (WriteConnectingMove(slot, block, t1.x, t1.y, ex, ey)) return 1;
   }
   outX = out.x;
   outY = out.y;
@@ -247,9 +249,7 @@ int32_t IsoChannel::CompensateArcElement(int32_t modal, AxisRecord* records, int
     if (RadiusCompLineCorner(code, r, t1, t2, e, look.f, q.x, q.y)) return 1;
     if (!Within(q, out, limit)) return 1;
   }
-  if (WriteConnectingMove(slot, block, ex, ey)) return 1;
-  ex = t1.x;
-  ey = t1.y;
+  if (WriteConnectingMove(slot, block, t1.x, t1.y, ex, ey)) return 1;
   outX = out.x;
   outY = out.y;
   return 0;

@@ -105,32 +105,21 @@ int32_t IsoChannel::CompileText(int32_t slot, const char* text, int32_t line) {
   return 4;
 }
 
-int32_t IsoChannel::CompileTimerSet(int32_t slot, const char* text, int32_t line) {
+// TIMSET (four operands) and TIMRES (two), the operands separated by commas after the keyword:
+// the group statement, then the operands; the count of statements written.
+int32_t IsoChannel::CompileTimer(int32_t slot, const char* text, int32_t line, uint8_t code,
+                                 int32_t operands) {
   CompiledStatement ops[4];
   const char* p = text + 6;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < operands; ++k) {
     if (k > 0 && *p++ != ',') return -1;
     p = ParseOperand(p, &ops[k].code, &ops[k].flags, &ops[k].value);
     if (p == nullptr) return -1;
   }
-  if (!Emit(slot, CS_GROUP, ST_TIMSET, line)) return -2;
-  for (const CompiledStatement& o : ops)
-    if (!Emit(slot, o.flags, o.code, o.value)) return -2;
-  return 5;
-}
-
-int32_t IsoChannel::CompileTimerReset(int32_t slot, const char* text, int32_t line) {
-  CompiledStatement ops[2];
-  const char* p = text + 6;
-  for (int k = 0; k < 2; ++k) {
-    if (k > 0 && *p++ != ',') return -1;
-    p = ParseOperand(p, &ops[k].code, &ops[k].flags, &ops[k].value);
-    if (p == nullptr) return -1;
-  }
-  if (!Emit(slot, CS_GROUP, ST_TIMRES, line)) return -2;
-  for (const CompiledStatement& o : ops)
-    if (!Emit(slot, o.flags, o.code, o.value)) return -2;
-  return 3;
+  if (!Emit(slot, CS_GROUP, code, line)) return -2;
+  for (int k = 0; k < operands; ++k)
+    if (!Emit(slot, ops[k].flags, ops[k].code, ops[k].value)) return -2;
+  return 1 + operands;
 }
 
 // ---- Execution -------------------------------------------------------------------------------------
@@ -185,6 +174,16 @@ int32_t IsoChannel::SelectPlcMessage(const char* text) {
   return -1;
 }
 
+// A text that names one of the PLC's messages raises that message, as a warning (kind 0) or an
+// alarm (1); false when it names none.
+bool IsoChannel::RaisePlcMessage(const char* text, int32_t kind) {
+  int32_t k = SelectPlcMessage(text);
+  if (k < 0) return false;
+  m_Messages[k].active = 1;
+  m_Messages[k].kind = kind;
+  return true;
+}
+
 // The pending message; from a macro it is shown at once (the PLC channel leaves it pending).
 void IsoChannel::PostMessageText(const char* text) {
   g_CNC.SetPendingMessage(text);
@@ -214,10 +213,7 @@ int32_t IsoChannel::ExecuteDisplay() {
     Append(text, kMessageChars + 1, number);
   }
   text[kMessageChars] = 0;
-  int32_t k = SelectPlcMessage(text);
-  if (k >= 0) {
-    m_Messages[k].active = 1;
-    m_Messages[k].kind = Cause() == kCauseAlarm ? 1 : 0;
+  if (RaisePlcMessage(text, Cause() == kCauseAlarm ? 1 : 0)) {
     if (Cause() == kCauseAlarm) SetCause(kCauseAlarmText);
     return EXEC_OK;
   }
@@ -244,23 +240,14 @@ int32_t IsoChannel::TakeMessageText(char* text, size_t size) {
 int32_t IsoChannel::ExecuteWarn() {
   char text[kMessageChars + 1];
   if (int32_t r = TakeMessageText(text, sizeof text); r != 0) return r < 0 ? 0 : r;
-  int32_t k = SelectPlcMessage(text);
-  if (k >= 0) {
-    m_Messages[k].active = 1;
-    m_Messages[k].kind = 0;
-    return EXEC_OK;
-  }
-  PostMessageText(text);
+  if (!RaisePlcMessage(text, 0)) PostMessageText(text);
   return EXEC_OK;
 }
 
 int32_t IsoChannel::ExecuteAlarm() {
   char text[kMessageChars + 1];
   if (int32_t r = TakeMessageText(text, sizeof text); r != 0) return r < 0 ? 0 : r;
-  int32_t k = SelectPlcMessage(text);
-  if (k >= 0) {
-    m_Messages[k].active = 1;
-    m_Messages[k].kind = 1;
+  if (RaisePlcMessage(text, 1)) {
     if (Cause() == 0) SetCause(kCauseAlarm);
   } else if (Cause() == 0) {
     SetCause(kCauseAlarm);

@@ -1,6 +1,5 @@
 // DNC drip feed: the lines of a DNC-fed program arrive one at a time through the channel's
 // mailbox; while none waits the channel executes a placeholder block that does nothing.
-#include <cctype>
 #include <cstring>
 
 #include "iso/IsoChannel.h"
@@ -33,22 +32,12 @@ char* IsoChannel::ReadDncLine(char* buffer, int32_t size) {
 DncMailbox& IsoChannel::CloseDncTransfer() { return m_Dnc.Close(); }
 
 int32_t IsoChannel::ReadNextDncLine() {
-  ExecutionPosition& pos = m_ExecPos;
   char line[LINE_CHARS + 2];
   if (ReadDncLine(line, sizeof line) == nullptr) {
     Abort();
     return 8;
   }
   m_DncPlaceholder = std::strncmp(line, "N0 (DNC", 7) == 0;
-  size_t n = std::strcspn(line, "\r\n");
-  line[n] = 0;
-  for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  ClearSlot(pos.slot);
-  m_Sources[pos.slot].AddLine(line);
-  int32_t comp = m_CompileCompensation;
-  if (CompileLine(pos.slot, line, pos.block, -1, comp) != 0) {
-    Abort();
-    return 4;
-  }
-  return 0;
+  line[std::strcspn(line, "\r\n")] = 0;
+  return CompileStreamedLine(line, true);
 }

@@ -139,28 +139,29 @@ int32_t IsoChannel::ExecuteG61() {
 
 // ---- G62 and G66: clamp and unclamp --------------------------------------------------------------
 
-int32_t IsoChannel::ExecuteG62() {
-  if (m_Kind == CH_GRAPHIC) return EXEC_OK;
-  if (!m_ExecutionActive) {
-    // Recorded for the replay after the search.
-    if (m_ClampRecords[1] != 0) m_ClampRecords[0] = 620, m_ClampRecords[1] = 66;
-    else m_ClampRecords[0] = 62;
-    return EXEC_OK;
-  }
-  if (WaitChannelMotionEnd()) return EXEC_STOPPED;
-  return g_CNC.Genm().ExecMFunction(m_Kind, 53) ? 4 : 0;
-}
+int32_t IsoChannel::ExecuteG62() { return ExecuteClampWord(0, 62, 53, false); }
 
-int32_t IsoChannel::ExecuteG66() {
+int32_t IsoChannel::ExecuteG66() { return ExecuteClampWord(1, 66, 52, true); }
+
+// G62 (slot 0) and G66 (slot 1): on the machine, once the axes stand, the M function of the clamp
+// or the unclamp (after the tilted plane, for G66). During a search the word is recorded for the
+// replay after it; of both, the later one is recorded tenfold.
+int32_t IsoChannel::ExecuteClampWord(int32_t slot, int32_t code, int32_t mFunction,
+                                     bool loadPlane) {
   if (m_Kind == CH_GRAPHIC) return EXEC_OK;
   if (!m_ExecutionActive) {
-    if (m_ClampRecords[0] != 0) m_ClampRecords[0] = 62, m_ClampRecords[1] = 660;
-    else m_ClampRecords[1] = 66;
+    const int32_t other = 1 - slot;
+    if (m_ClampRecords[other] != 0) {
+      m_ClampRecords[slot] = code * 10;
+      m_ClampRecords[other] = code == 62 ? 66 : 62;
+    } else {
+      m_ClampRecords[slot] = code;
+    }
     return EXEC_OK;
   }
   if (WaitChannelMotionEnd()) return EXEC_STOPPED;
-  if (!LoadPlane3D()) return EXEC_NOT_AVAILABLE;
-  return g_CNC.Genm().ExecMFunction(m_Kind, 52) ? 4 : 0;
+  if (loadPlane && !LoadPlane3D()) return EXEC_NOT_AVAILABLE;
+  return g_CNC.Genm().ExecMFunction(m_Kind, mFunction) ? 4 : 0;
 }
 
 // ---- G63 and G64: both kinematics --------------------------------------------------------------
@@ -171,20 +172,17 @@ int32_t IsoChannel::LoadKinematicsPair(int32_t* first, int32_t* second) {
   int32_t m0 = GetMachineAxis(0);
   *second = -1;
   if (!LoadKinematicsFile(TABLE_HEAD, 1)) return EXEC_NOT_AVAILABLE;
-  if (Axes().GetKinematicsType(TABLE_HEAD, m0) == TYPE_HEAD) {
-    *first = TABLE_HEAD;
-    if (LoadKinematicsFile(TABLE_TABLE, 2)) {
-      if (Axes().GetKinematicsType(TABLE_TABLE, m0) != TYPE_TABLE) return EXEC_NOT_AVAILABLE;
-      *second = TABLE_TABLE;
-    }
-    return 0;
-  }
-  if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_TABLE) return EXEC_NOT_AVAILABLE;
-  *first = TABLE_TABLE;
-  if (!LoadKinematicsFile(TABLE_TABLE, 1)) return EXEC_NOT_AVAILABLE;
-  if (LoadKinematicsFile(TABLE_HEAD, 2)) {
-    if (Axes().GetKinematicsType(TABLE_HEAD, m0) != TYPE_HEAD) return EXEC_NOT_AVAILABLE;
-    *second = TABLE_HEAD;
+  const int32_t type = Axes().GetKinematicsType(TABLE_HEAD, m0);
+  if (type != TYPE_HEAD && type != TYPE_TABLE) return EXEC_NOT_AVAILABLE;
+  // The first file's kinematics in its own table, the second file's in the other one.
+  const bool headFirst = type == TYPE_HEAD;
+  *first = headFirst ? TABLE_HEAD : TABLE_TABLE;
+  const int32_t other = headFirst ? TABLE_TABLE : TABLE_HEAD;
+  if (!headFirst && !LoadKinematicsFile(TABLE_TABLE, 1)) return EXEC_NOT_AVAILABLE;
+  if (LoadKinematicsFile(other, 2)) {
+    if (Axes().GetKinematicsType(other, m0) != (headFirst ? TYPE_TABLE : TYPE_HEAD))
+      return EXEC_NOT_AVAILABLE;
+    *second = other;
   }
   return 0;
 }

@@ -120,47 +120,26 @@ uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
   if (w.letter == 'M') {
     r = ExecuteImmediateM(block);
   } else if (w.letter == 'G') {
+    // The G words that the executor's own handlers carry out, on a copy of the block.
+    static constexpr struct {
+      double g;
+      int32_t (IsoChannel::*run)(BlockWord*);
+    } kExecutorG[] = {{15.0, &IsoChannel::ExecuteG15}, {16.0, &IsoChannel::ExecuteG16},
+                      {17.0, &IsoChannel::ExecuteG17}, {18.0, &IsoChannel::ExecuteG18},
+                      {19.0, &IsoChannel::ExecuteG19}, {94.0, &IsoChannel::ExecuteG94},
+                      {95.0, &IsoChannel::ExecuteG95}};
     double g = w.value;
-    if (g == 15.0) r = ExecuteImmediateG15(block);
-    else if (g == 16.0) r = ExecuteImmediateG16(block);
-    else if (g == 17.0) r = ExecuteImmediateG17(block);
-    else if (g == 18.0) r = ExecuteImmediateG18(block);
-    else if (g == 19.0) r = ExecuteImmediateG19(block);
-    else if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0);
+    if (g == 95.0) m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
+    if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0);
     else if (g == 45.0) r = ExecuteImmediateG45(block);
     else if (g == 46.0) r = ExecuteImmediateG46(block);
-    else if (g == 94.0) r = ExecuteImmediateG94(block);
-    else if (g == 95.0) {
-      m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
-      r = ExecuteImmediateG95(block);
-    }
+    for (const auto& h : kExecutorG)
+      if (g == h.g) r = (this->*h.run)(BlockCopy(block).w);
   }
   return r == 0 ? 0 : 1;
 }
 
-// ---- G words: the executor's own handlers on a copy of the block -----------------------------------
-
-int32_t IsoChannel::ExecuteImmediateG15(const BlockWord* block) {
-  return ExecuteG15(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG16(const BlockWord* block) {
-  return ExecuteG16(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG17(const BlockWord* block) {
-  return ExecuteG17(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG18(const BlockWord* block) {
-  return ExecuteG18(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG19(const BlockWord* block) {
-  return ExecuteG19(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG94(const BlockWord* block) {
-  return ExecuteG94(BlockCopy(block).w);
-}
-int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
-  return ExecuteG95(BlockCopy(block).w);
-}
+// ---- G words ------------------------------------------------------------------------------------
 
 int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
   if (Count(block) != 1) return EXEC_INVALID;
@@ -257,12 +236,7 @@ void IsoChannel::ExecuteImmediateToolChange(int32_t tool) {
   const uint32_t shown = g_CNC.GetPendingMessageSerial();
   int32_t r = genm.ToolChange(m_Kind, tool, 0);
   if (r == 0 && g_CNC.GetPendingMessageSerial() != shown) EndToolChangeMessage();
-  int32_t t = genm.GetChannelToolNumber(m_Kind);
-  m_RequestedTool = t;
-  SetToolNumber(t);
-  SetCorrector(t);
-  SetLengthCorrector(t);
-  if (r != 2) ApplyToolCuttingData(t);
+  TakeChangedTool(r);
 }
 
 void IsoChannel::ExecuteImmediateSpindleSpeed(int32_t s) { ApplySpindleSpeed(s); }

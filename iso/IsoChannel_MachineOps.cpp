@@ -116,13 +116,19 @@ int32_t IsoChannel::ToolChange(int32_t tool, int32_t next) {
     m_ToolChangeWaiting = told;
   }
   if (r == 2) Abort();
-  int32_t t = genm.GetChannelToolNumber(m_Kind);
+  TakeChangedTool(r);
+  return r;
+}
+
+// The channel takes the tool the change left in the spindle, with its correctors, and its
+// cutting data unless the change was refused (result 2).
+void IsoChannel::TakeChangedTool(int32_t result) {
+  int32_t t = g_CNC.Genm().GetChannelToolNumber(m_Kind);
   m_RequestedTool = t;
   SetToolNumber(t);
   SetCorrector(t);
   SetLengthCorrector(t);
-  if (r != 2) ApplyToolCuttingData(t);
-  return r;
+  if (result != 2) ApplyToolCuttingData(t);
 }
 
 // What the tool change showed (SYS-M06's "CHANGE TO TOOL") goes once the change is done: as an

@@ -1,5 +1,6 @@
 // The program run: word group by word group through the block executor, with the waits before
 // each group, block search, line-by-line runs from a file and the end steps of every run.
+#include <cctype>
 #include <cstring>
 
 #include "core/CNC.h"
@@ -129,7 +130,14 @@ int32_t IsoChannel::ReadNextFileLine() {
   EnterCriticalSection(&m_PositionLock);
   pos.bytesRead = bytesRead;
   LeaveCriticalSection(&m_PositionLock);
-  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
+  return CompileStreamedLine(line, !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase));
+}
+
+// A line read for a run line by line, its line end cut, compiled as block 0 of the position's
+// slot (in capitals if asked); 0 ok, else the run's result.
+int32_t IsoChannel::CompileStreamedLine(char* line, bool capitals) {
+  ExecutionPosition& pos = m_ExecPos;
+  if (capitals)
     for (char* c = line; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   ClearSlot(pos.slot);
   m_Sources[pos.slot].AddLine(line);

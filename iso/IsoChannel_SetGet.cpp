@@ -188,6 +188,13 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
   auto dwell = [&](int32_t ms) {
     while (Since(start) < ms && !StatementWaitEnds()) krn::WaitForTicksOrStop(1);
   };
+  // A wait's time limit in a PLC temporary, 0 for none: past it the wait ends and sets F 7.bit.
+  auto overLimit = [&](int32_t temporary, int32_t bit) {
+    int32_t limit = Plc().GetTemporary(temporary);
+    if (limit == 0 || Since(start) <= limit) return false;
+    Plc().SetFlagBit(7, bit, 1);
+    return true;
+  };
   if (s == 0) {
     if (i < 1 || (i - 1) / 8 > 19) return EXEC_INVALID;
     Plc().SetOutputBit((i - 1) / 8, (i - 1) % 8, 1);
@@ -201,11 +208,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     Plc().SetFlagBit(7, 5, 0);
     while (Plc().GetInputBit((i - 1) / 8, (i - 1) % 8) != vi) {
       if (g_CNC.IsEmergency() || StatementWaitEnds()) break;
-      int32_t limit = Plc().GetTemporary(60);
-      if (limit != 0 && Since(start) > limit) {
-        Plc().SetFlagBit(7, 5, 1);
-        break;
-      }
+      if (overLimit(60, 5)) break;
       krn::WaitForTicksOrStop(1);
     }
     return 0;
@@ -223,11 +226,7 @@ int32_t IsoChannel::SetWaitSelector(int32_t s, int32_t i, double v, int32_t* fla
     if (vi == 0 && stands) break;
     if (vi == 1 && stands && std::fabs(Axes().GetFollowingError(i)) <= threshold) break;
     if (StatementWaitEnds()) break;
-    int32_t limit = Plc().GetTemporary(61);
-    if (limit != 0 && Since(start) > limit) {
-      Plc().SetFlagBit(7, 6, 1);
-      break;
-    }
+    if (overLimit(61, 6)) break;
     krn::WaitForTicksOrStop(1);
   }
   return 0;

@@ -148,17 +148,21 @@ int32_t IsoChannel::FreeMainProgram() {
   return 0;
 }
 
-// Waits for the last "Free Memory" thread of the channel and forgets it.
-void IsoChannel::WaitFreeMemory() {
+// A thread of the channel whose handle is kept in handle: taken and cleared under the thread
+// lock, then waited for and forgotten.
+void IsoChannel::JoinChannelThread(HANDLE& handle) {
   EnterCriticalSection(&m_ThreadLock);
-  HANDLE thread = m_FreeMemoryHandle;
-  m_FreeMemoryHandle = 0;
+  HANDLE thread = handle;
+  handle = 0;
   LeaveCriticalSection(&m_ThreadLock);
   if (thread == 0) return;
   WaitForSingleObject(thread, INFINITE);
   g_CNC.UnregisterThread(thread);
   CloseHandle(thread);
 }
+
+// Waits for the last "Free Memory" thread of the channel and forgets it.
+void IsoChannel::WaitFreeMemory() { JoinChannelThread(m_FreeMemoryHandle); }
 
 int32_t IsoChannel::IsProgramExecuting(int32_t slot) const {
   if (slot < -1 || slot >= SYSTEM_SLOTS - 1) return 0;

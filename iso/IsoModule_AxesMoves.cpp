@@ -41,7 +41,7 @@ int32_t IsoModule::FindAxisOwnerChannel(int32_t axis) {
 double IsoModule::GuardFeedLimit() {
   PLC_Module& plc = g_CNC.Plc();
   if (plcbit::Flag(plc, plcbit::kAutoMode) && !Channel(1).IsInterruptionSaved()) return 0.0;
-  const int32_t m = TruncToInt32(gen::Get(gen::DOOR_MANAGEMENT));
+  const int32_t m = TruncToInt32OrZero(gen::Get(gen::DOOR_MANAGEMENT));
   const bool open = (m == 4 && plc.GetInputBit(3, 6)) || (m == 5 && plc.GetFlagBit(19, 1));
   if (!open) return 0.0;
   const double limit = gen::Get(gen::DOOR_FEED_LIMIT);

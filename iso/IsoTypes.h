@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/ParamValue.h"
+
 constexpr int32_t PROGRAM_SLOTS = 134;
 constexpr int32_t SLOT_PLC = 90;
 constexpr int32_t SLOT_MAIN = 91;
@@ -156,9 +158,4 @@ struct ResumeRequest {
 
 // A double truncated toward zero to an int, without undefined behaviour on NaN or on values
 // beyond the int range (program text can hold any number).
-inline int32_t TruncInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+inline int32_t TruncInt(double v) { return TruncToInt32(v); }

@@ -7,7 +7,31 @@
 #include "motion/AxesHost.h"
 
 namespace {
+
 std::atomic<bool> g_CyclePlayedOutside{false};
+
+// The words every engine reads alike: handwheels, override selectors and maxima, the rapid ramp's
+// scale and the PLC's word.
+void CopySharedWords(const AxesInputRecord& in, AxesCycleInput& d) {
+  for (int32_t h = 0; h < 4; ++h) d.handwheelCounts[h] = in.handwheel[h];
+  for (int32_t k = 0; k < 6; ++k) {
+    d.selectorOverride[k] = in.overrideSelector[k];
+    d.programOverride[k] = in.overrideMax[k];
+  }
+  d.feedScale = in.rapidRamp;
+  d.plc = in.plc;
+}
+
+// Axis a's words of the CNC's record, into slot s of an engine's input.
+void CopyAxisWords(const AxesInputRecord& in, int32_t a, AxesCycleInput& d, int32_t s) {
+  d.feedback[s] = in.positionCounts[a];
+  d.positiveLimitInput[s] = in.positiveLimitInput[a];
+  d.negativeLimitInput[s] = in.negativeLimitInput[a];
+  d.thermalInput[s] = in.plcAxisWord1[a];
+  d.deviationInput[s] = in.plcAxisWord2[a];
+  d.balanceInput[s] = in.plcAxisTenths[a];
+}
+
 }  // namespace
 
 bool AxesCycleRunning() { return GetAxesHost().IsCycleEnabled() || g_CyclePlayedOutside.load(); }
@@ -56,23 +80,10 @@ void AXES_Module::Cycle(const AxesInputRecord* input, AxesOutputRecord* output) 
 
 // The direct controller reads the CNC's record as it stands, in the engines' form.
 void AXES_Module::CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d) {
-  for (int32_t a = 0; a < 8; ++a) {
-    d.feedback[a] = in.positionCounts[a];
-    d.positiveLimitInput[a] = in.positiveLimitInput[a];
-    d.negativeLimitInput[a] = in.negativeLimitInput[a];
-    d.thermalInput[a] = in.plcAxisWord1[a];
-    d.deviationInput[a] = in.plcAxisWord2[a];
-    d.balanceInput[a] = in.plcAxisTenths[a];
-  }
-  for (int32_t h = 0; h < 4; ++h) d.handwheelCounts[h] = in.handwheel[h];
-  for (int32_t k = 0; k < 6; ++k) {
-    d.selectorOverride[k] = in.overrideSelector[k];
-    d.programOverride[k] = in.overrideMax[k];
-    d.overrideSubstitute[k] = in.reserved[k];
-  }
-  d.feedScale = in.rapidRamp;
+  for (int32_t a = 0; a < 8; ++a) CopyAxisWords(in, a, d, a);
+  CopySharedWords(in, d);
+  for (int32_t k = 0; k < 6; ++k) d.overrideSubstitute[k] = in.reserved[k];
   d.alternateOverride = 0;
-  d.plc = in.plc;
 }
 
 // Each channel sees its own axes in slot order; the shared words are copied to every channel,
@@ -87,59 +98,31 @@ void AXES_Module::BuildChannelInputs(const AxesInputRecord& in) {
       c.thermalInput[s] = c.deviationInput[s] = 0;
       c.balanceInput[s] = 0.0;
     }
-    for (int32_t h = 0; h < 4; ++h) c.handwheelCounts[h] = in.handwheel[h];
-    for (int32_t k = 0; k < 6; ++k) {
-      c.selectorOverride[k] = in.overrideSelector[k];
-      c.programOverride[k] = in.overrideMax[k];
-      c.overrideSubstitute[k] = states.overrideSubstitute[k];
-    }
-    c.feedScale = in.rapidRamp;
+    CopySharedWords(in, c);
+    for (int32_t k = 0; k < 6; ++k) c.overrideSubstitute[k] = states.overrideSubstitute[k];
     c.alternateOverride = states.alternateOverride;
     c.plcInCharge = states.plcInCharge;
-    c.plc = in.plc;
   }
-  for (int32_t a = 0; a < 8; ++a) {
-    AxesCycleInput& c = m_ChannelInput[m_AxisChannel[a]];
-    const int32_t s = m_AxisSlot[a];
-    c.thermalInput[s] = in.plcAxisWord1[a];
-    c.deviationInput[s] = in.plcAxisWord2[a];
-    c.positiveLimitInput[s] = in.positiveLimitInput[a];
-    c.negativeLimitInput[s] = in.negativeLimitInput[a];
-    c.balanceInput[s] = in.plcAxisTenths[a];
-    c.feedback[s] = in.positionCounts[a];
-  }
+  for (int32_t a = 0; a < 8; ++a)
+    CopyAxisWords(in, a, m_ChannelInput[m_AxisChannel[a]], m_AxisSlot[a]);
 }
 
 // ---- Status ---------------------------------------------------------------------------------------
 
 void AXES_Module::SetEmergency(int32_t on) {
-  if (!m_ChannelMode) {
-    m_Direct.SetEmergency(on);
-    return;
-  }
-  for (MotionChannel& c : m_Channels) c.SetEmergency(on);
+  TellEveryEngine<&MotionChannel::SetEmergency, &DirectAxisController::SetEmergency>(on);
 }
 
 int32_t AXES_Module::IsEmergency() {
-  if (!m_ChannelMode) return m_Direct.IsEmergency() ? 1 : 0;
-  for (MotionChannel& c : m_Channels)
-    if (c.IsEmergency()) return 1;
-  return 0;
+  return AnyEngine<&MotionChannel::IsEmergency, &DirectAxisController::IsEmergency>();
 }
 
 int32_t AXES_Module::IsAnyAxisOnLimit() {
-  if (!m_ChannelMode) return m_Direct.IsAnyAxisOnLimit();
-  for (MotionChannel& c : m_Channels)
-    if (c.IsAnyAxisOnLimit()) return 1;
-  return 0;
+  return AnyEngine<&MotionChannel::IsAnyAxisOnLimit, &DirectAxisController::IsAnyAxisOnLimit>();
 }
 
 void AXES_Module::EnableSoftLimits(int32_t on) {
-  if (!m_ChannelMode) {
-    m_Direct.EnableSoftLimits(on);
-    return;
-  }
-  for (MotionChannel& c : m_Channels) c.EnableSoftLimits(on);
+  TellEveryEngine<&MotionChannel::EnableSoftLimits, &DirectAxisController::EnableSoftLimits>(on);
 }
 
 int32_t AXES_Module::AreSoftLimitsEnabled() {

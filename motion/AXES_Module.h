@@ -316,8 +316,44 @@ class AXES_Module {
   bool ChannelAxis(int32_t axis) const;
   void ToMachine(double& x, double& y, double& z) const;
   void ToProgrammed(double& x, double& y, double& z) const;
+  void ConvertInChannel(double out[3], int32_t axis, double x, double y, double z,
+                        FramePoint (MotionChannel::*convert)(double, double, double) const);
   MotionChannel& ChannelOf(int32_t axis) { return m_Channels[m_AxisChannel[axis]]; }
   int32_t SlotOf(int32_t axis) const { return m_AxisSlot[axis]; }
+  // The axis's question put to its channel (by the axis's slot there) or to the direct
+  // controller, as the mode is; an axis out of range answers none.
+  template <auto OnChannel, auto OnDirect, class Result, class... Args>
+  Result ByMode(int32_t axis, Result none, Args... args) {
+    if (!IsAxis(axis)) return none;
+    return m_ChannelMode ? (ChannelOf(axis).*OnChannel)(SlotOf(axis), args...)
+                         : (m_Direct.*OnDirect)(axis, args...);
+  }
+  // Told to the direct controller, or to every channel, as the mode is.
+  template <auto OnChannel, auto OnDirect>
+  void TellEveryEngine(int32_t value) {
+    if (!m_ChannelMode) {
+      (m_Direct.*OnDirect)(value);
+      return;
+    }
+    for (MotionChannel& c : m_Channels) (c.*OnChannel)(value);
+  }
+  // Asked of the direct controller, or of the channels: 1 when one of them says so.
+  template <auto OnChannel, auto OnDirect>
+  int32_t AnyEngine() const {
+    if (!m_ChannelMode) return (m_Direct.*OnDirect)() ? 1 : 0;
+    for (const MotionChannel& c : m_Channels)
+      if ((c.*OnChannel)()) return 1;
+    return 0;
+  }
+  // The special move of the axis's channel, or of the direct controller, stopped.
+  template <auto OnChannel, auto OnDirect>
+  void StopByMode(int32_t axis) {
+    if (!IsAxis(axis)) return;
+    if (m_ChannelMode)
+      (ChannelOf(axis).*OnChannel)();
+    else
+      (m_Direct.*OnDirect)();
+  }
   void BuildChannelInputs(const AxesInputRecord& in);
   static void CopyCycleInput(const AxesInputRecord& in, AxesCycleInput& d);
   bool SetRoutingParam(int32_t axis, int32_t id, double value);

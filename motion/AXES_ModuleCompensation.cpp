@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kPitchBit = 1, kThermalBit = 2, kMapBit = 16;
 
 bool TableWanted(int32_t axis, int32_t bit) {
-  return (TruncToInt32(axp::Get(axis, axp::COMPENSATIONS)) & bit) != 0;
+  return (TruncToInt32OrZero(axp::Get(axis, axp::COMPENSATIONS)) & bit) != 0;
 }
 
 // A file that cannot be read, or a line in it that is not two numbers, goes to the start-up log
@@ -57,7 +57,7 @@ void AXES_Module::LoadAxeMap(int32_t axis) {
   for (int32_t k = 1; k <= 5; ++k) {
     char path[64];
     std::snprintf(path, sizeof path, "C:\\PAR\\%dAXEMAP%d.TXT", axis, k);
-    const int32_t s = TruncToInt32(axp::Get(axis, axp::At(axp::MAP_AXIS_FIRST, k - 1)));
+    const int32_t s = TruncToInt32OrZero(axp::Get(axis, axp::At(axp::MAP_AXIS_FIRST, k - 1)));
     int32_t source = 0;
     double shift = 0.0;
     if (s >= 1 && s <= 8) {

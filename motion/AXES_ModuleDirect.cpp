@@ -53,7 +53,7 @@ int32_t AXES_Module::StartDirectAxisMove(const AxesMoveRequest& r, double feed) 
     }
   if (d == 0.0) return 1;
   if (RunPreMoveMacro(r.gate, {axis}, feed) != 0) return 0;
-  const int32_t acc = TruncToInt32(accRamp), dec = TruncToInt32(decRamp);
+  const int32_t acc = TruncToInt32OrZero(accRamp), dec = TruncToInt32OrZero(decRamp);
   if (partner == axis || acc == dec)
     m_Direct.MoveAxis(axis, feed / 60.0, acc, dec, target - m_PresetOffset[axis]);
   else
@@ -69,7 +69,7 @@ int32_t AXES_Module::MoveDirectLine(const AxesMoveRequest& r, double feed) {
   double t[4];
   for (int32_t i = 0; i < r.n && i < 4; ++i) t[i] = r.targets[i] - m_PresetOffset[axes[i]];
   const double f = feed / 60.0;
-  const int32_t ramp = TruncToInt32(r.accRamp);
+  const int32_t ramp = TruncToInt32OrZero(r.accRamp);
   switch (r.n) {
     case 2: m_Direct.MoveAxes2(axes[0], axes[1], f, ramp, t[0], t[1]); return 1;
     case 3: m_Direct.MoveAxes3(axes[0], axes[1], axes[2], f, ramp, t[0], t[1], t[2]); return 1;
@@ -84,7 +84,7 @@ int32_t AXES_Module::MoveDirectArc(const AxesMoveRequest& r, double feed) {
   const int32_t a1 = r.axes[0], a2 = r.axes[1], third = r.third;
   const double o1 = m_PresetOffset[a1], o2 = m_PresetOffset[a2];
   const double t3 = IsAxis(third) ? r.thirdTarget - m_PresetOffset[third] : 0.0;
-  m_Direct.MoveArc(a1, a2, feed / 60.0, TruncToInt32(r.accRamp), r.targets[0] - o1,
+  m_Direct.MoveArc(a1, a2, feed / 60.0, TruncToInt32OrZero(r.accRamp), r.targets[0] - o1,
                    r.targets[1] - o2, r.centre[0] - o1, r.centre[1] - o2,
                    r.clockwise == 1 ? 1 : -1, IsAxis(third) ? third : -1, t3);
   return 1;

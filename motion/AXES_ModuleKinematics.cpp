@@ -19,22 +19,25 @@ bool AXES_Module::ChannelAxis(int32_t axis) const { return IsAxis(axis) && m_Cha
 
 // ---- Frames ----------------------------------------------------------------------------------
 
-void AXES_Module::FrameToMachine(double out[3], int32_t axis, double x, double y, double z) {
+// The point taken to the axis's channel in its machine coordinates, converted there, and brought
+// back into programmed ones; an axis without a channel keeps the point.
+void AXES_Module::ConvertInChannel(double out[3], int32_t axis, double x, double y, double z,
+                                   FramePoint (MotionChannel::*convert)(double, double, double)
+                                       const) {
   out[0] = x, out[1] = y, out[2] = z;
   if (!ChannelAxis(axis)) return;
   ToMachine(x, y, z);
-  FramePoint p = ChannelOf(axis).FrameToMachine(x, y, z);
+  FramePoint p = (ChannelOf(axis).*convert)(x, y, z);
   ToProgrammed(p.x, p.y, p.z);
   out[0] = p.x, out[1] = p.y, out[2] = p.z;
 }
 
+void AXES_Module::FrameToMachine(double out[3], int32_t axis, double x, double y, double z) {
+  ConvertInChannel(out, axis, x, y, z, &MotionChannel::FrameToMachine);
+}
+
 void AXES_Module::MachineToFrame(double out[3], int32_t axis, double x, double y, double z) {
-  out[0] = x, out[1] = y, out[2] = z;
-  if (!ChannelAxis(axis)) return;
-  ToMachine(x, y, z);
-  FramePoint p = ChannelOf(axis).MachineToFrame(x, y, z);
-  ToProgrammed(p.x, p.y, p.z);
-  out[0] = p.x, out[1] = p.y, out[2] = p.z;
+  ConvertInChannel(out, axis, x, y, z, &MotionChannel::MachineToFrame);
 }
 
 int32_t AXES_Module::ReadFrameFile(int32_t axis, int32_t list, const char* path) {

@@ -2,6 +2,9 @@
 // hand-over of program mode, frames and kinematics to the axis's channel.
 #include "motion/AXES_Module.h"
 
+using Channel = MotionChannel;
+using Direct = DirectAxisController;
+
 double AXES_Module::GetPresetOffset(int32_t axis) { return IsAxis(axis) ? m_PresetOffset[axis].load() : 0.0; }
 
 void AXES_Module::ClearPresetOffset(int32_t axis) {
@@ -20,9 +23,7 @@ void AXES_Module::PresetAxisPosition(int32_t axis, double value) {
 }
 
 double AXES_Module::GetAxisSetPosition(int32_t axis) {
-  if (!IsAxis(axis)) return 0.0;
-  return m_ChannelMode ? ChannelOf(axis).GetAxisSetPoint(SlotOf(axis))
-                       : m_Direct.GetCommandPosition(axis);
+  return ByMode<&Channel::GetAxisSetPoint, &Direct::GetCommandPosition>(axis, 0.0);
 }
 
 double AXES_Module::GetAxisPosition(int32_t axis) {
@@ -52,9 +53,7 @@ double AXES_Module::GetAxisEndPosition(int32_t axis) {
 }
 
 double AXES_Module::GetAxisActualMachinePosition(int32_t axis) {
-  if (!IsAxis(axis)) return 0.0;
-  return m_ChannelMode ? ChannelOf(axis).GetAxisActualMachinePosition(SlotOf(axis))
-                       : m_Direct.GetMeasuredPosition(axis);
+  return ByMode<&Channel::GetAxisActualMachinePosition, &Direct::GetMeasuredPosition>(axis, 0.0);
 }
 
 double AXES_Module::GetAxisActualPosition(int32_t axis) {
@@ -62,9 +61,7 @@ double AXES_Module::GetAxisActualPosition(int32_t axis) {
 }
 
 double AXES_Module::GetFollowingError(int32_t axis) {
-  if (!IsAxis(axis)) return 0.0;
-  return m_ChannelMode ? ChannelOf(axis).GetFollowingError(SlotOf(axis))
-                       : m_Direct.GetFollowingError(axis);
+  return ByMode<&Channel::GetFollowingError, &Direct::GetFollowingError>(axis, 0.0);
 }
 
 double AXES_Module::GetAxisCompensationSum(int32_t axis) {

@@ -52,7 +52,7 @@ void AXES_Module::SetAxisParam(int32_t axis, int32_t id, double value) {
 // Channel and slot index the engines' arrays: a value outside them is refused. The feedback
 // axis and routing word 4 are only stored for the real-time cycle, which checks them itself.
 bool AXES_Module::SetRoutingParam(int32_t axis, int32_t id, double value) {
-  const int32_t v = TruncToInt32(value);
+  const int32_t v = TruncToInt32OrZero(value);
   switch (id) {
     case 0:
       if (v >= 0 && v < AXES_CHANNELS) m_AxisChannel[axis] = v;
@@ -69,7 +69,7 @@ bool AXES_Module::SetRoutingParam(int32_t axis, int32_t id, double value) {
 // The zone coordinates 57-60 and 66-69 belong to the axis named by id 56 or 65 (1..8).
 int32_t AXES_Module::ZoneReferenceAxis(int32_t axis, int32_t id) {
   const int32_t ref = id <= 60 ? 56 : 65;
-  const int32_t n = TruncToInt32(GetAxisParam(axis, ref));
+  const int32_t n = TruncToInt32OrZero(GetAxisParam(axis, ref));
   return (n >= 1 && n <= 8) ? n - 1 : -1;
 }
 
@@ -90,17 +90,17 @@ void AXES_Module::SetChannelParam(int32_t axis, int32_t id, double value) {
 
 void AXES_Module::SetDirectParam(int32_t axis, int32_t id, double value) {
   if (id == 4) {
-    if (!m_RoutingLocked) m_RoutingWord4[axis] = TruncToInt32(value);
+    if (!m_RoutingLocked) m_RoutingWord4[axis] = TruncToInt32OrZero(value);
     return;
   }
   if (id == axs::STATION_WORD) {
-    m_Direct.SetStationWord(axis, static_cast<uint32_t>(TruncToInt32(value)));
+    m_Direct.SetStationWord(axis, static_cast<uint32_t>(TruncToInt32OrZero(value)));
     return;
   }
   const int32_t n = DirectSetting(id);
   if (n < 0) return;
   // The group indexes the controller's four groups: a value outside them is refused.
-  if (id == 0 && (TruncToInt32(value) < 0 || TruncToInt32(value) > 3)) return;
+  if (id == 0 && (TruncToInt32OrZero(value) < 0 || TruncToInt32OrZero(value) > 3)) return;
   if (IsPerMinute(id)) value /= 60.0;
   if (IsDirectPosition(id)) value -= m_PresetOffset[axis];
   m_Direct.SetParam(axis, n, value);

@@ -10,6 +10,9 @@
 #include "motion/AxesHost.h"
 #include "motion/AxesPlcFlags.h"
 
+using Channel = MotionChannel;
+using Direct = DirectAxisController;
+
 // Special moves are refused in emergency and while any axis stands on a travel limit.
 bool AXES_Module::SpecialMoveRefused() { return IsEmergency() || IsAnyAxisOnLimit(); }
 
@@ -52,11 +55,11 @@ void AXES_Module::StopAxisCoupling(int32_t slot, int32_t axis) {
 double AXES_Module::GetHandwheelDisplacement(int32_t axis) {
   if (!IsAxis(axis)) return 0.0;
   krn::SchedulerGuard rt;
-  int32_t s = TruncToInt32(axp::Get(axis, axp::HANDWHEEL_SOURCE));
+  int32_t s = TruncToInt32OrZero(axp::Get(axis, axp::HANDWHEEL_SOURCE));
   double num = axp::Get(axis, axp::HANDWHEEL_MULTIPLIER),
          den = axp::Get(axis, axp::HANDWHEEL_DIVISOR);
   if (s == 0) {
-    s = TruncToInt32(gen::Get(gen::HANDWHEEL_SOURCE));
+    s = TruncToInt32OrZero(gen::Get(gen::HANDWHEEL_SOURCE));
     num = gen::Get(gen::HANDWHEEL_MULTIPLIER);
     den = gen::Get(gen::HANDWHEEL_DIVISOR);
   }
@@ -116,17 +119,11 @@ int32_t AXES_Module::StartTurningThreadMove(int32_t master, int32_t first, int32
 }
 
 void AXES_Module::StopTurningThreadMove(int32_t axis) {
-  if (!IsAxis(axis)) return;
-  if (m_ChannelMode)
-    ChannelOf(axis).StopTurningThreadMove();
-  else
-    m_Direct.StopTurningThread();
+  StopByMode<&Channel::StopTurningThreadMove, &Direct::StopTurningThread>(axis);
 }
 
 int32_t AXES_Module::IsTurningThreadMoveActive(int32_t axis) {
-  if (!IsAxis(axis)) return 0;
-  return m_ChannelMode ? ChannelOf(axis).IsTurningThreadMoveActive(SlotOf(axis))
-                       : m_Direct.IsTurningThreadActive(axis);
+  return ByMode<&Channel::IsTurningThreadMoveActive, &Direct::IsTurningThreadActive>(axis, 0);
 }
 
 double AXES_Module::GetThreadMasterOffset(int32_t axis) {
@@ -161,17 +158,11 @@ int32_t AXES_Module::StartLevellingMove(int32_t rotary, int32_t levelled, double
 }
 
 void AXES_Module::StopLevellingMove(int32_t axis) {
-  if (!IsAxis(axis)) return;
-  if (m_ChannelMode)
-    ChannelOf(axis).StopLevellingMove();
-  else
-    m_Direct.StopLevelling();
+  StopByMode<&Channel::StopLevellingMove, &Direct::StopLevelling>(axis);
 }
 
 int32_t AXES_Module::IsLevellingMoveActive(int32_t axis) {
-  if (!IsAxis(axis)) return 0;
-  return m_ChannelMode ? ChannelOf(axis).IsLevellingMoveActive(SlotOf(axis))
-                       : m_Direct.IsLevellingActive(axis);
+  return ByMode<&Channel::IsLevellingMoveActive, &Direct::IsLevellingActive>(axis, 0);
 }
 
 // ---- Thread milling ------------------------------------------------------------------------------
@@ -192,17 +183,11 @@ int32_t AXES_Module::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t axia
 }
 
 void AXES_Module::StopThreadMillingMove(int32_t axis) {
-  if (!IsAxis(axis)) return;
-  if (m_ChannelMode)
-    ChannelOf(axis).StopThreadMillingMove();
-  else
-    m_Direct.StopThreadMilling();
+  StopByMode<&Channel::StopThreadMillingMove, &Direct::StopThreadMilling>(axis);
 }
 
 int32_t AXES_Module::IsThreadMillingMoveActive(int32_t axis) {
-  if (!IsAxis(axis)) return 0;
-  return m_ChannelMode ? ChannelOf(axis).IsThreadMillingMoveActive(SlotOf(axis))
-                       : m_Direct.IsThreadMillingActive(axis);
+  return ByMode<&Channel::IsThreadMillingMoveActive, &Direct::IsThreadMillingActive>(axis, 0);
 }
 
 // ---- Timed two-axis move (channel mode only) -----------------------------------------------------

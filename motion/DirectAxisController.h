@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "motion/AxesCycleInput.h"
+#include "motion/Levelling.h"
+#include "motion/ThreadMilling.h"
 #include "motion/TurningThread.h"
 #include "motion/channel/SharedWord.h"
 #include "platform/kernel/kernel.h"
@@ -158,21 +160,14 @@ struct DirectTurningThread : TurningThread {
   double SpindleOffset1 = 0.0, SpindleOffset2 = 0.0;
 };
 
-struct DirectThreadMilling {
+struct DirectThreadMilling : ThreadMillingLaw {
   int32_t Active = 0;
   int32_t First = 0, Second = 0, Axial = 0;
-  double Pitch = 0.0;
-  double AxialStart = 0.0;
-  double StartAngle = 0.0;
-  double Centre1 = 0.0, Centre2 = 0.0;
-  double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
-  double Scale1 = 1.0, Scale2 = 1.0;
 };
 
-struct DirectLevelling {
+struct DirectLevelling : LevellingLaw {
   int32_t Active = 0;
   int32_t Levelled = 0, Rotary = 0;
-  double Distance = 0.0, StartPosition = 0.0, ReferenceAngle = 0.0, LeverLength = 0.0;
 };
 
 class DirectAxisController {
@@ -293,9 +288,11 @@ class DirectAxisController {
   void RunRamp();
   void RunPositioning(int32_t g);
   void RunLinear(int32_t g);
+  bool TakeStopRequest(int32_t g, int32_t& stopRequest);
   void RunArc(int32_t g);
   void RecomputeRadiusOffsets(int32_t g);
   void BeginRequest(int32_t g);
+  void PostRequest(int32_t g, int32_t mode, int32_t& start);
   void EndRequest(int32_t g) {
     krn::UnlockScheduler();
     LeaveCriticalSection(&m_GroupLock[g]);

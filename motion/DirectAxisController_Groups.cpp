@@ -29,6 +29,15 @@ void DirectAxisController::BeginRequest(int32_t g) {
   krn::LockScheduler();  // released by EndRequest
 }
 
+// The definition is complete: its axes are busy from now on, and the cycle takes it over by its
+// start flag and the group's pending mode.
+void DirectAxisController::PostRequest(int32_t g, int32_t mode, int32_t& start) {
+  MarkBusy(g, mode, true);
+  start = 1;
+  m_PendingMode[g] = mode;
+  EndRequest(g);
+}
+
 void DirectAxisController::MarkBusy(int32_t g, int32_t mode, bool pending) {
   for (DirectAxisRecord& r : m_Axes)
     if (GroupOfRecord(r) == g) r.GroupBusy = 1;
@@ -84,10 +93,7 @@ void DirectAxisController::MoveAxis(int32_t axis, double feed, int32_t accTime, 
   it.SwitchPoint = accTime != decTime ? target : it.Start + (target - it.Start) / 2.0;
   r.LastTarget = target;
   it.StopRequest = 0;
-  MarkBusy(g, 1, true);
-  p.Start = 1;
-  m_PendingMode[g] = 1;
-  EndRequest(g);
+  PostRequest(g, 1, p.Start);
 }
 
 void DirectAxisController::MoveAxes2(int32_t a1, int32_t a2, double feed, int32_t rampTime,
@@ -190,10 +196,7 @@ void DirectAxisController::MoveLinear(int32_t n, const int32_t axes[], double fe
   l.Count = n - 1;
   DefineRamp(g, 2, feed, T);
   l.StopRequest = 0;
-  MarkBusy(g, 2, true);
-  l.Start = 1;
-  m_PendingMode[g] = 2;
-  EndRequest(g);
+  PostRequest(g, 2, l.Start);
 }
 
 // An axis with a positive reference diameter takes its request in degrees and is interpolated in
@@ -272,10 +275,7 @@ void DirectAxisController::MoveArc(int32_t a1, int32_t a2, double feed, int32_t 
   c.OverrideSelector = std::clamp(static_cast<int32_t>(r1.Setting[9]), 0, 5);
   DefineRamp(g, 3, feed, rampTime);
   c.StopRequest = 0;
-  MarkBusy(g, 3, true);
-  c.Start = 1;
-  m_PendingMode[g] = 3;
-  EndRequest(g);
+  PostRequest(g, 3, c.Start);
 }
 
 // The ramp of an interpolated request. Two moves of the ramp group whose axes' speeds change by
@@ -716,6 +716,19 @@ void DirectAxisController::RunRamp() {
   if (!R.RampUp && R.Factor < R.MinFactor) R.Factor = R.MinFactor;
 }
 
+// A stop asked of an interpolated move: the move of the ramp group ramps down, any other ends at
+// once. True when the group has ended.
+bool DirectAxisController::TakeStopRequest(int32_t g, int32_t& stopRequest) {
+  if (!stopRequest) return false;
+  stopRequest = 0;
+  if (m_Ramp.Group == g) {
+    m_Ramp.StopRequest = 1;
+    return false;
+  }
+  EndGroup(g);
+  return true;
+}
+
 void DirectAxisController::RunLinear(int32_t g) {
   InterpolationGroup& l = m_Linear[g];
   auto command = [&](int32_t axis, double linear) {
@@ -735,15 +748,7 @@ void DirectAxisController::RunLinear(int32_t g) {
   l.Progress += m_CycleMs / 1000.0 * l.PathSpeed;
   for (int32_t i = 0; i < l.Count; ++i)
     l.Items[i].Progress = l.Items[i].Ratio != 0.0 ? l.Progress / l.Items[i].Ratio : 0.0;
-  if (l.StopRequest) {
-    l.StopRequest = 0;
-    if (m_Ramp.Group == g) {
-      m_Ramp.StopRequest = 1;
-    } else {
-      EndGroup(g);
-      return;
-    }
-  }
+  if (TakeStopRequest(g, l.StopRequest)) return;
   bool ended = false, blend = false;
   if (l.Progress >= l.LeadDistance) {
     ended = true;
@@ -808,15 +813,7 @@ void DirectAxisController::RunArc(int32_t g) {
       rc.Offset2 = -rc.Offset2;
     }
   }
-  if (c.StopRequest) {
-    c.StopRequest = 0;
-    if (m_Ramp.Group == g) {
-      m_Ramp.StopRequest = 1;
-    } else {
-      EndGroup(g);
-      return;
-    }
-  }
+  if (TakeStopRequest(g, c.StopRequest)) return;
   if (c.Omega > 0 ? c.Angle >= c.Angle1 : c.Angle <= c.Angle1) {
     if (c.Helical >= 0) m_Axes[c.Helical].CommandPosition = c.HelicalEnd;
     const int32_t pending = m_PendingMode[g].load();

@@ -86,15 +86,8 @@ int32_t DirectAxisController::StartThreadMilling(int32_t a1, int32_t a2, int32_t
   b.First = a1;
   b.Second = a2;
   b.Axial = axial;
-  b.Pitch = pitch;
-  b.AxialStart = m_Axes[axial].CommandPosition;
-  b.StartAngle = std::atan2(m_Axes[a2].CommandPosition - c2, m_Axes[a1].CommandPosition - c1);
-  b.Centre1 = c1;
-  b.Centre2 = c2;
-  b.StartRadius = startRadius;
-  b.RadiusNum = radiusNum;
-  b.RadiusDen = std::fabs(radiusDen);
-  b.Scale1 = b.Scale2 = 1.0;
+  b.Arm(m_Axes[axial].CommandPosition, m_Axes[a1].CommandPosition, m_Axes[a2].CommandPosition, c1,
+        c2, startRadius, radiusNum, radiusDen, pitch);
   b.Active = 1;
   return 1;
 }
@@ -112,10 +105,7 @@ int32_t DirectAxisController::StartLevelling(int32_t rotary, int32_t levelled, d
   b.Active = 0;
   b.Rotary = rotary;
   b.Levelled = levelled;
-  b.Distance = first - start;
-  b.StartPosition = start;
-  b.ReferenceAngle = angle;
-  b.LeverLength = lever;
+  b.Arm(first, angle, start, lever);
   b.Active = 1;
   return 1;
 }
@@ -200,23 +190,17 @@ void DirectAxisController::RunThreadMilling() {
   const DirectThreadMilling& b = m_Milling;
   if (!b.Active) return;
   const double d = std::fabs(m_Axes[b.Axial].CommandPosition - b.AxialStart);
-  const double angle = SignedModulo(d, std::fabs(b.Pitch)) * MATH_2PI / b.Pitch + b.StartAngle;
-  const double radius = d * b.RadiusNum / b.RadiusDen + b.StartRadius;
-  const double x1 = radius * std::cos(angle) / b.Scale1 + b.Centre1;
-  const double x2 = radius * std::sin(angle) / b.Scale2 + b.Centre2;
+  double x1 = 0.0, x2 = 0.0;
+  b.PointAt(d, SignedModulo(d, std::fabs(b.Pitch)), x1, x2);
   if (!std::isfinite(x1) || !std::isfinite(x2)) return;
   SetTargets(b.First, x1);
   SetTargets(b.Second, x2);
 }
 
-// start + |lever * tan(theta)| + distance / cos(theta); at cos(theta) = 0 the axis holds.
+// At cos(theta) = 0 the axis holds.
 void DirectAxisController::RunLevelling() {
   const DirectLevelling& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.Rotary].CommandPosition - b.ReferenceAngle) * MATH_PI / 180.0;
-  const double s = std::sin(t), c = std::cos(t);
-  if (c == 0.0) return;
-  const double x = b.StartPosition + std::fabs(b.LeverLength * s / c) + b.Distance * c +
-                   b.Distance * s * s / c;
+  const double x = b.PositionAt(m_Axes[b.Rotary].CommandPosition);
   if (std::isfinite(x)) SetTargets(b.Levelled, x);
 }

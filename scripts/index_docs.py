@@ -71,12 +71,43 @@ def screens(root):
                 if m and m.group(1) in kinds:
                     k = kinds[m.group(1)]
                     rows.append((k["id"], k["class"], k["title"], k["access"], k["modal"], k["file"]))
+        with open(path, encoding="utf-8") as f:
+            rows.extend(table_rows(f.read(), k_file))
     rows.sort()
     lines = ["| Id | Screen | Title text | Gate | Kind | File |", "|---|---|---|---|---|---|"]
     for id_, cls, title, access, modal, file in rows:
         gate = f"function {access}" if access != "0" else ""
         lines.append(f"| `{id_}` | `{cls}` | {title} | {gate} | {modal or 'screen'} | `{file}` |")
     return lines
+
+
+def table_rows(text, k_file):
+    """The kinds written as a table of ScreenKind rows: {.id = "...", .title = ..., .make = ..., ...}.
+
+    The screen is the first class the row's factory builds (`new Class(`), in the row itself or
+    in the function its .make names."""
+    rows = []
+    for m in re.finditer(r'\{\s*\.id = "([\w.]+)"', text):
+        depth, end = 0, m.start()
+        for end in range(m.start(), len(text)):
+            depth += {"{": 1, "}": -1}.get(text[end], 0)
+            if depth == 0:
+                break
+        row = text[m.start(): end + 1]
+
+        def value(name, default=""):
+            v = re.search(r"\." + name + r" = ([^,}\n]+)", row)
+            return v.group(1).strip() if v else default
+
+        file = value("file")
+        file = k_file if file == "kFile" else file.strip('"')
+        made = re.search(r"new (\w+)\(", row)
+        if not made and re.fullmatch(r"\w+", value("make")):
+            body = re.search(r"PegThing\* " + value("make") + r"\(const ScreenArgs&[^)]*\) \{", text)
+            made = re.compile(r"new (\w+)\(").search(text, body.end()) if body else None
+        rows.append((m.group(1), made.group(1) if made else "", value("title"), value("access", "0"),
+                     "modal" if value("modal") == "true" else "", file))
+    return rows
 
 
 def cycles(root):

@@ -33,6 +33,14 @@ int32_t Direction(double g23) {
   return g == 2 || g == 3 ? g : 0;
 }
 
+// The element's start and end; raise marks them given (the solved copy's), 0 leaves the flags.
+void SetEnds(CadElement& e, double xi, double yi, double xf, double yf, int32_t raise) {
+  e.SetXI(xi, raise);
+  e.SetYI(yi, raise);
+  e.SetXF(xf, raise);
+  e.SetYF(yf, raise);
+}
+
 constexpr int32_t kTypeTexts[6] = {0, 85, 87, 89, 92, 98};  // Line, Arc, Connection, Chamfer, Tangent
 }  // namespace
 
@@ -153,13 +161,15 @@ void CadDrawPass::DrawLine(size_t position, int32_t style, CadProfile& profile) 
     DrawGivenPoints(e, style);
     m_Solver.SolveLine(profile, position, xi, xf, yi, yf, a, lx);
   }
-  if (CadElement* s = SolvedCopy(profile, e)) {
-    s->SetXI(xi, 1);
-    s->SetYI(yi, 1);
-    s->SetXF(xf, 1);
-    s->SetYF(yf, 1);
-  }
+  if (CadElement* s = SolvedCopy(profile, e)) SetEnds(*s, xi, yi, xf, yf, 1);
   if (Draws()) m_Canvas.Segment(xi, yi, 0, xf, yf, 0, style);
+}
+
+void CadDrawPass::DrawSegmentWithEnds(double xi, double yi, double xf, double yf, int32_t style) {
+  if (!Draws()) return;
+  m_Canvas.Segment(xi, yi, 0, xf, yf, 0, style);
+  m_Canvas.Square(xi, yi, 0, style);
+  m_Canvas.Square(xf, yf, 0, style);
 }
 
 void CadDrawPass::DrawFullCircle(double xc, double yc, double r, int32_t direction, int32_t style,
@@ -191,10 +201,7 @@ void CadDrawPass::DrawArc(size_t position, int32_t style, CadProfile& profile) {
     result = m_Solver.SolveArc(e, xi, xf, yi, yf, r, g23, xc, yc, xm, ym, &q);
   }
   if (CadElement* s = SolvedCopy(profile, e)) {
-    s->SetXI(xi, 1);
-    s->SetYI(yi, 1);
-    s->SetXF(xf, 1);
-    s->SetYF(yf, 1);
+    SetEnds(*s, xi, yi, xf, yf, 1);
     s->SetXC(xc, 1);
     s->SetYC(yc, 1);
     s->SetXM(xm);
@@ -215,20 +222,14 @@ void CadDrawPass::DrawConnection(size_t position, int32_t style, CadProfile& pro
   double xc = e.GetXC(), yc = e.GetYC();
   const int32_t result = m_Solver.SolveConnection(profile, position, xi, xf, yi, yf, r, g23, xc, yc);
   if (CadElement* s = SolvedCopy(profile, e)) {
-    s->SetXI(xi, 1);
-    s->SetYI(yi, 1);
-    s->SetXF(xf, 1);
-    s->SetYF(yf, 1);
+    SetEnds(*s, xi, yi, xf, yf, 1);
     s->SetXC(xc, 1);
     s->SetYC(yc, 1);
     s->SetR(r);
     s->SetG23(g23);
   }
   // The element takes the result without its given flags; its R stays as the operator gave it.
-  e.SetXI(xi, 0);
-  e.SetYI(yi, 0);
-  e.SetXF(xf, 0);
-  e.SetYF(yf, 0);
+  SetEnds(e, xi, yi, xf, yf, 0);
   e.SetXC(xc, 0);
   e.SetYC(yc, 0);
   e.SetG23(g23);
@@ -250,42 +251,23 @@ void CadDrawPass::DrawChamfer(size_t position, int32_t style, CadProfile& profil
   CadElement& e = *profile.Elements()[position];
   double xi = 0, yi = 0, xf = 0, yf = 0, a = e.GetA(), lx = e.GetLX(), ly = e.GetLY();
   m_Solver.SolveChamfer(profile, position, xi, xf, yi, yf, a, lx, ly);
-  if (CadElement* s = SolvedCopy(profile, e)) {
-    s->SetXI(xi, 1);
-    s->SetYI(yi, 1);
-    s->SetXF(xf, 1);
-    s->SetYF(yf, 1);
-  }
-  e.SetXI(xi, 0);
-  e.SetYI(yi, 0);
-  e.SetXF(xf, 0);
-  e.SetYF(yf, 0);
-  if (!Draws()) return;
-  m_Canvas.Segment(xi, yi, 0, xf, yf, 0, style);
-  m_Canvas.Square(xi, yi, 0, style);
-  m_Canvas.Square(xf, yf, 0, style);
+  if (CadElement* s = SolvedCopy(profile, e)) SetEnds(*s, xi, yi, xf, yf, 1);
+  SetEnds(e, xi, yi, xf, yf, 0);
+  DrawSegmentWithEnds(xi, yi, xf, yf, style);
 }
 
 void CadDrawPass::DrawTangent(size_t position, int32_t style, CadProfile& profile) {
   CadElement& e = *profile.Elements()[position];
   double xi = 0, yi = 0, xf = 0, yf = 0;
   m_Solver.SolveTangent(profile, position, xi, xf, yi, yf);
-  if (CadElement* s = SolvedCopy(profile, e)) {
-    s->SetXI(xi, 1);
-    s->SetYI(yi, 1);
-    s->SetXF(xf, 1);
-    s->SetYF(yf, 1);
-  }
+  if (CadElement* s = SolvedCopy(profile, e)) SetEnds(*s, xi, yi, xf, yf, 1);
   // The element keeps the target point the operator gave as its end; the tangent's end point
   // goes into its centre.
   e.SetXI(xi, 0);
   e.SetYI(yi, 0);
   e.SetXC(xf, 0);
   e.SetYC(yf, 0);
-  if (!Draws()) return;
-  m_Canvas.Segment(xi, yi, 0, xf, yf, 0, style);
-  m_Canvas.Square(xi, yi, 0, style);
-  m_Canvas.Square(xf, yf, 0, style);
+  DrawSegmentWithEnds(xi, yi, xf, yf, style);
 }
 
 void CadDrawPass::DrawElementLabel(const CadElement& e) {

@@ -89,6 +89,7 @@ class CadDrawPass {
   CadElement* SolvedCopy(CadProfile& profile, const CadElement& e) const;
   CadElement PreviousSolved(CadProfile& profile, size_t position) const;
   void DrawGivenPoints(const CadElement& e, int32_t style);
+  void DrawSegmentWithEnds(double xi, double yi, double xf, double yf, int32_t style);
   void DrawFullCircle(double xc, double yc, double r, int32_t direction, int32_t style, bool vertical);
   void DrawLine(size_t position, int32_t style, CadProfile& profile);
   void DrawArc(size_t position, int32_t style, CadProfile& profile);

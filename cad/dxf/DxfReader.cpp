@@ -328,25 +328,38 @@ bool DxfReader::ReadUnits() {
 }
 
 // The entity readers share one loop: code, value, handled by `take`; code 0 delivers.
-#define CAD_DXF_ENTITY_LOOP(NAME, DELIVER, TAKE)           \
-  while (true) {                                           \
-    int32_t code = 0;                                      \
-    if (!ReadCode(NAME, &code)) {                          \
-      if (m_AtEnd) {                                       \
-        DELIVER;                                           \
-      }                                                    \
-      return false;                                        \
-    }                                                      \
-    if (code == 0) {                                       \
-      DELIVER;                                             \
-      return !m_Refused;                                   \
-    }                                                      \
-    if (!ReadTextLine()) {                                 \
-      DELIVER;                                             \
-      return false;                                        \
-    }                                                      \
-    if (!(TAKE)) return false;                             \
+template <class Deliver, class Take>
+bool DxfReader::ReadEntity(const char* name, Deliver deliver, Take take) {
+  while (true) {
+    int32_t code = 0;
+    if (!ReadCode(name, &code)) {
+      if (m_AtEnd) deliver();
+      return false;
+    }
+    if (code == 0) {
+      deliver();
+      return !m_Refused;
+    }
+    if (!ReadTextLine()) {
+      deliver();
+      return false;
+    }
+    if (!take(code)) return false;
   }
+}
+
+// The layer (8) and colour (62) of every entity, then the entity's own fields by code; other
+// codes are passed over.
+bool DxfReader::TakeField(int32_t code, std::initializer_list<Field> fields) {
+  if (code == 8) {
+    m_Layer = m_Line;
+    return true;
+  }
+  if (code == 62) return ReadInteger(&m_Colour);
+  for (const Field& f : fields)
+    if (f.code == code) return f.length ? ReadLength(f.value) : ReadNumber(f.value);
+  return true;
+}
 
 bool DxfReader::ReadLayer() {
   std::string name;
@@ -373,79 +386,43 @@ bool DxfReader::ReadLayer() {
 
 bool DxfReader::ReadLine() {
   DxfPoint s, e;
-  auto take = [&](int32_t code) {
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
-      case 10: case 20: case 30: case 11: case 21: case 31:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? s.x : code == 20 ? s.y : code == 30 ? s.z : code == 11 ? e.x : code == 21 ? e.y : e.z) = v;
-        return true;
-      default: return true;
-    }
-  };
-  CAD_DXF_ENTITY_LOOP("ReadLine", (ResolveLayerColour(), OnReadLine(s, e)), take(code))
+  return ReadEntity(
+      "ReadLine", [&] { ResolveLayerColour(); OnReadLine(s, e); },
+      [&](int32_t code) {
+        return TakeField(code, {{10, &s.x, true}, {20, &s.y, true}, {30, &s.z, true},
+                                {11, &e.x, true}, {21, &e.y, true}, {31, &e.z, true}});
+      });
 }
 
 bool DxfReader::ReadPoint() {
   DxfPoint p;
-  auto take = [&](int32_t code) {
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
-      case 10: case 20: case 30:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? p.x : code == 20 ? p.y : p.z) = v;
-        return true;
-      default: return true;
-    }
-  };
-  CAD_DXF_ENTITY_LOOP("ReadPoint", (ResolveLayerColour(), OnReadPoint(p)), take(code))
+  return ReadEntity(
+      "ReadPoint", [&] { ResolveLayerColour(); OnReadPoint(p); },
+      [&](int32_t code) {
+        return TakeField(code, {{10, &p.x, true}, {20, &p.y, true}, {30, &p.z, true}});
+      });
 }
 
 bool DxfReader::ReadArc() {
   DxfPoint c;
   double r = 0.0, a0 = 0.0, a1 = 0.0;
-  auto take = [&](int32_t code) {
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
-      case 10: case 20: case 30: case 40: case 50: case 51:
-        if (code == 50 || code == 51) {
-          if (!ReadNumber(&v)) return false;
-          (code == 50 ? a0 : a1) = v;
-          return true;
-        }
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = v;
-        return true;
-      default: return true;
-    }
-  };
-  CAD_DXF_ENTITY_LOOP("ReadArc",
-                      (ResolveLayerColour(), ArcFromAngles(a0 * kPi / 180.0, a1 * kPi / 180.0, r, c)),
-                      take(code))
+  return ReadEntity(
+      "ReadArc",
+      [&] { ResolveLayerColour(); ArcFromAngles(a0 * kPi / 180.0, a1 * kPi / 180.0, r, c); },
+      [&](int32_t code) {
+        return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true},
+                                {40, &r, true}, {50, &a0, false}, {51, &a1, false}});
+      });
 }
 
 bool DxfReader::ReadCircle() {
   DxfPoint c;
   double r = 0.0;
-  auto take = [&](int32_t code) {
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
-      case 10: case 20: case 30: case 40:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : r) = v;
-        return true;
-      default: return true;
-    }
-  };
-  CAD_DXF_ENTITY_LOOP("ReadCircle", (ResolveLayerColour(), CircleFromCentre(c, r)), take(code))
+  return ReadEntity(
+      "ReadCircle", [&] { ResolveLayerColour(); CircleFromCentre(c, r); },
+      [&](int32_t code) {
+        return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true}, {40, &r, true}});
+      });
 }
 
 bool DxfReader::ReadText() {
@@ -456,55 +433,32 @@ bool DxfReader::ReadText() {
     if (!ReadCode("ReadText", &code)) return false;
     if (code == 0) return false;  // an MTEXT without its text
     if (!ReadTextLine()) return false;
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; break;
-      case 62:
-        if (!ReadInteger(&m_Colour)) return false;
-        break;
-      case 10: case 20: case 30: case 40:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? p.x : code == 20 ? p.y : code == 30 ? p.z : height) = v;
-        break;
-      case 1:
-        ResolveLayerColour();
-        OnReadText(p, height * 25.4 / 72.0, m_Line.c_str());
-        return true;
-      default: break;
+    if (code == 1) {
+      ResolveLayerColour();
+      OnReadText(p, height * 25.4 / 72.0, m_Line.c_str());
+      return true;
     }
+    if (!TakeField(code, {{10, &p.x, true}, {20, &p.y, true}, {30, &p.z, true}, {40, &height, true}}))
+      return false;
   }
 }
 
 bool DxfReader::ReadEllipse() {
   DxfPoint c, m;
   double ratio = 0.0, s = 0.0, e = 0.0;
-  auto take = [&](int32_t code) {
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
-      case 10: case 20: case 30: case 11: case 21: case 31:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? c.x : code == 20 ? c.y : code == 30 ? c.z : code == 11 ? m.x : code == 21 ? m.y : m.z) = v;
-        return true;
-      case 40: case 41: case 42:
-        if (!ReadNumber(&v)) return false;
-        (code == 40 ? ratio : code == 41 ? s : e) = v;
-        return true;
-      default: return true;
-    }
-  };
-  CAD_DXF_ENTITY_LOOP("ReadEllipse", (ResolveLayerColour(), EllipseFromAxis(c, m, ratio, s, e)),
-                      take(code))
+  return ReadEntity(
+      "ReadEllipse", [&] { ResolveLayerColour(); EllipseFromAxis(c, m, ratio, s, e); },
+      [&](int32_t code) {
+        return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true},
+                                {11, &m.x, true}, {21, &m.y, true}, {31, &m.z, true},
+                                {40, &ratio, false}, {41, &s, false}, {42, &e, false}});
+      });
 }
 
 bool DxfReader::ReadSpline() {
   DxfSplineRecord r;
   auto take = [&](int32_t code) {
-    double v = 0.0;
     switch (code) {
-      case 8: m_Layer = m_Line; return true;
-      case 62: return ReadInteger(&m_Colour);
       case 70: return ReadInteger(&r.flag);
       case 71: return ReadInteger(&r.degree);
       case 72: return ReadInteger(&r.knotCount);
@@ -528,17 +482,15 @@ bool DxfReader::ReadSpline() {
       case 33: list = &r.endTangentZ; break;
       case 40: list = &r.knots; break;
       case 41: list = &r.weights; break;
-      case 210: case 220: case 230:
-        if (!ReadLength(&v)) return false;
-        (code == 210 ? r.normalX : code == 220 ? r.normalY : r.normalZ) = v;
-        return true;
-      default: return true;
+      default:
+        return TakeField(code, {{210, &r.normalX, true}, {220, &r.normalY, true}, {230, &r.normalZ, true}});
     }
+    double v = 0.0;
     if (!ReadNumber(&v)) return false;
     list->push_back(v);
     return true;
   };
-  CAD_DXF_ENTITY_LOOP("ReadSpline", (ResolveLayerColour(), OnReadSpline(r)), take(code))
+  return ReadEntity("ReadSpline", [&] { ResolveLayerColour(); OnReadSpline(r); }, take);
 }
 
 bool DxfReader::ReadLwPolyLine() {
@@ -563,29 +515,17 @@ bool DxfReader::ReadLwPolyLine() {
     }
     if (!ReadTextLine()) return false;
     int32_t flags = 0;
-    switch (code) {
-      case 8: m_Layer = m_Line; break;
-      case 62:
-        if (!ReadInteger(&m_Colour)) return false;
-        break;
-      case 70:
-        if (!ReadInteger(&flags)) return false;
-        closed = (flags & 1) != 0;
-        break;
-      case 10:
-        flush();
-        if (m_Refused || !ReadLength(&x)) return false;
-        hasX = true;
-        break;
-      case 20:
-        if (!ReadLength(&y)) return false;
-        hasY = true;
-        break;
-      case 42:
-        if (!ReadNumber(&bulge)) return false;
-        hasBulge = true;
-        break;
-      default: break;
+    if (code == 70) {
+      if (!ReadInteger(&flags)) return false;
+      closed = (flags & 1) != 0;
+    } else if (code == 10) {
+      flush();
+      if (m_Refused || !ReadLength(&x)) return false;
+      hasX = true;
+    } else {
+      if (!TakeField(code, {{20, &y, true}, {42, &bulge, false}})) return false;
+      hasY = hasY || code == 20;
+      hasBulge = hasBulge || code == 42;
     }
   }
 }
@@ -602,24 +542,11 @@ bool DxfReader::ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge) {
       return hasX && hasY;
     }
     if (!ReadTextLine()) return false;
-    double v = 0.0;
-    switch (code) {
-      case 8: m_Layer = m_Line; break;
-      case 62:
-        if (!ReadInteger(&m_Colour)) return false;
-        break;
-      case 10: case 20: case 30:
-        if (!ReadLength(&v)) return false;
-        (code == 10 ? p->x : code == 20 ? p->y : p->z) = v;
-        if (code == 10) hasX = true;
-        if (code == 20) hasY = true;
-        break;
-      case 42:
-        if (!ReadNumber(bulge)) return false;
-        *bulgeGiven = true;
-        break;
-      default: break;
-    }
+    if (!TakeField(code, {{10, &p->x, true}, {20, &p->y, true}, {30, &p->z, true}, {42, bulge, false}}))
+      return false;
+    hasX = hasX || code == 10;
+    hasY = hasY || code == 20;
+    *bulgeGiven = *bulgeGiven || code == 42;
   }
 }
 

@@ -89,6 +89,16 @@ class DxfReader {
   void ResetPolyline();
   void RecordLayerName();
   bool ReadUnits();
+  // An entity field: the group code and where its value goes, a length (in the file's units)
+  // or a plain number.
+  struct Field {
+    int32_t code;
+    double* value;
+    bool length;
+  };
+  bool TakeField(int32_t code, std::initializer_list<Field> fields);
+  template <class Deliver, class Take>
+  bool ReadEntity(const char* name, Deliver deliver, Take take);
   bool ReadLayer();
   bool ReadLine();
   bool ReadPoint();

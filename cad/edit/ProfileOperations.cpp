@@ -10,13 +10,7 @@ double OtherDirection(double g23) { return g23 == 2.0 ? 3.0 : 2.0; }
 bool AllPointsSet(const CadElement& e) {
   return e.GetIsSetXI() && e.GetIsSetYI() && e.GetIsSetXF() && e.GetIsSetYF();
 }
-void SwapEndsRaised(CadElement& e) {
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 1);
-  e.SetYI(e.GetYF(), 1);
-  e.SetXF(xi, 1);
-  e.SetYF(yi, 1);
-}
+
 
 struct Solved {
   double xi, xf, yi, yf, r, g23, xc, yc;
@@ -39,13 +33,13 @@ void Found(CadPoint& p, double x, double y) {
 }  // namespace
 
 void ReverseLine(CadElement& e) {
-  if (AllPointsSet(e)) SwapEndsRaised(e);
+  if (AllPointsSet(e)) e.SwapEnds(1);
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
   if (e.GetIsSetLX() && !e.GetIsSetA()) e.SetLX(-e.GetLX());
 }
 
 void ReverseArc(CadElement& e) {
-  if (AllPointsSet(e)) SwapEndsRaised(e);
+  if (AllPointsSet(e)) e.SwapEnds(1);
   e.SetG23(OtherDirection(e.GetG23()));
   if (e.GetIsSetA()) e.SetA(TurnedAngle(e.GetA()));
 }
@@ -65,11 +59,7 @@ void ReverseChamfer(CadElement& e) {
     e.SetLY(kNotEntered);
     e.SetIsSetLY(0);
   }
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 0);
-  e.SetYI(e.GetYF(), 0);
-  e.SetXF(xi, 0);
-  e.SetYF(yi, 0);
+  e.SwapEnds(0);
 }
 
 void ReverseTangent(CadElement& e) {

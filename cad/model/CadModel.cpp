@@ -34,6 +34,15 @@ bool MoveInList(List& list, Match match, bool up) {
   return true;
 }
 
+// Erases the entry that `match` finds; false when there is none.
+template <typename List, typename Match>
+bool EraseFromList(List& list, Match match) {
+  auto it = std::find_if(list.begin(), list.end(), match);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,10 +125,7 @@ CadElement* CadProfile::FindElement(int32_t id) const {
 }
 
 bool CadProfile::RemoveElement(int32_t id) {
-  auto it = std::find_if(m_Elements.begin(), m_Elements.end(),
-                         [id](const auto& e) { return e->GetId() == id; });
-  if (it == m_Elements.end()) return false;
-  m_Elements.erase(it);
+  if (!EraseFromList(m_Elements, [id](const auto& e) { return e->GetId() == id; })) return false;
   const int32_t solved = IndexOfSolved(id);
   if (solved >= 0) m_Solved.erase(m_Solved.begin() + solved);
   return true;
@@ -169,11 +175,7 @@ CadProfile* CadProfile::FindIsland(int32_t id) {
 }
 
 bool CadProfile::RemoveIsland(int32_t id) {
-  auto it = std::find_if(m_Islands.begin(), m_Islands.end(),
-                         [id](const auto& p) { return p->GetId() == id; });
-  if (it == m_Islands.end()) return false;
-  m_Islands.erase(it);
-  return true;
+  return EraseFromList(m_Islands, [id](const auto& p) { return p->GetId() == id; });
 }
 
 bool CadProfile::MoveIslandUp(int32_t id) {
@@ -219,11 +221,7 @@ CadMacro* CadMacro::FindUnderMacro(int32_t id) const {
 }
 
 bool CadMacro::RemoveUnderMacro(int32_t id) {
-  auto it = std::find_if(m_UnderMacros.begin(), m_UnderMacros.end(),
-                         [id](const auto& m) { return m->GetId() == id; });
-  if (it == m_UnderMacros.end()) return false;
-  m_UnderMacros.erase(it);
-  return true;
+  return EraseFromList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; });
 }
 
 CadRefProfile* CadMacro::NewRefProfile(int32_t refId, int32_t profileId, int32_t fatherId) {
@@ -242,11 +240,7 @@ CadRefProfile* CadMacro::FindRefProfile(int32_t refId) const {
 }
 
 bool CadMacro::RemoveRefProfile(int32_t refId) {
-  auto it = std::find_if(m_RefProfiles.begin(), m_RefProfiles.end(),
-                         [refId](const auto& r) { return r->GetRefId() == refId; });
-  if (it == m_RefProfiles.end()) return false;
-  m_RefProfiles.erase(it);
-  return true;
+  return EraseFromList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; });
 }
 
 bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::string>* labels) {
@@ -387,11 +381,7 @@ bool CadPiece::RemoveMacro(int32_t id) {
 }
 
 bool CadPiece::RemoveNode(int32_t id) {
-  auto it = std::find_if(m_Nodes.begin(), m_Nodes.end(),
-                         [id](const auto& n) { return n->GetIdNode() == id; });
-  if (it == m_Nodes.end()) return false;
-  m_Nodes.erase(it);
-  return true;
+  return EraseFromList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; });
 }
 
 bool CadPiece::MoveNodeUp(int32_t id) {

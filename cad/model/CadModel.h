@@ -52,6 +52,14 @@ class CadElement {
   void SetYI(double v, int32_t raise) { m_YI = v; if (raise) m_IsSetYI = 1; }
   void SetXF(double v, int32_t raise) { m_XF = v; if (raise) m_IsSetXF = 1; }
   void SetYF(double v, int32_t raise) { m_YF = v; if (raise) m_IsSetYF = 1; }
+  // Start and end exchanged; raise marks both given, 0 leaves the given flags as they are.
+  void SwapEnds(int32_t raise) {
+    const double xi = m_XI, yi = m_YI;
+    SetXI(m_XF, raise);
+    SetYI(m_YF, raise);
+    SetXF(xi, raise);
+    SetYF(yi, raise);
+  }
   void SetXC(double v, int32_t raise) { m_XC = v; if (raise) m_IsSetXC = 1; }
   void SetYC(double v, int32_t raise) { m_YC = v; if (raise) m_IsSetYC = 1; }
   void SetXM(double v) { m_XM = v; m_IsSetXM = 1; }

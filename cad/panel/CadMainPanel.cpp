@@ -317,10 +317,7 @@ void CadMainPanel::EnterOnTree() {
   }
   m_Editor->StopDrawing();
   auto* dialog = new CadPieceDataDialog(100, 127, m_Host, m_Piece, m_Editor->Machine().Plane(), this);
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);  // the editor may be closed while the dialog runs
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!dialog->ExecuteFor(this)) return;  // the editor may be closed while the dialog runs
   g_MainFrame.FocusObject(m_Tree);
   Refresh();
 }

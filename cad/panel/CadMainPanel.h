@@ -16,6 +16,7 @@
 #include "ui/widgets/TreeView.h"
 
 class CadEditorWindow;
+struct ScreenArgs;
 namespace cad {
 class DxfReader;
 }
@@ -119,6 +120,7 @@ class CadMainPanel : public PegWindow {
   void ImportDxfLayer(const std::string& layer, cad::CadProfile& temporary);
   void BuildOpenChains(const std::vector<cad::CadElement*>& list);
   void BuildRemainingChains(const std::vector<cad::CadElement*>& list);
+  cad::CadProfile* StartChain(cad::CadElement& e);
   static bool JoinAtEnd(const cad::CadElement& current, cad::CadElement& candidate);
   static bool JoinAtStart(const cad::CadElement& current, cad::CadElement& candidate);
   static void ReverseElement(cad::CadElement& e);
@@ -141,6 +143,7 @@ class CadMainPanel : public PegWindow {
   void RemoveLastRemovedItems();
 
   void OpenMacroWindow();
+  ScreenArgs MacroArgs(MacroScreenArgs& macro, char* line);
   void ResetMacroState();
   // After a macro flow: full redraw, selection highlight off, soft keys, a new pass.
   void RestartAfterMacro();

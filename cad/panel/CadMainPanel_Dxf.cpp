@@ -173,7 +173,22 @@ CadElement* TakeInto(cad::CadPiece& piece, CadProfile& profile, CadElement& e) {
   piece.IncCounterId();
   return added;
 }
+
+// The profile's last element turned round, as the chain it ends runs the other way.
+void TurnLast(CadProfile& profile) {
+  CadElement* last = profile.Elements().back().get();
+  CadMainPanel::ReverseElement(*last);
+  FlipDirection(*last);
+}
 }  // namespace
+
+// A new profile, not current, whose chain starts with a selected copy of the element.
+CadProfile* CadMainPanel::StartChain(CadElement& e) {
+  CadProfile* profile = AddProfile(false);
+  TakeInto(*m_Piece, *profile, e)->SetIsSelect(1);
+  profile->SetIsEnable(0);
+  return profile;
+}
 
 namespace {
 // The busy window's value for element i of n, set only when it changes.
@@ -223,10 +238,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
     CadElement* e = list[i];
     if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
     if (endLinked[i] && startLinked[i]) continue;
-    CadProfile* profile = AddProfile(false);
-    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
-    copy->SetIsSelect(1);
-    profile->SetIsEnable(0);
+    CadProfile* profile = StartChain(*e);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
     if (lineOrArc && (endLinked[i] || startLinked[i])) {
       CadElement* current = e;
@@ -236,10 +248,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
         CadElement* c = list[next];
         if (!JoinAtEnd(*current, *c)) {
           JoinAtStart(*current, *c);
-          // The chain runs the other way: its last copy turns round.
-          CadElement* last = profile->Elements().back().get();
-          ReverseElement(*last);
-          FlipDirection(*last);
+          TurnLast(*profile);
         }
         TakeInto(*m_Piece, *profile, *c);
         current = c;
@@ -262,10 +271,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
     progress.At(i);
     CadElement* e = list[i];
     if (!e || e->GetIsSkip()) continue;
-    CadProfile* profile = AddProfile(false);
-    CadElement* copy = TakeInto(*m_Piece, *profile, *e);
-    copy->SetIsSelect(1);
-    profile->SetIsEnable(0);
+    CadProfile* profile = StartChain(*e);
     if (e->GetType() != cad::kLine && e->GetIsCircle()) {
       profile->EnsureStartElement();
       continue;
@@ -278,9 +284,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
       if (!JoinAtEnd(*current, *c)) {
         ReverseElement(*current);
         JoinAtEnd(*current, *c);
-        CadElement* first = profile->Elements().back().get();
-        ReverseElement(*first);
-        FlipDirection(*first);
+        TurnLast(*profile);
       }
       TakeInto(*m_Piece, *profile, *c);
       current = c;
@@ -291,39 +295,27 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
   g_MainFrame.CloseBusyWindow(this);
 }
 
-bool CadMainPanel::JoinAtEnd(const CadElement& p, CadElement& c) {
-  if (EndMeetsStart(p, c)) {
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
-    return true;
-  }
-  if (EndMeetsEnd(p, c)) {
-    ReverseElement(c);
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
-    return true;
-  }
-  return false;
+namespace {
+// The candidate joins the chain where `asIs` says it meets as it runs, or turned round where
+// `turned` says so; an arc whose sense the file did not fix runs counter-clockwise, or clockwise
+// once turned.
+bool Join(const CadElement& p, CadElement& c, bool (*asIs)(const CadElement&, const CadElement&),
+          bool (*turned)(const CadElement&, const CadElement&)) {
+  const bool straight = asIs(p, c);
+  if (!straight && !turned(p, c)) return false;
+  if (!straight) CadMainPanel::ReverseElement(c);
+  if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(straight ? 3.0 : 2.0);
+  return true;
 }
+}  // namespace
+
+bool CadMainPanel::JoinAtEnd(const CadElement& p, CadElement& c) { return Join(p, c, EndMeetsStart, EndMeetsEnd); }
 
 bool CadMainPanel::JoinAtStart(const CadElement& p, CadElement& c) {
-  if (StartMeetsStart(p, c)) {
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(3.0);
-    return true;
-  }
-  if (StartMeetsEnd(p, c)) {
-    ReverseElement(c);
-    if (c.GetType() == cad::kArc && !c.GetIsG23Fixed()) c.SetG23(2.0);
-    return true;
-  }
-  return false;
+  return Join(p, c, StartMeetsStart, StartMeetsEnd);
 }
 
-void CadMainPanel::ReverseElement(CadElement& e) {
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 1);
-  e.SetYI(e.GetYF(), 1);
-  e.SetXF(xi, 1);
-  e.SetYF(yi, 1);
-}
+void CadMainPanel::ReverseElement(CadElement& e) { e.SwapEnds(1); }
 
 void CadMainPanel::ResetExtents() {
   m_ExtXMin = m_ExtYMin = 20000000.0;

@@ -115,16 +115,23 @@ bool CadMainPanel::LoadMacroForm(int32_t g) {
   return g_MacroFormCatalogue.GetForm(m_Form.get(), g);
 }
 
-void CadMainPanel::OpenMacroWindow() {
-  if (screens::LiveCount("program.macro_window") != 0) return;
-  MacroScreenArgs macro;
-  macro.line = m_MacroText;
+// The macro screens' arguments: the panel's form (and its line, when given) in the editor's window,
+// the panel their opener.
+ScreenArgs CadMainPanel::MacroArgs(MacroScreenArgs& macro, char* line) {
+  macro.line = line;
   macro.form = m_Form.get();
   ScreenArgs args;
   args.parent = m_Host;
   args.opener = this;
-  args.values[0] = kMacroWindowKind;
   args.service = &macro;
+  return args;
+}
+
+void CadMainPanel::OpenMacroWindow() {
+  if (screens::LiveCount("program.macro_window") != 0) return;
+  MacroScreenArgs macro;
+  ScreenArgs args = MacroArgs(macro, m_MacroText);
+  args.values[0] = kMacroWindowKind;
   m_MacroWindowOpen = 1;
   if (!screens::Open("program.macro_window", args)) m_MacroWindowOpen = 0;
 }
@@ -147,11 +154,7 @@ void CadMainPanel::OpenMacroForm(int32_t key) {
 
 void CadMainPanel::OpenMacroSelection() {
   MacroScreenArgs macro;
-  macro.form = m_Form.get();
-  ScreenArgs args;
-  args.parent = m_Host;
-  args.opener = this;
-  args.service = &macro;
+  ScreenArgs args = MacroArgs(macro, nullptr);
   ResetMacroForm(m_Form.get());
   PegPresentationManager::Watch self(this);  // the editor may be closed while the list runs
   const SIGNED answer = screens::Run("program.macro_selection", args, this);
@@ -188,10 +191,8 @@ void CadMainPanel::OpenSelectMacro() {
   m_MacroAdding = 1;
   int32_t g = 163;
   auto* dialog = new SelectMacroDialog(200, 190, &g);
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED answer = 0;
+  if (!dialog->ExecuteFor(this, &answer)) return;
   g_MainFrame.FocusObject(m_Tree);
   m_Editor->StopDrawing();
   if (answer != kConfirmed) {

@@ -266,13 +266,7 @@ bool ProfileSolver::CompleteLineCoordinate(const CadElement& e, double a, double
   return true;
 }
 
-void ProfileSolver::SwapElementEnds(CadElement& e) {
-  const double xi = e.GetXI(), yi = e.GetYI();
-  e.SetXI(e.GetXF(), 1);
-  e.SetYI(e.GetYF(), 1);
-  e.SetXF(xi, 1);
-  e.SetYF(yi, 1);
-}
+void ProfileSolver::SwapElementEnds(CadElement& e) { e.SwapEnds(1); }
 
 void ProfileSolver::SwapPoints(double& ax, double& ay, double& bx, double& by) {
   std::swap(ax, bx);

@@ -300,6 +300,21 @@ bool ProfileSolver::IntersectWithNext(CadElement& w, const CadElement& n,
   const bool nLine = n.GetType() == kLine || n.GetType() == kTangent;
   bool has0 = false, has1 = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // The element ends at the point; a tangent's end is its centre too.
+  auto endAt = [&](double x, double y) {
+    SetEnd(w, x, y);
+    if (w.GetType() == kTangent) {
+      w.SetXC(x, 1);
+      w.SetYC(y, 1);
+    }
+  };
+  // Both solutions of the segment's line with the arc's circle.
+  auto segmentCircle = [&](const Seg& s, const CadElement& c) {
+    has0 = m_Geom.IntersectSegmentCircle(1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(), c.GetXC(),
+                                         c.GetYC(), &x0, &y0) == 0;
+    has1 = m_Geom.IntersectSegmentCircle(-1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(),
+                                         c.GetXC(), c.GetYC(), &x1, &y1) == 0;
+  };
   if (wLine && nLine) {
     if (IsEndPointOnlyLine(n)) return false;
     const Seg ns = LineSegment(n.GetType() == kLine ? completedLine(n) : n);
@@ -308,11 +323,7 @@ bool ProfileSolver::IntersectWithNext(CadElement& w, const CadElement& n,
     if (m_Geom.IntersectSegments(cs.x1, cs.y1, cs.x2, cs.y2, ns.x1, ns.y1, ns.x2, ns.y2, &x, &y) !=
         0)
       return false;
-    SetEnd(w, x, y);
-    if (w.GetType() == kTangent) {
-      w.SetXC(x, 1);
-      w.SetYC(y, 1);
-    }
+    endAt(x, y);
     return true;
   }
   if (wLine && n.GetType() == kArc) {
@@ -328,20 +339,14 @@ bool ProfileSolver::IntersectWithNext(CadElement& w, const CadElement& n,
       c.SetXI(sx, 0);
       c.SetYI(sy, 0);
     }
-    has0 = m_Geom.IntersectSegmentCircle(1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(), c.GetXC(),
-                                         c.GetYC(), &x0, &y0) == 0;
-    has1 = m_Geom.IntersectSegmentCircle(-1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(),
-                                         c.GetXC(), c.GetYC(), &x1, &y1) == 0;
+    segmentCircle(s, c);
   } else if (w.GetType() == kArc && nLine) {
     CadElement ne = (IsLengthOnlyLine(n) || IsEndPointOnlyLine(n)) ? solvedOr(n)
                     : n.GetType() == kLine                         ? completedLine(n)
                                                                    : n;
     const CadElement c = IsChainedArc(w) ? solvedOr(w) : w;
     const Seg s = LineSegment(ne);
-    has0 = m_Geom.IntersectSegmentCircle(1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(), c.GetXC(),
-                                         c.GetYC(), &x0, &y0) == 0;
-    has1 = m_Geom.IntersectSegmentCircle(-1, s.x1, s.y1, s.x2, s.y2, c.GetXI(), c.GetYI(),
-                                         c.GetXC(), c.GetYC(), &x1, &y1) == 0;
+    segmentCircle(s, c);
     if (has0 && has1) OrderSolutions(w, x0, y0, x1, y1);
   } else if (w.GetType() == kArc && n.GetType() == kArc) {
     if (IsChainedArc(n)) return false;
@@ -364,11 +369,7 @@ bool ProfileSolver::IntersectWithNext(CadElement& w, const CadElement& n,
   } else {
     return false;
   }
-  SetEnd(w, x, y);
-  if (w.GetType() == kTangent) {
-    w.SetXC(x, 1);
-    w.SetYC(y, 1);
-  }
+  endAt(x, y);
   return true;
 }
 

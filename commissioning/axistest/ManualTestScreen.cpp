@@ -1,4 +1,5 @@
 #include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/screens/ScreenFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,78 +128,30 @@ void ManualTestScreen::ShowSettings() {
 // ---- Messages ----------------------------------------------------------------------------------
 
 SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
+  static constexpr ScreenFrame kFrame{3423, {3531, 3532, 3533, 3534, 3535, 3536, 3537, 3538}, kTimer,
+                                      gui::TICKS_PER_SECOND / 50};
   const int32_t softPot = GenSoftPotBits();
-  switch (mesg.wType) {
-    case gui::MSG_SHOW: {
-      SIGNED r = PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, 3423, 3531, 3532, 3533, 3534, 3535, 3536, 3537, 3538);
-      SetTimer(kTimer, gui::TICKS_PER_SECOND / 50, gui::TICKS_PER_SECOND / 50);
-      return r;
-    }
-    case gui::MSG_CURRENT:
-      g_MainFrame.ApplySoftKeys(this);
-      return 0;
-    case gui::MSG_CLOSE:
-      KillTimer(kTimer);
-      // Nobody watches a loop or a jog once the screen has gone: they stop with it.
-      if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) Machine().StopAxis(m_SelectedAxis);
-      m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
-      g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
-    case gui::MSG_TIMER:
-      if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
-      Refresh();
-      LoopStep();
-      UpdateZeroPointSearch(m_SelectedAxis);
-      JogPlusStep();
-      JogMinusStep();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
+  if (mesg.wType == gui::MSG_CLOSE) {
+    // Nobody watches a loop or a jog once the screen has gone: they stop with it.
+    if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) Machine().StopAxis(m_SelectedAxis);
+    m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
   }
+  auto refresh = [this] {
+    if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
+    Refresh();
+    LoopStep();
+    UpdateZeroPointSearch(m_SelectedAxis);
+    JogPlusStep();
+    JogMinusStep();
+  };
+  SIGNED result = 0;
+  if (kFrame.Handles(this, mesg, &result, refresh)) return result;
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   switch (mesg.iData) {
-    case 659:
-      g_MainFrame.SetMainMenuSoftKeys();
-      break;
-    case 606:
+    case 606: case 607: case 650: case 651: case 652: case 653: case 654:
       if (IsAnyAxisMoving()) break;
       HideStateLabels();
-      if (m_SelectedAxis > 0) --m_SelectedAxis;
-      break;
-    case 607:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      if (m_SelectedAxis < 7) ++m_SelectedAxis;
-      break;
-    case 650:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      Machine().PresetAxisPosition(m_SelectedAxis, 0.0);
-      break;
-    case 651:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      ResetErrors(m_SelectedAxis);
-      break;
-    case 652:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      MovePositive(m_SelectedAxis);
-      break;
-    case 653:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      MoveNegative(m_SelectedAxis);
-      break;
-    case 654:
-      if (IsAnyAxisMoving()) break;
-      HideStateLabels();
-      m_LoopActive = 1;
-      m_LoopPositive = m_MoveDistance > 0.0 ? 1 : 0;
-      StartMove(m_SelectedAxis, m_LoopPositive ? 0 : 1);
-      ShowStateLabel(m_SelectedAxis);
+      AxisKey(mesg.iData);
       break;
     case 655:
       if (m_SearchActive) {
@@ -219,9 +172,6 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
     case 658:
       if (!IsAnyAxisMoving() && !s_ParamListOpen) Close();
       break;
-    case 660:
-      g_MainFrame.SwitchToNextScreen(this);
-      break;
     case 604:
       if (softPot & 4) Machine().IncreaseSoftPot1();
       break;
@@ -238,14 +188,35 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
   return 0;
 }
 
+// The keys that act on the selected axis, taken only while no axis moves.
+void ManualTestScreen::AxisKey(int32_t key) {
+  switch (key) {
+    case 606:
+      if (m_SelectedAxis > 0) --m_SelectedAxis;
+      break;
+    case 607:
+      if (m_SelectedAxis < 7) ++m_SelectedAxis;
+      break;
+    case 650: Machine().PresetAxisPosition(m_SelectedAxis, 0.0); break;
+    case 651: ResetErrors(m_SelectedAxis); break;
+    case 652: MovePositive(m_SelectedAxis); break;
+    case 653: MoveNegative(m_SelectedAxis); break;
+    case 654:
+      m_LoopActive = 1;
+      m_LoopPositive = m_MoveDistance > 0.0 ? 1 : 0;
+      StartMove(m_SelectedAxis, m_LoopPositive ? 0 : 1);
+      ShowStateLabel(m_SelectedAxis);
+      break;
+    default: break;
+  }
+}
+
 // The timer goes on while the dialog's modal loop runs: the table keeps following the axes.
 void ManualTestScreen::OpenSettingsDialog() {
   auto* dialog = new TestCircleDialog(150, 35, this, &m_MoveDistance, &m_MoveSpeed, &m_MoveAcceleration, &m_DwellTime,
                                       &m_CircleTest);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED result = 0;
+  if (!dialog->ExecuteFor(this, &result)) return;
   g_MainFrame.ApplySoftKeys(this);
   if (result != gui::ID_OK) return;
   FormatSettings();

@@ -66,6 +66,7 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   TestCircleSettings& CircleTest() { return m_CircleTest; }
 
  private:
+  void AxisKey(int32_t key);
   static constexpr uint16_t kWidgets = 82;
   static constexpr uint16_t kTimer = 17;
 

@@ -91,10 +91,9 @@ void CircleResultWindow::DrawText(int x, int y, const std::wstring& text, UCHAR 
 // An empty name, or one that would lead out of C:\TEMP, is refused with "Check file name!".
 void CircleResultWindow::AskScreenshotName() {
   auto* dialog = new TextEntryDialog(200, 175, m_ScreenshotName, sizeof m_ScreenshotName, this, this, 1066, 101);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);  // the window may be closed while a dialog runs
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED answer = 0;
+  if (!dialog->ExecuteFor(this, &answer)) return;  // the window may be closed while a dialog runs
+  PegPresentationManager::Watch self(this);  // and while the box runs
   if (answer == ID_OK) {
     if (IsValidScreenshotName(m_ScreenshotName))
       m_ScreenshotRequested = 1;

@@ -190,16 +190,15 @@ void TestCircleDialog::Close(uint16_t type) {
 }
 
 SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (id >= 2 && id <= 5 && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      for (EditField* f : m_Fields)
-        if (f->Id() == id) {
-          f->SetColor(0, signal == SIGNAL_FOCUS ? 6 : 15);
-          if (f->IsVisible()) f->Draw();
-        }
-      return 0;
-    }
+  int id = 0;
+  bool gained = false;
+  if (IsFocusSignal(mesg.wType, &id, &gained) && id >= 2 && id <= 5) {
+    for (EditField* f : m_Fields)
+      if (f->Id() == id) {
+        f->SetColor(0, gained ? 6 : 15);
+        if (f->IsVisible()) f->Draw();
+      }
+    return 0;
   }
   switch (mesg.wType) {
     case MSG_SHOW:
@@ -298,10 +297,7 @@ void TestCircleDialog::OpenCircleWindow() {
   const TestCircleSettings& c = m_Own.circle;
   auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
                                       c.firstAxis, c.secondAxis, c.speed);
-  Presentation()->Add(window);
-  PegPresentationManager::Watch self(this);
-  window->Execute();
-  if (!self.Get()) return;
+  if (!window->ExecuteFor(this)) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
 }
@@ -309,10 +305,7 @@ void TestCircleDialog::OpenCircleWindow() {
 void TestCircleDialog::OpenProfileWindow() {
   if (IsCircleRunning() || m_ProfileRecording || !CheckProfileAxes()) return;
   auto* window = new CircleProfileWindow(0, 35, m_Own.circle.firstAxis, m_Own.circle.secondAxis, m_RecordEnd.load());
-  Presentation()->Add(window);
-  PegPresentationManager::Watch self(this);
-  window->Execute();
-  if (!self.Get()) return;
+  if (!window->ExecuteFor(this)) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
 }

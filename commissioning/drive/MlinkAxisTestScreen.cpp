@@ -1,4 +1,5 @@
 #include "commissioning/drive/MlinkAxisTestScreen.h"
+#include "commissioning/screens/ScreenFrame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -239,30 +240,13 @@ void MlinkAxisTestScreen::RefreshPicture() {
 // ---- Messages ----------------------------------------------------------------------------------
 
 SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW: {
-      SIGNED r = PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, 3416, 3013, 3016, 3019, 3022, 3025, 3028, 3031, 3034);
-      SetTimer(kTimer, gui::TICKS_PER_SECOND / 50, gui::TICKS_PER_SECOND / 50);
-      return r;
-    }
-    case gui::MSG_CURRENT:
-      g_MainFrame.ApplySoftKeys(this);
-      return 0;
-    case gui::MSG_CLOSE:
-      KillTimer(kTimer);
-      if (Idle())
-        for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) Machine().SetStationWord(k, 0);
-      g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
-    case gui::MSG_TIMER:
-      Refresh();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
-  }
+  static constexpr ScreenFrame kFrame{3416, {3013, 3016, 3019, 3022, 3025, 3028, 3031, 3034}, kTimer,
+                                      gui::TICKS_PER_SECOND / 50};
+  if (mesg.wType == gui::MSG_CLOSE && Idle())
+    for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) Machine().SetStationWord(k, 0);
+  SIGNED result = 0;
+  if (kFrame.Handles(this, mesg, &result, [this] { Refresh(); })) return result;
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t axis = e.axis;
   const bool driveEnable = Machine().Output(plcbit::kPowerOutput);
@@ -275,16 +259,10 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (Idle() && driveEnable) ServoDialog();
       break;
     case 653:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
-      else FileResult(LoadDefaultParamFile(), false);
+      if (Idle()) FileKey(&MlinkAxisTestScreen::LoadDefaultParamFile, false);
       break;
     case 654:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(true, false)) {
-        Tell(why);
-      } else if (Machine().IsAxisMoving(axis) != 1 && m_WritePending[m_Station] != 1 &&
-                 m_ReadPending[m_Station] == 0) {
+      if (Idle() && TransferMayStart(axis, false)) {
         if (mlink.SelectDriveParamNames(m_Station) != 1) {
           Tell(L"The drive has not completed its start-up: it does not answer.");
         } else {
@@ -295,11 +273,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 655:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(true, true)) {
-        Tell(why);
-      } else if (Machine().IsAxisMoving(axis) != 1 && m_ReadPending[m_Station] != 1 &&
-                 m_WritePending[m_Station] == 0) {
+      if (Idle() && TransferMayStart(axis, true)) {
         mlink.LoadStationParams(m_Rows, m_Station);
         mlink.WriteAxisDriveParams(axis);
         g_MainFrame.ShowBusyWindow(651);
@@ -308,14 +282,10 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       }
       break;
     case 656:
-      if (!Idle()) break;
-      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
-      else FileResult(ReadParamFile(), false);
+      if (Idle()) FileKey(&MlinkAxisTestScreen::ReadParamFile, false);
       break;
     case 657:
-      if (!Idle() || m_ReadPending[m_Station] == 1) break;
-      if (const wchar_t* why = DriveRefusal(false, true)) Tell(why);
-      else FileResult(WriteParamFile(), true);
+      if (Idle() && m_ReadPending[m_Station] != 1) FileKey(&MlinkAxisTestScreen::WriteParamFile, true);
       break;
     case gui::KEY_TAB:
       ChangeStation((mesg.lData & 0x10) ? -1 : 1);
@@ -332,12 +302,6 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       break;
     case gui::KEY_ESC:
       Close();
-      break;
-    case 659:
-      g_MainFrame.SetMainMenuSoftKeys();
-      break;
-    case 660:
-      g_MainFrame.SwitchToNextScreen(this);
       break;
     default:
       break;
@@ -359,10 +323,8 @@ void MlinkAxisTestScreen::ServoDialog() {
   const int32_t station = m_Station;
   int32_t chosen = m_ServoChoice[station];
   auto* dialog = new ServoReleaseDialog(310, 180, &chosen);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED result = 0;
+  if (!dialog->ExecuteFor(this, &result)) return;
   m_ServoChoice[station] = chosen;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK) return;
@@ -383,10 +345,8 @@ void MlinkAxisTestScreen::EnterValue() {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%ld", long(row >= 0 && row < kRows ? m_Rows[row]->GetValue() : 0));
   auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 967);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED result = 0;
+  if (!dialog->ExecuteFor(this, &result)) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
   const int32_t bytes = Machine().DriveParamBytes(m_Station, row);
@@ -414,6 +374,26 @@ void MlinkAxisTestScreen::Tell(const wchar_t* why) {
   wchar_t text[200];
   std::swprintf(text, 200, L"Station %ld: %ls", long(m_Station + 1), why);
   g_MainFrame.ShowMessageBox(1123, 651, this, text);
+}
+
+// A read (or write) of the drive's parameters starts only while the drive answers (and, for a
+// write, was read), the axis stands and no transfer runs either way; a refusal is said.
+bool MlinkAxisTestScreen::TransferMayStart(int32_t axis, bool write) {
+  if (const wchar_t* why = DriveRefusal(true, write)) {
+    Tell(why);
+    return false;
+  }
+  const int32_t* other = write ? m_ReadPending : m_WritePending;
+  const int32_t* same = write ? m_WritePending : m_ReadPending;
+  return Machine().IsAxisMoving(axis) != 1 && other[m_Station] != 1 && same[m_Station] == 0;
+}
+
+// A parameter file key: refused while the drive has not been read; else the file's result said.
+void MlinkAxisTestScreen::FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write) {
+  if (const wchar_t* why = DriveRefusal(false, true))
+    Tell(why);
+  else
+    FileResult((this->*file)(), write);
 }
 
 void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {

@@ -68,6 +68,8 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   void ServoDialog();
   void EnterValue();
   void FileResult(int32_t result, bool write);
+  void FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write);
+  bool TransferMayStart(int32_t axis, bool write);
   // Why a key that needs the drive's answer or its read parameters cannot act now, or null.
   const wchar_t* DriveRefusal(bool talks, bool needsRead) const;
   void Tell(const wchar_t* why);

@@ -9,7 +9,7 @@ constexpr int32_t kValues[3] = {0, 1, -1};  // Release, On, Off
 }  // namespace
 
 ServoReleaseDialog::ServoReleaseDialog(int x, int y, int32_t* choice)
-    : PegDecoratedWindow(PegRect(x, y, x + 202, y + 206), gui::FF_RAISED), m_Choice(choice) {
+    : SetupDialog(PegRect(x, y, x + 202, y + 206), {}), m_Choice(choice) {
   auto* group = new PegGroup(PegRect(x + 20, y + 19, x + 182, y + 187), L"Servo");
   m_Buttons[1] = new RadioButtonItem(PegRect(x + 47, y + 58, x + 169, y + 77), L"On", 3, this);
   m_Buttons[2] = new RadioButtonItem(PegRect(x + 47, y + 98, x + 169, y + 117), L"Off", 4, this);
@@ -26,24 +26,5 @@ void ServoReleaseDialog::StoreChoice() {
     if (!m_Buttons[i]->IsSelected()) continue;
     *m_Choice = kValues[i];
     return;
-  }
-}
-
-SIGNED ServoReleaseDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW:
-      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-      return PegDecoratedWindow::Message(mesg);
-    case gui::MSG_KEY:
-      if (mesg.iData == 658) {
-        StoreChoice();
-        MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
   }
 }

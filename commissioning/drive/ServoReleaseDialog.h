@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
+#include "commissioning/screens/SetupDialog.h"
 #include "platform/gui/gui.h"
 
 class RadioButtonItem;
 
-class ServoReleaseDialog : public PegDecoratedWindow {
+class ServoReleaseDialog : public SetupDialog {
  public:
   ServoReleaseDialog(int x, int y, int32_t* choice);
-  SIGNED Message(const PegMessage& mesg) override;
   // Writes the selected button's value; with none selected the word stays.
   void StoreChoice();
 
@@ -21,6 +21,11 @@ class ServoReleaseDialog : public PegDecoratedWindow {
   RadioButtonItem* Button(int index) const { return m_Buttons[index]; }
 
  private:
+  bool Confirm() override {
+    StoreChoice();
+    return true;
+  }
+
   RadioButtonItem* m_Buttons[3] = {};
   int32_t* m_Choice;
 };

@@ -198,12 +198,11 @@ void AutoMappingScreen::Highlight(uint16_t id, bool focused) {
 }
 
 SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
-  if (IsSignal(mesg.wType) && mesg.wType >= MSG_SIGNAL_FIRST) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) {
-      Highlight(uint16_t(id), signal == SIGNAL_FOCUS);
-      return 0;
-    }
+  int id = 0;
+  bool gained = false;
+  if (IsFocusSignal(mesg.wType, &id, &gained)) {
+    Highlight(uint16_t(id), gained);
+    return 0;
   }
   switch (mesg.wType) {
     case MSG_SHOW: {
@@ -308,10 +307,7 @@ void AutoMappingScreen::OpenTraceViewer() {
     record = m_RunInfo;
   }
   auto* viewer = new MappingTraceViewer(0, 35, &record);
-  Presentation()->Add(viewer);
-  PegPresentationManager::Watch self(this);
-  viewer->Execute();
-  if (!self.Get()) return;
+  if (!viewer->ExecuteFor(this)) return;
   {
     std::lock_guard<std::mutex> lock(m_RunLock);
     m_RunInfo.totalLength = record.totalLength;  // the viewer measured the traces' span

@@ -1,4 +1,5 @@
 #include "commissioning/mapping/ScrewMappingTableScreen.h"
+#include "commissioning/screens/ScreenFrame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,32 +125,19 @@ void ScrewMappingTableScreen::ShowOnOff(Value v, bool on) {
 // ---- Messages ----------------------------------------------------------------------------------
 
 SIGNED ScrewMappingTableScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW: {
-      SIGNED r = PegWindow::Message(mesg);
-      g_MainFrame.RegisterScreen(this, kTitle, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011);
-      SetTitle();
-      const int32_t period = gui::TICKS_PER_SECOND / 40;
-      SetTimer(kTimer, period, period);
-      return r;
-    }
-    case gui::MSG_CURRENT:
-      g_MainFrame.ApplySoftKeys(this);
-      SetTitle();
-      return 0;
-    case gui::MSG_CLOSE:
-      KillTimer(kTimer);
-      g_MainFrame.UnregisterScreen(this, 1);
-      return PegWindow::Message(mesg);
-    case gui::MSG_TIMER:
-      ShowReferenceState();
-      ShowLoadedPointCount();
-      return 0;
-    case gui::MSG_KEY:
-      break;
-    default:
-      return PegWindow::Message(mesg);
+  static constexpr ScreenFrame kFrame{kTitle, {3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011}, kTimer,
+                                      gui::TICKS_PER_SECOND / 40};
+  auto refresh = [this] {
+    ShowReferenceState();
+    ShowLoadedPointCount();
+  };
+  SIGNED result = 0;
+  if (kFrame.Handles(this, mesg, &result, refresh)) {
+    // The registered title lacks the axis.
+    if (mesg.wType == gui::MSG_SHOW || mesg.wType == gui::MSG_CURRENT) SetTitle();
+    return result;
   }
+  if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   switch (mesg.iData) {
     case 650: AddPoint(); break;
     case 651: DeletePoint(); break;
@@ -166,8 +154,6 @@ SIGNED ScrewMappingTableScreen::Message(const PegMessage& mesg) {
     case gui::KEY_PAGE_UP: PageUp(); break;
     case 658:
     case gui::KEY_ESC: Close(); break;
-    case 659: g_MainFrame.SetMainMenuSoftKeys(); break;
-    case 660: g_MainFrame.SwitchToNextScreen(this); break;
     default: break;
   }
   return 0;
@@ -298,10 +284,8 @@ void ScrewMappingTableScreen::EditPoint() {
   if (m_Points.empty() || at >= m_Points.size()) return;
   PitchErrorPoint copy = m_Points[at];
   auto* window = new SetPointWindow(200, 175, &copy);
-  Presentation()->Add(window);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = window->Execute();
-  if (!self.Get()) return;
+  SIGNED result = 0;
+  if (!window->ExecuteFor(this, &result)) return;
   g_MainFrame.ShowScreen(this);
   SetTitle();  // the registered title lacks the axis
   if (result == gui::ID_OK) m_Points[at] = copy;
@@ -312,13 +296,12 @@ void ScrewMappingTableScreen::ChangeAxis() {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%ld", long(m_Axis));
   auto* dialog = new TextEntryDialog(200, 175, buffer, sizeof buffer, this, this, 961, 6);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
+  SIGNED result = 0;
+  if (!dialog->ExecuteFor(this, &result)) return;
   g_MainFrame.ShowScreen(this);
   SetTitle();
   if (result != gui::ID_OK) return;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while a box runs
   int32_t axis = 0;
   if (!TakeNumber(kAxisNumber, std::string_view(buffer), axis, this)) {
     if (self.Get()) SetTitle();  // the box's return shows the registered title

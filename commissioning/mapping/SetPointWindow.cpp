@@ -3,7 +3,6 @@
 #include <cwchar>
 
 #include "platform/gui/PegPresentationManager.h"
-#include "ui/dialogs/ModalDialog.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 
@@ -28,7 +27,7 @@ std::wstring_view TextOf(const EditField* field) {
 }  // namespace
 
 SetPointWindow::SetPointWindow(int x, int y, PitchErrorPoint* point)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Point(point) {
+    : SetupDialog(PegRect(x, y, x + 399, y + 199), {.passOthers = true}), m_Point(point) {
   Add(new PegTitle(PegTextThing::LookupString(3584)), false);
   auto label = [&](uint16_t id, int top, int bottom, int text) {
     auto* p = new PegPrompt(PegRect(x + 16, y + top, x + 184, y + bottom), PegTextThing::LookupString(text), id,
@@ -81,19 +80,7 @@ SIGNED SetPointWindow::Message(const PegMessage& mesg) {
     case SignalType(kPositionId, SIGNAL_FOCUS_LOST): Highlight(m_Position, false); return 0;
     case SignalType(kErrorId, SIGNAL_FOCUS): Highlight(m_Error, true); return 0;
     case SignalType(kErrorId, SIGNAL_FOCUS_LOST): Highlight(m_Error, false); return 0;
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == 658) {
-        if (ReadValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        return 0;
-      }
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
     default:
-      return PegDecoratedWindow::Message(mesg);
+      return SetupDialog::Message(mesg);
   }
 }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "commissioning/mapping/PitchErrorFile.h"
+#include "commissioning/screens/SetupDialog.h"
 #include "platform/gui/gui.h"
 
 class EditField;
 
-class SetPointWindow : public PegDecoratedWindow {
+class SetPointWindow : public SetupDialog {
  public:
   SetPointWindow(int x, int y, PitchErrorPoint* point);
   SIGNED Message(const PegMessage& mesg) override;
@@ -20,6 +21,7 @@ class SetPointWindow : public PegDecoratedWindow {
   EditField* ErrorField() const { return m_Error; }
 
  private:
+  bool Confirm() override { return ReadValues(); }
   void Highlight(EditField* field, bool focused);
 
   PitchErrorPoint* m_Point;

@@ -54,7 +54,7 @@ void Show(EditField* f, const wchar_t* text) {
 }  // namespace
 
 IoAnalyzerSetupDialog::IoAnalyzerSetupDialog(int x, int y, IoAnalyzerSetup* setup)
-    : PegDecoratedWindow(PegRect(x, y, x + 518, y + 353), FF_RAISED), m_Setup(setup) {
+    : SetupDialog(PegRect(x, y, x + 518, y + 353), {}), m_Setup(setup) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   struct Label {
     int32_t text;
@@ -168,32 +168,16 @@ void IoAnalyzerSetupDialog::StoreFields() {
   m_Setup->prePostMs = WholeOf(m_PrePost, kPrePost);
 }
 
-bool IoAnalyzerSetupDialog::IsField(uint16_t id) const { return id >= kFirstId && id < kFirstId + 22; }
-
-SIGNED IoAnalyzerSetupDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == 658) {
-        PegPresentationManager::Watch self(this);
-        if (EditField* refused = RefusedField()) {
-          if (self.Get()) g_MainFrame.FocusObject(refused);
-          return 0;
-        }
-        StoreFields();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
+bool IoAnalyzerSetupDialog::Confirm() {
+  PegPresentationManager::Watch self(this);
+  if (EditField* refused = RefusedField()) {
+    if (self.Get()) g_MainFrame.FocusObject(refused);
+    return false;
   }
-  if (IsSignal(mesg.wType) && IsField(static_cast<uint16_t>(mesg.iData)) &&
-      ShowFieldFocus(mesg, dynamic_cast<EditField*>(Find(static_cast<uint16_t>(mesg.iData)))))
-    return 0;
-  return PegDecoratedWindow::Message(mesg);
+  StoreFields();
+  return true;
+}
+
+EditField* IoAnalyzerSetupDialog::FocusField(uint16_t id) {
+  return id >= kFirstId && id < kFirstId + 22 ? dynamic_cast<EditField*>(Find(id)) : nullptr;
 }

@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "commissioning/oscilloscope/ScopeRecord.h"
+#include "commissioning/screens/SetupDialog.h"
 #include "platform/gui/gui.h"
 
 class EditField;
 class RadioButtonItem;
 
-class IoAnalyzerSetupDialog : public PegDecoratedWindow {
+class IoAnalyzerSetupDialog : public SetupDialog {
  public:
   IoAnalyzerSetupDialog(int x, int y, IoAnalyzerSetup* setup);
-  SIGNED Message(const PegMessage& mesg) override;
 
   void LoadFields();
   void StoreFields();
@@ -32,7 +32,8 @@ class IoAnalyzerSetupDialog : public PegDecoratedWindow {
   void LoadChannel(int32_t row, const IoAnalyzerChannel& c);
   void StoreChannel(int32_t row, IoAnalyzerChannel& c);
   IoAnalyzerChannel& Entry(int32_t row) { return row == 0 ? m_Setup->trigger : m_Setup->channels[row - 1]; }
-  bool IsField(uint16_t id) const;
+  bool Confirm() override;
+  EditField* FocusField(uint16_t id) override;
 
   IoAnalyzerSetup* m_Setup;
   EditField* m_Id[10] = {};

@@ -329,23 +329,16 @@ bool OscilloscopeScreen::HandleKey(int32_t key) {
       if (idle && m_Mode != kAnalyzer) OpenOscilloscopeSetup();
       return true;
     case 652:
-      if (!idle) return true;
-      StopDrawing();
-      if (m_Mode == kAnalyzer) {
-        OpenAnalyzerSetup();
-      } else {
-        m_View.ScaleY(0.5);
-        m_Grid.ScaleY(2.0);
-        StartDrawing();
-      }
-      return true;
     case 653:
       if (!idle) return true;
       StopDrawing();
       if (m_Mode != kAnalyzer) {
-        m_View.ScaleY(2.0);
-        m_Grid.ScaleY(0.5);
+        const double f = key == 652 ? 0.5 : 2.0;
+        m_View.ScaleY(f);
+        m_Grid.ScaleY(1.0 / f);
         StartDrawing();
+      } else if (key == 652) {
+        OpenAnalyzerSetup();
       }
       return true;
     case 656:
@@ -397,39 +390,36 @@ bool OscilloscopeScreen::HandleKey(int32_t key) {
 // Zoom and pan of the time and value axes.
 bool OscilloscopeScreen::HandleViewKey(int32_t key) {
   const bool axisMode = m_Mode != kAnalyzer;
+  // The drawing stops for the change and starts again after it.
+  auto redrawn = [this](auto change) {
+    StopDrawing();
+    change();
+    StartDrawing();
+    return true;
+  };
   switch (key) {
     case 654:
-    case 655: {
-      StopDrawing();
-      const double f = key == 654 ? 0.5 : 2.0;
-      m_View.ScaleX(f);
-      m_Grid.ScaleX(1.0 / f);
-      StartDrawing();
-      return true;
-    }
+    case 655:
+      return redrawn([&] {
+        const double f = key == 654 ? 0.5 : 2.0;
+        m_View.ScaleX(f);
+        m_Grid.ScaleX(1.0 / f);
+      });
     case KEY_PAGE_UP:
-    case KEY_PAGE_DOWN: {
+    case KEY_PAGE_DOWN:
       if (!axisMode) return true;
-      StopDrawing();
-      const double f = key == KEY_PAGE_UP ? 2.0 : 0.5;
-      m_View.Scale(f);
-      m_Grid.Scale(1.0 / f);
-      StartDrawing();
-      return true;
-    }
+      return redrawn([&] {
+        const double f = key == KEY_PAGE_UP ? 2.0 : 0.5;
+        m_View.Scale(f);
+        m_Grid.Scale(1.0 / f);
+      });
     case KEY_UP:
     case KEY_DOWN:
       if (!axisMode) return true;
-      StopDrawing();
-      m_View.Translate(0.0, key == KEY_UP ? 50.0 : -50.0, 0.0);
-      StartDrawing();
-      return true;
+      return redrawn([&] { m_View.Translate(0.0, key == KEY_UP ? 50.0 : -50.0, 0.0); });
     case KEY_LEFT:
     case KEY_RIGHT:
-      StopDrawing();
-      m_View.Translate(key == KEY_LEFT ? -50.0 : 50.0, 0.0, 0.0);
-      StartDrawing();
-      return true;
+      return redrawn([&] { m_View.Translate(key == KEY_LEFT ? -50.0 : 50.0, 0.0, 0.0); });
     default:
       return false;
   }
@@ -437,10 +427,7 @@ bool OscilloscopeScreen::HandleViewKey(int32_t key) {
 
 void OscilloscopeScreen::OpenOscilloscopeSetup() {
   auto* dialog = new OscilloscopeSetupDialog(40, 35, &g_OscilloscopeSettings);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!dialog->ExecuteFor(this)) return;
   g_MainFrame.ShowScreen(this);
   StartDrawing();
 }
@@ -448,10 +435,7 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
 void OscilloscopeScreen::OpenAnalyzerSetup() {
   IoAnalyzerSetup setup = m_Setup;  // the dialog writes this frame's copy: the screen may close
   auto* dialog = new IoAnalyzerSetupDialog(145, 100, &setup);
-  Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  if (!dialog->ExecuteFor(this)) return;
   m_Setup = setup;
   g_MainFrame.ShowScreen(this);
   ApplyAnalyzerChannels();

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "commissioning/autotune/AutotuneRun.h"
 #include "commissioning/oscilloscope/ScopeRecord.h"
@@ -144,6 +145,8 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   // ---- Exports (OscilloscopeScreen_Export.cpp) ----
   // Written: "Writing file done" with the two files' paths; else "File writing error".
   void ShowExportResult(bool ok, const char* file, const char* bitmap);
+  template <class Samples, class Write>
+  void ExportCsv(const std::string& name, const char* header, const Samples& samples, Write write);
 
   int32_t m_Mode;
   int32_t m_Axis;

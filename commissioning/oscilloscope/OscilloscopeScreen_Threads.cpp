@@ -30,6 +30,20 @@ ScopeRecord RecordOf(const TraceSample& s) {
 
 int32_t SlotBefore(int32_t index, int32_t size) { return index == 0 ? size - 1 : index - 1; }
 
+// A flag the workers and the GUI thread share, under its own lock.
+void SetFlag(CRITICAL_SECTION& lock, int32_t& flag, int32_t on) {
+  EnterCriticalSection(&lock);
+  flag = on;
+  LeaveCriticalSection(&lock);
+}
+
+bool FlagIsOn(CRITICAL_SECTION& lock, const int32_t& flag) {
+  EnterCriticalSection(&lock);
+  const bool on = flag == 1;
+  LeaveCriticalSection(&lock);
+  return on;
+}
+
 }  // namespace
 
 double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const {
@@ -49,31 +63,13 @@ void OscilloscopeScreen::CloseThread(HANDLE& handle) {
 
 // ---- Drawing and abort-draw flags ----------------------------------------------------------------
 
-void OscilloscopeScreen::SetDrawing(int32_t on) {
-  EnterCriticalSection(&m_DrawingLock);
-  m_Drawing = on;
-  LeaveCriticalSection(&m_DrawingLock);
-}
+void OscilloscopeScreen::SetDrawing(int32_t on) { SetFlag(m_DrawingLock, m_Drawing, on); }
 
-bool OscilloscopeScreen::IsDrawing() {
-  EnterCriticalSection(&m_DrawingLock);
-  const bool on = m_Drawing == 1;
-  LeaveCriticalSection(&m_DrawingLock);
-  return on;
-}
+bool OscilloscopeScreen::IsDrawing() { return FlagIsOn(m_DrawingLock, m_Drawing); }
 
-void OscilloscopeScreen::SetAbortDraw(int32_t on) {
-  EnterCriticalSection(&m_AbortLock);
-  m_AbortDraw = on;
-  LeaveCriticalSection(&m_AbortLock);
-}
+void OscilloscopeScreen::SetAbortDraw(int32_t on) { SetFlag(m_AbortLock, m_AbortDraw, on); }
 
-bool OscilloscopeScreen::IsAbortDraw() {
-  EnterCriticalSection(&m_AbortLock);
-  const bool on = m_AbortDraw == 1;
-  LeaveCriticalSection(&m_AbortLock);
-  return on;
-}
+bool OscilloscopeScreen::IsAbortDraw() { return FlagIsOn(m_AbortLock, m_AbortDraw); }
 
 // ---- Starts and stops ----------------------------------------------------------------------------
 

@@ -27,7 +27,7 @@ PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y +
 }  // namespace
 
 OscilloscopeSetupDialog::OscilloscopeSetupDialog(int x, int y, OscilloscopeSettings* settings)
-    : PegDecoratedWindow(PegRect(x, y, x + 718, y + 518), FF_RAISED), m_Settings(settings) {
+    : SetupDialog(PegRect(x, y, x + 718, y + 518), {.escCancels = true}), m_Settings(settings) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   struct Header {
     int32_t text;
@@ -56,10 +56,6 @@ OscilloscopeSetupDialog::OscilloscopeSetupDialog(int x, int y, OscilloscopeSetti
     m_Checks[TRACE_INTERPOLATOR]->Style(uint16_t(m_Checks[TRACE_INTERPOLATOR]->Style() & ~AF_ENABLED));
     m_Scales[TRACE_INTERPOLATOR]->DisableEdit();
   }
-}
-
-void OscilloscopeSetupDialog::ClearSoftKeys() {
-  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
 }
 
 void OscilloscopeSetupDialog::FormatScale(double value) {
@@ -110,38 +106,26 @@ void OscilloscopeSetupDialog::DrawLegend() {
   EndDraw();
 }
 
-int32_t OscilloscopeSetupDialog::ScaleIndexOf(uint16_t id) const {
+void OscilloscopeSetupDialog::Shown() {
+  SetupDialog::Shown();
+  LoadFields();
+  MessageQueue()->Push(PegMessage(kDrawLegend, this));
+}
+
+bool OscilloscopeSetupDialog::Confirm() {
+  if (!ScalesAreNumbers()) return false;
+  StoreFields();
+  return true;
+}
+
+// The torque's field keeps its colour, as it always had.
+EditField* OscilloscopeSetupDialog::FocusField(uint16_t id) {
   const int32_t k = id - kFirstScaleId;
-  return k >= 0 && k < OSCILLOSCOPE_TRACES ? k : -1;
+  return k >= 0 && k < OSCILLOSCOPE_TRACES && k != TRACE_TORQUE ? m_Scales[k] : nullptr;
 }
 
 SIGNED OscilloscopeSetupDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      ClearSoftKeys();
-      LoadFields();
-      MessageQueue()->Push(PegMessage(kDrawLegend, this));
-      return PegDecoratedWindow::Message(mesg);
-    case kDrawLegend:
-      DrawLegend();
-      return 0;
-    case MSG_KEY:
-      if (mesg.iData == 658) {
-        if (!ScalesAreNumbers()) return 0;
-        StoreFields();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_ESC) {
-        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
-  }
-  // The torque's field keeps its colour, as it always had.
-  const int32_t k = IsSignal(mesg.wType) ? ScaleIndexOf(mesg.iData) : -1;
-  if (k >= 0 && k != TRACE_TORQUE && ShowFieldFocus(mesg, m_Scales[k])) return 0;
-  return PegDecoratedWindow::Message(mesg);
+  if (mesg.wType != kDrawLegend) return SetupDialog::Message(mesg);
+  DrawLegend();
+  return 0;
 }

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
+#include "commissioning/screens/SetupDialog.h"
 #include "platform/gui/gui.h"
 
 class EditField;
 
-class OscilloscopeSetupDialog : public PegDecoratedWindow {
+class OscilloscopeSetupDialog : public SetupDialog {
  public:
   static constexpr uint16_t kDrawLegend = 0x4024;
 
@@ -28,9 +29,10 @@ class OscilloscopeSetupDialog : public PegDecoratedWindow {
   EditField* Scale(int32_t k) const { return m_Scales[k]; }
 
  private:
-  void ClearSoftKeys();
+  bool Confirm() override;
+  void Shown() override;
+  EditField* FocusField(uint16_t id) override;
   void FormatScale(double value);
-  int32_t ScaleIndexOf(uint16_t id) const;
 
   OscilloscopeSettings* m_Settings;
   PegCheckBox* m_Checks[OSCILLOSCOPE_TRACES] = {};

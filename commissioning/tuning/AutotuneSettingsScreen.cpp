@@ -264,10 +264,7 @@ bool AutotuneSettingsScreen::ReadCurrentGains(AutotuneSettings* out) {
 
 void AutotuneSettingsScreen::RunReport(AutotuneSettings* record) {
   auto* report = new ReportTuningWindow(100, 100, record);
-  Presentation()->Add(report);
-  PegPresentationManager::Watch self(this);
-  report->Execute();
-  if (!self.Get()) return;
+  if (!report->ExecuteFor(this)) return;
   g_MainFrame.ShowScreen(this);
 }
 

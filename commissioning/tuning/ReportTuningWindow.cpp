@@ -73,7 +73,8 @@ std::wstring RunEndText(const AutotuneSettings& s) {
 }  // namespace
 
 ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings)
-    : PegDecoratedWindow(PegRect(x, y, x + 599, y + 314 + (AfterARun(settings) ? kRunLineHeight : 0)), FF_RAISED),
+    : SetupDialog(PegRect(x, y, x + 599, y + 314 + (AfterARun(settings) ? kRunLineHeight : 0)),
+                    {.escCancels = true}),
       m_Settings(settings) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   auto prompt = [&](int l, int t, int r, const PEGCHAR* text) {
@@ -169,34 +170,15 @@ void ReportTuningWindow::SetSoftKeys() {
   for (int32_t k = 1; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
 }
 
-int32_t ReportTuningWindow::RowOfEdit(uint16_t id) const {
+EditField* ReportTuningWindow::FocusField(uint16_t id) {
   const int32_t row = kFirstEditId - id;
-  return row >= 0 && row < kRows ? row : -1;
+  return row >= 0 && row < kRows ? m_Edits[row] : nullptr;
 }
 
-SIGNED ReportTuningWindow::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      SetSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == 650 || mesg.iData == 658) {
-        if (m_Settings && !ReadEdits()) return 0;  // a refused field keeps the window
-        // A file that could not be saved is said so; the values stay applied.
-        PegPresentationManager::Watch self(this);  // the window may be closed while the box runs
-        if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
-        if (self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_ESC) {
-        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
-  }
-  const int32_t row = IsSignal(mesg.wType) ? RowOfEdit(static_cast<uint16_t>(mesg.iData)) : -1;
-  if (row >= 0 && ShowFieldFocus(mesg, m_Edits[row])) return 0;
-  return PegDecoratedWindow::Message(mesg);
+bool ReportTuningWindow::Confirm() {
+  if (m_Settings && !ReadEdits()) return false;  // a refused field keeps the window
+  // A file that could not be saved is said so; the values stay applied.
+  PegPresentationManager::Watch self(this);  // the window may be closed while the box runs
+  if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+  return self.Get() != nullptr;
 }

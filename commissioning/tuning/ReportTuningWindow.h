@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
+#include "commissioning/screens/SetupDialog.h"
 #include "platform/gui/gui.h"
 
 struct AutotuneSettings;
 class EditField;
 
-class ReportTuningWindow : public PegDecoratedWindow {
+class ReportTuningWindow : public SetupDialog {
  public:
   static constexpr int32_t kRows = 8;
 
   ReportTuningWindow(int x, int y, AutotuneSettings* settings);
-  SIGNED Message(const PegMessage& mesg) override;
 
   static constexpr int kRunLineHeight = 30;  // below the table, for a record a run ended on
 
@@ -36,7 +36,10 @@ class ReportTuningWindow : public PegDecoratedWindow {
   PegPrompt* RunLine() const { return m_RunLine; }
 
  private:
-  int32_t RowOfEdit(uint16_t id) const;
+  bool IsConfirmKey(int32_t key) const override { return key == 650 || key == 658; }
+  bool Confirm() override;
+  void Shown() override { SetSoftKeys(); }
+  EditField* FocusField(uint16_t id) override;
 
   AutotuneSettings* m_Settings;
   EditField* m_Edits[kRows] = {};

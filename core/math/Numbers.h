@@ -31,6 +31,6 @@ inline bool AllFinite(std::initializer_list<double> values) {
 inline double Sign(double v) { return v < 0.0 ? -1.0 : (v > 0.0 ? 1.0 : 0.0); }
 
 // A stored double read as a 32-bit integer, toward zero; out of range or not a number gives 0.
-inline int32_t TruncToInt32(double v) {
+inline int32_t TruncToInt32OrZero(double v) {
   return (v > -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : 0;
 }

@@ -9,42 +9,12 @@ constexpr double kTiny = 1e-6;
 constexpr double kPi = std::numbers::pi;
 constexpr double k2Pi = 2.0 * std::numbers::pi;
 
-// Value forms of the vector routines, for the formulas below.
-Vec3 Plus(Vec3 a, Vec3 b) {
-  Vec3 r;
-  Vec3Add(a, b, &r);
-  return r;
-}
-
-Vec3 Minus(Vec3 a, Vec3 b) {
-  Vec3 r;
-  Vec3Sub(a, b, &r);
-  return r;
-}
-
-Vec3 Times(Vec3 v, double s) {
-  Vec3 r;
-  Vec3Scale(v, s, &r);
-  return r;
-}
-
-double Dot(Vec3 a, Vec3 b) {
-  double r = 0.0;
-  Vec3Dot(a, b, &r);
-  return r;
-}
-
-Vec3 Cross(Vec3 a, Vec3 b) {
-  Vec3 r;
-  Vec3Cross(a, b, &r);
-  return r;
-}
-
-double Length(Vec3 v) {
-  double r = 0.0;
-  Vec3Length(v, &r);
-  return r;
-}
+using vec::Cross;
+using vec::Dot;
+using vec::Length;
+using vec::Minus;
+using vec::Plus;
+using vec::Times;
 
 // Start-to-end orientation change and its angle; the change is rescaled to one radian so that
 // scaling it by an angle turns by that angle.

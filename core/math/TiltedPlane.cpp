@@ -8,19 +8,9 @@
 
 namespace {
 
-double Dot(Vec3 a, Vec3 b) {
-  double d = 0.0;
-  Vec3Dot(a, b, &d);
-  return d;
-}
-
-Vec3 Cross(Vec3 a, Vec3 b) {
-  Vec3 c;
-  Vec3Cross(a, b, &c);
-  return c;
-}
-
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+using vec::Cross;
+using vec::Dot;
+using vec::Minus;
 
 bool Unit(Vec3 v, Vec3* out) { return Vec3Normalize(v, out) == MATH_OK; }
 
@@ -31,7 +21,7 @@ double Radians(double degrees) { return degrees * MATH_PI / 180.0; }
 int32_t MATH_Module::Plane3DFromPoints(double& rotX, double& rotY) {
   Plane3DData& p = m_Plane3D;
   Vec3 u1, u2, u3, n;
-  if (!Unit(Sub(p.P1, p.P0), &u1) || !Unit(Sub(p.P2, p.P0), &u2) || !Unit(Sub(p.P3, p.P0), &u3))
+  if (!Unit(Minus(p.P1, p.P0), &u1) || !Unit(Minus(p.P2, p.P0), &u2) || !Unit(Minus(p.P3, p.P0), &u3))
     return 0;
   if (!Unit(Cross(u1, u2), &n)) return 0;  // P0, P1, P2 on one line
   if (Dot(u3, n) < 0.0) Vec3Negate(n, &n);
@@ -66,7 +56,7 @@ void MATH_Module::AnglesFromVector(double nx, double ny, double nz, double& rotX
 int32_t MATH_Module::Plane3DRotation(double& rotZ) {
   Plane3DData& p = m_Plane3D;
   Vec3 edge;
-  if (Vec3Reject(Sub(p.Q1, p.Q0), p.NORM, &edge) != MATH_OK) return 0;
+  if (Vec3Reject(Minus(p.Q1, p.Q0), p.NORM, &edge) != MATH_OK) return 0;
   return Plane3DRotationMatrix(edge, p.NORM, rotZ);
 }
 
@@ -100,9 +90,9 @@ int32_t MATH_Module::Plane3DRotationMatrix(Vec3 a, Vec3 n, double& rotZ) {
 int32_t MATH_Module::Plane3DOrigin() {
   Plane3DData& p = m_Plane3D;
   Vec3 d2;
-  if (Vec3Reject(Sub(p.Q2, p.Q1), p.NORM, &d2) != MATH_OK) return 0;
+  if (Vec3Reject(Minus(p.Q2, p.Q1), p.NORM, &d2) != MATH_OK) return 0;
   double s2 = Dot(d2, p.EDGE2);
-  double h = Dot(Sub(p.P0, p.Q2), p.NORM);
+  double h = Dot(Minus(p.P0, p.Q2), p.NORM);
   p.VERTEX = {p.Q2.x + h * p.NORM.x - s2 * p.EDGE2.x, p.Q2.y + h * p.NORM.y - s2 * p.EDGE2.y,
               p.Q2.z + h * p.NORM.z - s2 * p.EDGE2.z};
   return 1;

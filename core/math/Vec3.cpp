@@ -5,45 +5,32 @@
 
 double SqrtPositive(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
 
-int32_t Vec3Dot(Vec3 a, Vec3 b, double* out) {
+namespace {
+
+template <class T>
+int32_t Store(T value, T* out) {
   if (out == nullptr) return MATH_E_NULL;
-  *out = a.x * b.x + a.y * b.y + a.z * b.z;
+  *out = value;
   return MATH_OK;
 }
 
-int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out) {
-  if (out == nullptr) return MATH_E_NULL;
-  *out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  return MATH_OK;
-}
+}  // namespace
 
-int32_t Vec3Length(Vec3 v, double* out) {
-  if (out == nullptr) return MATH_E_NULL;
-  *out = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return MATH_OK;
-}
+int32_t Vec3Dot(Vec3 a, Vec3 b, double* out) { return Store(vec::Dot(a, b), out); }
+
+int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out) { return Store(vec::Cross(a, b), out); }
+
+int32_t Vec3Length(Vec3 v, double* out) { return Store(vec::Length(v), out); }
 
 int32_t Vec3Distance(Vec3 a, Vec3 b, double* out) {
   return Vec3Length({b.x - a.x, b.y - a.y, b.z - a.z}, out);
 }
 
-int32_t Vec3Add(Vec3 a, Vec3 b, Vec3* out) {
-  if (out == nullptr) return MATH_E_NULL;
-  *out = {a.x + b.x, a.y + b.y, a.z + b.z};
-  return MATH_OK;
-}
+int32_t Vec3Add(Vec3 a, Vec3 b, Vec3* out) { return Store(vec::Plus(a, b), out); }
 
-int32_t Vec3Sub(Vec3 a, Vec3 b, Vec3* out) {
-  if (out == nullptr) return MATH_E_NULL;
-  *out = {a.x - b.x, a.y - b.y, a.z - b.z};
-  return MATH_OK;
-}
+int32_t Vec3Sub(Vec3 a, Vec3 b, Vec3* out) { return Store(vec::Minus(a, b), out); }
 
-int32_t Vec3Scale(Vec3 v, double s, Vec3* out) {
-  if (out == nullptr) return MATH_E_NULL;
-  *out = {s * v.x, s * v.y, s * v.z};
-  return MATH_OK;
-}
+int32_t Vec3Scale(Vec3 v, double s, Vec3* out) { return Store(vec::Times(v, s), out); }
 
 int32_t Vec3Negate(Vec3 v, Vec3* out) { return Vec3Scale(v, -1.0, out); }
 

@@ -2,6 +2,7 @@
 // value, results through out pointers, an integer code back (MATH_OK or a MATH_E... code).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct Vec3 {
@@ -20,6 +21,26 @@ enum MathVecResult : int32_t {
 };
 
 double SqrtPositive(double x);
+
+// Value forms of the routines below, for formulas.
+namespace vec {
+
+inline Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+inline Vec3 Minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+inline Vec3 Times(Vec3 v, double s) { return {s * v.x, s * v.y, s * v.z}; }
+
+inline double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline double Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+}  // namespace vec
+
 int32_t Vec3Dot(Vec3 a, Vec3 b, double* out);
 int32_t Vec3Cross(Vec3 a, Vec3 b, Vec3* out);
 int32_t Vec3Length(Vec3 v, double* out);

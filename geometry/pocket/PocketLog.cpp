@@ -26,44 +26,25 @@ std::string PocketLog::FormatNumber(double v) const {
   return text;
 }
 
-void PocketLog::WriteLine(const char* code, const char* const* letters, const double* values,
-                          int count) {
+void PocketLog::WriteLine(const char* code, std::initializer_list<Word> words) {
   if (!m_enabled || m_file == nullptr) return;
   std::string line = code;
-  for (int k = 0; k < count; k++) line += letters[k] + FormatNumber(values[k]);
+  for (const Word& w : words) line += w.letter + FormatNumber(w.value);
   std::fprintf(m_file, "%s\n", line.c_str());
 }
 
-void PocketLog::WriteRapidZ(double z) {
-  static const char* const letters[] = {"Z"};
-  WriteLine("G0", letters, &z, 1);
-}
+void PocketLog::WriteRapidZ(double z) { WriteLine("G0", {{"Z", z}}); }
 
-void PocketLog::WriteRapidXY(double x, double y) {
-  static const char* const letters[] = {"X", "Y"};
-  const double values[] = {x, y};
-  WriteLine("G0", letters, values, 2);
-}
+void PocketLog::WriteRapidXY(double x, double y) { WriteLine("G0", {{"X", x}, {"Y", y}}); }
 
-void PocketLog::WriteFeedZ(double z) {
-  static const char* const letters[] = {"Z"};
-  WriteLine("G1", letters, &z, 1);
-}
+void PocketLog::WriteFeedZ(double z) { WriteLine("G1", {{"Z", z}}); }
 
-void PocketLog::WriteFeedXY(double x, double y) {
-  static const char* const letters[] = {"X", "Y"};
-  const double values[] = {x, y};
-  WriteLine("G1", letters, values, 2);
-}
+void PocketLog::WriteFeedXY(double x, double y) { WriteLine("G1", {{"X", x}, {"Y", y}}); }
 
 void PocketLog::WriteArcCcw(double x, double y, double i, double j) {
-  static const char* const letters[] = {"X", "Y", "I", "J"};
-  const double values[] = {x, y, i, j};
-  WriteLine("G3", letters, values, 4);
+  WriteLine("G3", {{"X", x}, {"Y", y}, {"I", i}, {"J", j}});
 }
 
 void PocketLog::WriteArcCw(double x, double y, double i, double j) {
-  static const char* const letters[] = {"X", "Y", "I", "J"};
-  const double values[] = {x, y, i, j};
-  WriteLine("G2", letters, values, 4);
+  WriteLine("G2", {{"X", x}, {"Y", y}, {"I", i}, {"J", j}});
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "geometry/pocket/PocketPathSink.h"
@@ -32,7 +33,12 @@ class PocketLog : public PocketPathSink {
   std::string FormatNumber(double v) const;
 
  private:
-  void WriteLine(const char* code, const char* const* letters, const double* values, int count);
+  // A letter and its number.
+  struct Word {
+    const char* letter;
+    double value;
+  };
+  void WriteLine(const char* code, std::initializer_list<Word> words);
 
   FILE* m_file = nullptr;
   int32_t m_numberMode;

@@ -133,20 +133,25 @@ void PocketOffsetProfiles(PocketProfileSet& set, double distance) {
   PocketReadFromEngine(set, engine.get());
 }
 
-void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
+namespace {
+
+// The set becomes the operation's result on the set (group A) and the other (group B).
+void PocketCombineProfiles(PocketProfileSet& set, const PocketProfileSet& other, BOOL_OP operation) {
   std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
   PocketAddToEngine(set, engine.get(), GROUP_A);
   PocketAddToEngine(other, engine.get(), GROUP_B);
-  engine->Do_Operation(OP_OR);
+  engine->Do_Operation(operation);
   PocketReadFromEngine(set, engine.get());
 }
 
+}  // namespace
+
+void PocketUnionProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
+  PocketCombineProfiles(set, other, OP_OR);
+}
+
 void PocketSubtractProfiles(PocketProfileSet& set, const PocketProfileSet& other) {
-  std::unique_ptr<Bool_Engine> engine = NewPocketEngine();
-  PocketAddToEngine(set, engine.get(), GROUP_A);
-  PocketAddToEngine(other, engine.get(), GROUP_B);
-  engine->Do_Operation(OP_A_SUB_B);
-  PocketReadFromEngine(set, engine.get());
+  PocketCombineProfiles(set, other, OP_A_SUB_B);
 }
 
 // The chords' shoelace sum plus, for every arc, the circular segment between it and its chord.

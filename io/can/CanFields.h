@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ParamValue.h"
 #include "platform/kernel/kernel.h"
 
 namespace can {
@@ -47,12 +48,7 @@ inline uint16_t Word(const uint8_t* bytes) {
 }
 
 // A parameter's value as an integer, truncated and held to the i32 range (NaN gives 0).
-inline int32_t ToInt(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return INT32_MAX;
-  if (value <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+inline int32_t ToInt(double value) { return TruncToInt32(value); }
 
 inline int64_t Counter() {
   LARGE_INTEGER now;

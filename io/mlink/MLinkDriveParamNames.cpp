@@ -3,7 +3,8 @@
 // files; it is not sorted by number.
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <initializer_list>
+#include <span>
 
 #include "core/params/AxisParams.h"
 #include "io/mlink/MLinkDriver.h"
@@ -15,14 +16,22 @@ struct ParamName {
   const char* name;
   uint8_t size;
 };
-constexpr ParamName kSgdh[] = {
-    {0x000, "Function Selection Basic Switches", 2},
+
+// The speed and position loop, the same in the SGDH and SGDV families.
+constexpr ParamName kLoopGains[] = {
     {0x100, "Speed Loop Gain", 2},
     {0x101, "Speed Loop Integral Time Constant", 2},
     {0x102, "Posistion Loop Gain", 2},
     {0x103, "Moment of Inertia Ratio", 2},
     {0x109, "Feed-forward", 2},
     {0x10A, "Feed-forward Filter Timer Constant", 2},
+};
+
+constexpr ParamName kSgdhSwitches[] = {
+    {0x000, "Function Selection Basic Switches", 2},
+};
+
+constexpr ParamName kSgdhRest[] = {
     {0x110, "Online Autotuning Switches", 2},
     {0x202, "Electronic Gear Ratio (Numerator)", 2},
     {0x203, "Electronic Gear Ratio (Denominator)", 2},
@@ -38,44 +47,31 @@ constexpr ParamName kSgdh[] = {
     {0x600, "Regenerative Resitor Capacity", 2},
 };
 
-constexpr ParamName kSgdvRotary[] = {
+constexpr ParamName kSgdvSwitches[] = {
     {0x000, "Function Selection Basic Switches", 2},
     {0x001, "Application Switch 1", 2},
     {0x002, "Application Switch 2", 2},
     {0x00B, "Application Switch B", 2},
     {0x00C, "Application Switch C", 2},
     {0x080, "Application Switch 80", 2},
-    {0x100, "Speed Loop Gain", 2},
-    {0x101, "Speed Loop Integral Time Constant", 2},
-    {0x102, "Posistion Loop Gain", 2},
-    {0x103, "Moment of Inertia Ratio", 2},
-    {0x109, "Feed-forward", 2},
-    {0x10A, "Feed-forward Filter Timer Constant", 2},
+};
+
+constexpr ParamName kSgdvTuning[] = {
     {0x10B, "Gain Application Switch", 2},
     {0x140, "Following Control Related Switch", 2},
     {0x170, "Tuning-less Function Rated Switch", 2},
     {0x20E, "Electronic Gear Ratio (Numerator)", 4},
     {0x210, "Electronic Gear Ratio (Denominator)", 4},
-    {0x305, "Soft Start Acceleration Time", 2},
-    {0x306, "Soft Start Deceleration Time", 2},
-    {0x401, "Torque Reference Filter Time Constant", 2},
-    {0x506, "Break Reference-Servo OFF Delay Time", 2},
-    {0x508, "Brake Timing(Wait_Time)", 2},
-    {0x509, "Instantaneus Power Cut Hold Time", 2},
-    {0x511, "Input Signal Selection 5", 2},
-    {0x512, "Output Signal Inverse Setting", 2},
-    {0x50A, "Input Signal Selection 1", 2},
-    {0x50B, "Input Signal Selection 2", 2},
-    {0x50E, "Output Signal Selection 1", 2},
-    {0x50F, "Output Signal Selection 2", 2},
-    {0x600, "Regenerative Resistor Capacity", 2},
 };
 
-// Entries 0 to 16 are those of the rotary list.
-constexpr ParamName kSgdvLinearTail[] = {
+// The linear motor's scale and force limits, between the gear ratio and the soft start.
+constexpr ParamName kSgdvLinearScale[] = {
     {0x282, "Linear Scale Pitch", 4},
     {0x483, "Forward Force Limit", 2},
     {0x484, "Reverse Force Limit", 2},
+};
+
+constexpr ParamName kSgdvSignals[] = {
     {0x305, "Soft Start Acceleration Time", 2},
     {0x306, "Soft Start Deceleration Time", 2},
     {0x401, "Torque Reference Filter Time Constant", 2},
@@ -88,7 +84,13 @@ constexpr ParamName kSgdvLinearTail[] = {
     {0x50B, "Input Signal Selection 2", 2},
     {0x50E, "Output Signal Selection 1", 2},
     {0x50F, "Output Signal Selection 2", 2},
+};
+
+constexpr ParamName kSgdvLinearPolarity[] = {
     {0x587, "Polarity Detection for ABS Scale", 2},
+};
+
+constexpr ParamName kSgdvRegeneration[] = {
     {0x600, "Regenerative Resistor Capacity", 2},
 };
 
@@ -103,12 +105,18 @@ constexpr ParamName kSjde[] = {
     {0x80E, "Linear Acceleration Parameter", 2},
 };
 
-void Fill(DriveParamTable& t, const ParamName* list, int32_t count, int32_t from = 0) {
-  for (int32_t k = 0; k < count; ++k) {
-    t.number[from + k] = list[k].number;
-    std::snprintf(t.name[from + k], MLINK_PARAM_NAME, "%s", list[k].name);
-    t.size[from + k] = list[k].size;
+// The family's list, its pieces one after the other; the count is their sum.
+void Fill(DriveParamTable& t, std::initializer_list<std::span<const ParamName>> pieces) {
+  int32_t k = 0;
+  for (std::span<const ParamName> piece : pieces) {
+    for (const ParamName& p : piece) {
+      t.number[k] = p.number;
+      std::snprintf(t.name[k], MLINK_PARAM_NAME, "%s", p.name);
+      t.size[k] = p.size;
+      ++k;
+    }
   }
+  t.count = k;
 }
 
 // Entries from the count on are placeholders: the entry's index as number, no size.
@@ -130,26 +138,19 @@ int32_t MLinkDriveFamily(const char* modelText) {
 }
 
 void MLINK_Module::SetParamNamesSGDH(DriveParamTable& t) {
-  t.count = static_cast<int32_t>(std::size(kSgdh));
-  Fill(t, kSgdh, t.count);
+  Fill(t, {kSgdhSwitches, kLoopGains, kSgdhRest});
 }
 
 void MLINK_Module::SetParamNamesSGDVRotary(DriveParamTable& t) {
-  t.count = static_cast<int32_t>(std::size(kSgdvRotary));
-  Fill(t, kSgdvRotary, t.count);
+  Fill(t, {kSgdvSwitches, kLoopGains, kSgdvTuning, kSgdvSignals, kSgdvRegeneration});
 }
 
 void MLINK_Module::SetParamNamesSGDVLinear(DriveParamTable& t) {
-  constexpr int32_t kShared = 17;
-  t.count = kShared + static_cast<int32_t>(std::size(kSgdvLinearTail));
-  Fill(t, kSgdvRotary, kShared);
-  Fill(t, kSgdvLinearTail, t.count - kShared, kShared);
+  Fill(t, {kSgdvSwitches, kLoopGains, kSgdvTuning, kSgdvLinearScale, kSgdvSignals,
+           kSgdvLinearPolarity, kSgdvRegeneration});
 }
 
-void MLINK_Module::SetParamNamesSJDE(DriveParamTable& t) {
-  t.count = static_cast<int32_t>(std::size(kSjde));
-  Fill(t, kSjde, t.count);
-}
+void MLINK_Module::SetParamNamesSJDE(DriveParamTable& t) { Fill(t, {kSjde}); }
 
 int32_t MLINK_Module::DriveParamBytes(int32_t station, int32_t k) const {
   if (station < 0 || station >= MLINK_MAX_STATIONS || k < 0 || k >= MLINK_DRIVE_PARAMS) return 0;

@@ -10,31 +10,40 @@ static_assert(sizeof(uint16_t) == 2 && offsetof(MLinkStatusFlags, code) == 2,
               "the status bits fill one 16-bit unit");
 static_assert(offsetof(MLinkIoMonitorFlags, word) == 2, "the monitor bits fill one 16-bit unit");
 
-MLinkStatusFlags MLinkUnpackStatus(uint16_t word, uint8_t code) {
-  MLinkStatusFlags flags = {};
+namespace {
+
+// The flag records lay their bits over the 16-bit word as the drive sends it.
+template <class Flags>
+Flags FlagsOfWord(uint16_t word) {
+  Flags flags = {};
   std::memcpy(&flags, &word, sizeof word);
+  return flags;
+}
+
+template <class Flags>
+uint16_t WordOfFlags(const Flags& flags) {
+  uint16_t word;
+  std::memcpy(&word, &flags, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+MLinkStatusFlags MLinkUnpackStatus(uint16_t word, uint8_t code) {
+  MLinkStatusFlags flags = FlagsOfWord<MLinkStatusFlags>(word);
   flags.code = code;
   return flags;
 }
 
-uint16_t MLinkStatusWord(const MLinkStatusFlags& flags) {
-  uint16_t word;
-  std::memcpy(&word, &flags, sizeof word);
-  return word;
-}
+uint16_t MLinkStatusWord(const MLinkStatusFlags& flags) { return WordOfFlags(flags); }
 
 MLinkIoMonitorFlags MLinkUnpackIoMonitor(uint16_t word) {
-  MLinkIoMonitorFlags flags = {};
-  std::memcpy(&flags, &word, sizeof word);
+  MLinkIoMonitorFlags flags = FlagsOfWord<MLinkIoMonitorFlags>(word);
   flags.word = word;
   return flags;
 }
 
-uint16_t MLinkIoMonitorBits(const MLinkIoMonitorFlags& flags) {
-  uint16_t word;
-  std::memcpy(&word, &flags, sizeof word);
-  return word;
-}
+uint16_t MLinkIoMonitorBits(const MLinkIoMonitorFlags& flags) { return WordOfFlags(flags); }
 
 namespace {
 

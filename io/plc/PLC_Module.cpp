@@ -142,11 +142,25 @@ void PLC_Module::UnlockImage() {
   LeaveCriticalSection(&m_IoLock);
 }
 
+// ---- Image bits -----------------------------------------------------------------------------------
+
+// A setter's bit of one of the images; a byte or bit out of range changes nothing.
+void PLC_Module::WriteImageBit(uint8_t* image, int32_t bytes, int32_t byte, int32_t bit,
+                               int32_t value) {
+  if (!ValidBit(byte, bytes, bit)) return;
+  ImageWriteLock lock(&m_IoLock);
+  WriteBit(image, byte, bit, value);
+}
+
+int32_t PLC_Module::ReadImageBit(const uint8_t* image, int32_t bytes, int32_t byte, int32_t bit) {
+  krn::SchedulerGuard rt;
+  return ReadBit(image, bytes, byte, bit);
+}
+
 // ---- Inputs -------------------------------------------------------------------------------------
 
 int32_t PLC_Module::GetInputBit(int32_t byte, int32_t bit) {
-  krn::SchedulerGuard rt;
-  return ReadBit(m_Input, PLC_INPUT_BYTES, byte, bit);
+  return ReadImageBit(m_Input, PLC_INPUT_BYTES, byte, bit);
 }
 
 int32_t PLC_Module::GetInputByte(int32_t byte) {
@@ -181,9 +195,7 @@ int32_t PLC_Module::IsInputForced(int32_t byte, int32_t bit) {
 // ---- Outputs ------------------------------------------------------------------------------------
 
 void PLC_Module::SetOutputBit(int32_t byte, int32_t bit, int32_t value) {
-  if (!ValidBit(byte, PLC_OUTPUT_BYTES, bit)) return;
-  ImageWriteLock lock(&m_IoLock);
-  WriteBit(m_LogicalOutput, byte, bit, value);
+  WriteImageBit(m_LogicalOutput, PLC_OUTPUT_BYTES, byte, bit, value);
 }
 
 void PLC_Module::SetOutputByte(int32_t byte, int32_t value) {
@@ -193,19 +205,15 @@ void PLC_Module::SetOutputByte(int32_t byte, int32_t value) {
 }
 
 int32_t PLC_Module::GetOutputBit(int32_t byte, int32_t bit) {
-  krn::SchedulerGuard rt;
-  return ReadBit(m_LogicalOutput, PLC_OUTPUT_BYTES, byte, bit);
+  return ReadImageBit(m_LogicalOutput, PLC_OUTPUT_BYTES, byte, bit);
 }
 
 void PLC_Module::SetPhysicalOutputBit(int32_t byte, int32_t bit, int32_t value) {
-  if (!ValidBit(byte, PLC_OUTPUT_BYTES, bit)) return;
-  ImageWriteLock lock(&m_IoLock);
-  WriteBit(m_PhysicalOutput, byte, bit, value);
+  WriteImageBit(m_PhysicalOutput, PLC_OUTPUT_BYTES, byte, bit, value);
 }
 
 int32_t PLC_Module::GetPhysicalOutputBit(int32_t byte, int32_t bit) {
-  krn::SchedulerGuard rt;
-  return ReadBit(m_PhysicalOutput, PLC_OUTPUT_BYTES, byte, bit);
+  return ReadImageBit(m_PhysicalOutput, PLC_OUTPUT_BYTES, byte, bit);
 }
 
 void PLC_Module::ForceOutputBit(int32_t enable, int32_t byte, int32_t bit, int32_t value) {
@@ -235,9 +243,7 @@ int32_t PLC_Module::GetOutputForce(int32_t byte, int32_t bit) {
 // ---- Flags, FMD bits and temporaries ------------------------------------------------------------
 
 void PLC_Module::SetFlagBit(int32_t byte, int32_t bit, int32_t value) {
-  if (!ValidBit(byte, PLC_FLAG_BYTES, bit)) return;
-  ImageWriteLock lock(&m_IoLock);
-  WriteBit(m_Flag, byte, bit, value);
+  WriteImageBit(m_Flag, PLC_FLAG_BYTES, byte, bit, value);
 }
 
 void PLC_Module::PutFlagBit(int32_t byte, int32_t bit, int32_t value) {
@@ -245,8 +251,7 @@ void PLC_Module::PutFlagBit(int32_t byte, int32_t bit, int32_t value) {
 }
 
 int32_t PLC_Module::GetFlagBit(int32_t byte, int32_t bit) {
-  krn::SchedulerGuard rt;
-  return ReadBit(m_Flag, PLC_FLAG_BYTES, byte, bit);
+  return ReadImageBit(m_Flag, PLC_FLAG_BYTES, byte, bit);
 }
 
 int32_t PLC_Module::GetFlagByte(int32_t byte) {
@@ -255,14 +260,11 @@ int32_t PLC_Module::GetFlagByte(int32_t byte) {
 }
 
 void PLC_Module::SetFmdBit(int32_t byte, int32_t bit, int32_t value) {
-  if (!ValidBit(byte, PLC_FMD_BYTES, bit)) return;
-  ImageWriteLock lock(&m_IoLock);
-  WriteBit(m_Fmd, byte, bit, value);
+  WriteImageBit(m_Fmd, PLC_FMD_BYTES, byte, bit, value);
 }
 
 int32_t PLC_Module::GetFmdBit(int32_t byte, int32_t bit) {
-  krn::SchedulerGuard rt;
-  return ReadBit(m_Fmd, PLC_FMD_BYTES, byte, bit);
+  return ReadImageBit(m_Fmd, PLC_FMD_BYTES, byte, bit);
 }
 
 void PLC_Module::SetTemporary(int32_t index, int32_t value) {

@@ -301,6 +301,9 @@ class PLC_Module {
                           double slowDownDistance, double stopWindow);
 
  private:
+  // One bit of an image, for the setters (under the image locks) and the getters.
+  void WriteImageBit(uint8_t* image, int32_t bytes, int32_t byte, int32_t bit, int32_t value);
+  int32_t ReadImageBit(const uint8_t* image, int32_t bytes, int32_t byte, int32_t bit);
   // Tests reach the state that no accessor offers through this one friend.
   friend struct PlcProbe;
 

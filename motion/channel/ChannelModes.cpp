@@ -135,22 +135,24 @@ void MotionChannel::RestartQueueFromPlannerSetPoints() {
 
 // ---- Requests answered by the tick ------------------------------------------------------------
 
+// The request word is set for the tick, which clears it once it has answered. A caller that
+// stops waiting takes the request back: false when it did, true when the tick answered.
+bool MotionChannel::AskTick(SharedWord<uint32_t>& request) {
+  request = 1;
+  if (WaitForTick([&] { return request.load() != 1; })) return true;
+  uint32_t pending = 1;
+  return !request.compare_exchange(pending, 0);
+}
+
 int32_t MotionChannel::ApplyFrame() {
   if (IsPlannerMode() || IsKinematicsActive() || IsFrameActive()) return 0;
-  m_FrameSetUpRequest = 1;
-  if (!WaitForTick([&] { return m_FrameSetUpRequest.load() != 1; })) {
-    uint32_t pending = 1;
-    if (m_FrameSetUpRequest.compare_exchange(pending, 0)) return 0;
-  }
+  if (!AskTick(m_FrameSetUpRequest)) return 0;
   return static_cast<int32_t>(m_FrameSetUpResult);
 }
 
 int32_t MotionChannel::ResetFrame() {
   if (IsPlannerMode()) SuspendPlanner();
-  m_FrameResetRequest = 1;
-  if (WaitForTick([&] { return m_FrameResetRequest.load() != 1; })) return 1;
-  uint32_t pending = 1;
-  return m_FrameResetRequest.compare_exchange(pending, 0) ? 0 : 1;
+  return AskTick(m_FrameResetRequest) ? 1 : 0;
 }
 
 int32_t MotionChannel::ActivateKinematics(int32_t table) {
@@ -158,11 +160,7 @@ int32_t MotionChannel::ActivateKinematics(int32_t table) {
   if (m_Kinematics[table].GetState() == 1 || m_Kinematics[1 - table].GetState() == 1) return 0;
   if (IsPlannerMode()) return m_Planner.ActivateKinematics(table);
   m_KinTable = static_cast<uint32_t>(table);
-  m_KinActivateRequest = 1;
-  if (!WaitForTick([&] { return m_KinActivateRequest.load() != 1; })) {
-    uint32_t pending = 1;
-    if (m_KinActivateRequest.compare_exchange(pending, 0)) return 0;
-  }
+  if (!AskTick(m_KinActivateRequest)) return 0;
   return static_cast<int32_t>(m_KinResult);
 }
 
@@ -171,10 +169,6 @@ int32_t MotionChannel::DeactivateKinematics(int32_t table) {
   if (IsPlannerMode()) return m_Planner.DeactivateKinematics(table);
   if (m_Kinematics[table].GetState() == 1) return 0;
   m_KinTable = static_cast<uint32_t>(table);
-  m_KinDeactivateRequest = 1;
-  if (!WaitForTick([&] { return m_KinDeactivateRequest.load() != 1; })) {
-    uint32_t pending = 1;
-    if (m_KinDeactivateRequest.compare_exchange(pending, 0)) return 0;
-  }
+  if (!AskTick(m_KinDeactivateRequest)) return 0;
   return static_cast<int32_t>(m_KinResult);
 }

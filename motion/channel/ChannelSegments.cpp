@@ -31,18 +31,9 @@ int32_t MotionChannel::QueueLineSegment(SegmentQueue* q, const PositionVector& t
   }
   s.Kind = 1;
   s.Length = s.GroupLength[Segment_LeadingGroup(s)];
-  s.TimeStep = q->SamplePeriod;
-  s.RequestedSpeed = v;
-  double gmax[3] = {groupMax[0], groupMax[1], groupMax[2]};
-  double gacc[3] = {groupAcc[0], groupAcc[1], groupAcc[2]};
-  double le = 0.0;
-  const double v0 = v, a0 = a;
-  if (!LimitSegmentDynamics(q, s, target, &s.Lines[0], s.GroupLength[0], s.GroupLength[1],
-                            s.GroupLength[2], v, a, le, vc, gmax, gacc))
-    return -1;
-  s.EffectiveLength = le;
   s.InterpolationType = callerWord != 0 ? 1 : 0;
-  return PushSegment(q, s, target, typeCode, vc, v, a, v0, a0, lookAhead, callerWord);
+  return LimitAndPush(q, s, target, &s.Lines[0], s.GroupLength[0], typeCode, vc, v, a, groupMax,
+                      groupAcc, lookAhead, callerWord);
 }
 
 int32_t MotionChannel::QueueArcSegment(SegmentQueue* q, const PositionVector& target,
@@ -69,17 +60,28 @@ int32_t MotionChannel::QueueArcSegment(SegmentQueue* q, const PositionVector& ta
   s.Kind = 2;
   s.Length = std::sqrt(h * h + sweep * sweep);
   s.GroupLength[0] = s.Length;
+  s.InterpolationType = m_Control->ArcDirection;
+  return LimitAndPush(q, s, target, nullptr, s.Length, typeCode, vc, v, a, groupMax, groupAcc,
+                      lookAhead, callerWord);
+}
+
+// The segment's speed and acceleration limited by its axes (path0 and len0: its leading group's
+// line, or none for an arc, and its length), then queued.
+int32_t MotionChannel::LimitAndPush(SegmentQueue* q, Segment& s, const PositionVector& target,
+                                    const PoseSegment* path0, double len0, uint32_t typeCode,
+                                    double vc, double v, double a, const double groupMax[3],
+                                    const double groupAcc[3], uint8_t lookAhead,
+                                    uint32_t callerWord) {
   s.TimeStep = q->SamplePeriod;
   s.RequestedSpeed = v;
   double gmax[3] = {groupMax[0], groupMax[1], groupMax[2]};
   double gacc[3] = {groupAcc[0], groupAcc[1], groupAcc[2]};
   double le = 0.0;
   const double v0 = v, a0 = a;
-  if (!LimitSegmentDynamics(q, s, target, nullptr, s.Length, s.GroupLength[1], s.GroupLength[2],
-                            v, a, le, vc, gmax, gacc))
+  if (!LimitSegmentDynamics(q, s, target, path0, len0, s.GroupLength[1], s.GroupLength[2], v, a,
+                            le, vc, gmax, gacc))
     return -1;
   s.EffectiveLength = le;
-  s.InterpolationType = m_Control->ArcDirection;
   return PushSegment(q, s, target, typeCode, vc, v, a, v0, a0, lookAhead, callerWord);
 }
 

@@ -143,7 +143,7 @@ double LimitZone::*const kZoneFields[] = {
 
 bool MotionChannel::SetLimitOrZone(MotionAxisRecord& r, int32_t id, double v) {
   if (id == 56 || id == 65) {
-    r.Zones[id == 65].ReferenceAxis = TruncToInt32(v);
+    r.Zones[id == 65].ReferenceAxis = TruncToInt32OrZero(v);
     return true;
   }
   if ((id >= 57 && id <= 64) || (id >= 66 && id <= 73)) {
@@ -181,7 +181,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
   }
   for (const IntSetting& s : kInts) {
     if (s.id != id) continue;
-    int32_t v = TruncToInt32(value);
+    int32_t v = TruncToInt32OrZero(value);
     r.*s.field = s.absolute ? std::abs(v) : v;
     if (s.plannerSetting >= 0) m_Planner.SetAxisSetting(axis, s.plannerSetting, v);
     return;
@@ -201,7 +201,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
       m_Planner.SetAxisSetting(axis, 2, value);
       break;
     case 10: c.PathConstant = std::fabs(value); break;
-    case 11: c.LookAheadCount = std::abs(TruncToInt32(value)); break;
+    case 11: c.LookAheadCount = std::abs(TruncToInt32OrZero(value)); break;
     case 12:
       c.Tolerance = value <= 0.0 ? 0.02 : value;
       m_Planner.SetSetting(0, value);
@@ -220,7 +220,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
     case 18:
     case 19: {
       // Indices into the six override values: anything else is refused.
-      int32_t sel = std::abs(TruncToInt32(value));
+      int32_t sel = std::abs(TruncToInt32OrZero(value));
       if (sel > 5) break;
       (id == 18 ? m_Timing->OverrideSelector : m_Timing->AltOverrideSelector) = sel;
       break;
@@ -239,7 +239,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
       m_Planner.SetAxisSetting(axis, 3, value);
       break;
     case 79: {
-      int32_t m = TruncToInt32(value);
+      int32_t m = TruncToInt32OrZero(value);
       r.PitchEnable = m & 1;
       r.ThermalEnable = (m >> 1) & 1;
       r.DeviationEnable = (m >> 2) & 1;
@@ -311,7 +311,7 @@ void MotionChannel::RefreshQueueJerk() {
 // outside the channel is refused.
 void MotionChannel::SetGantryLink(int32_t axis, double v) {
   MotionAxisRecord& r = m_Axes[axis];
-  int32_t link = TruncToInt32(v);
+  int32_t link = TruncToInt32OrZero(v);
   int32_t partner = link < 0 ? -link - 1 : link - 1;
   if (link != 0 && (partner < 0 || partner >= MOTION_AXES)) return;
   if (link < 0 && link != r.GantryLink) {

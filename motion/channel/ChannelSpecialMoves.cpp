@@ -67,14 +67,8 @@ int32_t MotionChannel::StartThreadMillingMove(int32_t a1, int32_t a2, int32_t ax
   b.FirstAxis = static_cast<uint32_t>(a1);
   b.SecondAxis = static_cast<uint32_t>(a2);
   b.AxialAxis = static_cast<uint32_t>(axial);
-  b.Pitch = pitch;
-  b.AxialStart = GetAxisCommandPosition(axial);
-  b.StartAngle = std::atan2(GetAxisCommandPosition(a2) - c2, GetAxisCommandPosition(a1) - c1);
-  b.Centre1 = c1;
-  b.Centre2 = c2;
-  b.StartRadius = startRadius;
-  b.RadiusNum = radiusNum;
-  b.RadiusDen = std::fabs(radiusDen);
+  b.Arm(GetAxisCommandPosition(axial), GetAxisCommandPosition(a1), GetAxisCommandPosition(a2), c1,
+        c2, startRadius, radiusNum, radiusDen, pitch);
   b.Active = 1;
   return 1;
 }
@@ -166,10 +160,7 @@ int32_t MotionChannel::StartLevellingMove(int32_t rotary, int32_t levelled, doub
   b.Active = 0;
   b.RotaryAxis = static_cast<uint32_t>(rotary);
   b.LevelledAxis = static_cast<uint32_t>(levelled);
-  b.Distance = first - start;
-  b.StartPosition = start;
-  b.ReferenceAngle = angle;
-  b.LeverLength = lever;
+  b.Arm(first, angle, start, lever);
   b.Active = 1;
   return 1;
 }

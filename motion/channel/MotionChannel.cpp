@@ -74,34 +74,23 @@ double MotionChannel::GetNegativeLimit(const PositionVector& p, int32_t axis) co
   return NegativeLimit(p, axis, GetAxesPlcFlags().AreLimitZonesOff(axis));
 }
 
-// The software limit in force for the positions p: zones narrow it while their reference axis
-// stands in range, unless the PLC switches the zones of this axis off.
-double MotionChannel::PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
+// The software limit in force for the positions p, the upper one or the lower: zones narrow it
+// while their reference axis stands in range, unless the PLC switches the zones of this axis off.
+double MotionChannel::SoftLimit(const PositionVector& p, int32_t axis, bool zonesOff,
+                                bool upper) const {
   const MotionAxisRecord& r = m_Axes[axis];
-  double limit = r.PositiveSoftLimit;
+  double limit = upper ? r.PositiveSoftLimit : r.NegativeSoftLimit;
   if (zonesOff) return limit;
+  auto narrow = [&](double zone) {
+    limit = upper ? std::min(limit, zone) : std::max(limit, zone);
+  };
   for (const LimitZone& z : r.Zones) {
     if (z.ReferenceAxis < 1 || z.ReferenceAxis > 8) continue;
     double x = p[z.ReferenceAxis - 1];
     if (z.RangeALow != z.RangeAHigh && z.RangeALow <= x && x <= z.RangeAHigh)
-      limit = std::min(limit, z.PositiveA);
+      narrow(upper ? z.PositiveA : z.NegativeA);
     if (z.RangeBLow != z.RangeBHigh && z.RangeBLow <= x && x <= z.RangeBHigh)
-      limit = std::min(limit, z.PositiveB);
-  }
-  return limit;
-}
-
-double MotionChannel::NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
-  const MotionAxisRecord& r = m_Axes[axis];
-  double limit = r.NegativeSoftLimit;
-  if (zonesOff) return limit;
-  for (const LimitZone& z : r.Zones) {
-    if (z.ReferenceAxis < 1 || z.ReferenceAxis > 8) continue;
-    double x = p[z.ReferenceAxis - 1];
-    if (z.RangeALow != z.RangeAHigh && z.RangeALow <= x && x <= z.RangeAHigh)
-      limit = std::max(limit, z.NegativeA);
-    if (z.RangeBLow != z.RangeBHigh && z.RangeBLow <= x && x <= z.RangeBHigh)
-      limit = std::max(limit, z.NegativeB);
+      narrow(upper ? z.PositiveB : z.NegativeB);
   }
   return limit;
 }

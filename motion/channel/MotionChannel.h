@@ -228,6 +228,10 @@ class MotionChannel {
                           double channelSpeed, double speed, double accel,
                           const double groupMax[3], const double groupAcc[3],
                           uint8_t lookAhead, uint32_t sameAxes, uint32_t callerWord);
+  int32_t LimitAndPush(SegmentQueue* q, Segment& s, const PositionVector& target,
+                       const PoseSegment* path0, double len0, uint32_t typeCode, double vc,
+                       double v, double a, const double groupMax[3], const double groupAcc[3],
+                       uint8_t lookAhead, uint32_t callerWord);
   int32_t PushSegment(SegmentQueue* q, Segment& s, const PositionVector& target, uint32_t typeCode,
                       double vc, double v, double a, double v0, double a0, uint8_t lookAhead,
                       uint32_t callerWord);
@@ -289,6 +293,7 @@ class MotionChannel {
   // Waits answered by the tick: false when the real-time cycle does not run.
   template <typename Done>
   bool WaitForTick(Done done) const;
+  bool AskTick(SharedWord<uint32_t>& request);
   bool WithdrawRequest(SharedWord<int32_t>& word, int32_t pending);
   void SettleAfterStop(int32_t axis);
 
@@ -313,8 +318,13 @@ class MotionChannel {
   bool IsOnHardLimit(int32_t axis) const;
   void SetOnLimitFlag(bool onLimit);
   uint32_t CoupledAxes() const;
-  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
-  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const;
+  double SoftLimit(const PositionVector& p, int32_t axis, bool zonesOff, bool upper) const;
+  double PositiveLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
+    return SoftLimit(p, axis, zonesOff, true);
+  }
+  double NegativeLimit(const PositionVector& p, int32_t axis, bool zonesOff) const {
+    return SoftLimit(p, axis, zonesOff, false);
+  }
   // The zone switch of the slot as the tick's input record has it.
   bool TickZonesOff(int32_t axis) const { return (m_Input->plc.zonesOffAxes >> axis) & 1u; }
   int32_t SoftLimitSides(int32_t axis, const PositionVector& p, bool zonesOff,

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "motion/Levelling.h"
+#include "motion/ThreadMilling.h"
 #include "motion/TurningThread.h"
 
 // A slave axis follows a master source through a ratio.
@@ -24,23 +26,14 @@ struct TurningThreadBlock : TurningThread {
   double MasterStart = 0.0, ThreadValue = 0.0, MasterOffset = 0.0;
 };
 
-struct ThreadMillingBlock {
+struct ThreadMillingBlock : ThreadMillingLaw {
   uint32_t Active = 0;
   uint32_t FirstAxis = 0, SecondAxis = 0, AxialAxis = 0;
-  double Pitch = 0.0;
-  double AxialStart = 0.0;
-  double StartAngle = 0.0;  // radians
-  double Centre1 = 0.0, Centre2 = 0.0;
-  double StartRadius = 0.0, RadiusNum = 0.0, RadiusDen = 1.0;
 };
 
-struct LevellingBlock {
+struct LevellingBlock : LevellingLaw {
   uint32_t Active = 0;
   uint32_t LevelledAxis = 0, RotaryAxis = 0;
-  double Distance = 0.0;
-  double StartPosition = 0.0;
-  double ReferenceAngle = 0.0;  // degrees
-  double LeverLength = 0.0;
 };
 
 // The following axis advances by f1 / (f2 * u) per unit of the leading axis, u running

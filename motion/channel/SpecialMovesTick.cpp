@@ -128,21 +128,17 @@ void MotionChannel::RunThreadMilling(double) {
   if (!b.Active) return;
   const SegmentQueue& q = m_QueueArea->Queue;
   const double d = std::fabs(q.Current[b.AxialAxis] - b.AxialStart);
-  const double angle = SignedRemainder(d, std::fabs(b.Pitch)) * MATH_2PI / b.Pitch + b.StartAngle;
-  const double radius = d * b.RadiusNum / b.RadiusDen + b.StartRadius;
-  PutFollower(static_cast<int32_t>(b.FirstAxis), b.Centre1 + radius * std::cos(angle));
-  PutFollower(static_cast<int32_t>(b.SecondAxis), b.Centre2 + radius * std::sin(angle));
+  double x1 = 0.0, x2 = 0.0;
+  b.PointAt(d, SignedRemainder(d, std::fabs(b.Pitch)), x1, x2);
+  PutFollower(static_cast<int32_t>(b.FirstAxis), x1);
+  PutFollower(static_cast<int32_t>(b.SecondAxis), x2);
 }
 
-// start + |lever * tan(theta)| + distance / cos(theta); at cos(theta) = 0 the axis holds.
+// At cos(theta) = 0 the axis holds.
 void MotionChannel::RunLevelling(double) {
   const LevellingBlock& b = m_Levelling;
   if (!b.Active) return;
-  const double t = (m_Axes[b.RotaryAxis].MeasuredMachine - b.ReferenceAngle) * MATH_PI / 180.0;
-  const double s = std::sin(t), c = std::cos(t);
-  const double x = c == 0.0 ? NAN
-                            : b.StartPosition + std::fabs(b.LeverLength * s / c) +
-                                  b.Distance * c + b.Distance * s * s / c;
+  const double x = b.PositionAt(m_Axes[b.RotaryAxis].MeasuredMachine);
   PutFollower(static_cast<int32_t>(b.LevelledAxis), x);
 }
 

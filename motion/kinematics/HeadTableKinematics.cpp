@@ -259,11 +259,7 @@ double HeadTableKinematics::GetRotaryFactor(char letter) const {
 int32_t HeadTableKinematics::SetMove(double a, double b, double c, const double vectorB[3],
                                      const double offset[3]) {
   m_Angles[0] = a, m_Angles[1] = b, m_Angles[2] = c;
-  for (int i = 0; i < 3; ++i) {
-    m_VectorB[i] = vectorB[i];
-    m_Offset[i] = offset[i];
-    m_Displacement[i] = 0.0;
-  }
+  TakePoint(vectorB, offset);
   m_State = 1;
   return 1;
 }
@@ -280,22 +276,24 @@ int32_t HeadTableKinematics::Unprepare() {
 }
 
 int32_t HeadTableKinematics::ActivateWithPoint(const double vectorB[3], const double offset[3]) {
-  for (int i = 0; i < 3; ++i) {
-    m_VectorB[i] = vectorB[i];
-    m_Offset[i] = offset[i];
-    m_Displacement[i] = 0.0;
-  }
+  TakePoint(vectorB, offset);
   m_State = 2;
   return 1;
 }
 
 int32_t HeadTableKinematics::ActivateWithVector(const double vectorB[3]) {
-  for (int i = 0; i < 3; ++i) {
-    m_VectorB[i] = vectorB[i];
-    m_Displacement[i] = 0.0;
-  }
+  TakePoint(vectorB, nullptr);
   m_State = 2;
   return 1;
+}
+
+// The vector B and, unless null, the offset taken; the displacement starts again from 0.
+void HeadTableKinematics::TakePoint(const double vectorB[3], const double offset[3]) {
+  for (int i = 0; i < 3; ++i) {
+    m_VectorB[i] = vectorB[i];
+    if (offset != nullptr) m_Offset[i] = offset[i];
+    m_Displacement[i] = 0.0;
+  }
 }
 
 int32_t HeadTableKinematics::Activate() {

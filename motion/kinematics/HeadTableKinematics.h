@@ -100,6 +100,7 @@ class HeadTableKinematics {
   const KinematicsFileData& FileData() const { return m_File; }
 
  private:
+  void TakePoint(const double vectorB[3], const double offset[3]);
   void ResetFileData();
   int32_t ParseFile(FILE* f);
   int32_t ParseHeaderLine(const char* line);

@@ -311,22 +311,29 @@ FtpFieldDefaults ReadFtpFieldDefaults(const char* path) {
   return d;
 }
 
-void CheckNetworkSettingsFiles(StartUpReport& report) {
+namespace {
+
+// One settings file read for the start-up's report: what it found wrong, or that it is missing.
+template <class Conf>
+void CheckSettingsFile(StartUpReport& report, const char* path,
+                       bool (*read)(const char*, Conf*, std::vector<std::string>*), const char* missing) {
   std::vector<std::string> found;
-  FtpServerConf server;
-  if (ReadFtpServerConf(kFtpConfPath, &server, &found)) {
-    for (const std::string& f : found) report.Damaged(kFtpConfPath, f);
+  Conf conf;
+  if (read(path, &conf, &found)) {
+    for (const std::string& f : found) report.Damaged(path, f);
   } else {
-    report.Missing(kFtpConfPath, "the FTP server keeps its defaults and does not start by itself");
+    report.Missing(path, missing);
   }
-  found.clear();
-  FtpClientConf client;
-  if (ReadFtpClientConf(kFtpClientConfPath, &client, &found)) {
-    for (const std::string& f : found) report.Damaged(kFtpClientConfPath, f);
-  } else {
-    report.Missing(kFtpClientConfPath, "the FTP client keeps its defaults");
-  }
-  found.clear();
+}
+
+}  // namespace
+
+void CheckNetworkSettingsFiles(StartUpReport& report) {
+  CheckSettingsFile<FtpServerConf>(report, kFtpConfPath, ReadFtpServerConf,
+                                   "the FTP server keeps its defaults and does not start by itself");
+  CheckSettingsFile<FtpClientConf>(report, kFtpClientConfPath, ReadFtpClientConf,
+                                   "the FTP client keeps its defaults");
+  std::vector<std::string> found;
   ReadNetServicesConf(kNetServicesPath, &found);
   for (const std::string& f : found) report.Damaged(kNetServicesPath, f);
 }

@@ -425,6 +425,13 @@ bool FtpClient::IsTextProgram(const std::string& name) {
   return false;
 }
 
+// A reply with `code` concludes the command: the screen is told, and the log says how it ended.
+void FtpClient::Conclude(const char* command, int code, uint16_t done) {
+  const bool ok = HasCode(m_Reply, code);
+  if (ok) Post(done);
+  LogReply(command, !ok);
+}
+
 bool FtpClient::SimpleCommand(const char* text, int code) {
   if (!SendLine(m_Control, text) || !ReadReply(m_Control)) return false;
   LogReply(text, !HasCode(m_Reply, code));
@@ -477,23 +484,13 @@ int FtpClient::CmdList() {
   if (!ReceiveData(data, kListingPath, true, false)) return 0;
   data.Close();
   if (!HasCode(m_Reply, 226) && !ReadReply(m_Control)) return 0;
-  if (HasCode(m_Reply, 226)) {
-    Post(MSG_LISTING);
-    LogReply("LIST", false);
-  } else {
-    LogReply("LIST", true);
-  }
+  Conclude("LIST", 226, MSG_LISTING);
   return 1;
 }
 
 int FtpClient::CmdCwd(const std::string& folder) {
   if (!SendLine(m_Control, "CWD " + folder) || !ReadReply(m_Control)) return 0;
-  if (HasCode(m_Reply, 250)) {
-    Post(MSG_FOLDER_CHANGED);
-    LogReply("CWD", false);
-  } else {
-    LogReply("CWD", true);
-  }
+  Conclude("CWD", 250, MSG_FOLDER_CHANGED);
   return 1;
 }
 

@@ -105,6 +105,7 @@ class FtpClient {
   bool SendLine(net::Socket& s, const std::string& line);
   bool ReadReply(net::Socket& s);
   void LogReply(const char* text, bool failed);
+  void Conclude(const char* command, int code, uint16_t done);
   void SetStatus(const std::string& text);
   void Post(uint16_t type);
   bool Pasv();

@@ -59,25 +59,23 @@ void FtpListParser::InitNow() {
     day += 146097;
     --year;
   }
-  year *= 4;
-  if (day == 146096) {
-    year += 3;
-    day = 36524;
-  } else {
-    year += day / 36524;
-    day %= 36524;
-  }
+  // Four parts of a cycle's days: the last day of the cycle belongs to its fourth part (the
+  // leap day of the century cycle, of the four-year cycle).
+  auto quarters = [&](int32_t cycle, int32_t part) {
+    year *= 4;
+    if (day == cycle - 1) {
+      year += 3;
+      day = part;
+    } else {
+      year += day / part;
+      day %= part;
+    }
+  };
+  quarters(146097, 36524);
   year *= 25;
   year += day / 1461;
   day %= 1461;
-  year *= 4;
-  if (day == 1460) {
-    year += 3;
-    day = 365;
-  } else {
-    year += day / 365;
-    day %= 365;
-  }
+  quarters(1461, 365);
   day *= 10;
   if ((day + 5) / 306 >= 10) ++year;  // January and February close the March year
   m_CurrentYear = year;

@@ -1,4 +1,5 @@
 #include "net/production/ProductionDataScreen.h"
+#include "net/NetScreenForm.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,23 @@ void ProductionDataScreen::Post14() { MessageQueue()->Push(PegMessage(MSG_CURREN
 void ProductionDataScreen::Warn(int32_t text) { g_MainFrame.ShowMessageBox(1123, text, this, nullptr); }
 
 SIGNED ProductionDataScreen::Message(const PegMessage& mesg) {
+  auto focus = [this](EditField* f, bool gained) {
+    const bool barcode = f == m_Inputs[kBarcode];
+    if (gained) {
+      f->SetBackColor(PegColorDarkCyan);
+      if (barcode) m_SkipBarcode = false;
+    } else {
+      f->SetBackColor(PegColorWhite);
+      if (barcode) {
+        if (m_SkipBarcode)
+          m_SkipBarcode = false;
+        else
+          StoreBarcode();
+      }
+    }
+  };
+  SIGNED result = 0;
+  if (NetFormMessage(this, mesg, [this](uint16_t id) { return FieldById(id); }, focus, &result)) return result;
   switch (mesg.wType) {
     case MSG_SHOW:
       g_MainFrame.RegisterScreen(this, 645, 664, 666, 668, 669, 670, 672, 673, 674);
@@ -141,34 +159,11 @@ SIGNED ProductionDataScreen::Message(const PegMessage& mesg) {
           m_SkipBarcode = true;
           g_MainFrame.SwitchToNextScreen(this);
           break;
-        case KEY_TAB: return PegWindow::Message(mesg);
         default: break;
       }
       return 0;
-    case MSG_CHILD_ESC: MessageQueue()->Push(PegMessage(MSG_CLOSE, this)); return 0;
-    default: break;
+    default: return PegWindow::Message(mesg);
   }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    EditField* f = (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) ? FieldById(uint16_t(id)) : nullptr;
-    if (f) {
-      const bool barcode = f == m_Inputs[kBarcode];
-      if (signal == SIGNAL_FOCUS) {
-        f->SetBackColor(PegColorDarkCyan);
-        if (barcode) m_SkipBarcode = false;
-      } else {
-        f->SetBackColor(PegColorWhite);
-        if (barcode) {
-          if (m_SkipBarcode)
-            m_SkipBarcode = false;
-          else
-            StoreBarcode();
-        }
-      }
-      return 0;
-    }
-  }
-  return PegWindow::Message(mesg);
 }
 
 void ProductionDataScreen::UpdateSoftKeys() {

@@ -9,6 +9,8 @@
 #include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
+#include "net/servers/Ether0.h"
+#include "net/servers/ServerThread.h"
 #include "platform/net/net.h"
 
 namespace {
@@ -20,12 +22,6 @@ constexpr int64_t kAnswerLookMs = 100;
 
 uint16_t PortOf(double value) {
   return (value > 0 && value < 65536) ? static_cast<uint16_t>(value) : uint16_t(3000);
-}
-
-// As inet_addr: a text that is no address gives all ones.
-uint32_t AddressOf(const std::string& text) {
-  uint32_t a = 0;
-  return net::ParseAddress(text, &a) ? a : 0xFFFFFFFFu;
 }
 
 }  // namespace
@@ -61,42 +57,26 @@ AxisStreamServer::~AxisStreamServer() {
 }
 
 bool AxisStreamServer::ReadFtpConf() {
-  FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
-    ReportNoFtpConf(m_Machine.Services(), "Axis stream");
-    return false;
-  }
-  const std::string ip = DottedAddress(conf.address[FtpServerConf::IP]);
-  const std::string mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
-  const std::string gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
-  const std::string dns = DottedAddress(conf.address[FtpServerConf::DNS]);
-  SetAddresses(ip.c_str(), mask.c_str(), gateway.c_str(), dns.c_str());
+  EtherAddresses a;
+  if (!ReadEtherAddresses(m_Machine.Services(), "Axis stream", &a)) return false;
+  SetAddresses(a.ip.c_str(), a.mask.c_str(), a.gateway.c_str(), a.dns.c_str());
   return true;
 }
 
 void AxisStreamServer::SetAddresses(const char* ip, const char* mask, const char* gateway, const char* dns) {
-  if (ip) m_Ip = ip;
-  if (mask) m_Mask = mask;
-  if (gateway) m_Gateway = gateway;
-  if (dns) m_Dns = dns;
+  if (ip) m_Addresses.ip = ip;
+  if (mask) m_Addresses.mask = mask;
+  if (gateway) m_Addresses.gateway = gateway;
+  if (dns) m_Addresses.dns = dns;
 }
 
 bool AxisStreamServer::SetupEther0() {
   if (!ReadFtpConf()) return false;
-  if (m_Ip.empty() || m_Mask.empty() || m_Gateway.empty() || m_Dns.empty()) return false;
-  if (!net::LookupDevice("ether0")) return true;
-  net::DeviceConfig config;
-  net::GetDeviceConfig("ether0", &config);
-  net::BringDeviceDown("ether0");
-  config.address = AddressOf(m_Ip);
-  config.mask = AddressOf(m_Mask);
-  net::SetDeviceConfig("ether0", config);
-  net::Routes routes = net::GetRoutes();
-  routes.gateway = AddressOf(m_Gateway);
-  routes.gatewayDevice = "ether0";
-  routes.dns[0] = AddressOf(m_Dns);
-  net::SetRoutes(routes);
-  net::BringDeviceUp("ether0");
+  const EtherAddresses& a = m_Addresses;
+  if (a.ip.empty() || a.mask.empty() || a.gateway.empty() || a.dns.empty()) return false;
+  const bool all[FtpServerConf::ADDRESSES] = {true, true, true, true};
+  uint8_t mac[6] = {};
+  RecordOnEther0(a, all, mac);
   return true;
 }
 
@@ -106,13 +86,8 @@ void AxisStreamServer::Start() {
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
-  m_Listener = net::Listen(m_Services.hostAddress, m_Port, 2);
-  if (!m_Listener.Valid()) {
-    ReportNotListening(m_Machine.Services(), "Axis stream", m_Services.hostAddress, m_Port, net::LastError());
-    return;
-  }
-  m_Thread = _beginthreadex(nullptr, 32000, &AxisStreamServer::ThreadProc, this, 0, nullptr);
-  if (!m_Thread) m_Listener.Close();
+  m_Thread = ListenAndRun(m_Machine.Services(), "Axis stream", m_Services, m_Port, 2, &m_Listener,
+                          &AxisStreamServer::ThreadProc, this);
 }
 
 unsigned AxisStreamServer::ThreadProc(void* self) { return static_cast<AxisStreamServer*>(self)->Run(); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "net/config/NetServicesConf.h"
+#include "net/servers/Ether0.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
@@ -57,7 +58,7 @@ class AxisStreamServer {
   bool WaitForAnswer(net::Socket& client);
 
   NetMachine& m_Machine;
-  std::string m_Ip, m_Mask, m_Gateway, m_Dns;
+  EtherAddresses m_Addresses;
   int32_t m_AxisSlot[AXES];
   std::atomic<bool> m_Running{false};
   // Cleared by the destructor: every wait of the thread ends.

@@ -7,6 +7,7 @@
 #include "net/config/NetConfigFiles.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherSession.h"
+#include "net/servers/ServerThread.h"
 
 DncEtherServer::DncEtherServer(NetMachine& machine) : m_Machine(machine), m_Warnings(machine.Services()) {
   ++s_Instances;
@@ -28,16 +29,7 @@ DncEtherServer::~DncEtherServer() {
 }
 
 bool DncEtherServer::ReadFtpConf() {
-  FtpServerConf conf;
-  if (!ReadFtpServerConf(kFtpConfPath, &conf)) {
-    ReportNoFtpConf(m_Machine.Services(), "DNC Ether.");
-    return false;
-  }
-  m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
-  m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
-  m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
-  m_Dns = DottedAddress(conf.address[FtpServerConf::DNS]);
-  return true;
+  return ReadEtherAddresses(m_Machine.Services(), "DNC Ether.", &m_Addresses);
 }
 
 void DncEtherServer::Start() {
@@ -45,13 +37,8 @@ void DncEtherServer::Start() {
   // The controller's "ether0" address is recorded, not the host's: the server listens on the
   // settings' host address.
   m_Services = ReadNetServicesConf();
-  m_Listener = net::Listen(m_Services.hostAddress, m_Port, BACKLOG);
-  if (!m_Listener.Valid()) {
-    ReportNotListening(m_Machine.Services(), "DNC Ether.", m_Services.hostAddress, m_Port, net::LastError());
-    return;
-  }
-  m_Thread = _beginthreadex(nullptr, 32000, &DncEtherServer::ThreadProc, this, 0, nullptr);
-  if (!m_Thread) m_Listener.Close();
+  m_Thread = ListenAndRun(m_Machine.Services(), "DNC Ether.", m_Services, m_Port, BACKLOG, &m_Listener,
+                          &DncEtherServer::ThreadProc, this);
 }
 
 unsigned DncEtherServer::ThreadProc(void* self) { return static_cast<DncEtherServer*>(self)->AcceptLoop(); }

@@ -12,6 +12,7 @@
 
 #include "net/config/NetServicesConf.h"
 #include "net/dnc/DncWarnings.h"
+#include "net/servers/Ether0.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
@@ -52,7 +53,7 @@ class DncEtherServer {
   void ServeWaiting();
 
   NetMachine& m_Machine;
-  std::string m_Ip, m_Mask, m_Gateway, m_Dns;
+  EtherAddresses m_Addresses;
   NetServicesConf m_Services;
   net::Socket m_Listener;
   HANDLE m_Thread = 0;

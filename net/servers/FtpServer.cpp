@@ -6,6 +6,7 @@
 #include "net/NetMachine.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
+#include "net/servers/Ether0.h"
 #include "platform/net/net.h"
 #include "ui/frame/MainFrame.h"
 
@@ -33,11 +34,6 @@ bool ServicePasswordMatches(const char* key, const std::string& typed) {
   auto it = entries.find(key);
   if (it == entries.end()) return SameIgnoringCase(passwords::FactoryValue(key), typed);
   return passwords::Sha256Hex(it->second.salt + Upper(typed)) == it->second.hash;
-}
-
-uint32_t AddressOf(const std::string& text) {
-  uint32_t a = 0;
-  return net::ParseAddress(text, &a) ? a : 0xFFFFFFFFu;
 }
 
 }  // namespace
@@ -69,10 +65,7 @@ void FtpServer::Init() {
 bool FtpServer::ReadFtpServerConfig() {
   FtpServerConf conf;
   if (!ReadFtpServerConf(kFtpConfPath, &conf)) return false;
-  m_Ip = DottedAddress(conf.address[FtpServerConf::IP]);
-  m_Mask = DottedAddress(conf.address[FtpServerConf::SUBMASK]);
-  m_Gateway = DottedAddress(conf.address[FtpServerConf::GATEWAY]);
-  m_Dns = DottedAddress(conf.address[FtpServerConf::DNS]);
+  m_Addresses = DottedAddresses(conf);
   for (int s = 0; s < 4; ++s) m_SectionComplete[s] = conf.sectionComplete[s];
   m_UserName = conf.user;
   m_Password = conf.password;
@@ -83,28 +76,13 @@ bool FtpServer::ReadFtpServerConfig() {
 }
 
 void FtpServer::SetDefaults() {
-  m_Ip = "192.168.1.50";
-  m_Mask = "255.255.255.0";
-  m_Gateway = "0.0.0.0";
-  m_Dns = "0.0.0.0";
+  m_Addresses = {"192.168.1.50", "255.255.255.0", "0.0.0.0", "0.0.0.0"};
   m_HomeDir = "C:\\ISO";
 }
 
 void FtpServer::ConfigureEther0() {
-  if (!net::LookupDevice("ether0")) return;
-  net::DeviceConfig config;
-  net::GetDeviceConfig("ether0", &config);
-  g_MainFrame.SetMacAddress(config.hardwareAddress);
-  net::BringDeviceDown("ether0");
-  if (m_SectionComplete[FtpServerConf::IP]) config.address = AddressOf(m_Ip);
-  if (m_SectionComplete[FtpServerConf::SUBMASK]) config.mask = AddressOf(m_Mask);
-  net::SetDeviceConfig("ether0", config);
-  net::Routes routes = net::GetRoutes();
-  if (m_SectionComplete[FtpServerConf::GATEWAY]) routes.gateway = AddressOf(m_Gateway);
-  routes.gatewayDevice = "ether0";
-  if (m_SectionComplete[FtpServerConf::DNS]) routes.dns[0] = AddressOf(m_Dns);
-  net::SetRoutes(routes);
-  net::BringDeviceUp("ether0");
+  uint8_t mac[6] = {};
+  if (RecordOnEther0(m_Addresses, m_SectionComplete, mac)) g_MainFrame.SetMacAddress(mac);
 }
 
 void FtpServer::StartFtpServer(const std::string& user, const std::string& password, const std::string& home) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "net/servers/Ether0.h"
 #include "platform/net/ftp_server.h"
 
 class NetMachine;
@@ -54,7 +55,7 @@ class FtpServer {
 
   NetMachine& m_Machine;
   bool m_SectionComplete[4] = {};
-  std::string m_Ip, m_Mask, m_Gateway, m_Dns;
+  EtherAddresses m_Addresses;
   HANDLE m_Thread = 0;
   int32_t m_AutoStart = 0;
   std::string m_HomeDir;

@@ -1,4 +1,5 @@
 #include "net/servers/FtpServerConfigScreen.h"
+#include "net/NetScreenForm.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,12 @@ void FtpServerConfigScreen::Save() {
 }
 
 SIGNED FtpServerConfigScreen::Message(const PegMessage& mesg) {
+  auto focus = [this](EditField* f, bool gained) {
+    // The home folder field keeps its colour.
+    if (f != m_Texts[kHome]) f->SetBackColor(gained ? PegColorDarkCyan : PegColorWhite);
+  };
+  SIGNED result = 0;
+  if (NetFormMessage(this, mesg, [this](uint16_t id) { return FieldById(id); }, focus, &result)) return result;
   switch (mesg.wType) {
     case MSG_SHOW:
       g_MainFrame.RegisterScreen(this, 3409, 1960, 1961, 1962, 1963, 1964, 1965, 1966, 1967);
@@ -263,21 +270,9 @@ SIGNED FtpServerConfigScreen::Message(const PegMessage& mesg) {
         case 659: g_MainFrame.SetMainMenuSoftKeys(); break;
         case 660: g_MainFrame.SwitchToNextScreen(this); break;
         case KEY_ESC: MessageQueue()->Push(PegMessage(MSG_CLOSE, this)); break;
-        case KEY_TAB: return PegWindow::Message(mesg);
         default: break;
       }
       return 0;
-    case MSG_CHILD_ESC: MessageQueue()->Push(PegMessage(MSG_CLOSE, this)); return 0;
-    default: break;
+    default: return PegWindow::Message(mesg);
   }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    EditField* f = (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) ? FieldById(uint16_t(id)) : nullptr;
-    if (f) {
-      // The home folder field keeps its colour.
-      if (f != m_Texts[kHome]) f->SetBackColor(signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      return 0;
-    }
-  }
-  return PegWindow::Message(mesg);
 }

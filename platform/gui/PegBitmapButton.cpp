@@ -3,29 +3,14 @@
 using namespace gui;
 
 PegBitmapButton::PegBitmapButton(const PegRect& rect, const PegBitmap* bitmap, uint16_t id, uint16_t style)
-    : PegThing(rect, id, style), m_bitmap(bitmap) {
-  m_type = TYPE_BITMAPBUTTON;
-  m_signals = SignalMask(SIGNAL_CLICKED);
-  Style(style);
-}
-
-void PegBitmapButton::Style(uint16_t style) {
-  PegThing::Style(style);
-  SetFocusable(style & AF_ENABLED);
-}
+    : PegButton(rect, id, style, TYPE_BITMAPBUTTON, SignalMask(SIGNAL_CLICKED)), m_bitmap(bitmap) {}
 
 void PegBitmapButton::SetBitmap(const PegBitmap* bitmap) {
   m_bitmap = bitmap;
   if (IsVisible()) Draw();
 }
 
-SIGNED PegBitmapButton::Message(const PegMessage& mesg) {
-  if (IsPressKey(mesg)) {
-    CheckSendSignal(SIGNAL_CLICKED);
-    return 0;
-  }
-  return PegThing::Message(mesg);
-}
+void PegBitmapButton::Pressed() { CheckSendSignal(SIGNAL_CLICKED); }
 
 // The picture at the top-left corner; a frame in colour 1 marks the focus.
 void PegBitmapButton::Draw() {
@@ -34,8 +19,4 @@ void PegBitmapButton::Draw() {
   if (m_bitmap) Bitmap(PegPoint{mReal.wLeft, mReal.wTop}, m_bitmap);
   if (HasFocus()) Rectangle(mReal, PegColor(m_colors[1], 0), 2);
   EndDraw();
-}
-
-void PegBitmapButton::FocusChanged(bool) {
-  if (IsVisible()) Draw();
 }

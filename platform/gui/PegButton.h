@@ -7,66 +7,70 @@
 #include "platform/gui/PegTextThing.h"
 #include "platform/gui/PegThing.h"
 
-class PegTextButton : public PegThing, public PegTextThing {
+// What every button shares: the focus and a tab stop while AF_ENABLED is in the style, a redraw
+// when the focus comes or goes, and Enter or Space pressing it.
+class PegButton : public PegThing {
+ public:
+  SIGNED Message(const PegMessage& mesg) override;
+  void Style(uint16_t style) override;
+  using PegThing::Style;
+  bool IsSelected() const { return m_style & gui::BF_SELECTED; }
+
+ protected:
+  PegButton(const PegRect& rect, uint16_t id, uint16_t style, UCHAR type, uint16_t signals);
+  // Enter or Space while enabled.
+  virtual void Pressed() = 0;
+  void FocusChanged(bool gained) override;
+  // Sets or clears BF_SELECTED, redraws and sends the new state's signal.
+  void ApplySelected(bool selected, int signalOn, int signalOff);
+};
+
+class PegTextButton : public PegButton, public PegTextThing {
  public:
   PegTextButton(const PegRect& rect, const PEGCHAR* text, uint16_t id = 0,
                 uint16_t style = gui::AF_ENABLED | gui::TJ_CENTER, PEGCHAR lineSeparator = 0);
-  SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
-  void Style(uint16_t style) override;
-  using PegThing::Style;
   void SetLineSeparator(PEGCHAR separator) { m_separator = separator; }
 
  protected:
-  void FocusChanged(bool gained) override;
+  void Pressed() override;
 
  private:
   PEGCHAR m_separator;
 };
 
-class PegRadioButton : public PegThing, public PegTextThing {
+class PegRadioButton : public PegButton, public PegTextThing {
  public:
   PegRadioButton(const PegRect& rect, const PEGCHAR* text, uint16_t id = 0, uint16_t style = gui::AF_ENABLED);
-  SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
-  void Style(uint16_t style) override;
-  using PegThing::Style;
   // Turns the button on (the parent's other radio buttons off) or off, with their signals.
   void SetSelected(bool selected = true);
-  bool IsSelected() const { return m_style & gui::BF_SELECTED; }
 
  protected:
-  void FocusChanged(bool gained) override;
+  void Pressed() override;
 };
 
-class PegCheckBox : public PegThing, public PegTextThing {
+class PegCheckBox : public PegButton, public PegTextThing {
  public:
   PegCheckBox(const PegRect& rect, const PEGCHAR* text, uint16_t id = 0, uint16_t style = gui::AF_ENABLED);
-  SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
-  void Style(uint16_t style) override;
-  using PegThing::Style;
   void SetSelected(bool selected = true);
-  bool IsSelected() const { return m_style & gui::BF_SELECTED; }
 
  protected:
-  void FocusChanged(bool gained) override;
+  void Pressed() override;
 };
 
 // A button that shows a picture (the picture belongs to the caller); clicked signal 4 on Enter
 // or Space while enabled.
-class PegBitmapButton : public PegThing {
+class PegBitmapButton : public PegButton {
  public:
   PegBitmapButton(const PegRect& rect, const PegBitmap* bitmap, uint16_t id = 0, uint16_t style = gui::AF_ENABLED);
-  SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
-  void Style(uint16_t style) override;
-  using PegThing::Style;
   void SetBitmap(const PegBitmap* bitmap);
   const PegBitmap* GetBitmap() const { return m_bitmap; }
 
  protected:
-  void FocusChanged(bool gained) override;
+  void Pressed() override;
 
  private:
   const PegBitmap* m_bitmap;

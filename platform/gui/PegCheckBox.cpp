@@ -8,31 +8,15 @@
 using namespace gui;
 
 PegCheckBox::PegCheckBox(const PegRect& rect, const PEGCHAR* text, uint16_t id, uint16_t style)
-    : PegThing(rect, id, style), PegTextThing(text, true, FONT_BUTTON) {
-  m_type = TYPE_CHECKBOX;
-  m_signals = SignalMask(SIGNAL_CHECK_ON) | SignalMask(SIGNAL_CHECK_OFF);
-  Style(style);
-}
-
-void PegCheckBox::Style(uint16_t style) {
-  PegThing::Style(style);
-  SetFocusable(style & AF_ENABLED);
-}
+    : PegButton(rect, id, style, TYPE_CHECKBOX, SignalMask(SIGNAL_CHECK_ON) | SignalMask(SIGNAL_CHECK_OFF)),
+      PegTextThing(text, true, FONT_BUTTON) {}
 
 void PegCheckBox::SetSelected(bool selected) {
   if (selected == IsSelected()) return;
-  m_style = selected ? uint16_t(m_style | BF_SELECTED) : uint16_t(m_style & ~BF_SELECTED);
-  if (IsVisible()) Draw();
-  CheckSendSignal(selected ? SIGNAL_CHECK_ON : SIGNAL_CHECK_OFF);
+  ApplySelected(selected, SIGNAL_CHECK_ON, SIGNAL_CHECK_OFF);
 }
 
-SIGNED PegCheckBox::Message(const PegMessage& mesg) {
-  if (IsPressKey(mesg)) {
-    SetSelected(!IsSelected());
-    return 0;
-  }
-  return PegThing::Message(mesg);
-}
+void PegCheckBox::Pressed() { SetSelected(!IsSelected()); }
 
 // A square mark at the left (a tick inside when selected), the caption after it.
 void PegCheckBox::Draw() {
@@ -51,8 +35,4 @@ void PegCheckBox::Draw() {
   UCHAR text = (m_style & AF_ENABLED) ? (focus ? m_colors[3] : m_colors[2]) : PegColorDarkGray;
   DrawAlignedText(this, caption, m_text, m_font, PegColor(text, back), TJ_LEFT);
   EndDraw();
-}
-
-void PegCheckBox::FocusChanged(bool) {
-  if (IsVisible()) Draw();
 }

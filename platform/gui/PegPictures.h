@@ -22,17 +22,41 @@ class PegBitmapScale : public PegThing {
   const PegBitmap* m_bitmap = nullptr;
 };
 
+// The pictures of a light, a picture control or an animation: a fixed list (at least one), one
+// of them shown. An index out of the list is passed over.
+class PegPictureList {
+ public:
+  explicit PegPictureList(int count) : m_pictures(size_t(count > 0 ? count : 1), nullptr) {}
+  bool Holds(int index) const { return index >= 0 && index < Count(); }
+  int Count() const { return int(m_pictures.size()); }
+  void Set(int index, const PegBitmap* bitmap) {
+    if (Holds(index)) m_pictures[size_t(index)] = bitmap;
+  }
+  const PegBitmap* Get(int index) const { return Holds(index) ? m_pictures[size_t(index)] : nullptr; }
+  // False (nothing changed) for an index out of the list.
+  bool Show(int index) {
+    if (!Holds(index)) return false;
+    m_shown = index;
+    return true;
+  }
+  int Shown() const { return m_shown; }
+  const PegBitmap* ShownPicture() const { return m_pictures[size_t(m_shown)]; }
+
+ private:
+  std::vector<const PegBitmap*> m_pictures;
+  int m_shown = 0;
+};
+
 class PegLight : public PegThing {
  public:
   PegLight(const PegRect& rect, int states, uint16_t id = 0);
   void Draw() override;
-  void SetStateBitmap(int state, const PegBitmap* bitmap);
+  void SetStateBitmap(int state, const PegBitmap* bitmap) { m_bitmaps.Set(state, bitmap); }
   void SetState(int state);
-  int State() const { return m_state; }
+  int State() const { return m_bitmaps.Shown(); }
 
  private:
-  std::vector<const PegBitmap*> m_bitmaps;
-  int m_state = 0;
+  PegPictureList m_bitmaps;
 };
 
 class PegPicture : public PegThing {
@@ -42,24 +66,22 @@ class PegPicture : public PegThing {
   // Sets picture `index`; the object takes the picture's size from its top-left corner.
   void SetPicture(int index, const PegBitmap* bitmap);
   void Select(int index);
-  int Index() const { return m_index; }
+  int Index() const { return m_pictures.Shown(); }
 
  private:
-  std::vector<const PegBitmap*> m_pictures;
-  int m_index = 0;
+  PegPictureList m_pictures;
 };
 
 class PegAnimationWindow : public PegThing {
  public:
   PegAnimationWindow(const PegRect& rect, uint16_t style, int frames);
   void Draw() override;
-  void SetFrame(int index, const PegBitmap* bitmap);
-  const PegBitmap* GetFrame(int index) const;
+  void SetFrame(int index, const PegBitmap* bitmap) { m_frames.Set(index, bitmap); }
+  const PegBitmap* GetFrame(int index) const { return m_frames.Get(index); }
   void ShowFrame(int index);
-  int CurrentFrame() const { return m_current; }
-  int FrameCount() const { return int(m_frames.size()); }
+  int CurrentFrame() const { return m_frames.Shown(); }
+  int FrameCount() const { return m_frames.Count(); }
 
  private:
-  std::vector<const PegBitmap*> m_frames;
-  int m_current = 0;
+  PegPictureList m_frames;
 };

@@ -8,16 +8,8 @@
 using namespace gui;
 
 PegRadioButton::PegRadioButton(const PegRect& rect, const PEGCHAR* text, uint16_t id, uint16_t style)
-    : PegThing(rect, id, style), PegTextThing(text, true, FONT_BUTTON) {
-  m_type = TYPE_RADIOBUTTON;
-  m_signals = SignalMask(SIGNAL_RADIO_ON);
-  Style(style);
-}
-
-void PegRadioButton::Style(uint16_t style) {
-  PegThing::Style(style);
-  SetFocusable(style & AF_ENABLED);
-}
+    : PegButton(rect, id, style, TYPE_RADIOBUTTON, SignalMask(SIGNAL_RADIO_ON)),
+      PegTextThing(text, true, FONT_BUTTON) {}
 
 void PegRadioButton::SetSelected(bool selected) {
   if (selected == IsSelected()) return;
@@ -27,18 +19,10 @@ void PegRadioButton::SetSelected(bool selected) {
       static_cast<PegRadioButton*>(sibling)->SetSelected(false);
     }
   }
-  m_style = selected ? uint16_t(m_style | BF_SELECTED) : uint16_t(m_style & ~BF_SELECTED);
-  if (IsVisible()) Draw();
-  CheckSendSignal(selected ? SIGNAL_RADIO_ON : SIGNAL_RADIO_OFF);
+  ApplySelected(selected, SIGNAL_RADIO_ON, SIGNAL_RADIO_OFF);
 }
 
-SIGNED PegRadioButton::Message(const PegMessage& mesg) {
-  if (IsPressKey(mesg)) {
-    SetSelected(true);
-    return 0;
-  }
-  return PegThing::Message(mesg);
-}
+void PegRadioButton::Pressed() { SetSelected(true); }
 
 // A round mark at the left (a dot inside when selected), the caption after it.
 void PegRadioButton::Draw() {
@@ -53,8 +37,4 @@ void PegRadioButton::Draw() {
   UCHAR text = (m_style & AF_ENABLED) ? (focus ? m_colors[3] : m_colors[2]) : PegColorDarkGray;
   DrawAlignedText(this, caption, m_text, m_font, PegColor(text, back), TJ_LEFT);
   EndDraw();
-}
-
-void PegRadioButton::FocusChanged(bool) {
-  if (IsVisible()) Draw();
 }

@@ -7,25 +7,13 @@ using namespace gui;
 
 PegTextButton::PegTextButton(const PegRect& rect, const PEGCHAR* text, uint16_t id, uint16_t style,
                              PEGCHAR lineSeparator)
-    : PegThing(rect, id, style), PegTextThing(text, true, FONT_BUTTON), m_separator(lineSeparator) {
-  m_type = TYPE_TEXTBUTTON;
-  m_signals = SignalMask(SIGNAL_CLICKED);
+    : PegButton(rect, id, style, TYPE_TEXTBUTTON, SignalMask(SIGNAL_CLICKED)),
+      PegTextThing(text, true, FONT_BUTTON),
+      m_separator(lineSeparator) {
   mClient = PegRect(mReal.wLeft + 2, mReal.wTop + 2, mReal.wRight - 2, mReal.wBottom - 2);
-  Style(style);
 }
 
-void PegTextButton::Style(uint16_t style) {
-  PegThing::Style(style);
-  SetFocusable(style & AF_ENABLED);
-}
-
-SIGNED PegTextButton::Message(const PegMessage& mesg) {
-  if (IsPressKey(mesg)) {
-    CheckSendSignal(SIGNAL_CLICKED);
-    return 0;
-  }
-  return PegThing::Message(mesg);
-}
+void PegTextButton::Pressed() { CheckSendSignal(SIGNAL_CLICKED); }
 
 // A raised button face; the caption's lines are centred one under the other.
 void PegTextButton::Draw() {
@@ -50,8 +38,4 @@ void PegTextButton::Draw() {
   }
   DrawChildren();
   EndDraw();
-}
-
-void PegTextButton::FocusChanged(bool) {
-  if (IsVisible()) Draw();
 }

@@ -111,6 +111,15 @@ constexpr int SIGNAL_LIST_SELECT = 12;
 constexpr uint16_t SignalMask(int signal) { return uint16_t(1u << signal); }
 constexpr uint16_t SignalType(int id, int signal) { return uint16_t(MSG_SIGNAL_FIRST + 16 * id + signal); }
 constexpr bool IsSignal(uint16_t type) { return type >= MSG_SIGNAL_FIRST && type < MSG_USER; }
+// A focus signal, gained or lost, of the child with the id put in *id; false for any other type.
+constexpr bool IsFocusSignal(uint16_t type, int* id, bool* gained) {
+  if (!IsSignal(type)) return false;
+  const int signal = (type - MSG_SIGNAL_FIRST) % 16;
+  if (signal != SIGNAL_FOCUS && signal != SIGNAL_FOCUS_LOST) return false;
+  *id = (type - MSG_SIGNAL_FIRST) / 16;
+  *gained = signal == SIGNAL_FOCUS;
+  return true;
+}
 
 // The ids whose clicked signal ends a modal window with that id as result.
 constexpr int ID_OK = 1002;

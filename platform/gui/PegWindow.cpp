@@ -87,6 +87,14 @@ SIGNED PegWindow::Message(const PegMessage& mesg) {
   }
 }
 
+bool PegWindow::ExecuteFor(PegThing* opener, SIGNED* result) {
+  Presentation()->Add(this);
+  PegPresentationManager::Watch watch(opener);
+  const SIGNED r = Execute();
+  if (result) *result = r;
+  return watch.Get() != nullptr;
+}
+
 SIGNED PegWindow::Execute() {
   PegPresentationManager* pm = Presentation();
   if (!m_parent) {

@@ -19,6 +19,9 @@ class PegWindow : public PegThing {
   // The window no longer exists when Execute returns if it ended by the kit's handling. A stop
   // of the GUI loop (gui::IsGuiLoopEnding) ends it with 0 and leaves the window where it is.
   virtual SIGNED Execute();
+  // For an opener that may be closed while the window runs: shows the window, runs it and
+  // answers whether `opener` still exists; the value it ended with goes into *result.
+  bool ExecuteFor(PegThing* opener, SIGNED* result = nullptr);
   // Computes the client area from the rectangle and the frame.
   virtual void InitClient();
   bool IsModal() const { return m_status & gui::PS_MODAL; }

@@ -105,32 +105,33 @@ bool SetAxisKey(SimAxisSettings& a, const std::string& key, const std::string& v
   if (strcasecmp(key.c_str(), "STATION") == 0) {
     if (v < 0 || v > hw::SimMlinkBoard::kMaxStations || v != std::floor(v)) return false;
     a.station = static_cast<int>(v);
-  } else if (strcasecmp(key.c_str(), "COUNTS_PER_UNIT") == 0) {
-    if (v <= 0) return false;
-    a.countsPerUnit = v;
-  } else if (strcasecmp(key.c_str(), "NEG_LIMIT") == 0) {
-    a.negativeLimit = v;
-  } else if (strcasecmp(key.c_str(), "POS_LIMIT") == 0) {
-    a.positiveLimit = v;
-  } else if (strcasecmp(key.c_str(), "HOME") == 0) {
-    a.homePosition = v;
-  } else if (strcasecmp(key.c_str(), "HOME_WINDOW") == 0) {
-    if (v < 0) return false;
-    a.homeWindow = v;
-  } else if (strcasecmp(key.c_str(), "MARKER_PITCH") == 0) {
-    if (v < 0) return false;
-    a.markerPitch = v;
-  } else if (strcasecmp(key.c_str(), "MARKER") == 0) {
-    a.markerPosition = v;
-  } else if (strcasecmp(key.c_str(), "START") == 0) {
-    a.startPosition = v;
-  } else if (strcasecmp(key.c_str(), "FULL_SPEED") == 0) {
-    if (v < 0) return false;
-    a.fullSpeed = v;
-  } else {
-    return false;
+    return true;
   }
-  return true;
+  // The axis's numbers: the least value each takes.
+  enum class Least { kAny, kZero, kAboveZero };
+  struct NumberKey {
+    const char* key;
+    double SimAxisSettings::*field;
+    Least least;
+  };
+  static constexpr NumberKey kNumbers[] = {
+      {"COUNTS_PER_UNIT", &SimAxisSettings::countsPerUnit, Least::kAboveZero},
+      {"NEG_LIMIT", &SimAxisSettings::negativeLimit, Least::kAny},
+      {"POS_LIMIT", &SimAxisSettings::positiveLimit, Least::kAny},
+      {"HOME", &SimAxisSettings::homePosition, Least::kAny},
+      {"HOME_WINDOW", &SimAxisSettings::homeWindow, Least::kZero},
+      {"MARKER_PITCH", &SimAxisSettings::markerPitch, Least::kZero},
+      {"MARKER", &SimAxisSettings::markerPosition, Least::kAny},
+      {"START", &SimAxisSettings::startPosition, Least::kAny},
+      {"FULL_SPEED", &SimAxisSettings::fullSpeed, Least::kZero},
+  };
+  for (const NumberKey& n : kNumbers) {
+    if (strcasecmp(key.c_str(), n.key) != 0) continue;
+    if ((n.least == Least::kZero && v < 0) || (n.least == Least::kAboveZero && v <= 0)) return false;
+    a.*n.field = v;
+    return true;
+  }
+  return false;
 }
 
 bool SetKey(SimMachineSettings& s, const std::string& key, const std::string& value) {

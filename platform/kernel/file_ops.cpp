@@ -318,18 +318,21 @@ int _mkdir(const char* path) {
   return ::mkdirat(p.parent, p.name.c_str(), 0777);
 }
 
-char* _strdate(char* buffer) {
+namespace {
+// Three fields of the local time, two digits each, in the 9 characters of the buffer.
+char* LocalTimeText(char* buffer, const char* format, WORD SYSTEMTIME::*a, WORD SYSTEMTIME::*b,
+                    WORD SYSTEMTIME::*c) {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  std::snprintf(buffer, 9, "%02u/%02u/%02u", now.wMonth % 100u, now.wDay % 100u,
-                now.wYear % 100u);
+  std::snprintf(buffer, 9, format, now.*a % 100u, now.*b % 100u, now.*c % 100u);
   return buffer;
+}
+}  // namespace
+
+char* _strdate(char* buffer) {
+  return LocalTimeText(buffer, "%02u/%02u/%02u", &SYSTEMTIME::wMonth, &SYSTEMTIME::wDay, &SYSTEMTIME::wYear);
 }
 
 char* _strtime(char* buffer) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  std::snprintf(buffer, 9, "%02u:%02u:%02u", now.wHour % 100u, now.wMinute % 100u,
-                now.wSecond % 100u);
-  return buffer;
+  return LocalTimeText(buffer, "%02u:%02u:%02u", &SYSTEMTIME::wHour, &SYSTEMTIME::wMinute, &SYSTEMTIME::wSecond);
 }

@@ -93,38 +93,39 @@ void ComClose(ComPort* port) {
   port->context = nullptr;
 }
 
-BOOL ComSetBaudRate(ComPort* port, uint32_t baud) {
-  if (!port || baud < 50 || baud > kMaxBaud || kMaxBaud % baud != 0) return FALSE;
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (!port->open) return FALSE;
-  port->baud = baud;
-  return TRUE;
-}
-
-BOOL ComGetLineControl(ComPort* port, uint16_t* word) {
-  if (!port || !word) return FALSE;
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (!port->open) return FALSE;
-  *word = port->lineControl;
-  return TRUE;
-}
-
-BOOL ComSetLineControl(ComPort* port, uint16_t word) {
+namespace {
+// An operation on an open port, under the ports' lock; FALSE for no port or a closed one.
+template <class Operation>
+BOOL OnOpenPort(ComPort* port, Operation operation) {
   if (!port) return FALSE;
   std::lock_guard<std::mutex> lock(State().mutex);
   if (!port->open) return FALSE;
-  port->lineControl = word;
+  operation(*port);
   return TRUE;
+}
+}  // namespace
+
+BOOL ComSetBaudRate(ComPort* port, uint32_t baud) {
+  if (baud < 50 || baud > kMaxBaud || kMaxBaud % baud != 0) return FALSE;
+  return OnOpenPort(port, [&](ComPort& p) { p.baud = baud; });
+}
+
+BOOL ComGetLineControl(ComPort* port, uint16_t* word) {
+  if (!word) return FALSE;
+  return OnOpenPort(port, [&](ComPort& p) { *word = p.lineControl; });
+}
+
+BOOL ComSetLineControl(ComPort* port, uint16_t word) {
+  return OnOpenPort(port, [&](ComPort& p) { p.lineControl = word; });
 }
 
 BOOL ComGetStatus(ComPort* port, uint16_t* word) {
-  if (!port || !word) return FALSE;
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (!port->open) return FALSE;
-  *word = static_cast<uint16_t>(port->lineStatus | (port->modemStatus << 8));
-  port->lineStatus = static_cast<uint8_t>(port->lineStatus & ~kLineErrors);
-  port->modemStatus = static_cast<uint8_t>(port->modemStatus & ~kModemChanges);
-  return TRUE;
+  if (!word) return FALSE;
+  return OnOpenPort(port, [&](ComPort& p) {
+    *word = static_cast<uint16_t>(p.lineStatus | (p.modemStatus << 8));
+    p.lineStatus = static_cast<uint8_t>(p.lineStatus & ~kLineErrors);
+    p.modemStatus = static_cast<uint8_t>(p.modemStatus & ~kModemChanges);
+  });
 }
 
 // A line with nothing on it takes every byte, as a UART sends into an open connector.

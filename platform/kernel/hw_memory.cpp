@@ -89,21 +89,8 @@ void WritePhysByte(uint32_t address, uint8_t value) {
 }
 
 // A word that straddles two windows (or a window's end) is two byte accesses.
-uint16_t ReadPhysWord(uint32_t address) {
-  detail::RangeTable::Hit hit = Memory().Find(address);
-  if (hit.device && hit.remaining >= 2) return hit.device->Read16(hit.offset);
-  uint8_t low = ReadPhysByte(address);
-  return static_cast<uint16_t>(low | (ReadPhysByte(address + 1) << 8));
-}
+uint16_t ReadPhysWord(uint32_t address) { return detail::ReadWord(Memory(), address, ReadPhysByte); }
 
-void WritePhysWord(uint32_t address, uint16_t value) {
-  detail::RangeTable::Hit hit = Memory().Find(address);
-  if (hit.device && hit.remaining >= 2) {
-    hit.device->Write16(hit.offset, value);
-    return;
-  }
-  WritePhysByte(address, static_cast<uint8_t>(value));
-  WritePhysByte(address + 1, static_cast<uint8_t>(value >> 8));
-}
+void WritePhysWord(uint32_t address, uint16_t value) { detail::WriteWord(Memory(), address, value, WritePhysByte); }
 
 }  // namespace krn

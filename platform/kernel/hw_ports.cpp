@@ -42,20 +42,12 @@ void OutPortByte(uint16_t port, uint8_t value) {
 }
 
 uint16_t InPortWord(uint16_t port) {
-  detail::RangeTable::Hit hit = Ports().Find(port);
-  if (hit.device && hit.remaining >= 2) return hit.device->Read16(hit.offset);
-  uint8_t low = InPortByte(port);
-  return static_cast<uint16_t>(low | (InPortByte(static_cast<uint16_t>(port + 1)) << 8));
+  return detail::ReadWord(Ports(), port, [](uint32_t p) { return InPortByte(static_cast<uint16_t>(p)); });
 }
 
 void OutPortWord(uint16_t port, uint16_t value) {
-  detail::RangeTable::Hit hit = Ports().Find(port);
-  if (hit.device && hit.remaining >= 2) {
-    hit.device->Write16(hit.offset, value);
-    return;
-  }
-  OutPortByte(port, static_cast<uint8_t>(value));
-  OutPortByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  detail::WriteWord(Ports(), port, value,
+                    [](uint32_t p, uint8_t byte) { OutPortByte(static_cast<uint16_t>(p), byte); });
 }
 
 }  // namespace krn

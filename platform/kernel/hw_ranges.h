@@ -38,6 +38,28 @@ class RangeTable {
   std::mutex m_Change;
 };
 
+// A word access of a bus: the device's own when the word lies in its range, else two byte
+// accesses (low byte first) through the bus's byte functions, for a word that straddles two
+// ranges or a range's end.
+template <class ReadByte>
+uint16_t ReadWord(const RangeTable& bus, uint32_t address, ReadByte readByte) {
+  const RangeTable::Hit hit = bus.Find(address);
+  if (hit.device && hit.remaining >= 2) return hit.device->Read16(hit.offset);
+  const uint8_t low = readByte(address);
+  return static_cast<uint16_t>(low | (readByte(address + 1) << 8));
+}
+
+template <class WriteByte>
+void WriteWord(const RangeTable& bus, uint32_t address, uint16_t value, WriteByte writeByte) {
+  const RangeTable::Hit hit = bus.Find(address);
+  if (hit.device && hit.remaining >= 2) {
+    hit.device->Write16(hit.offset, value);
+    return;
+  }
+  writeByte(address, static_cast<uint8_t>(value));
+  writeByte(address + 1, static_cast<uint8_t>(value >> 8));
+}
+
 // The interrupt controllers' ports (0x20, 0x21, 0xA0, 0xA1).
 bool IsPicPort(uint16_t port);
 uint8_t PicRead(uint16_t port);

@@ -227,16 +227,23 @@ int OpenFileOnly(const char* path, int flags) {
   return fd;
 }
 
+// A stream over the descriptor through the cookie's functions; without one, the descriptor is
+// closed and the cookie deleted.
+template <class Cookie>
+FILE* OpenCookie(int fd, Cookie* cookie, const OpenMode& m, cookie_io_functions_t io) {
+  FILE* stream = fopencookie(cookie, m.cookieMode, io);
+  if (!stream) {
+    ::close(fd);
+    delete cookie;
+  }
+  return stream;
+}
+
 FILE* OpenText(int fd, const OpenMode& m) {
   auto* file = new TextFile();
   file->fd = fd;
-  cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
-  FILE* stream = fopencookie(file, m.cookieMode, io);
-  if (!stream) {
-    ::close(fd);
-    delete file;
-    return nullptr;
-  }
+  FILE* stream = OpenCookie(fd, file, m, {TextRead, TextWrite, TextSeek, TextClose});
+  if (!stream) return nullptr;
   setvbuf(stream, nullptr, _IONBF, 0);
   Register(stream, file);
   return stream;
@@ -271,14 +278,7 @@ int BinaryClose(void* cookie) {
 }
 
 FILE* OpenBinaryWriting(int fd, const OpenMode& m) {
-  int* cookie = new int(fd);
-  cookie_io_functions_t io{BinaryRead, BinaryWrite, BinarySeek, BinaryClose};
-  FILE* stream = fopencookie(cookie, m.cookieMode, io);
-  if (!stream) {
-    ::close(fd);
-    delete cookie;
-  }
-  return stream;
+  return OpenCookie(fd, new int(fd), m, {BinaryRead, BinaryWrite, BinarySeek, BinaryClose});
 }
 
 }  // namespace

@@ -63,21 +63,19 @@ bool SetDeviceConfig(const std::string& name, const DeviceConfig& config) {
   return true;
 }
 
-bool BringDeviceDown(const std::string& name) {
+namespace {
+bool BringDevice(const std::string& name, bool up) {
   Devices& d = State();
   std::lock_guard<std::mutex> hold(d.lock);
   if (!d.present || !IsEther0(name)) return false;
-  d.up = false;
+  d.up = up;
   return true;
 }
+}  // namespace
 
-bool BringDeviceUp(const std::string& name) {
-  Devices& d = State();
-  std::lock_guard<std::mutex> hold(d.lock);
-  if (!d.present || !IsEther0(name)) return false;
-  d.up = true;
-  return true;
-}
+bool BringDeviceDown(const std::string& name) { return BringDevice(name, false); }
+
+bool BringDeviceUp(const std::string& name) { return BringDevice(name, true); }
 
 bool IsDeviceUp(const std::string& name) {
   Devices& d = State();

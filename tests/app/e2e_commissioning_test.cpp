@@ -17,9 +17,7 @@
 #include "commissioning/tuning/ReportTuningWindow.h"
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "commissioning/warmup/WarmUpScreen.h"
-#include "tests/app/RunningMachine.h"
-#include "ui/dialogs/MessageBox.h"
-#include "ui/frame/ScreenRegistry.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -27,80 +25,12 @@
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr int kSpindle = 3;        // C, station 4
 constexpr int kStationX = 1;
-constexpr uint16_t kScanEsc = 0x01, kScanEnter = 0x1C, kScanF9 = 0x43;
 
-void Scan(uint16_t code) {
-  krn::InjectKey(code, true, 0);
-  krn::InjectKey(code, false, 0);
-}
-
-// The window in front of the GUI (a modal dialog or box), as T; null when another is.
-template <class T>
-T* Front() {
-  T* front = nullptr;
-  RunningMachine::OnGuiThread([&] { front = dynamic_cast<T*>(PegThing::Presentation()->First()); });
-  return front;
-}
-template <class T>
-bool WaitFront(double seconds = 20.0) {
-  return RunningMachine::WaitFor([] { return Front<T>() != nullptr; }, seconds);
-}
-template <class T>
-T* Current() {
-  T* s = nullptr;
-  RunningMachine::OnGuiThread([&] { s = dynamic_cast<T*>(g_MainFrame.GetCurrentScreen()); });
-  return s;
-}
-
-// The text of the message box in front, which the confirm key then closes; empty with none.
-std::wstring AnswerBox() {
-  if (!WaitFront<MessageBox>()) return L"";
-  std::wstring text;
-  RunningMachine::OnGuiThread([&] {
-    if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
-  });
-  Scan(kScanF9);
-  RunningMachine::WaitFor([] { return Front<MessageBox>() == nullptr; }, 10.0);
-  return text;
-}
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-
-template <class T>
-std::wstring Shown(const T* t) {
-  const PEGCHAR* text = t ? t->DataGet() : nullptr;
-  return text ? text : L"";
-}
-
-void RecoverFromEmergency() {
-  Machine().Sim().SetEmergencyChain(true);
-  ASSERT_TRUE(RunningMachine::WaitFor([] {
-    return g_CNC.Plc().GetInputBit(2, 0) && g_CNC.Plc().GetInputBit(22, 4);
-  })) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
-}
-
-// Opens a screen kind from the GUI thread, as the main menu's key would.
-template <class T>
-T* OpenScreen(const char* id, const ScreenArgs& args = ScreenArgs{}) {
-  T* s = nullptr;
-  RunningMachine::OnGuiThread([&] { s = dynamic_cast<T*>(screens::Open(id, args)); });
-  return s;
-}
-
-class E2eCommissioning : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+class E2eCommissioning : public MachineUpTest {};
 
 // ---- Drive parameters ----------------------------------------------------------------------------
 
@@ -182,7 +112,7 @@ TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
             std::wstring::npos);
   Scan(kScanEsc);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return MlinkAxisTestScreen::GetInstanceCount() == 0; }, 10.0));
-  RecoverFromEmergency();
+  ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
 }
 
 // ---- Spindle warm-up -----------------------------------------------------------------------------
@@ -308,6 +238,14 @@ class E2eAutotune : public E2eCommissioning {
     RunningMachine::WaitFor([&] { return (t = Current<OscilloscopeScreen>()) != nullptr; }, 10.0);
     return t;
   }
+  // The settings for C with the starting gain, and soft key 2 there: the tuning screen that
+  // runs, null when either screen did not come.
+  OscilloscopeScreen* StartTuning(const wchar_t* kv, AutotuneSettingsScreen** settings) {
+    *settings = Settings(kv);
+    if (!*settings) return nullptr;
+    RunningMachine::SoftKey(2);
+    return Tuning();
+  }
   // Until the run has started (the status leaves its first -1: busy, then each phase for seconds)
   // and ended, its recording read out.
   static bool RunEnded(OscilloscopeScreen* t, double seconds) {
@@ -326,10 +264,8 @@ class E2eAutotune : public E2eCommissioning {
 // With a starting gain for its speed drive (a full reference of 3000 rpm: a gain of 40 closes the
 // loop at 22 /s) the spindle C is tuned: every phase runs and the report shows the results.
 TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
-  AutotuneSettingsScreen* s = Settings(L"40");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  OscilloscopeScreen* t = Tuning();
+  AutotuneSettingsScreen* s = nullptr;
+  OscilloscopeScreen* t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunEnded(t, 240.0)) << RunningMachine::EmergencyState();
   int32_t status = 0;
@@ -356,10 +292,8 @@ TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
 // drive (the default 500: the loop runs away into "A011 - Following Error"): each report says how
 // the run ended and offers the gains in force to write.
 TEST_F(E2eAutotune, AbortedRunsReportWhy) {
-  AutotuneSettingsScreen* s = Settings(L"40");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  OscilloscopeScreen* t = Tuning();
+  AutotuneSettingsScreen* s = nullptr;
+  OscilloscopeScreen* t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunningMachine::WaitFor([&] {
     int32_t phase = 0;
@@ -373,10 +307,7 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - stopped by the operator");
   EXPECT_EQ(report.edit[0], L"40");  // the gain in force, not what the run had got to
 
-  s = Settings(L"500");
-  ASSERT_NE(s, nullptr);
-  RunningMachine::SoftKey(2);
-  t = Tuning();
+  t = StartTuning(L"500", &s);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(RunEnded(t, 120.0));
   EXPECT_TRUE(RunningMachine::Emergency());
@@ -384,7 +315,7 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   report = TakeReport();
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - emergency: C: A011 - Following Error") << Narrow(report.line);
   Scan(kScanEsc);  // the settings screen closes
-  RecoverFromEmergency();
+  ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
 }
 
 }  // namespace

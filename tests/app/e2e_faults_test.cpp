@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/app/RunningMachine.h"
+#include "tests/app/E2eOperator.h"
 
 namespace {
 
@@ -84,13 +84,7 @@ void ExpectNextProgramRuns(int axis, char letter, double distance) {
   EXPECT_NE(RunningMachine::WaitRunEnd(30.0), -1);
 }
 
-class E2eFaults : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+class E2eFaults : public e2e::MachineUpTest {};
 
 // A limit switch tripped early (its cam set 3 mm ahead of the axis) stops the move there: the
 // run ends with result 10, the axis stands on the switch short of its target and the operator

@@ -15,54 +15,16 @@
 #include "commissioning/mapping/ScrewMappingTableScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/touchprobe/TouchProbeScreen.h"
-#include "tests/app/RunningMachine.h"
-#include "ui/dialogs/ConfirmDialog.h"
-#include "ui/dialogs/MessageBox.h"
-#include "ui/frame/ScreenRegistry.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/widgets/EditField.h"
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr int kX = 0, kY = 1, kZ = 2;
-constexpr uint16_t kScanF9 = 0x43, kScanEsc = 0x01;
-
-void Scan(uint16_t code) {
-  krn::InjectKey(code, true, 0);
-  krn::InjectKey(code, false, 0);
-}
-
-template <class T>
-T* Front() {
-  T* front = nullptr;
-  RunningMachine::OnGuiThread([&] { front = dynamic_cast<T*>(PegThing::Presentation()->First()); });
-  return front;
-}
-template <class T>
-bool WaitFront(double seconds = 20.0) {
-  return RunningMachine::WaitFor([] { return Front<T>() != nullptr; }, seconds);
-}
-
-template <class T>
-std::wstring Shown(const T* t) {
-  const PEGCHAR* text = t ? t->DataGet() : nullptr;
-  return text ? text : L"";
-}
-
-std::wstring AnswerBox() {
-  if (!WaitFront<MessageBox>()) return L"";
-  std::wstring text;
-  RunningMachine::OnGuiThread([&] {
-    if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
-  });
-  Scan(kScanF9);
-  RunningMachine::WaitFor([] { return Front<MessageBox>() == nullptr; }, 10.0);
-  return text;
-}
 
 // The axis stands: its move has ended, and two readings 25 real-time cycles apart agree (the
 // simulated machine moves only with the control's cycles: a tenth of a second on the host's
@@ -75,22 +37,14 @@ bool Stands(int axis) {
   }, 30.0);
 }
 
-class E2eMeasuring : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+class E2eMeasuring : public MachineUpTest {};
 
 // F1 "Reset|Axes|(Home)" of the main menu, confirmed: the tools measure in machine coordinates,
 // where the simulated scale and face lie.
 TEST_F(E2eMeasuring, TheMachineIsHomed) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
-  RunningMachine::SoftKey(1);
-  ASSERT_TRUE(WaitFront<ConfirmDialog>());
-  Scan(kScanF9);
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(20.0));
   ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
 }
@@ -104,11 +58,7 @@ TEST_F(E2eMeasuring, TheMachineIsHomed) {
 // its first step and says so, and the table stays as it was.
 TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
-  ScrewMappingTableScreen* table = nullptr;
-  RunningMachine::OnGuiThread([&] {
-    ScreenArgs args;
-    table = dynamic_cast<ScrewMappingTableScreen*>(screens::Open("commissioning.screw_mapping", args));
-  });
+  ScrewMappingTableScreen* table = OpenScreen<ScrewMappingTableScreen>("commissioning.screw_mapping");
   ASSERT_NE(table, nullptr);
   auto mapping = [](const wchar_t* scaleAxis) {
     RunningMachine::SoftKey(7);
@@ -196,8 +146,6 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
   }, seconds);
 }
 
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-
 std::wstring ProbeLine(TouchProbeScreen::Line l) {
   std::wstring line;
   RunningMachine::OnGuiThread([&] {
@@ -267,15 +215,12 @@ Drawn SpeedsDrawn(const OscilloscopeScreen* scope) {
 // holds the move, and the recorded stretch fills the plot: the move several times wider, its
 // speed between half and all of the plot's 200 pixels of height.
 TEST_F(E2eMeasuring, TheOscilloscopeDrawsAMoveWhileItRecordsAndAfterTheStop) {
-  OscilloscopeScreen* scope = nullptr;
   uint8_t open = 1;
-  RunningMachine::OnGuiThread([&] {
-    ScreenArgs args;
-    args.openFlag = &open;
-    args.values[0] = kX;
-    args.values[1] = OscilloscopeScreen::kScope;
-    scope = dynamic_cast<OscilloscopeScreen*>(screens::Open("commissioning.oscilloscope", args));
-  });
+  ScreenArgs args;
+  args.openFlag = &open;
+  args.values[0] = kX;
+  args.values[1] = OscilloscopeScreen::kScope;
+  OscilloscopeScreen* scope = OpenScreen<OscilloscopeScreen>("commissioning.oscilloscope", args);
   ASSERT_NE(scope, nullptr);
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunningMachine::WaitFor([&] { return scope->IsAcquiring(); }, 10.0));

@@ -12,15 +12,12 @@
 
 #include "core/GENM_Module.h"
 #include "motion/AxisHoming.h"
-#include "tests/app/RunningMachine.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
-#include "ui/dialogs/ConfirmDialog.h"
-#include "ui/manual/ManualScreen.h"
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr int kAxes = 3;  // X, Y, Z; the spindle is machine axis 3
 constexpr double kInPosition = 0.05;  // the drives' in-position band (AXIS 18), mm
@@ -81,12 +78,19 @@ bool WatchRun(RunRecord& r, const std::function<bool()>& until, double seconds) 
       seconds);
 }
 
-// Compiles the program, starts it from the panel and waits until it stands at its end; then the
-// operator ends the run.
-RunRecord RunDemo(const std::string& name, double seconds = 120.0) {
+// The record of a run about to start: the tool before it, and the axes' span from where they
+// stand.
+RunRecord RecordFromHere() {
   RunRecord r;
   r.toolBefore = g_CNC.Genm().GetChannelToolNumber(CH_ISO1);
   for (int a = 0; a < kAxes; ++a) r.low[a] = r.high[a] = Machine().SimPosition(a);
+  return r;
+}
+
+// Compiles the program, starts it from the panel and waits until it stands at its end; then the
+// operator ends the run.
+RunRecord RunDemo(const std::string& name, double seconds = 120.0) {
+  RunRecord r = RecordFromHere();
   if (!RunningMachine::Compile(name) || !RunningMachine::CycleStart()) return r;
   IsoChannel& ch = RunningMachine::Iso1();
   WatchRun(
@@ -146,13 +150,17 @@ void ExpectInsideSoftLimits(const RunRecord& r) {
   }
 }
 
-class E2ePrograms : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
-  }
-};
+// A demo program run to its end with the tool, where it stands at the target inside the soft
+// limits: the run's record.
+RunRecord RunDemoEndingAt(const std::string& name, int tool, const double (&target)[kAxes]) {
+  RunRecord r = RunDemo(name);
+  ExpectEndedWithTool(r, tool);
+  ExpectStandsAt(target, tool);
+  ExpectInsideSoftLimits(r);
+  return r;
+}
+
+class E2ePrograms : public MachineUpTest {};
 
 // The homing of all axes from the main menu's key 1 "Reset|Axes|(Home)", confirmed with the
 // confirm key (F9), staying on the top menu as an operator does: M18 on ISO 1 for each axis of
@@ -160,23 +168,8 @@ class E2ePrograms : public ::testing::Test {
 // manual screen.
 TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
-  RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor(
-      [] {
-        bool asking = false;
-        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
-        return asking;
-      },
-      10.0));
-  krn::InjectKey(0x43, true, 0);  // F9: the confirm key
-  krn::InjectKey(0x43, false, 0);
-  ASSERT_TRUE(RunningMachine::WaitFor(
-      [] {
-        bool asking = true;
-        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
-        return !asking;
-      },
-      10.0));
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<ConfirmDialog>(); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5); }, 10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !RunningMachine::PlcFlag(3, 5); }, 90.0))
       << "the homing did not end";
@@ -194,13 +187,7 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
   // with Esc and is back at the main menu.
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
   EXPECT_EQ(ManualScreen::GetInstanceCount(), 1);
-  // Esc again while the screen is still busy with what it was doing.
-  for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {
-    krn::InjectKey(0x01, true, 0);  // Esc
-    krn::InjectKey(0x01, false, 0);
-    RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
-  }
-  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  ASSERT_TRUE(EscapeManualScreen()) << ManualScreen::GetInstanceCount();
   EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
 }
@@ -209,12 +196,9 @@ TEST_F(E2ePrograms, HomingReferencesEveryAxis) {
 // the cycle stopped; the tool change to another tool holds it once for the operator.
 TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
-  RunRecord r = RunDemo("CONTOUR.ISO");
   // Regression: the clamp macro of SYS-M06's move overwrote the tool the macro then showed
   // (the line while the run holds names the tool).
-  ExpectEndedWithTool(r, 1);
-  ExpectStandsAt({80.0, 80.0, -100.0}, 1);
-  ExpectInsideSoftLimits(r);
+  RunRecord r = RunDemoEndingAt("CONTOUR.ISO", 1, {80.0, 80.0, -100.0});
   // The compensated path keeps the tool's radius (5 mm) outside the plate's X100-220 Y100-180.
   EXPECT_LE(r.low[0], 100.0 - 5.0 + kInPosition);
   EXPECT_GE(r.high[0], 220.0 + 5.0 - kInPosition);
@@ -225,11 +209,8 @@ TEST_F(E2ePrograms, ContourWithRadiusCompensation) {
 
 TEST_F(E2ePrograms, DrillingPatternWithSubProgram) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
-  RunRecord r = RunDemo("DRILLING.ISO");
-  ExpectEndedWithTool(r, 2);
   // The last hole is at X240 Y180; the program ends with G0 Z-100.
-  ExpectStandsAt({240.0, 180.0, -100.0}, 2);
-  ExpectInsideSoftLimits(r);
+  RunRecord r = RunDemoEndingAt("DRILLING.ISO", 2, {240.0, 180.0, -100.0});
   EXPECT_NEAR(r.low[2], -166.0 + ToolLength(2), kInPosition);  // the hole bottom of P100
   EXPECT_TRUE(r.spindleSeen);
   EXPECT_TRUE(r.coolantSeen);
@@ -237,12 +218,9 @@ TEST_F(E2ePrograms, DrillingPatternWithSubProgram) {
 
 TEST_F(E2ePrograms, StatementsBoltCircle) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
-  RunRecord r = RunDemo("STATEMENTS.ISO");
-  ExpectEndedWithTool(r, 3);
   // Eight holes on a circle of radius 60 round X200 Y150; the last at 315 degrees.
   const double last = 315.0 * M_PI / 180.0;
-  ExpectStandsAt({200.0 + 60.0 * std::cos(last), 150.0 + 60.0 * std::sin(last), -100.0}, 3);
-  ExpectInsideSoftLimits(r);
+  RunRecord r = RunDemoEndingAt("STATEMENTS.ISO", 3, {200.0 + 60.0 * std::cos(last), 150.0 + 60.0 * std::sin(last), -100.0});
   EXPECT_EQ(RunningMachine::Iso1().GetVariable(17), 8.0);  // the holes counted by the loop
   EXPECT_NEAR(r.low[2], -156.0 + ToolLength(3), kInPosition);  // the upper half's holes
   EXPECT_TRUE(r.spindleSeen);
@@ -256,9 +234,7 @@ TEST_F(E2ePrograms, LongProgramRunsLineByLineFromItsFile) {
   IsoChannel& ch = RunningMachine::Iso1();
   ASSERT_TRUE(RunningMachine::Compile("LONG.ISO", true));
   EXPECT_TRUE(ch.IsLineByLineRun());
-  RunRecord r;
-  r.toolBefore = g_CNC.Genm().GetChannelToolNumber(CH_ISO1);
-  for (int a = 0; a < kAxes; ++a) r.low[a] = r.high[a] = Machine().SimPosition(a);
+  RunRecord r = RecordFromHere();
   ASSERT_TRUE(RunningMachine::CycleStart());
   // The first row starts at X100 Y100 on the surface and runs towards X300.
   ASSERT_TRUE(WatchRun(

@@ -8,31 +8,15 @@
 #include <string>
 
 #include "platform/kernel/files.h"
-#include "tests/app/RunningMachine.h"
-#include "ui/dialogs/MessageBox.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/auto/IsoRunScreen.h"
-#include "ui/dialogs/ConfirmDialog.h"
-#include "ui/manual/ManualScreen.h"
 
 namespace {
 
-using e2e::Machine;
-using e2e::RunningMachine;
+using namespace e2e;
 
 constexpr double kInPosition = 0.05;  // the drives' in-position band (AXIS 18), mm
-
-template <class T>
-bool InFront() {
-  bool is = false;
-  RunningMachine::OnGuiThread([&] { is = dynamic_cast<T*>(PegThing::Presentation()->First()) != nullptr; });
-  return is;
-}
-void Key(uint8_t scan) {
-  krn::InjectKey(scan, true, 0);
-  krn::InjectKey(scan, false, 0);
-}
-constexpr uint8_t kEsc = 0x01, kConfirm = 0x43;  // Esc, F9
 
 int32_t MenuId() {
   int32_t id = -1;
@@ -40,11 +24,10 @@ int32_t MenuId() {
   return id;
 }
 
-class E2eStart : public ::testing::Test {
+class E2eStart : public MachineUpTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Machine().IsUp());
-    ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+    ASSERT_NO_FATAL_FAILURE(MachineUpTest::SetUp());
     ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
   }
   // A short program of the test's own as the last open program.
@@ -84,7 +67,7 @@ TEST_F(E2eStart, WithoutHomingStartShowsItsBoxAndStartsNothing) {
     if (auto* box = dynamic_cast<MessageBox*>(PegThing::Presentation()->First())) text = box->GetText();
   });
   EXPECT_NE(text.find(PegTextThing::LookupString(438)), std::wstring::npos);
-  Key(kEsc);
+  Scan(kScanEsc);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
   bool busy = true;
@@ -97,17 +80,10 @@ TEST_F(E2eStart, WithoutHomingStartShowsItsBoxAndStartsNothing) {
 TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   ASSERT_NO_FATAL_FAILURE(LastOpenProgram());
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
-  RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor(InFront<ConfirmDialog>, 10.0));
-  Key(kConfirm);
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(10.0));
   ASSERT_TRUE(RunningMachine::WaitHomingEnd(90.0)) << RunningMachine::EmergencyState();
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
-  // Esc again while the screen is still busy with what it was doing.
-  for (int i = 0; i < 5 && ManualScreen::GetInstanceCount() > 0; ++i) {
-    Key(kEsc);
-    RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
-  }
-  ASSERT_EQ(ManualScreen::GetInstanceCount(), 0);
+  ASSERT_TRUE(EscapeManualScreen()) << ManualScreen::GetInstanceCount();
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
 
   ToCycleMenu();
@@ -131,7 +107,7 @@ TEST_F(E2eStart, StartRunsTheLastOpenProgram) {
   // way out, it reaches the cycle menu beneath and opens the program list (key 8 there), which
   // keeps the cycle menu busy for the next test or repetition.
   ASSERT_TRUE(RunningMachine::WaitFor(InFront<MessageBox>, 10.0));
-  Key(kEsc);
+  Scan(kScanEsc);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return !InFront<MessageBox>(); }, 10.0));
   EXPECT_TRUE(RunningMachine::WaitFor([] { return IsoRunScreen::GetInstanceCount() == 0; }, 10.0));
   EXPECT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));

@@ -17,8 +17,7 @@
 
 #include "app/stop_signals.h"
 #include "motion/AxisHoming.h"
-#include "tests/app/RunningMachine.h"
-#include "ui/dialogs/ConfirmDialog.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/menu/ServiceScreen.h"
 
@@ -28,6 +27,7 @@ extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.s
 
 namespace {
 
+using e2e::ConfirmHomingFromMainMenu;
 using e2e::RunningMachine;
 
 // The program's own stop signals, as main installs them, before the machine starts.
@@ -123,16 +123,7 @@ TEST_F(Stop, Idle) {
 // was destroyed at the program's end (a crash now and then).
 TEST_F(Stop, DuringTheHoming) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
-  RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor(
-      [] {
-        bool asking = false;
-        RunningMachine::OnGuiThread([&] { asking = dynamic_cast<ConfirmDialog*>(PegThing::Presentation()->First()); });
-        return asking;
-      },
-      10.0));
-  krn::InjectKey(0x43, true, 0);  // F9: the confirm key
-  krn::InjectKey(0x43, false, 0);
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(10.0));
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::PlcFlag(3, 5) && AnyAxisMoving(); }, 30.0));
   Console console;
   ExpectCleanStop(console, Interrupt(console));

@@ -5,10 +5,8 @@
 
 #include <cmath>
 
-#include "tests/app/RunningMachine.h"
+#include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
-#include "ui/dialogs/ConfirmDialog.h"
-#include "ui/manual/ManualScreen.h"
 
 // The X libraries keep their allocations to the end, and the GL driver's threads run where no
 // sanitizer sees their locks: neither is the controller's to answer for.
@@ -20,12 +18,7 @@ namespace {
 using e2e::Machine;
 using e2e::RunningMachine;
 
-template <class T>
-bool InFront() {
-  bool is = false;
-  RunningMachine::OnGuiThread([&] { is = dynamic_cast<T*>(PegThing::Presentation()->First()) != nullptr; });
-  return is;
-}
+using e2e::InFront;
 
 const bool kWindowed = (e2e::WindowedMachine() = true);
 

@@ -28,8 +28,7 @@ class DrawingsList : public CadEditorFixture {
   }
   // "Program", "Drawings".
   FileManagerScreen* OpenList() {
-    Press({Soft(4), Soft(2)});
-    return dynamic_cast<FileManagerScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<FileManagerScreen>({Soft(4), Soft(2)});
   }
   // The row that holds the input focus in the list, null when the focus is elsewhere.
   static FileListRow* FocusedRow(FileManagerScreen* fm) {

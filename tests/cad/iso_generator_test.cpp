@@ -15,6 +15,7 @@
 #include "cad/generator/CadIsoGenerator.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/cad/CadIsoOutput.h"
 #include "tests/cad/CadMachineFake.h"
 #include "tests/cad/EngineMachine.h"
 #include "tests/rig/SaveFaults.h"
@@ -63,20 +64,8 @@ std::string CheckProgram(const std::vector<std::string>& lines, bool relative) {
   return "";
 }
 
-class IsoGeneratorTest : public ScreenFixture {
+class IsoGeneratorTest : public WithCadIsoOutput<ScreenFixture> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    Open(1);
-    for (const char* folder : {"C:\\ISO\\TORCALL", "C:\\ISO\\TORCAM"}) _mkdir(folder);
-    for (int a = 0; a < 2; ++a) SetAxis(a, axp::DIRECTION, 1);
-    g_MainFrame.ClearProgramLines();
-  }
-  void TearDown() override {
-    g_MainFrame.ClearProgramLines();
-    ScreenFixture::TearDown();
-  }
-
   std::vector<std::string> FileLines(const char* path) {
     std::ifstream in(Host(path), std::ios::binary);
     std::stringstream s;
@@ -102,11 +91,17 @@ class IsoGeneratorTest : public ScreenFixture {
     return raw;
   }
 
-  // A line (0,0)-(10,0) that starts the contour, then a clockwise half circle to (20,0).
-  static CadProfile& LineAndArc(CadPiece& piece, const char* name, int32_t id) {
+  // A new profile of the piece, selected, on a node of its own.
+  static CadProfile& SelectedProfile(CadPiece& piece, const char* name, int32_t id) {
     CadProfile& p = *piece.NewProfile(name, id);
     p.SetSelected(1);
     piece.NewNode(id, false);
+    return p;
+  }
+
+  // A line (0,0)-(10,0) that starts the contour, then a clockwise half circle to (20,0).
+  static CadProfile& LineAndArc(CadPiece& piece, const char* name, int32_t id) {
+    CadProfile& p = SelectedProfile(piece, name, id);
     End(p, 1000 + id, kLine, 0, 0, 10, 0)->SetIsStartProfile(1);
     CadElement* arc = End(p, 2000 + id, kArc, 10, 0, 20, 0);
     arc->SetXC(15, 1);
@@ -173,9 +168,7 @@ TEST_F(IsoGeneratorTest, SeveralProfilesCirclesAndRelativeCentres) {
   g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, gen::kIsoCadRelativeCentres);
   CadPiece piece;
   LineAndArc(piece, "A", 0);
-  CadProfile& circle = *piece.NewProfile("Hole", 1);
-  circle.SetSelected(1);
-  piece.NewNode(1, false);
+  CadProfile& circle = SelectedProfile(piece, "Hole", 1);
   CadElement* c = End(circle, 5, kArc, 15, 0, 15, 0);
   c->SetXC(10, 1);
   c->SetYC(0, 1);
@@ -270,9 +263,7 @@ TEST_F(IsoGeneratorTest, SavedProgramBrokenOffLeavesTheOldProgramOrTheNewOne) {
 
 TEST_F(IsoGeneratorTest, ZeroLengthStartElementStillApproaches) {
   CadPiece piece;
-  CadProfile& p = *piece.NewProfile("Z", 0);
-  p.SetSelected(1);
-  piece.NewNode(0, false);
+  CadProfile& p = SelectedProfile(piece, "Z", 0);
   End(p, 1, kLine, 3, 4, 3, 4)->SetIsStartProfile(1);
   End(p, 2, kLine, 3, 4, 9, 4);
   CadIsoGenerator gen(piece, cad_test::Engine());
@@ -357,9 +348,7 @@ TEST_F(IsoGeneratorTest, PieceNameMustBeOnePlainFolder) {
 // program the machine refuses a line of is never saved.
 TEST_F(IsoGeneratorTest, LinesGoToTheMachineInItsPlane) {
   CadPiece piece;
-  CadProfile& p = *piece.NewProfile("Shaft", 0);
-  p.SetSelected(1);
-  piece.NewNode(0, false);
+  CadProfile& p = SelectedProfile(piece, "Shaft", 0);
   End(p, 1, kLine, 0, 0, 10, 5)->SetIsStartProfile(1);
   CadElement* arc = End(p, 2, kArc, 10, 5, 20, 5);
   arc->SetXC(15, 1);

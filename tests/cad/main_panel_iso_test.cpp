@@ -14,6 +14,7 @@
 #include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
 #include "tests/cad/CadEditorFixture.h"
+#include "tests/cad/CadIsoOutput.h"
 #include "tests/cad/CadPanelProbe.h"
 #include "tests/cad/GivenValues.h"
 #include "tests/ui/ScreenFixture.h"
@@ -27,19 +28,8 @@ using namespace cad;
 
 namespace {
 
-class CadPanelIso : public CadEditorFixture {
+class CadPanelIso : public WithCadIsoOutput<CadEditorFixture> {
  protected:
-  void SetUp() override {
-    CadEditorFixture::SetUp();
-    Open(1);  // ISO 1's plane letters
-    for (const char* folder : {"C:\\ISO\\TORCALL", "C:\\ISO\\TORCAM"}) _mkdir(folder);
-    for (int a = 0; a < 2; ++a) SetAxis(a, axp::DIRECTION, 1);
-    g_MainFrame.ClearProgramLines();
-  }
-  void TearDown() override {
-    g_MainFrame.ClearProgramLines();
-    CadEditorFixture::TearDown();
-  }
   CadMainPanel* Panel() { return Editor()->MainPanel(); }
   // A new drawing with one profile: a line (0,0)-(10,0) and a clockwise half circle to (20,0),
   // solved into its finished contour by the pass of the main panel.
@@ -83,9 +73,7 @@ class CadPanelIso : public CadEditorFixture {
       QueueKey(658);
       watcher.Queue();
     });
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({655});
     options.Queue();
     Run();

@@ -4,6 +4,7 @@
 // call; the operations that no key reaches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,23 @@ class CadPanelMacros : public CadMainPanelFixture {
     EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
     PegThing* focus = Pm()->GetInputFocus();
     EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
+  }
+  // "Add Macro" (key 651) and, while the window it opens is in front, the editor closed behind
+  // it and `finish` given the window to queue what ends it: whether `isIt` took the window for
+  // the one the key opens.
+  bool CloseBehindTheMacroWindow(CadEditorWindow* w, const std::function<bool(PegThing*)>& isIt,
+                                 const std::function<void(PegThing*)>& finish) {
+    bool shown = false;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = isIt(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
+      finish(front);
+    });
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
+    during.Queue();
+    Run();
+    return shown;
   }
   // The macro window's confirm key: the call composed and handed to the panel.
   void ConfirmMacroWindow() {
@@ -222,18 +240,15 @@ TEST_F(CadPanelMacros, AMacroChoiceOutlivesTheEditorsClose) {
       GiveLine(0);
       GiveLine(1);
     }
-    bool shown = false;
-    Probe during([&] {
-      PegThing* front = FrontWindow();
-      shown = dynamic_cast<MacroSelectionScreen*>(front) || dynamic_cast<SelectMacroDialog*>(front);
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
-      // The frame hands the focus back as the editor goes: the window is cancelled by message.
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
-    });
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
-    during.Queue();
-    Run();
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(CloseBehindTheMacroWindow(
+        w,
+        [](PegThing* front) {
+          return dynamic_cast<MacroSelectionScreen*>(front) || dynamic_cast<SelectMacroDialog*>(front);
+        },
+        [](PegThing* front) {
+          // The frame hands the focus back as the editor goes: the window is cancelled by message.
+          PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+        }));
     ExpectEditorGoneBackAtMenu();
   }
 }
@@ -259,17 +274,13 @@ TEST_F(CadPanelMacros, AMacroWindowFinishedAfterTheEditorsCloseWritesNothingInto
       PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, window, 658, 0));
       Run();
     } else {
-      Probe during([&] {
-        PegThing* front = FrontWindow();
-        shown = dynamic_cast<MacroSelectionScreen*>(front) != nullptr;
-        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, w));
-        front->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), front));  // a family's macros
-        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, front, int16_t(gui::KEY_ENTER), 0));
-        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
-      });
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, 651, 0));
-      during.Queue();
-      Run();
+      shown = CloseBehindTheMacroWindow(
+          w, [](PegThing* front) { return dynamic_cast<MacroSelectionScreen*>(front) != nullptr; },
+          [](PegThing* front) {
+            front->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), front));  // a family's macros
+            PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, front, int16_t(gui::KEY_ENTER), 0));
+            PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
+          });
     }
     EXPECT_TRUE(shown);
     ExpectEditorGoneBackAtMenu();

@@ -30,6 +30,14 @@ struct Values {
 
 double Rad(double d) { return d * kCadPi / 180.0; }
 
+// The arc's values as the solver completes them after the element before it, the solve
+// expected to succeed.
+Values SolvedArc(ProfileSolver& solver, const CadElement& arc, const CadElement* before) {
+  Values v(arc);
+  EXPECT_EQ(solver.SolveArc(arc, v.xi, v.xf, v.yi, v.yf, v.r, v.g, v.xc, v.yc, v.xm, v.ym, before), 1);
+  return v;
+}
+
 }  // namespace
 
 TEST(ProfileSolver, LinesFromAngleLengthAndOneMissingCoordinate) {
@@ -163,8 +171,7 @@ TEST(ProfileSolver, Arcs) {
     const CadElement empty;
     CadElement first(1, kArc);
     Give(&first, {{"XF", 0}, {"YF", 8}, {"G", 2}});
-    Values w(first);
-    EXPECT_EQ(solver.SolveArc(first, w.xi, w.xf, w.yi, w.yf, w.r, w.g, w.xc, w.yc, w.xm, w.ym, &empty), 1);
+    const Values w = SolvedArc(solver, first, &empty);
     EXPECT_EQ(w.xi, 0);
     EXPECT_EQ(w.yi, 0);
     EXPECT_EQ(w.xc, 0);
@@ -176,8 +183,7 @@ TEST(ProfileSolver, Arcs) {
   prev.SetYF(0, 1);
   CadElement arc(2, kArc);
   Give(&arc, {{"XF", 10}, {"YF", 0}, {"G", 3}});
-  Values v(arc);
-  EXPECT_EQ(solver.SolveArc(arc, v.xi, v.xf, v.yi, v.yf, v.r, v.g, v.xc, v.yc, v.xm, v.ym, &prev), 1);
+  const Values v = SolvedArc(solver, arc, &prev);
   EXPECT_EQ(v.xc, 5);
   EXPECT_EQ(v.yc, 0);
 }

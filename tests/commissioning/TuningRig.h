@@ -48,13 +48,9 @@ class TuningRig : public MenuFixture {
       SetAxis(a, axp::ISO_MAX_SPEED, 10000.0);
     }
     SetGen(gen::AXIS_TYPE_FIRST + kAxis, 1);
-    SetAxis(kAxis, axp::SPEED_AT_10V, kFullScalePerMinute);
-    SetAxis(kAxis, axp::FOLLOWING_ALARM, 20.0);
-    SetAxis(kAxis, axp::IN_POSITION, 0.05);
-    SetAxis(kAxis, axp::PID_GAIN, 500.0);
-    SetAxis(kAxis, axp::UNITS_PER_REV, 4.0);
-    SetAxis(kAxis, axp::ENCODER_PPR, 1000.0);
-    SetAxis(kAxis, axp::ANALOG_OFFSET, 0.0);
+    SetAxisValues(kAxis, {{axp::SPEED_AT_10V, kFullScalePerMinute}, {axp::FOLLOWING_ALARM, 20.0},
+                          {axp::IN_POSITION, 0.05}, {axp::PID_GAIN, 500.0}, {axp::UNITS_PER_REV, 4.0},
+                          {axp::ENCODER_PPR, 1000.0}, {axp::ANALOG_OFFSET, 0.0}});
     g_CNC.FillPlcAxisWords();
     ASSERT_EQ(g_CNC.Axes().Init_Module(1, 1.0), 1);
     for (int a = 0; a < 8; ++a) g_CNC.ApplyAxisParams(a);

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commissioning/mapping/AutoMappingScreen.h"
@@ -15,7 +17,7 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/ui/program/DialogScript.h"
@@ -26,12 +28,9 @@ namespace {
 
 constexpr int kScaleAxis = 5;
 
-class AutoMapping : public ScreenFixture {
+class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::Ready());
+  void SetUpBench() override {
     for (int a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
     bench.Follow(0);
     g_CNC.SetParam(PAR_AXIS, 0, 58, 12000.0);  // fast enough for the short passes
@@ -63,6 +62,11 @@ class AutoMapping : public ScreenFixture {
     window->KillTimer(33);
   }
   void Set(AutoMappingScreen::Field f, const wchar_t* text) { window->GetField(f)->DataSet(text); }
+  // Opened, with the fields' texts typed in.
+  void Open(std::initializer_list<std::pair<AutoMappingScreen::Field, const wchar_t*>> fields) {
+    Open();
+    for (const auto& [f, text] : fields) Set(f, text);
+  }
   void Press(int code) {
     window->Message(PegMessage(gui::MSG_KEY, window, int16_t(code)));
     Run();
@@ -129,11 +133,10 @@ TEST_F(AutoMapping, TheDefaultsMapTenStepsOfFiftyIntoTheP0FileWithThePlantedErro
 }
 
 TEST_F(AutoMapping, ANegativeStepMapsDownwardsIntoTheNFile) {
-  Open();
-  Set(AutoMappingScreen::kStep, L"-50");
-  Set(AutoMappingScreen::kDwell, L"0.05");
-  Set(AutoMappingScreen::kSpeed, L"6000");
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kStep, L"-50"},
+        {AutoMappingScreen::kDwell, L"0.05"},
+        {AutoMappingScreen::kSpeed, L"6000"},
+        {AutoMappingScreen::kScaleAxis, L"5"}});
   double highest = start;
   RunMapping([&] {
     highest = std::max(highest, CommissioningBench::MachinePosition(0));
@@ -150,11 +153,10 @@ TEST_F(AutoMapping, ANegativeStepMapsDownwardsIntoTheNFile) {
 }
 
 TEST_F(AutoMapping, ABidirectionalTestMeasuresThereAndBackWithAShortLastStep) {
-  Open();
-  Set(AutoMappingScreen::kLength, L"120");
-  Set(AutoMappingScreen::kDwell, L"0.05");
-  Set(AutoMappingScreen::kSpeed, L"6000");
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kLength, L"120"},
+        {AutoMappingScreen::kDwell, L"0.05"},
+        {AutoMappingScreen::kSpeed, L"6000"},
+        {AutoMappingScreen::kScaleAxis, L"5"}});
   window->Bidirectional()->SetSelected(true);
   RunMapping();
   const std::vector<PitchErrorPoint> forward = File("C:\\TEMP\\0AXEPERR0P.TXT");
@@ -187,8 +189,7 @@ TEST_F(AutoMapping, TabAndEnterGoDownTheFields) {
 // Wrong fields (the numeric-entry rule's refusals, and the screen's own checks) colour their
 // captions and start nothing; the values are kept.
 TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
-  Open();
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kScaleAxis, L"5"}});
   struct Case {
     AutoMappingScreen::Field field;
     const wchar_t* text;
@@ -225,9 +226,7 @@ TEST_F(AutoMapping, AWrongFieldTurnsItsCaptionRedAndStartsNothing) {
 }
 
 TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoTest) {
-  Open();
-  Set(AutoMappingScreen::kDwell, L"0.05");
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
   // Two steps measured (progress 20 of 500) and the third under way; the result list itself is
   // the thread's until the run ends.
   RunMapping([&] {
@@ -256,10 +255,9 @@ TEST_F(AutoMapping, ARefusedStepEndsTheRunWithoutAPointForIt) {
   g_CNC.SetParam(PAR_AXIS, 0, 8, 1.0);
   g_CNC.ApplyAxisParams(0);
   g_CNC.Axes().EnableSoftLimits(1);
-  Open();
-  Set(AutoMappingScreen::kDwell, L"0.05");
-  Set(AutoMappingScreen::kSpeed, L"6000");
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kDwell, L"0.05"},
+        {AutoMappingScreen::kSpeed, L"6000"},
+        {AutoMappingScreen::kScaleAxis, L"5"}});
   RunMapping();
   const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
   ASSERT_EQ(p.size(), 3u);  // start, 50 and 100: the step to 150 ended at 120
@@ -269,10 +267,9 @@ TEST_F(AutoMapping, ARefusedStepEndsTheRunWithoutAPointForIt) {
 
 TEST_F(AutoMapping, AResultFileThatCannotBeWrittenIsToldAndTheRunCountsAsNotCompleted) {
   CreateDirectoryA("C:\\TEMP\\0AXEPERR0P.TXT", nullptr);  // a folder where the file would go
-  Open();
-  Set(AutoMappingScreen::kLength, L"100");
-  Set(AutoMappingScreen::kDwell, L"0.05");
-  Set(AutoMappingScreen::kScaleAxis, L"5");
+  Open({{AutoMappingScreen::kLength, L"100"},
+        {AutoMappingScreen::kDwell, L"0.05"},
+        {AutoMappingScreen::kScaleAxis, L"5"}});
   window->Bidirectional()->SetSelected(true);
   Dialogs dialogs;
   {
@@ -303,9 +300,7 @@ TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
   ASSERT_EQ(WritePitchErrorFile("C:\\PAR\\0AXEPERR.TXT", kept), PitchFileResult::kWritten);
   uint8_t flag = 1;
   auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
-  Root()->Add(table);
-  g_MainFrame.SetCurrentScreen(table);
-  Run();
+  ShowAsCurrent(table);
   table->KillTimer(34);
   ASSERT_EQ(table->Points().size(), 2u);
   Dialogs dialogs;
@@ -367,9 +362,7 @@ TEST_F(AutoMapping, ThreeBidirectionalTestsHandThePointsOfTheLastReturnPassToThe
   g_CNC.Plc().SetFlagBit(1, 0, 1);  // the axes are referenced
   uint8_t flag = 1;
   auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
-  Root()->Add(table);
-  g_MainFrame.SetCurrentScreen(table);
-  Run();
+  ShowAsCurrent(table);
   table->KillTimer(34);
   bool started = false;
   Probe drive([&] {

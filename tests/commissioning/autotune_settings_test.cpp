@@ -40,8 +40,7 @@ class AutotuneSettingsTest : public TuningRig {
   }
   // Set-up, Parameters, Configuration wizard, "Autotuning".
   AutotuneSettingsScreen* OpenFromMenu() {
-    Press({659, Soft(8), Soft(3), Soft(5), Soft(5)});
-    return dynamic_cast<AutotuneSettingsScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<AutotuneSettingsScreen>({659, Soft(8), Soft(3), Soft(5), Soft(5)});
   }
   static void Type(AutotuneSettingsScreen* s, int row, const wchar_t* text) { s->Field(row)->DataSet(text); }
   static bool Red(AutotuneSettingsScreen* s, int row) { return s->Caption(row)->GetColor(0) == 9; }

@@ -17,7 +17,7 @@
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
 #include "ui/widgets/EditField.h"
@@ -26,12 +26,9 @@ namespace {
 
 constexpr double kRadius = 10.0;
 
-class CircleTest : public ScreenFixture {
+class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::Ready());
+  void SetUpBench() override {
     for (int a = 0; a < 2; ++a) {
       g_CNC.SetParam(PAR_AXIS, a, 17, 1e6);
       g_CNC.SetParam(PAR_AXIS, a, 58, 12000.0);
@@ -379,9 +376,7 @@ TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
 // Soft key 7 of the manual axis test: the settings go back only when confirmed.
 TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirmed) {
   auto* screen = new ManualTestScreen(0, 35, Root());
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   screen->KillTimer(17);
   auto edit = [&](bool confirm) {
     Probe probe([&, confirm] {
@@ -415,9 +410,7 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
 // the dead screen (they were written after free), and the dialog ends.
 TEST_F(CircleTest, TheSettingsConfirmedAfterTheirScreensCloseWriteNothingIntoIt) {
   auto* screen = new ManualTestScreen(0, 35, Root());
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   screen->KillTimer(17);
   bool shown = false;
   Probe probe([&] {

@@ -33,9 +33,7 @@ class ManualTest : public ScreenFixture {
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);
     screen = new ManualTestScreen(0, 35, Root());
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);  // as its opener does
-    Run();
+    ShowAsCurrent(screen);  // as its opener does
     screen->KillTimer(17);
   }
   void TearDown() override {

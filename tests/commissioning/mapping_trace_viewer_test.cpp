@@ -8,18 +8,15 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/channel/MotionChannel.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
 
 namespace {
 
-class TraceViewer : public ScreenFixture {
+class TraceViewer : public BenchScreenFixture<BenchAxes::kChannelMode> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::ChannelMode());
+  void SetUpBench() override {
     // Three bidirectional tests over 100 from 0: forward files ascending, return files
     // descending, errors that grow along the screw (and a little more on the way back).
     for (int t = 0; t < 3; ++t) {

@@ -50,9 +50,7 @@ class MlinkAxisTest : public ScreenFixture {
       }
     });
     screen = new MlinkAxisTestScreen(0, 35, Root());
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);
-    Run();
+    ShowAsCurrent(screen);
     screen->KillTimer(27);
   }
   void TearDown() override {

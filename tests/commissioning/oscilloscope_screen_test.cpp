@@ -421,8 +421,7 @@ print(rows[101][1:4], rows[100][1:4])
 // The main menu's "Status|Analyzer" opens the screen as the I/O analyser on axis 0.
 TEST_F(OscilloscopeTest, TheMainMenuOpensTheAnalyser) {
   g_MainFrame.SetAccessLevel(1);
-  Press({659, Soft(8), Soft(2), Soft(2), Soft(8)});
-  screen = dynamic_cast<OscilloscopeScreen*>(g_MainFrame.GetCurrentScreen());
+  screen = PressTo<OscilloscopeScreen>({659, Soft(8), Soft(2), Soft(2), Soft(8)});
   g_MainFrame.SetAccessLevel(0);
   ASSERT_NE(screen, nullptr);
   AwaitIdle();
@@ -456,9 +455,7 @@ TEST_F(OscilloscopeTest, TheTuningScreenRefusesTheMenuKeysAndASecondStart) {
   settings.acceleration = 500.0;
   MachineOn();
   screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings);
-  Root()->Add(screen);
-  g_MainFrame.SetCurrentScreen(screen);
-  Run();
+  ShowAsCurrent(screen);
   // The first pass starts the run by itself.
   ASSERT_GE(Pump([&] { Run(); return screen->GetRun()->IsRunning(); }, 1000, {"Oscilloscope", "AUTOTUNING"}), 0);
   EXPECT_EQ(screen->GetKey1TextId(), OscilloscopeScreen::kSoftKey1Tuning);

@@ -11,7 +11,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/program/DialogScript.h"
@@ -19,13 +19,8 @@
 
 namespace {
 
-class PitchTable : public ScreenFixture {
+class PitchTable : public BenchScreenFixture<BenchAxes::kChannelMode> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::ChannelMode());
-  }
   void TearDown() override {
     krn::SetFreeSpaceOverride('C', -1);
     if (screen && ScrewMappingTableScreen::GetInstanceCount() > 0) {
@@ -36,9 +31,7 @@ class PitchTable : public ScreenFixture {
   }
   void Open(int axis) {
     screen = new ScrewMappingTableScreen(0, 35, axis, &openFlag, Root());
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);
-    Run();
+    ShowAsCurrent(screen);
     screen->KillTimer(34);
   }
   void Press(int code) {

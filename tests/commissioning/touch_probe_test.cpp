@@ -17,7 +17,7 @@
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/hw/SimAxes.h"
-#include "tests/commissioning/CommissioningBench.h"
+#include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
 
@@ -27,26 +27,17 @@ constexpr double kTouch = 0.005;
 constexpr uint8_t kXPlus = 0x01, kXMinus = 0x04, kYMinus = 0x40;  // panel byte 3 (input 20)
 constexpr uint8_t kYPlus = 0x02, kStop = 0x04;                     // panel byte 2 (input 19)
 
-class TouchProbe : public ScreenFixture {
+class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    ASSERT_NE(StartGui(), nullptr);
-    ASSERT_TRUE(CommissioningBench::Ready());
+  void SetUpBench() override {
     SetGen(175, 1);    // a wired probe
     SetGen(176, 5);    // its contact on input 5.4, ready 5.5, battery 5.6
     SetGen(177, 4);
     SetGen(178, 600);  // search speed
     SetGen(179, 60);   // touch speed
     for (int a = 0; a < 3; ++a) {
-      SetAxis(a, 17, 1e6);
-      SetAxis(a, 18, 0.01);
-      SetAxis(a, 92, 1);
-      SetAxis(a, 30, 100);
-      SetAxis(a, 33, 50);   // search travel
-      SetAxis(a, 130, 0.5);
-      SetAxis(a, 131, 0.3);
-      SetAxis(a, 58, 6000);
+      // AXIS 33: the search travel.
+      SetAxisValues(a, {{17, 1e6}, {18, 0.01}, {92, 1}, {30, 100}, {33, 50}, {130, 0.5}, {131, 0.3}, {58, 6000}});
       bench.Follow(a);
     }
     // ISO 1 on its axes as the start-up opens it (the channel's jog keys name its own axes).
@@ -384,31 +375,46 @@ TEST_F(TouchProbe, WithoutItsThreadTheDialogClosesAtOnce) {
 }
 
 // The manual screen's probing key: the dialog at (200, 100), the jog axis preselected.
-class ManualTouchProbe : public ManualFixture {};
+class ManualTouchProbe : public ManualFixture {
+ protected:
+  // A wired probe, the manual screen open and running with Y chosen as its jog axis; null when
+  // the screen did not start.
+  ManualScreen* OpenWithYChosen() {
+    SetGen(175, 1);
+    for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
+    ManualScreen* s = Open();
+    if (!Until([&] { return ManualScreenProbe::Running(s); })) return nullptr;
+    Key('Y');
+    Tick();
+    return s;
+  }
+  // The probing key and, once its dialog is in front, `inFront` with it (which queues what ends
+  // the dialog); then runs until the dialog has gone.
+  void ProbingKey(const std::function<void(TouchProbeScreen*)>& inFront) {
+    int looks = 0;
+    Probe look([&] {
+      auto* d = dynamic_cast<TouchProbeScreen*>(FrontWindow());
+      if (!d) {
+        if (++looks < 1000) look.Queue();  // the dialog comes with the key
+        return;
+      }
+      inFront(d);
+    });
+    look.Queue();
+    Key(656);
+    for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
+  }
+};
 
 TEST_F(ManualTouchProbe, TheManualScreenOpensTheDialogWithItsJogAxis) {
-  SetGen(175, 1);
-  for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
-  ManualScreen* s = Open();
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  Key('Y');
-  Tick();
+  ASSERT_NE(OpenWithYChosen(), nullptr);
   int32_t preset = -2;
   PegRect at{};
-  int looks = 0;
-  Probe look([&] {
-    auto* d = dynamic_cast<TouchProbeScreen*>(FrontWindow());
-    if (!d) {
-      if (++looks < 1000) look.Queue();  // the dialog comes with the key
-      return;
-    }
+  ProbingKey([&](TouchProbeScreen* d) {
     preset = d->GetPresetAxis();
     at = d->mReal;
     QueueKey(gui::KEY_ESC);
   });
-  look.Queue();
-  Key(656);
-  for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
   EXPECT_EQ(preset, 1);
   EXPECT_EQ(at.wLeft, 200);
   EXPECT_EQ(at.wTop, 100);
@@ -419,26 +425,14 @@ TEST_F(ManualTouchProbe, TheManualScreenOpensTheDialogWithItsJogAxis) {
 // The manual screen is closed while its probing dialog runs: the dialog goes on to its end, and
 // the key's work after it (the soft keys, the command) leaves the closed screen alone.
 TEST_F(ManualTouchProbe, AManualScreenClosedWhileItsDialogRunsIsLeftAlone) {
-  SetGen(175, 1);
-  for (int a = 0; a < 8; ++a) g_CNC.Axes().SetAxisParam(a, axs::FOLLOWING_ALARM, 1.0);
-  ManualScreen* s = Open();
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  Key('Y');
-  Tick();
+  ManualScreen* s = OpenWithYChosen();
+  ASSERT_NE(s, nullptr);
   bool shown = false;
-  int looks = 0;
-  Probe look([&] {
-    if (!dynamic_cast<TouchProbeScreen*>(FrontWindow())) {
-      if (++looks < 1000) look.Queue();  // the dialog comes with the key
-      return;
-    }
+  ProbingKey([&](TouchProbeScreen*) {
     shown = true;
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, s));
     QueueKey(gui::KEY_ESC);
   });
-  look.Queue();
-  Key(656);
-  for (int k = 0; k < 1000 && TouchProbeScreen::GetInstanceCount() > 0; ++k) Run();
   EXPECT_TRUE(shown);
   EXPECT_EQ(TouchProbeScreen::GetInstanceCount(), 0);
   EXPECT_FALSE(ScreenAlive());

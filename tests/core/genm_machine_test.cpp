@@ -23,6 +23,14 @@ class GenmMachineTest : public GenmRig {
         maxMs);
     return Finish(10);
   }
+  // The power start (M17 A1) run to its end, the resets acknowledged.
+  void RunPowerStart() {
+    Start([this] {
+      genm().ExecM17A(1);
+      return 0;
+    });
+    FinishWithAcks();
+  }
 
   void ManagedClamps() {
     Gen(160, 1);
@@ -99,11 +107,7 @@ TEST_F(GenmMachineTest, PowerStartWaitingForInput30LeavesTheMachineNotReady) {
   Gen(94, 200);
   Gen(50, 1);
   RecordingDisplay::Installed().m_MainWindowReady = true;
-  Start([this] {
-    genm().ExecM17A(1);
-    return 0;
-  });
-  FinishWithAcks();
+  RunPowerStart();
   EXPECT_TRUE(Out(1, 4));
   EXPECT_FALSE(Out(1, 0));
   EXPECT_TRUE(Flag(6, 0));
@@ -116,11 +120,7 @@ TEST_F(GenmMachineTest, PowerStartMakesTheMachineReady) {
   LoadPlcPrograms();
   Gen(93, 0x100);
   In(3, 0);
-  Start([this] {
-    genm().ExecM17A(1);
-    return 0;
-  });
-  FinishWithAcks();
+  RunPowerStart();
   EXPECT_TRUE(Out(1, 4));
   EXPECT_TRUE(Out(1, 0));
 }

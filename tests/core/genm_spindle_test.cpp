@@ -11,6 +11,14 @@ namespace {
 class GenmSpindleTest : public GenmRig {
  protected:
   static constexpr int kRampMs = 1000;  // from 0 to the maximum speed
+  // The spindle's reset in the mode (0 speed, 1 position) run to its end.
+  void RunResetSpindle(int mode) {
+    Start([this, mode] {
+      genm().ResetSpindle(1, mode);
+      return 0;
+    });
+    Finish();
+  }
   void SetUp() override {
     GenmRig::SetUp();
     Iso1Spindle(0, 0, kRampMs);
@@ -130,18 +138,10 @@ TEST_F(GenmSpindleTest, CoolantOutputs) {
 
 TEST_F(GenmSpindleTest, SpeedAndPositionModes) {
   Iso1Spindle(3, 4, kRampMs);
-  Start([this] {
-    genm().ResetSpindle(1, 0);
-    return 0;
-  });
-  Finish();
+  RunResetSpindle(0);
   EXPECT_TRUE(Flag(2, 4));
   EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 0u);
-  Start([this] {
-    genm().ResetSpindle(1, 1);
-    return 0;
-  });
-  Finish();
+  RunResetSpindle(1);
   EXPECT_FALSE(Flag(2, 4));
   EXPECT_EQ(PlcProbe::AxisRecord()[3].setPointEnable, 1u);
 }

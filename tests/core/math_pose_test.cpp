@@ -42,27 +42,33 @@ TEST(PoseSegmentTest, LineTurnsTheOrientationWithTheDistance) {
   }
 }
 
-TEST(PoseSegmentTest, RotationInPlaceTakesTheAngleItself) {
-  PoseSegment seg;
-  ASSERT_EQ(PoseSegment_InitLine(&seg, {{1, 2, 3}, AboutZ(0.2)}, {{1, 2, 3}, AboutZ(1.2)}),
-            MATH_OK);
-  EXPECT_EQ(seg.noTranslation, 1);
-  ExpectVec(seg.direction, 1, 0, 0);
-  Pose p;
-  ASSERT_EQ(PoseSegment_EvalLine(&seg, 0.25, &p), MATH_OK);
-  ExpectVec(p.position, 1, 2, 3);
-  ExpectTurnedAboutZ(p.orientation, 0.45);
-}
-
-TEST(PoseSegmentTest, MoveWithoutRotationKeepsTheEndOrientation) {
-  PoseSegment seg;
-  ASSERT_EQ(PoseSegment_InitLine(&seg, {{0, 0, 0}, AboutZ(1)}, {{0, 3, 4}, AboutZ(1)}), MATH_OK);
-  EXPECT_EQ(seg.noRotation, 1);
-  ExpectVec(seg.direction, 0, 0.6, 0.8);
-  Pose p;
-  ASSERT_EQ(PoseSegment_EvalLine(&seg, 2.5, &p), MATH_OK);
-  ExpectVec(p.position, 0, 1.5, 2);
-  ExpectTurnedAboutZ(p.orientation, 1);
+// A rotation in place takes the angle itself as its length; a move without rotation keeps the
+// end orientation.
+TEST(PoseSegmentTest, RotationInPlaceAndMoveWithoutRotation) {
+  const struct {
+    const char* name;
+    Pose from, to;
+    int noTranslation, noRotation;
+    Vec3 direction;
+    double along;
+    Vec3 position;
+    double angle;
+  } cases[] = {
+      {"rotation in place", {{1, 2, 3}, AboutZ(0.2)}, {{1, 2, 3}, AboutZ(1.2)}, 1, 0, {1, 0, 0}, 0.25, {1, 2, 3}, 0.45},
+      {"move without rotation", {{0, 0, 0}, AboutZ(1)}, {{0, 3, 4}, AboutZ(1)}, 0, 1, {0, 0.6, 0.8}, 2.5, {0, 1.5, 2}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PoseSegment seg;
+    ASSERT_EQ(PoseSegment_InitLine(&seg, c.from, c.to), MATH_OK);
+    EXPECT_EQ(seg.noTranslation, c.noTranslation);
+    EXPECT_EQ(seg.noRotation, c.noRotation);
+    ExpectVec(seg.direction, c.direction.x, c.direction.y, c.direction.z);
+    Pose p;
+    ASSERT_EQ(PoseSegment_EvalLine(&seg, c.along, &p), MATH_OK);
+    ExpectVec(p.position, c.position.x, c.position.y, c.position.z);
+    ExpectTurnedAboutZ(p.orientation, c.angle);
+  }
 }
 
 // Regression: an orientation that is not a unit quaternion left the angle unset.

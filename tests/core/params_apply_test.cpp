@@ -7,6 +7,7 @@
 #include "tests/core/params_helpers.h"
 #include "tests/core/CncProbe.h"
 #include "tests/rig/FieldBusSetup.h"
+#include "tests/rig/Machine.h"
 #include "tests/core/params_helpers.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -123,12 +124,7 @@ TEST_F(ParamApply, GeneralApplySetsEveryAxisAndThePlcOptions) {
     g_CNC.Axes().SetAxisParam(a, axs::CHANNEL, channel[a]);
     g_CNC.Axes().SetAxisParam(a, axs::SLOT, slot);
   }
-  g_CNC.SetParam(PAR_GENERAL, 0, 101, 0.25);
-  g_CNC.SetParam(PAR_GENERAL, 0, 34, 40);
-  g_CNC.SetParam(PAR_GENERAL, 0, 222, 150);
-  g_CNC.SetParam(PAR_GENERAL, 0, 223, 2000);
-  g_CNC.SetParam(PAR_GENERAL, 0, 50, 0.0);
-  g_CNC.SetParam(PAR_GENERAL, 0, 51, 2.9);
+  IsoTools::SetGens({{101, 0.25}, {34, 40}, {222, 150}, {223, 2000}, {50, 0.0}, {51, 2.9}});
   g_CNC.ApplyParamFile(PAR_GENERAL);
   for (int32_t a = 0; a < 8; ++a) {
     EXPECT_EQ(Setting(a, 10), 0.25) << "axis " << a;

@@ -96,19 +96,13 @@ TEST_F(ParamDefaults, ToolsAreClearedButTheWorkTimerStopIsKept) {
 }
 
 TEST_F(ParamDefaults, TablesWithoutListsAreAllZero) {
-  g_CNC.SetParam(PAR_INPUT, 0, 23, 1);
-  g_CNC.SetParam(PAR_OUTPUT, 0, 19, 1);
-  g_CNC.SetParam(PAR_ORIGIN, 249, 7, 1);
-  g_CNC.SetParam(PAR_ORIGIN_OFFSET, 249, 7, 1);
-  g_CNC.SetParam(PAR_USER, 0, 1999, 1);
-  g_CNC.SetParam(PAR_MAINTENANCE, 0, 249, 1);
+  const struct {
+    int32_t code, index, number;
+  } cells[] = {{PAR_INPUT, 0, 23},         {PAR_OUTPUT, 0, 19}, {PAR_ORIGIN, 249, 7},
+               {PAR_ORIGIN_OFFSET, 249, 7}, {PAR_USER, 0, 1999}, {PAR_MAINTENANCE, 0, 249}};
+  for (const auto& c : cells) g_CNC.SetParam(c.code, c.index, c.number, 1);
   for (int32_t code : {4, 5, 6, 10, 8, 9}) g_CNC.SetDefaultParams(code);
-  EXPECT_EQ(g_CNC.GetParam(PAR_INPUT, 0, 23), 0.0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_OUTPUT, 0, 19), 0.0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 249, 7), 0.0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN_OFFSET, 249, 7), 0.0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_USER, 0, 1999), 0.0);
-  EXPECT_EQ(g_CNC.GetParam(PAR_MAINTENANCE, 0, 249), 0.0);
+  for (const auto& c : cells) EXPECT_EQ(g_CNC.GetParam(c.code, c.index, c.number), 0.0) << "file " << c.code;
 }
 
 TEST_F(ParamDefaults, UnknownCodesChangeNothing) {

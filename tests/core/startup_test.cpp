@@ -196,11 +196,13 @@ TEST_F(StartUp, MainRunsUntilTheGuiEndsThenStops) {
   g_MainFrame.SetMachine(screens);
   ConfigureGui("none", "");
   RequestGuiExit();
-  // The 100 ms wait after the GUI runs on the manual clock: advance it from here.
+  // The 100 ms wait after the GUI runs on the manual clock: advance it from here, until the
+  // stop is asked. The stop runs with the clock standing: moved on, its bounded waits for the
+  // threads would run out while the host has not yet run them.
   std::atomic<bool> done{false};
   std::thread ticker([&] {
     while (!done) {
-      krn::AdvanceTicks(1);
+      if (!krn::IsStopRequested()) krn::AdvanceTicks(1);
       Sleep(0);
     }
   });

@@ -63,10 +63,7 @@ class CycleHarness : public PositioningFixture {
   // One line's first word group through ISO 1's block executor (immediate 1: as the immediate
   // line); the block's result.
   int Run1(const std::string& line, int immediate = 0) {
-    ReadyLine(*ch, line);
-    int r = -1;
-    Play([&] { r = ch->ExecuteBlock(immediate); });
-    return r;
+    return ExecuteLine(*ch, line, immediate, [this](const std::function<void()>& fn) { Play(fn); });
   }
 
   // The same line on the graphic channel; its path records queued meanwhile go to `records`.

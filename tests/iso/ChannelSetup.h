@@ -103,4 +103,17 @@ struct ChannelSetup {
     StartRunHere(ch, 0);
     ch.Close();
   }
+  // One move recorded in the graphic channel's path record as the block preparation records it
+  // (from the previous end, on the first axis; the rest of the record as it stands), and handed
+  // to the channel's simulation, which times it.
+  static void RecordPathMove(IsoChannel& g, int kind, double x, double feed, uint8_t flags = 0x02,
+                             uint8_t flags2 = 0) {
+    PathRecord& p = *g.GetPathRecord();
+    p.motionKind = kind;
+    p.end[0] = x;
+    p.moveValue = feed;
+    p.flags = flags;
+    p.flags2 = flags2;
+    g.UpdateSimulation();
+  }
 };

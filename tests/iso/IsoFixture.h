@@ -21,3 +21,15 @@ class IsoFixture : public ::testing::Test, public IsoTools {
   ManualClockMachine machine_;
   std::string& root_ = machine_.root;
 };
+
+// A fixture of the channel tests with ISO 1 opened after its set-up, as `ch`.
+template <class Fixture>
+class WithIso1 : public Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    ch = &Fixture::Open(1);
+  }
+  IsoChannel* ch = nullptr;
+};
+using Iso1Fixture = WithIso1<IsoFixture>;

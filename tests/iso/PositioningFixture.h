@@ -74,10 +74,7 @@ class PositioningFixture : public RunFixture {
 
   // One line's first word group through the block executor.
   int Exec(const std::string& line, int immediate = 0) {
-    ReadyLine(*ch, line);
-    int r = -1;
-    Do([&] { r = ch->ExecuteBlock(immediate); });
-    return r;
+    return ExecuteLine(*ch, line, immediate, [this](const std::function<void()>& fn) { Do(fn); });
   }
 
   // G41 or G42 as a program starts it: the code's word group at the head of a compiled profile,

@@ -27,21 +27,19 @@ class RunFixture : public ::testing::Test, public IsoTools, public RunTools {
   std::string& root_ = machine_.root;
 };
 
+using Iso1RunFixture = WithIso1<RunFixture>;
+
 // ISO 1 ready for single blocks: one line compiled alone, its first word group executed by the
 // block executor on a worker while the test drives the clock.
-class BlockFixture : public RunFixture {
+class BlockFixture : public Iso1RunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
+    Iso1RunFixture::SetUp();
     ch->ResetState(-1, 0, 1, 0);
   }
 
   int Exec(const std::string& line, int immediate = 0) {
-    ReadyLine(*ch, line);
-    int r = -1;
-    Drive([&] { r = ch->ExecuteBlock(immediate); });
-    return r;
+    return ExecuteLine(*ch, line, immediate, [](const std::function<void()>& fn) { Drive(fn); });
   }
 
   // One line's statement executed on the test thread (one that does not wait).
@@ -49,6 +47,4 @@ class BlockFixture : public RunFixture {
     ReadyLine(*ch, line);
     return ch->ExecuteStatement();
   }
-
-  IsoChannel* ch = nullptr;
 };

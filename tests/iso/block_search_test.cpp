@@ -18,14 +18,6 @@ class BlockSearch : public PositioningFixture {
     Do([&] { r = ch->RunPartProgram(); });
     return r;
   }
-  // The targets of machine axis a, in the order they were requested.
-  std::vector<double> TargetsOf(int a) const {
-    std::vector<double> out;
-    for (const AxesMoveRequest& r : moves)
-      for (int k = 0; k < r.n; ++k)
-        if (r.axes[k] == a) out.push_back(r.targets[k]);
-    return out;
-  }
 };
 
 // Before the line nothing moves: the axes go to the recorded positions one after the other at

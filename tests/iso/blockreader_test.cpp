@@ -8,11 +8,10 @@
 
 namespace {
 
-class BlockReader : public IsoFixture, public ChannelSetup {
+class BlockReader : public Iso1Fixture, public ChannelSetup {
  protected:
   void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
+    Iso1Fixture::SetUp();
     Lines(*ch, {"G10 F1000", "G24"});
   }
 
@@ -36,7 +35,6 @@ class BlockReader : public IsoFixture, public ChannelSetup {
     return s;
   }
 
-  IsoChannel* ch = nullptr;
   BlockWord w[BLOCK_WORDS];
 };
 

@@ -8,14 +8,7 @@
 
 namespace {
 
-class Helpers : public IsoFixture, public ChannelSetup {
- protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
-  IsoChannel* ch = nullptr;
-};
+class Helpers : public Iso1Fixture, public ChannelSetup {};
 
 TEST_F(Helpers, AxisRoles) {
   ASSERT_EQ(ch->GetAxisLetter(6), 'U');

@@ -8,15 +8,7 @@
 
 namespace {
 
-class ChannelStatus : public RunFixture {
- protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-    ch->ResetState(-1, 0, 1, 0);
-  }
-  IsoChannel* ch = nullptr;
-};
+class ChannelStatus : public BlockFixture {};
 
 TEST_F(ChannelStatus, ImmediateLineFromPostUntilItHasRun) {
   EXPECT_EQ(ch->HasImmediateLine(), 0);

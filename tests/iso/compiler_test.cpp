@@ -8,14 +8,7 @@
 
 namespace {
 
-class StatementCompiler : public IsoFixture {
- protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
-  IsoChannel* ch = nullptr;
-};
+class StatementCompiler : public Iso1Fixture {};
 
 struct LineCase {
   const char* line;

@@ -17,17 +17,12 @@ class Estimate : public IsoFixture {
   // One move of the path record from the previous end, at the feed (per minute).
   void Move(int kind, double x, double y, double feed, double cx = 0.0, double cy = 0.0) {
     PathRecord& p = *g->GetPathRecord();
-    p.motionKind = kind;
     p.planeAxis1 = 0;
     p.planeAxis2 = 1;
-    p.end[0] = x;
     p.end[1] = y;
     p.centre[0] = cx;
     p.centre[1] = cy;
-    p.moveValue = feed;
-    p.flags = 0x02;
-    p.flags2 = 0;
-    g->UpdateSimulation();
+    ChannelSetup::RecordPathMove(*g, kind, x, feed);
   }
   double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
@@ -42,18 +37,9 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
 }
 
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
-  g->GetPathRecord()->flags2 = 1;
-  PathRecord& p = *g->GetPathRecord();
-  p.motionKind = 1;
-  p.end[0] = 100.0;
-  p.moveValue = 600.0;
-  p.flags = 0x02;
-  p.flags2 = 1;
-  g->UpdateSimulation();
+  ChannelSetup::RecordPathMove(*g, 1, 100.0, 600.0, 0x02, 1);
   EXPECT_EQ(Time(), 0.0);
-  p.flags = 0x22;
-  p.flags2 = 0;
-  g->UpdateSimulation();
+  ChannelSetup::RecordPathMove(*g, 1, 100.0, 600.0, 0x22, 0);
   EXPECT_EQ(Time(), 0.0);
 }
 

@@ -96,11 +96,10 @@ TEST_F(CycleDispatch, CyclesRunThroughTheTableTheirLibrariesFill) {
 
 namespace {
 
-class ProfileCollection : public RunFixture {
+class ProfileCollection : public Iso1RunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
+    Iso1RunFixture::SetUp();
     for (const char* d : {"C:\\ISO", "C:\\ISO\\TORCALL"}) _mkdir(d);
     collected.clear();
   }
@@ -114,7 +113,6 @@ class ProfileCollection : public RunFixture {
     std::fputs(text, f);
     std::fclose(f);
   }
-  IsoChannel* ch = nullptr;
   static inline std::vector<int> collected;
 };
 

@@ -6,13 +6,8 @@
 
 namespace {
 
-class MFunctions : public RunFixture, public ChannelSetup {
+class MFunctions : public BlockFixture, public ChannelSetup {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-    ch->ResetState(-1, 0, 1, 0);
-  }
   // One line compiled alone and executed group by group as the program run would.
   int Exec(const std::string& line, int immediate = 0) {
     EXPECT_EQ(CompileOne(*ch, line), 0) << line;
@@ -26,7 +21,6 @@ class MFunctions : public RunFixture, public ChannelSetup {
     }
     return r;
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(MFunctions, ShapesAndNumbersOutsideTheTableGiveThree) {

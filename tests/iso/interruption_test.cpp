@@ -24,11 +24,7 @@ class Interruption : public BlockFixture {
       axes().SetAxisParam(a, axs::FOLLOWING_ALARM,
                           0.0);  // no following-error alarm: the axis is returned
       axes().SetAxisParam(a, axs::IN_POSITION, 0.0);  // no in-position test: the rig has no drives
-      SetAxis(a, 58, 8000.0);
-      SetAxis(a, 28, 1000.0);
-      SetAxis(a, 29, 3000.0);
-      SetAxis(a, 30, 100.0);
-      SetAxis(a, 31, 200.0);
+      SetAxisValues(a, {{58, 8000.0}, {28, 1000.0}, {29, 3000.0}, {30, 100.0}, {31, 200.0}});
     }
     SetGen(89, 5.0);
     axes().SetMoveObserver(&Record, this);

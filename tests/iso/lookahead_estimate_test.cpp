@@ -41,14 +41,8 @@ class LookAheadEstimate : public RunFixture {
   // One move of the path record from the previous end; the channel in or out of look-ahead.
   void Move(double x, double feed, bool lookAhead, int line = 0) {
     LookAheadMode(lookAhead);
-    PathRecord& p = *g->GetPathRecord();
-    p.sourceLine = line;
-    p.motionKind = 1;
-    p.end[0] = x;
-    p.moveValue = feed;
-    p.flags = 0x02;
-    p.flags2 = 0;
-    g->UpdateSimulation();
+    g->GetPathRecord()->sourceLine = line;
+    ChannelSetup::RecordPathMove(*g, 1, x, feed);
   }
   double Time() const { return g->PathRecords().m_SimulatedTime; }
   IsoChannel* g = nullptr;
@@ -89,13 +83,7 @@ TEST_F(LookAheadEstimate, StretchesStartWhereThePathStands) {
 // moves the path: the next move is timed from its end, not from where the stretch began.
 TEST_F(LookAheadEstimate, AJumpOfThePathIsNotTimed) {
   LookAheadMode(true);
-  g->GetPathRecord()->flags2 = 1;
-  PathRecord& p = *g->GetPathRecord();
-  p.motionKind = 1;
-  p.end[0] = 400.0;
-  p.moveValue = 600.0;
-  p.flags = 0x02;
-  g->UpdateSimulation();
+  ChannelSetup::RecordPathMove(*g, 1, 400.0, 600.0, 0x02, 1);
   EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0);
   Move(500.0, 6000.0, true);  // 100 mm from X400
   g->WaitChannelMotionEnd();
@@ -135,13 +123,8 @@ TEST_F(LookAheadEstimate, MovesThatDoNotCountAreNotQueued) {
   };
   for (const Case& c : cases) {
     LookAheadMode(true);
-    PathRecord& p = *g->GetPathRecord();
-    p.motionKind = 1;
-    p.end[0] += 10.0;
-    p.moveValue = c.feed;
-    p.flags = c.flags;
-    p.flags2 = c.flags2;
-    g->UpdateSimulation();
+    const PathRecord& p = *g->GetPathRecord();
+    ChannelSetup::RecordPathMove(*g, 1, p.end[0] + 10.0, c.feed, c.flags, c.flags2);
     EXPECT_EQ(IsoChannelProbe::LookAhead(*g).m_MoveBatchCount, 0) << c.name;
     EXPECT_EQ(IsoChannelProbe::Estimate(*g).m_SimPrevPosition[0], p.end[0]) << c.name;
   }
@@ -155,15 +138,11 @@ TEST_F(LookAheadEstimate, ArcsAreTimedAlongTheirLength) {
   Move(10.0, 0.0, false);  // to the start, feed 0
   LookAheadMode(true);
   PathRecord& p = *g->GetPathRecord();
-  p.motionKind = 3;  // counter-clockwise about the origin
   p.planeAxis1 = 0;
   p.planeAxis2 = 1;
   p.centre[0] = p.centre[1] = 0.0;
-  p.end[0] = -10.0;
   p.end[1] = 0.0;
-  p.moveValue = 600.0;
-  p.flags = 0x02;
-  g->UpdateSimulation();
+  ChannelSetup::RecordPathMove(*g, 3, -10.0, 600.0);  // counter-clockwise about the origin
   g->WaitChannelMotionEnd();
   EXPECT_GT(Time(), 3.14159);
   EXPECT_LT(Time(), 3.3);

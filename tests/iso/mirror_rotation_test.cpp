@@ -4,13 +4,8 @@
 
 namespace {
 
-class MirrorRotation : public IsoFixture {
+class MirrorRotation : public Iso1Fixture {
  protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
-  IsoChannel* ch = nullptr;
   static constexpr int X = 0, Y = 1, Z = 2;
 };
 

@@ -5,19 +5,14 @@
 
 namespace {
 
-class Operands : public IsoFixture {
+class Operands : public Iso1Fixture {
  protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
   // Reads the operand [L value] (variable reference, indirect when asked).
   int Read(char letter, double value, double* out, bool indirect = false, int code = 0) {
     uint8_t flags = BW_VARIABLE | (indirect ? BW_INDIRECT : 0);
     return ch->ReadOperand(static_cast<uint8_t>(letter), flags, value, out, code);
   }
   PLC_Module& plc() { return g_CNC.Plc(); }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(Operands, InputBitsCountFromOne) {

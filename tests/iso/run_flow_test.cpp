@@ -6,14 +6,9 @@
 
 namespace {
 
-class RunFlow : public RunFixture {
+class RunFlow : public Iso1RunFixture {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-  }
   double P(int n) { return ch->GetVariable(n); }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(RunFlow, ForRunsItsBodyCountTimesAndAtLeastOnce) {

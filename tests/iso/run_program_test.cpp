@@ -5,12 +5,8 @@
 
 namespace {
 
-class RunProgram : public RunFixture {
+class RunProgram : public Iso1RunFixture {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-  }
   // A run line by line from a file under the machine root.
   int RunFile(const std::string& text, int fileSize) {
     _mkdir("C:\\ISO");
@@ -28,7 +24,6 @@ class RunProgram : public RunFixture {
     ch->Close();
     return r;
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(RunProgram, DisplayLineIsOneBasedAfterTheRun) {

@@ -9,13 +9,8 @@
 
 namespace {
 
-class SystemRun : public RunFixture {
+class SystemRun : public BlockFixture {
  protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-    ch->ResetState(-1, 0, 1, 0);
-  }
   // A system program compiled into its slot as the loader would.
   void LoadSystem(int slot, const std::vector<std::string>& lines) {
     Load(*ch, slot, lines);
@@ -26,7 +21,6 @@ class SystemRun : public RunFixture {
     Drive([&] { r = ch->ExecuteSystemProgram(slot); });
     return r;
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(SystemRun, PlcScanCountsAndTogglesAndNeedsTheEnable) {

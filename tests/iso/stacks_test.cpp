@@ -3,14 +3,7 @@
 
 namespace {
 
-class Stacks : public RunFixture {
- protected:
-  void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
-  }
-  IsoChannel* ch = nullptr;
-};
+class Stacks : public Iso1RunFixture {};
 
 TEST_F(Stacks, ConditionStackHoldsTwentyOpenIfs) {
   EXPECT_EQ(ch->TopCondition(), 0);

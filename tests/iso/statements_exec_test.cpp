@@ -9,18 +9,13 @@
 
 namespace {
 
-class Statements : public IsoFixture {
+class Statements : public Iso1Fixture {
  protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
   // One line compiled alone, read as a word group and executed as a statement.
   int Exec(const std::string& line) {
     RunTools::ReadyLine(*ch, line);
     return ch->ExecuteStatement();
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(Statements, FunctionsAndOperatorsComputeTheirTable) {

@@ -4,11 +4,10 @@
 
 namespace {
 
-class SubPrograms : public RunFixture {
+class SubPrograms : public Iso1RunFixture {
  protected:
   void SetUp() override {
-    RunFixture::SetUp();
-    ch = &Open(1);
+    Iso1RunFixture::SetUp();
     for (const char* d : {"C:\\ISO", "C:\\ISO\\JOB", "C:\\ISO\\TORCALL", "C:\\ISO\\OTHER"})
       _mkdir(d);
     for (int v = 1; v <= 5; ++v) ch->SetVariable(v, 0);
@@ -35,7 +34,6 @@ class SubPrograms : public RunFixture {
     while (ch->PopCallFrame()) {
     }
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(SubPrograms, OwnFolderComesBeforeTheCalledProgramsFolder) {

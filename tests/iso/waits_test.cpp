@@ -9,18 +9,13 @@
 
 namespace {
 
-class Waits : public IsoFixture {
+class Waits : public Iso1Fixture {
  protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
   int Dwell(int ms) {
     int r = -1;
     WithTicks([&] { r = ch->Dwell(ms); });
     return r;
   }
-  IsoChannel* ch = nullptr;
 };
 
 TEST_F(Waits, DwellRunsOnTheTimeBase) {

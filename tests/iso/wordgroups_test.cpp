@@ -14,12 +14,8 @@ std::ostream& operator<<(std::ostream& os, const Word& w) {
   return os << static_cast<char>(w.letter) << w.value;
 }
 
-class WordGroups : public IsoFixture {
+class WordGroups : public Iso1Fixture {
  protected:
-  void SetUp() override {
-    IsoFixture::SetUp();
-    ch = &Open(1);
-  }
 
   // Compiles the line as block 0 of slot 93.
   void Block(const std::string& line) {
@@ -46,7 +42,6 @@ class WordGroups : public IsoFixture {
     return groups;
   }
 
-  IsoChannel* ch = nullptr;
   BlockWord w[BLOCK_WORDS];
 };
 

@@ -37,6 +37,14 @@ class MacroFixture : public IsoFixture {
     if (!g_MacroFormCatalogue.GetForm(form.get(), g)) return nullptr;
     return form;
   }
+  // Form g of the catalogue, checked to have one page; null when there is no such form.
+  static std::unique_ptr<MacroForm> OnePageForm(int32_t g) {
+    auto form = Form(g);
+    if (form) {
+      EXPECT_EQ(form->pageCount, 1) << "G" << g;
+    }
+    return form;
+  }
 
   static std::wstring Text(int id) { return PegTextThing::LookupString(id); }
 };

@@ -9,9 +9,8 @@ namespace {
 class LatheForms : public MacroFixture, public FormReading {};
 
 TEST_F(LatheForms, FrontDrillingForm) {
-  auto f = Form(281);
+  auto f = OnePageForm(281);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->pageCount, 1);
   EXPECT_EQ(f->editCount[0], 13);
   EXPECT_EQ(f->captionCount[0], 13);
   EXPECT_EQ(f->lineCount[0], 0);

@@ -26,9 +26,8 @@ TEST_F(MillDrillingForms, SingleHoleForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
-    auto f = Form(c.g);
+    auto f = OnePageForm(c.g);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->pageCount, 1);
     EXPECT_EQ(f->editCount[0], c.fields);
     EXPECT_EQ(f->captionCount[0], c.g == 196 ? 8 : c.fields);
     EXPECT_EQ(f->dialCount[0], c.g == 196 ? 1 : 0);
@@ -143,9 +142,8 @@ TEST_F(MillDrillingForms, ModalDrillingForms) {
     SetMachineType(type);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.g);
-      auto f = Form(c.g);
+      auto f = OnePageForm(c.g);
       ASSERT_NE(f, nullptr);
-      EXPECT_EQ(f->pageCount, 1);
       EXPECT_NE(f->pictures[0][0].image, nullptr);
       EXPECT_EQ(f->pictures[0][1].image, nullptr);
       EXPECT_EQ(f->editCount[0], c.fields);

@@ -22,12 +22,11 @@ TEST_F(MillingForms, CountsHeadingsAndLines) {
                {188, 20, 5, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
-    auto f = Form(c.g);
+    auto f = OnePageForm(c.g);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->pageCount, 1);
     EXPECT_EQ(f->editCount[0], c.fields);
-    EXPECT_EQ(f->dialCount[0], c.dials);
     EXPECT_EQ(f->captionCount[0], c.fields + (c.rough < 0 ? 0 : 2));
+    EXPECT_EQ(f->dialCount[0], c.dials);
     EXPECT_EQ(f->lineCount[0], c.rough < 0 ? 0 : 2);
     if (c.rough < 0) continue;
     EXPECT_EQ(Caption(*f, c.rough), L"Rough machining");

@@ -29,6 +29,14 @@ class SpecialMoveTest : public AxesDriver {
   void PlaceAxis(int32_t axis, double position) {
     slip[axis] = position * kCountsPerMm - counts[axis];
   }
+  // The spindle (axis 2) placed at a position the cycle then reads, and the thread on axis 0
+  // started from there: P = 360, direction +1, 50 mm to go; whether the start was taken.
+  bool ThreadFromSpindleAt(double spindle) {
+    PlaceAxis(2, spindle);
+    Tick();
+    return axes().StartTurningThreadMove(2, 0, 1, 360.0, 1, 0.0, 0.0, 50.0, 50.0, 0.0, 0.01, 1.0, 0.0, 1.0,
+                                         0.0, 1.0, 0.0, 1.0) == 1;
+  }
 };
 
 // The slave closes a jump of its master within its maximum speed and acceleration, slows down
@@ -136,11 +144,7 @@ TEST_F(SpecialMoveTest, SignedRemainder) {
 // P = 360, direction +1: the thread waits for the position within the turn to wrap from above
 // 270 to below 90, and starts on that tick.
 TEST_F(SpecialMoveTest, TurningThreadStartsOnTheSpindleMark) {
-  PlaceAxis(2, 100.0);
-  Tick();
-  ASSERT_EQ(axes().StartTurningThreadMove(2, 0, 1, 360.0, 1, 0.0, 0.0, 50.0, 50.0, 0.0, 0.01, 1.0,
-                                          0.0, 1.0, 0.0, 1.0, 0.0, 1.0),
-            1);
+  ASSERT_TRUE(ThreadFromSpindleAt(100.0));
   EXPECT_EQ(axes().IsTurningThreadMoveActive(0), 1);
   EXPECT_EQ(axes().IsTurningThreadMoveActive(2), 0);
   for (double spindle : {100.0, 200.0, 260.0, 300.0, 350.0}) {
@@ -156,11 +160,7 @@ TEST_F(SpecialMoveTest, TurningThreadStartsOnTheSpindleMark) {
 }
 
 TEST_F(SpecialMoveTest, TurningThreadDoesNotStartWithoutAWrap) {
-  PlaceAxis(2, 10.0);
-  Tick();
-  ASSERT_EQ(axes().StartTurningThreadMove(2, 0, 1, 360.0, 1, 0.0, 0.0, 50.0, 50.0, 0.0, 0.01, 1.0,
-                                          0.0, 1.0, 0.0, 1.0, 0.0, 1.0),
-            1);
+  ASSERT_TRUE(ThreadFromSpindleAt(10.0));
   for (double spindle : {10.0, 80.0, 200.0, 280.0, 100.0, 300.0}) {
     PlaceAxis(2, spindle);
     Tick();

@@ -95,6 +95,13 @@ void CarryOut(MotionHarness& h, const double* still) {
   ASSERT_NE(h.prep.Status().State, 1);
 }
 
+// Head 0 activated on a machine standing still, no move given after it.
+void ActivateHead(MotionHarness& h, const double* still) {
+  h.endInput = false;
+  h.prep.RequestHead(0);
+  CarryOut(h, still);
+}
+
 TEST(TableActivation, OutputDoesNotJumpAndOffsetsFollowTheAngles) {
   struct Case {
     double a, b;
@@ -125,9 +132,7 @@ TEST(TableActivation, OutputDoesNotJumpAndOffsetsFollowTheAngles) {
 TEST(HeadActivation, OffsetsOfThePivotWithoutJumpAndDeactivationKeepsTheMachineStill) {
   const double start[kMotionAxes] = {0.0, 0.0, 50.0, 90.0, 0.0};
   MotionHarness h(FiveAxes(), start);
-  h.endInput = false;
-  h.prep.RequestHead(0);
-  CarryOut(h, start);
+  ActivateHead(h, start);
   const AxisConfiguration& axes = h.pipe.GetRing().Axes();
   EXPECT_NEAR(axes.HeadOffset[1], -100.0, 1e-4);
   EXPECT_NEAR(axes.HeadOffset[2], -100.0, 1e-4);
@@ -142,9 +147,7 @@ TEST(HeadActivation, OffsetsOfThePivotWithoutJumpAndDeactivationKeepsTheMachineS
 TEST(HeadActivation, DeactivationClearsEveryOffsetWithoutMovingTheMachine) {
   const double start[kMotionAxes] = {1.0, 2.0, 50.0, 90.0, 0.0};
   MotionHarness h(FiveAxes(), start);
-  h.endInput = false;
-  h.prep.RequestHead(0);
-  CarryOut(h, start);
+  ActivateHead(h, start);
   h.prep.RequestDeactivate();
   CarryOut(h, start);
   EXPECT_EQ(h.prep.Status().State, 0);
@@ -170,9 +173,7 @@ namespace {
 TEST(HeadActivation, TurningTheHeadKeepsTheToolTipStill) {
   const double start[kMotionAxes] = {0.0, 0.0, 50.0, 0.0, 0.0};
   MotionHarness h(FiveAxes(), start);
-  h.endInput = false;
-  h.prep.RequestHead(0);
-  CarryOut(h, start);
+  ActivateHead(h, start);
   MoveEntry turn = Line(0.0, 0.0, 50.0, 3000, 1);
   turn.Target[3] = 90.0;
   turn.AxisMask = 0xF;

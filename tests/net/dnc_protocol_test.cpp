@@ -78,6 +78,33 @@ class DncProtocol : public RunFixture {
 
   static DncMailbox& Box(int k) { return g_CNC.Iso().Channel(k).Dnc(); }
 
+  // One request processed on a thread of its own, as the server's thread processes it: done
+  // once the processing has returned. Finish lets the clock run until then and gives its result.
+  class RequestOnThread {
+   public:
+    RequestOnThread(DncEtherProtocol& protocol, uint8_t* receive, const Bytes& frame) {
+      std::memcpy(receive, frame.data(), frame.size());
+      worker_ = std::thread([this, &protocol, size = static_cast<int32_t>(frame.size())] {
+        int32_t length = -1;
+        ok_ = protocol.ProcessFrame(&length, size);
+        done = true;
+      });
+    }
+    ~RequestOnThread() {
+      if (worker_.joinable()) Finish();
+    }
+    bool Finish() {
+      while (!done) krn::AdvanceTicks(1);
+      worker_.join();
+      return ok_;
+    }
+    std::atomic<bool> done{false};
+
+   private:
+    bool ok_ = true;
+    std::thread worker_;
+  };
+
   uint8_t send_[DncEtherProtocol::FRAME_BYTES] = {};
   uint8_t receive_[DncEtherProtocol::FRAME_BYTES] = {};
   DncEtherProtocol protocol_{net_test::Engine()};
@@ -257,21 +284,11 @@ TEST_F(DncProtocol, Record24SetsTheFlagBit) {
 }
 
 TEST_F(DncProtocol, UnmanagedRecordEndsTheRequestAfterFiveSecondsLoggedOnce) {
-  Bytes f = Frame(1, 1, {4});
-  std::memcpy(receive_, f.data(), f.size());
-  std::atomic<bool> done{false};
-  bool ok = true;
-  std::thread worker([&] {
-    int32_t length = -1;
-    ok = protocol_.ProcessFrame(&length, static_cast<int32_t>(f.size()));
-    done = true;
-  });
+  RequestOnThread request(protocol_, receive_, Frame(1, 1, {4}));
   // The request started at time base 0 at the latest; 5000 ms later it is still waiting.
   krn::AdvanceTicks(5000);
-  EXPECT_FALSE(done.load());
-  while (!done) krn::AdvanceTicks(1);
-  worker.join();
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(request.done.load());
+  EXPECT_FALSE(request.Finish());
   std::string log = Log();
   size_t first = log.find("DNC Ether.: command not managed. CMD 4");
   ASSERT_NE(first, std::string::npos);
@@ -282,22 +299,12 @@ TEST_F(DncProtocol, UnmanagedRecordEndsTheRequestAfterFiveSecondsLoggedOnce) {
 // A request that waits on a record (here one it does not manage, which waits out its 5 s) ends on
 // the program's stop with the clock standing, without its dead-loop line.
 TEST_F(DncProtocol, TheStopEndsARequestThatWaits) {
-  Bytes f = Frame(1, 1, {4});
-  std::memcpy(receive_, f.data(), f.size());
-  std::atomic<bool> done{false};
-  bool ok = true;
-  std::thread worker([&] {
-    int32_t length = -1;
-    ok = protocol_.ProcessFrame(&length, static_cast<int32_t>(f.size()));
-    done = true;
-  });
+  RequestOnThread request(protocol_, receive_, Frame(1, 1, {4}));
   CNC::RequestStop();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-  EXPECT_TRUE(done.load());
-  while (!done) krn::AdvanceTicks(1);
-  worker.join();
-  EXPECT_FALSE(ok);
+  while (!request.done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_TRUE(request.done.load());
+  EXPECT_FALSE(request.Finish());
   EXPECT_EQ(Log().find("dead loop"), std::string::npos);
   krn::ResetStopRequest();
 }

@@ -11,16 +11,14 @@
 #include "net/FileCopyList.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/rig/Machine.h"
 
 namespace {
 
 class CopyList : public ::testing::Test {
  protected:
   void SetUp() override {
-    krn::Start({.manualClock = true});
-    char tmpl[] = "/tmp/cnc-copy-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    krn::SetRoot(root_);
+    machine_.Start("/tmp/cnc-copy-XXXXXX");
     for (const char* d : {"C:\\ISO", "C:\\ISO\\SUB", "C:\\ISO\\SUB\\DEEP", "C:\\ISO\\SUB\\EMPTY", "C:\\ISO\\SUB\\.HID"})
       _mkdir(d);
     Put("C:\\ISO\\FILE.TXT", "12345");
@@ -29,10 +27,7 @@ class CopyList : public ::testing::Test {
     Put("C:\\ISO\\SUB\\.SECRET.TXT", "x");  // hidden: a dot name
     Put("C:\\ISO\\SUB\\.HID\\C.TXT", "c");
   }
-  void TearDown() override {
-    krn::Shutdown();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { machine_.Stop(); }
   static void Put(const char* path, const char* text) {
     FILE* f = krn::fopen(path, "wb");
     ASSERT_NE(f, nullptr);
@@ -51,7 +46,7 @@ class CopyList : public ::testing::Test {
     }
     return out;
   }
-  std::string root_;
+  ManualClockRoot machine_;
 };
 
 TEST_F(CopyList, FilesAndFoldersDepthFirstWithoutHiddenEntries) {

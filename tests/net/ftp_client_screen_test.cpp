@@ -34,8 +34,7 @@ class FtpClientScreenTest : public MenuFixture {
     std::ofstream(home_ + "/P1.ISO") << "G0 X0\n";
   }
   FtpClientScreen* Open() {
-    Press({Soft(5), Soft(3)});
-    return dynamic_cast<FtpClientScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<FtpClientScreen>({Soft(5), Soft(3)});
   }
   void WriteSettings(const char* user) {
     FtpClientConf c;
@@ -151,9 +150,7 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   for (const Case& c : cases) {
     krn::SetFreeSpaceOverride('C', c.free);
     NetScreensProbe::GetList(s)->SetSelected(c.row);
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     PegThing::MessageQueue()->Push(PegMessage(0x4051, s));
     watcher.Queue();
     Run();

@@ -8,18 +8,9 @@
 
 #include "net/ftp/FtpListParser.h"
 #include "platform/kernel/kernel.h"
+#include "tests/net/UtcSeconds.h"
 
 namespace {
-
-int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return timegm(&t);
-}
 
 class FtpList : public ::testing::Test {
  protected:
@@ -63,8 +54,8 @@ TEST(FtpListDays, ToSecondsAgreesWithTimegmOnEveryDay) {
     }
   }
   // A day the month lacks runs on into the next month.
-  EXPECT_EQ(FtpListParser::ToSeconds(2023, 1, 29), Utc(2023, 3, 1));
-  EXPECT_EQ(FtpListParser::ToSeconds(2024, 3, 31), Utc(2024, 5, 1));
+  EXPECT_EQ(FtpListParser::ToSeconds(2023, 1, 29), UtcSeconds(2023, 3, 1));
+  EXPECT_EQ(FtpListParser::ToSeconds(2024, 3, 31), UtcSeconds(2024, 5, 1));
 }
 
 TEST_F(FtpList, YearGuessedUnder350DaysBack) {
@@ -77,7 +68,7 @@ TEST_F(FtpList, YearGuessedUnder350DaysBack) {
       {6, 15, 2026},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(parser_.GuessTime(c.month - 1, c.day), Utc(c.year, c.month, c.day)) << c.month << "/" << c.day;
+    EXPECT_EQ(parser_.GuessTime(c.month - 1, c.day), UtcSeconds(c.year, c.month, c.day)) << c.month << "/" << c.day;
   EXPECT_EQ(parser_.CurrentYear(), 2026);
 }
 
@@ -111,26 +102,26 @@ TEST_F(FtpList, StylesAndTheirFields) {
   };
   const Case cases[] = {
       {"-rw-r--r--   1 cnc  users   531 Jan 29 03:26 PART1.ISO", "PART1.ISO", 0, 1, 531, 2,
-       Utc(2026, 1, 29, 3, 26)},
-      {"-rw-r--r--   1 cnc   531 Jan 29 03:26 PART1.ISO", "PART1.ISO", 0, 1, 531, 2, Utc(2026, 1, 29, 3, 26)},
+       UtcSeconds(2026, 1, 29, 3, 26)},
+      {"-rw-r--r--   1 cnc   531 Jan 29 03:26 PART1.ISO", "PART1.ISO", 0, 1, 531, 2, UtcSeconds(2026, 1, 29, 3, 26)},
       {"-rw-r--r--   1 cnc  users   531 Dec  2  9:05 my part.iso", "my part.iso", 0, 1, 531, 2,
-       Utc(2025, 12, 2, 9, 5)},
-      {"drwxr-xr-x   2 cnc  users   512 Apr  8  1994 archive", "archive", 1, 0, 512, 3, Utc(1994, 4, 8)},
-      {"lrwxrwxrwx   1 cnc  users     7 Jan 25 00:17 bin -> usr/bin", "bin", 1, 1, 7, 2, Utc(2026, 1, 25, 0, 17)},
-      {"drwxr-xr-x folder 2 Apr 11 12:00 old", "old", 1, 0, 2, 2, Utc(2026, 4, 11, 12, 0)},
-      {"04-27-00  09:09PM       <DIR>          programs", "programs", 1, 0, 0, 2, Utc(2000, 4, 27, 21, 9)},
-      {"04-27-00  12:47AM                  589 prog.iso", "prog.iso", 0, 1, 589, 2, Utc(2000, 4, 27, 0, 47)},
-      {"01-01-50  12:00PM                    1 a", "a", 0, 1, 1, 2, Utc(1950, 1, 1, 12, 0)},
-      {"12-31-49  12:00AM                    1 b", "b", 0, 1, 1, 2, Utc(2049, 12, 31, 0, 0)},
-      {"01-01-1999  01:02AM                  1 c", "c", 0, 1, 1, 2, Utc(1999, 1, 1, 1, 2)},
+       UtcSeconds(2025, 12, 2, 9, 5)},
+      {"drwxr-xr-x   2 cnc  users   512 Apr  8  1994 archive", "archive", 1, 0, 512, 3, UtcSeconds(1994, 4, 8)},
+      {"lrwxrwxrwx   1 cnc  users     7 Jan 25 00:17 bin -> usr/bin", "bin", 1, 1, 7, 2, UtcSeconds(2026, 1, 25, 0, 17)},
+      {"drwxr-xr-x folder 2 Apr 11 12:00 old", "old", 1, 0, 2, 2, UtcSeconds(2026, 4, 11, 12, 0)},
+      {"04-27-00  09:09PM       <DIR>          programs", "programs", 1, 0, 0, 2, UtcSeconds(2000, 4, 27, 21, 9)},
+      {"04-27-00  12:47AM                  589 prog.iso", "prog.iso", 0, 1, 589, 2, UtcSeconds(2000, 4, 27, 0, 47)},
+      {"01-01-50  12:00PM                    1 a", "a", 0, 1, 1, 2, UtcSeconds(1950, 1, 1, 12, 0)},
+      {"12-31-49  12:00AM                    1 b", "b", 0, 1, 1, 2, UtcSeconds(2049, 12, 31, 0, 0)},
+      {"01-01-1999  01:02AM                  1 c", "c", 0, 1, 1, 2, UtcSeconds(1999, 1, 1, 1, 2)},
       // Sizes past 4 GiB keep every bit; past the 64-bit range they stay at the largest.
       {"-rw-r--r--   1 cnc  users 4347406336 Jan 29 03:26 BIG.BIN", "BIG.BIN", 0, 1, 4347406336, 2,
-       Utc(2026, 1, 29, 3, 26)},
-      {"04-27-00  12:47AM           4347406336 big.bin", "big.bin", 0, 1, 4347406336, 2, Utc(2000, 4, 27, 0, 47)},
+       UtcSeconds(2026, 1, 29, 3, 26)},
+      {"04-27-00  12:47AM           4347406336 big.bin", "big.bin", 0, 1, 4347406336, 2, UtcSeconds(2000, 4, 27, 0, 47)},
       {"-rw-r--r--   1 cnc  users 99999999999999999999999 Jan 29 03:26 X", "X", 0, 1, INT64_MAX, 2,
-       Utc(2026, 1, 29, 3, 26)},
-      {"SUB.DIR;1  1 8-SEP-1996 16:09 [CNC,USER] (RWE,RWE,,)", "SUB", 1, 0, 0, 2, Utc(1996, 9, 8, 16, 9)},
-      {"PART.ISO;3  4 8-Sep-1996 16:09 [CNC,USER] (RWE,RWE,,)", "PART.ISO", 0, 1, 0, 2, Utc(1996, 9, 8, 16, 9)},
+       UtcSeconds(2026, 1, 29, 3, 26)},
+      {"SUB.DIR;1  1 8-SEP-1996 16:09 [CNC,USER] (RWE,RWE,,)", "SUB", 1, 0, 0, 2, UtcSeconds(1996, 9, 8, 16, 9)},
+      {"PART.ISO;3  4 8-Sep-1996 16:09 [CNC,USER] (RWE,RWE,,)", "PART.ISO", 0, 1, 0, 2, UtcSeconds(1996, 9, 8, 16, 9)},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Parse(c.line), 1) << c.line;

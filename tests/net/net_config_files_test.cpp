@@ -15,29 +15,25 @@
 #include "net/config/NetConfigFiles.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tests/rig/Machine.h"
 
 namespace {
 
 class NetConfig : public ::testing::Test {
  protected:
   void SetUp() override {
-    krn::Start({.manualClock = true});
-    char tmpl[] = "/tmp/cnc-net-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    krn::SetRoot(root_);
+    machine_.Start("/tmp/cnc-net-XXXXXX");
     _mkdir("C:\\PAR");
   }
-  void TearDown() override {
-    krn::Shutdown();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { machine_.Stop(); }
   static void Write(const char* path, const std::string& text) {
     FILE* f = krn::fopen(path, "w");
     ASSERT_NE(f, nullptr);
     std::fputs(text.c_str(), f);
     std::fclose(f);
   }
-  std::string root_;
+  ManualClockRoot machine_;
+  std::string& root_ = machine_.root;
 };
 
 FtpServerConf SampleServer() {

@@ -16,6 +16,7 @@
 
 #include "core/StartUpReport.h"
 #include "net/production/PRODUCTION_Module.h"
+#include "tests/net/UtcSeconds.h"
 #include "tests/core/CncFixture.h"
 
 namespace {
@@ -69,24 +70,13 @@ constexpr const char* kHeader =
     "ID_EVENT;DESC_EVENT;DATE_EVENT;TIME_EVENT;TIME_ABS;ODP_CODE;ODP_ROW;PHASE;AREA;ITEM;QUANTITY_TOT;OPERATOR;"
     "TIME_SETUP;TIME_WORK;TIME_STOP;TIME_REJECT;QUANTITY_EXEC;VALUE\r\n";
 
-int64_t Epoch(int y, int mo, int d, int h, int mi, int s) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return timegm(&t);
-}
-
 TEST_F(ProductionRecords, EventSequenceWritesRowsStateAndArchive) {
   PRODUCTION_Module m;
   EXPECT_EQ(m.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 0);  // no state file yet
   Identify(m, "A12", 3, "Mario Rossi");
   m.GetBuffer196()->ID_PROD = 6;
   // 2009-03-05 10:00:00 UTC on the absolute scale.
-  const int32_t t0 = int32_t(Epoch(2009, 3, 5, 10, 0, 0) - Epoch(2001, 1, 2, 0, 0, 0));
+  const int32_t t0 = int32_t(UtcSeconds(2009, 3, 5, 10, 0, 0) - UtcSeconds(2001, 1, 2, 0, 0, 0));
 
   ASSERT_EQ(m.LogEvent(PROD_START, nullptr), 1);  // also logs the operator in
   Pass(60);
@@ -318,8 +308,8 @@ TEST_F(ProductionRecords, LongValueIsCutAndTheRowKeepsItsColumns) {
 
 TEST_F(ProductionRecords, AbsoluteTimeCountsTheCalendar) {
   // Every day 1970-2100 at 01:00:00: the scale is seconds since 2 January 2001, floored at 0.
-  const int64_t base = Epoch(2001, 1, 2, 0, 0, 0);
-  for (int64_t day = 0; day <= Epoch(2100, 12, 31, 0, 0, 0) / 86400; ++day) {
+  const int64_t base = UtcSeconds(2001, 1, 2, 0, 0, 0);
+  for (int64_t day = 0; day <= UtcSeconds(2100, 12, 31, 0, 0, 0) / 86400; ++day) {
     int64_t t = day * 86400 + 3600;
     int64_t want = t < base ? 0 : std::min<int64_t>(t - base, INT32_MAX);
     ASSERT_EQ(PRODUCTION_Module::AbsTimeOf(t), want) << day;
@@ -334,7 +324,7 @@ TEST_F(ProductionRecords, AbsoluteTimeCountsTheCalendar) {
     EXPECT_EQ(m.GetAbsTime(), c.abs) << c.y << "-" << c.mo << "-" << c.d;
   }
   // Across a leap day two days apart are two days apart.
-  EXPECT_EQ(PRODUCTION_Module::AbsTimeOf(Epoch(2005, 1, 1, 0, 0, 0)) - PRODUCTION_Module::AbsTimeOf(Epoch(2004, 12, 30, 0, 0, 0)),
+  EXPECT_EQ(PRODUCTION_Module::AbsTimeOf(UtcSeconds(2005, 1, 1, 0, 0, 0)) - PRODUCTION_Module::AbsTimeOf(UtcSeconds(2004, 12, 30, 0, 0, 0)),
             2 * 86400);
 }
 

@@ -29,8 +29,7 @@ class ProductionScreen : public MenuFixture {
     ASSERT_NE(module, nullptr);
     module->Init("C:\\PROD", "C:\\PROD\\ARCHIVE");
     SetGen(217, 1);
-    Press({Soft(6)});
-    screen = dynamic_cast<PDS*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<PDS>({Soft(6)});
     ASSERT_NE(screen, nullptr);
   }
   void Fill(const wchar_t* order, const wchar_t* row, const wchar_t* phase, const wchar_t* amount,
@@ -128,8 +127,7 @@ TEST_F(ProductionScreen, AKeyStopsWhenTheScreenIsClosedDuringItsBoxOrQuestion) {
     if (module->IsProdStarted()) {
       module->LogEvent(PROD_ABORT, nullptr);
     }
-    Press({Soft(6)});
-    screen = dynamic_cast<PDS*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<PDS>({Soft(6)});
     ASSERT_NE(screen, nullptr);
   }
 }

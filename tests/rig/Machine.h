@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CNC.h"
@@ -28,23 +30,36 @@
 #include "tests/core/CncProbe.h"
 
 // Started in a fixture's SetUp, stopped in its TearDown.
-class ManualClockMachine {
+// The kernel on the manual clock over a fresh machine root in the host's temporary folder (the
+// pattern's XXXXXX made unique), removed again at the stop.
+class ManualClockRoot {
+ public:
+  void Start(const char* pattern = "/tmp/cnc-test-XXXXXX") {
+    krn::Start({.manualClock = true});
+    std::string tmpl = pattern;
+    root = mkdtemp(tmpl.data());
+    krn::SetRoot(root);
+  }
+  void Stop() {
+    krn::Shutdown();
+    std::filesystem::remove_all(root);
+  }
+  std::string root;
+};
+
+class ManualClockMachine : public ManualClockRoot {
  public:
   void Start() {
-    krn::Start({.manualClock = true});
-    char tmpl[] = "/tmp/cnc-test-XXXXXX";
-    root = mkdtemp(tmpl);
-    krn::SetRoot(root);
+    ManualClockRoot::Start();
     // The modules reach the CNC object through g_CNC: rebuild it in place for each test.
     g_CNC.~CNC();
     new (&g_CNC) CNC();
   }
   void Stop() {
     g_CNC.Stop();
-    krn::Shutdown();
+    ManualClockRoot::Stop();
     // The stop asked for by this machine's Stop is not the next test's (which may build no CNC).
     krn::ResetStopRequest();
-    std::filesystem::remove_all(root);
   }
 
   // Host path of a machine path, for checks on the bytes stored.
@@ -96,8 +111,6 @@ class ManualClockMachine {
   }
   // In text mode; "" when it does not exist.
   static std::string ReadText(const char* path) { return ReadMachineFile(path, true).value_or(""); }
-
-  std::string root;
 };
 
 // A compiled statement as the tests compare it.
@@ -130,7 +143,15 @@ struct IsoTools {
   }
 
   static void SetGen(int n, double v) { g_CNC.SetParam(PAR_GENERAL, 0, n, v); }
+  // General parameters, a number and its value a row.
+  static void SetGens(std::initializer_list<std::pair<int, double>> values) {
+    for (const auto& [n, v] : values) SetGen(n, v);
+  }
   static void SetAxis(int a, int n, double v) { g_CNC.SetParam(PAR_AXIS, a, n, v); }
+  // Parameters of axis a, a number and its value a row.
+  static void SetAxisValues(int a, std::initializer_list<std::pair<int, double>> values) {
+    for (const auto& [n, v] : values) SetAxis(a, n, v);
+  }
 
   // A channel initialised without its thread.
   static IsoChannel& Open(int kind, int isoNumber = -1) {

@@ -42,11 +42,8 @@ class PlayedAxes {
   void Start() {
     g_CNC.SetDefaultParams(PAR_AXIS);
     for (int a = 0; a < 8; ++a) {
-      IsoTools::SetAxis(a, axp::INTERPOLATOR, 1.0);
-      IsoTools::SetAxis(a, axp::UNITS_PER_REV, 1.0);
-      IsoTools::SetAxis(a, axp::ENCODER_PPR, 1000.0);
-      IsoTools::SetAxis(a, axp::MOTOR_PPR, 1000.0);
-      IsoTools::SetAxis(a, axp::ISO_MAX_SPEED, 8000.0);
+      IsoTools::SetAxisValues(a, {{axp::INTERPOLATOR, 1.0}, {axp::UNITS_PER_REV, 1.0}, {axp::ENCODER_PPR, 1000.0},
+                                  {axp::MOTOR_PPR, 1000.0}, {axp::ISO_MAX_SPEED, 8000.0}});
       g_CNC.Plc().SetAnalogDrive(a, 0);
       g_CNC.Plc().SetAxisDirection(a, 1);
     }

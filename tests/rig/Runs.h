@@ -32,6 +32,17 @@ struct RunTools {
     EXPECT_GE(ch.ReadBlock(SLOT_IMMEDIATE, 0, 0, ch.GetBlockWords()), 0) << line;
   }
 
+  // One line readied and its first word group through the channel's block executor (immediate
+  // 1: as the immediate line), run by `runner` (the fixture's way of moving the machine
+  // meanwhile); the block's result.
+  static int ExecuteLine(IsoChannel& ch, const std::string& line, int immediate,
+                         const std::function<void(const std::function<void()>&)>& runner) {
+    ReadyLine(ch, line);
+    int r = -1;
+    runner([&] { r = ch.ExecuteBlock(immediate); });
+    return r;
+  }
+
   // A modal line of the set-up (no move, no wait) run on the test thread; the channel's
   // position in its program stays where it was.
   static void SetUpLine(IsoChannel& ch, const std::string& line) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -97,9 +98,27 @@ struct ScreenTools {
     clock.join();
   }
 
+  // Waits on host time, yielding, for what another thread does: false when the condition did
+  // not hold within the seconds. The manual clock does not move meanwhile.
+  static bool WaitOnHost(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return condition();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
   static PegPresentationManager* Pm() { return PegThing::Presentation(); }
   static MainWindow* Root() { return g_MainFrame.GetMainWindow(); }
   static int Run() { return gui::RunPending(); }
+  // A screen in the root window as its opener shows it: the frame's current screen, and its first
+  // messages run.
+  static void ShowAsCurrent(PegThing* screen) {
+    Root()->Add(screen);
+    g_MainFrame.SetCurrentScreen(screen);
+    Run();
+  }
   // A key message for the input focus, as the keyboard sends it, and everything it leads to.
   static void Key(int code, int32_t modifiers = 0) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(code), modifiers));

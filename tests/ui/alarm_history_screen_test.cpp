@@ -19,9 +19,7 @@ class HistoryScreen : public ScreenFixture {
   AlarmHistoryScreen* Open(const std::wstring& lines) {
     WriteBytes(kAlarmHistoryPath, kBom + Utf16(lines));
     auto* screen = new AlarmHistoryScreen(0, 35, Root(), ControllerScreenMachine());
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);  // as its opener does
-    Run();
+    ShowAsCurrent(screen);  // as its opener does
     return screen;
   }
   static std::wstring RowText(AlarmHistoryScreen* s, int i) {

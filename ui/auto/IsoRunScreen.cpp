@@ -11,6 +11,7 @@
 #include "iso/IsoModule.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/ScreenThread.h"
 
 std::atomic<int32_t> IsoRunScreen::s_InstanceCount{0};
 HANDLE IsoRunScreen::s_RefreshThread = 0;
@@ -304,13 +305,7 @@ void IsoRunScreen::StopRefresh() {
 }
 
 // Waits for the last refresh thread and forgets it.
-void IsoRunScreen::ReleaseRefreshThread() {
-  if (!s_RefreshThread) return;
-  WaitForSingleObject(s_RefreshThread, INFINITE);
-  m_Machine.UnregisterThread(s_RefreshThread);
-  CloseHandle(s_RefreshThread);
-  s_RefreshThread = 0;
-}
+void IsoRunScreen::ReleaseRefreshThread() { EndScreenThread(m_Machine, s_RefreshThread); }
 
 // The listing is drawn by the refresh thread: a draw of the screen (a repaint of the panels
 // asks for one) clears it and has the next turn list it again, or it stayed black while the

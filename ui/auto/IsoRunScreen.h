@@ -90,6 +90,7 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
 
   // ---- Commands and program start (IsoRunScreen_Commands.cpp) ---------------------------------
   void OnShow();
+  void OnKey(int32_t key);
   void StartCompile();
   void NextRapidMode();
   void StartToolInspection();

@@ -24,8 +24,6 @@ constexpr uint16_t kTimerRefresh = 19;
 }  // namespace
 
 SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
-  const int32_t options = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS));
-  const bool softPots = (options & 4) != 0;
   switch (mesg.wType) {
     case gui::MSG_SHOW:
       OnShow();
@@ -61,11 +59,19 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
       return 0;
     }
     case gui::MSG_KEY:
-      break;
+      OnKey(mesg.iData);
+      return 0;
     default:
       return PegWindow::Message(mesg);
   }
-  switch (mesg.iData) {
+}
+
+// The soft keys; with the soft potentiometers on (generic input mask bit 2) page up and down
+// turn the first, right and left the second.
+void IsoRunScreen::OnKey(int32_t key) {
+  const int32_t options = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS));
+  const bool softPots = (options & 4) != 0;
+  switch (key) {
     case 650: m_Machine.PostCycleStart(1); break;
     case 651: m_Machine.PostCycleStop(1); break;
     case 652: m_Machine.PostCycleHold(1); break;
@@ -75,16 +81,14 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
     case 656: OpenSimulation(); break;
     case 657: EndCycle(); break;
     case 659:
-      if (m_FromManual == 0) {
-        m_Suspended = 1;
-        g_MainFrame.SetMainMenuSoftKeys();
-      }
-      break;
     case 660:
-      if (m_FromManual == 0) {
-        m_Suspended = 1;
+      // The main menu, or the next screen: the run goes on behind them (not from the manual screen).
+      if (m_FromManual != 0) break;
+      m_Suspended = 1;
+      if (key == 659)
+        g_MainFrame.SetMainMenuSoftKeys();
+      else
         g_MainFrame.SwitchToNextScreen(this);
-      }
       break;
     case gui::KEY_PAGE_UP: if (softPots) m_Machine.IncreaseSoftPot1(); break;
     case gui::KEY_PAGE_DOWN: if (softPots) m_Machine.DecreaseSoftPot1(); break;
@@ -92,7 +96,6 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
     case gui::KEY_LEFT: if (softPots) m_Machine.DecreaseSoftPot2(); break;
     default: break;
   }
-  return 0;
 }
 
 // Registers the title and soft keys, repaints, and asks for the compile start.

@@ -19,6 +19,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/program/ScreenThread.h"
 #include "ui/program/SimulationOpener.h"
 
 namespace {
@@ -138,9 +139,7 @@ void IsoRunScreen::SetCompileProgress(int32_t percent) {
 // One "ISO GUI" thread at a time: a new start first waits for the last one.
 void IsoRunScreen::StartRefreshThread() {
   ReleaseRefreshThread();
-  s_RefreshThread = _beginthreadex(nullptr, kStackSize, &IsoRunScreen::RefreshThreadEntry, this,
-                                   0, nullptr);
-  if (s_RefreshThread) m_Machine.RegisterThread(s_RefreshThread, "ISO GUI");
+  StartScreenThread(m_Machine, s_RefreshThread, &IsoRunScreen::RefreshThreadEntry, this, kStackSize, "ISO GUI");
 }
 
 unsigned IsoRunScreen::RefreshThreadEntry(void* screen) {

@@ -35,6 +35,8 @@ constexpr NumberField Part(int32_t caption, double min, double max) {
 }
 constexpr NumberField kDateFields[3] = {Part(3105, 1, 31), Part(3106, 1, 12), Part(3107, 2007, 2100)};
 constexpr NumberField kTimeFields[3] = {Part(3158, 0, 23), Part(3120, 0, 59), Part(3121, 0, 59)};
+constexpr DateTimeDialog::Part kDateParts[3] = {&SYSTEMTIME::wDay, &SYSTEMTIME::wMonth, &SYSTEMTIME::wYear};
+constexpr DateTimeDialog::Part kTimeParts[3] = {&SYSTEMTIME::wHour, &SYSTEMTIME::wMinute, &SYSTEMTIME::wSecond};
 const NumberFieldTable kDateTable("DateTimeDialog date", kDateFields);
 const NumberFieldTable kTimeTable("DateTimeDialog time", kTimeFields);
 
@@ -94,23 +96,28 @@ void DateTimeDialog::SetMode(int32_t mode) {
   }
 }
 
-void DateTimeDialog::ShowFields(int32_t top, int32_t middle, int32_t bottom) {
+void DateTimeDialog::ShowFields(const Part (&parts)[3]) {
+  GetLocalTime(&m_Record);
   EditField* fields[3] = {m_TopField, m_MiddleField, m_BottomField};
-  const int32_t values[3] = {top, middle, bottom};
   for (int i = 0; i < 3; ++i) {
-    fields[i]->DataSet(std::to_wstring(values[i]).c_str());
+    fields[i]->DataSet(std::to_wstring(m_Record.*parts[i]).c_str());
     if (fields[i]->IsVisible()) fields[i]->Draw();
   }
 }
 
-void DateTimeDialog::ReadDate() {
-  GetLocalTime(&m_Record);
-  ShowFields(m_Record.wDay, m_Record.wMonth, m_Record.wYear);
-}
+void DateTimeDialog::ReadDate() { ShowFields(kDateParts); }
 
-void DateTimeDialog::ReadTime() {
-  GetLocalTime(&m_Record);
-  ShowFields(m_Record.wHour, m_Record.wMinute, m_Record.wSecond);
+void DateTimeDialog::ReadTime() { ShowFields(kTimeParts); }
+
+// Now, with the record's three parts of the mode (top to bottom) and over them each field's number;
+// an empty field keeps its part (`emptyIs` below 0) or gives `emptyIs`.
+SYSTEMTIME DateTimeDialog::Wanted(const Part (&parts)[3], const NumberField (&rules)[3], int emptyIs) const {
+  SYSTEMTIME wanted;
+  GetLocalTime(&wanted);
+  const EditField* fields[3] = {m_TopField, m_MiddleField, m_BottomField};
+  for (const Part part : parts) wanted.*part = m_Record.*part;
+  for (int i = 0; i < 3; ++i) Take(wanted.*parts[i], rules[i], fields[i], emptyIs);
+  return wanted;
 }
 
 // The first field that holds no number in its range: refused (named, given the focus). A number
@@ -130,28 +137,14 @@ bool DateTimeDialog::FieldsInRange() {
 
 // The date the operator saw, with the fields that lie in range, and the time of day as it is now.
 bool DateTimeDialog::ApplyDate() {
-  SYSTEMTIME wanted;
-  GetLocalTime(&wanted);
-  wanted.wYear = m_Record.wYear;
-  wanted.wMonth = m_Record.wMonth;
-  wanted.wDay = m_Record.wDay;
-  Take(wanted.wDay, kDateFields[0], m_TopField, -1);
-  Take(wanted.wMonth, kDateFields[1], m_MiddleField, -1);
-  Take(wanted.wYear, kDateFields[2], m_BottomField, -1);
+  const SYSTEMTIME wanted = Wanted(kDateParts, kDateFields, -1);
   if (wanted.wDay > DaysInMonth(wanted.wMonth, wanted.wYear)) return false;
   return SetClock(wanted);
 }
 
 // The time the operator typed, on today's date as it is now.
 bool DateTimeDialog::ApplyTime() {
-  SYSTEMTIME wanted;
-  GetLocalTime(&wanted);
-  wanted.wHour = m_Record.wHour;
-  wanted.wMinute = m_Record.wMinute;
-  wanted.wSecond = m_Record.wSecond;
-  Take(wanted.wHour, kTimeFields[0], m_TopField, 0);
-  Take(wanted.wMinute, kTimeFields[1], m_MiddleField, 0);
-  Take(wanted.wSecond, kTimeFields[2], m_BottomField, 0);
+  SYSTEMTIME wanted = Wanted(kTimeParts, kTimeFields, 0);
   wanted.wMilliseconds = 0;
   return SetClock(wanted);
 }
@@ -162,41 +155,17 @@ bool DateTimeDialog::SetClock(const SYSTEMTIME& wanted) {
   return true;
 }
 
-void DateTimeDialog::Highlight(EditField* field, UCHAR color) {
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
+// A clock that would not take the value: the box, then the dialog closes cancelled.
+bool DateTimeDialog::Confirm() {
+  if ((m_Mode == 0 || m_Mode == 1) && !FieldsInRange()) return false;
+  if (m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true) return true;
+  PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
+  g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
+  if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+  return false;
 }
 
 SIGNED DateTimeDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case SignalType(kBottomId, SIGNAL_FOCUS): Highlight(m_BottomField, PegColorDarkCyan); return 0;
-    case SignalType(kBottomId, SIGNAL_FOCUS_LOST): Highlight(m_BottomField, PegColorWhite); return 0;
-    case SignalType(kMiddleId, SIGNAL_FOCUS): Highlight(m_MiddleField, PegColorDarkCyan); return 0;
-    case SignalType(kMiddleId, SIGNAL_FOCUS_LOST): Highlight(m_MiddleField, PegColorWhite); return 0;
-    case SignalType(kTopId, SIGNAL_FOCUS): Highlight(m_TopField, PegColorDarkCyan); return 0;
-    case SignalType(kTopId, SIGNAL_FOCUS_LOST): Highlight(m_TopField, PegColorWhite); return 0;
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if ((m_Mode == 0 || m_Mode == 1) && !FieldsInRange()) return 0;
-        bool set = m_Mode == 0 ? ApplyDate() : m_Mode == 1 ? ApplyTime() : true;
-        if (set) {
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        } else {
-          PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
-          g_MainFrame.ShowMessageBoxNoReturn(1123, 374, PegTextThing::LookupString(651));
-          if (self.Get()) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-        }
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the next one
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  if (HighlightFocus(mesg, {{kBottomId, m_BottomField}, {kMiddleId, m_MiddleField}, {kTopId, m_TopField}})) return 0;
+  return EntryDialogMessage(*this, mesg, [this] { return Confirm(); });
 }

@@ -14,6 +14,7 @@
 #include "platform/kernel/kernel.h"
 
 class EditField;
+struct NumberField;
 
 class DateTimeDialog : public PegDecoratedWindow {
  public:
@@ -33,12 +34,16 @@ class DateTimeDialog : public PegDecoratedWindow {
   bool FieldsInRange();
 
   const SYSTEMTIME& GetRecord() const { return m_Record; }
+  // One part of the clock record.
+  using Part = WORD SYSTEMTIME::*;
 
  private:
   friend class DialogProbe;  // the tests' view of the widgets
-  void ShowFields(int32_t top, int32_t middle, int32_t bottom);
+  // The kernel's local time read into the record, the mode's three parts shown top to bottom.
+  void ShowFields(const Part (&parts)[3]);
+  SYSTEMTIME Wanted(const Part (&parts)[3], const NumberField (&rules)[3], int emptyIs) const;
   void SetTexts(int titleId, int topId, int middleId, int bottomId);
-  void Highlight(EditField* field, UCHAR color);
+  bool Confirm();
   bool SetClock(const SYSTEMTIME& wanted);
 
   PegPrompt* m_BottomLabel;

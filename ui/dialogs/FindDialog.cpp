@@ -60,39 +60,16 @@ FindDialog::FindDialog(int x, int y, PegThing* owner, char* searchText, int32_t*
 
 FindDialog::~FindDialog() = default;
 
-void FindDialog::Highlight(EditField* field, UCHAR color) {
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
-}
-
 SIGNED FindDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case SignalType(kLineId, SIGNAL_FOCUS): Highlight(m_LineField, PegColorDarkCyan); return 0;
-    case SignalType(kLineId, SIGNAL_FOCUS_LOST): Highlight(m_LineField, PegColorWhite); return 0;
-    case SignalType(kStringId, SIGNAL_FOCUS): Highlight(m_StringField, PegColorDarkCyan); return 0;
-    case SignalType(kStringId, SIGNAL_FOCUS_LOST): Highlight(m_StringField, PegColorWhite); return 0;
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (!m_Owner || m_OwnerAlive.Get()) {
-          // A refused line keeps the dialog open on its field.
-          if (!LineAccepted()) return 0;
-          ReadSearchText();
-          ReadLineNumber();
-        }
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  if (HighlightFocus(mesg, {{kLineId, m_LineField}, {kStringId, m_StringField}})) return 0;
+  return EntryDialogMessage(*this, mesg, [this] {
+    if (m_Owner && !m_OwnerAlive.Get()) return true;
+    // A refused line keeps the dialog open on its field.
+    if (!LineAccepted()) return false;
+    ReadSearchText();
+    ReadLineNumber();
+    return true;
+  });
 }
 
 void FindDialog::ReadSearchText() {
@@ -102,9 +79,7 @@ void FindDialog::ReadSearchText() {
     m_SearchText[0] = '\0';
     return;
   }
-  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  MachineCase(text);
   if (text == " ") return;
   text.resize(std::min(text.size(), m_BufferSize - 1));
   std::memcpy(m_SearchText, text.c_str(), text.size() + 1);

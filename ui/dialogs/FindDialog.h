@@ -30,7 +30,6 @@ class FindDialog : public PegDecoratedWindow {
 
  private:
   friend class DialogProbe;  // the tests' view of the widgets
-  void Highlight(EditField* field, UCHAR color);
 
   PegPrompt* m_StringLabel;
   EditField* m_StringField;

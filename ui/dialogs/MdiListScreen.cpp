@@ -11,6 +11,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
+#include "ui/dialogs/ModalDialog.h"
 
 using namespace gui;
 
@@ -117,12 +118,11 @@ void MdiListScreen::AskClear() {
   if (g_MainFrame.GetMdiHistory().GetCount() == 0) return;
   auto* confirm = new ConfirmDialog(100, 175, 1123, 344, nullptr, this);
   Presentation()->Add(confirm);
-  PegPresentationManager::Watch self(this);  // the list may be closed while the question runs
-  SIGNED answer = confirm->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> answer = RunOverInPlace(this, confirm);  // the list may be closed meanwhile
+  if (!answer) return;
   Presentation()->MoveFocusTree(this);
   SetSoftKeys();
-  if (answer == ID_OK) ClearHistory();
+  if (*answer == ID_OK) ClearHistory();
 }
 
 void MdiListScreen::ClearHistory() {

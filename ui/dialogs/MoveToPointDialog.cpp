@@ -88,16 +88,4 @@ void MoveToPointDialog::ShowValues() {
   if (IsVisible()) Draw();
 }
 
-SIGNED MoveToPointDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_ESC) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      else if (mesg.iData == KEY_F9) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
-}
+SIGNED MoveToPointDialog::Message(const PegMessage& mesg) { return ViewDialogMessage(*this, mesg); }

@@ -76,11 +76,6 @@ void PresetDialog::Build(int x, int y, const wchar_t* upperLabel, const wchar_t*
   Add(m_UpperLabel, false);
 }
 
-void PresetDialog::Highlight(EditField* field, UCHAR color) {
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
-}
-
 // The field's number (an emptied field 0); false, with the refusal shown and the focus on the
 // field to correct, for anything else ("4abc", "1,5"), which is never taken for its leading digits.
 bool PresetDialog::ReadField(EditField* field, const NumberField& rule, double* value) {
@@ -106,25 +101,6 @@ bool PresetDialog::StoreValues() {
 }
 
 SIGNED PresetDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case SignalType(kIdLower, SIGNAL_FOCUS): Highlight(m_LowerField, PegColorDarkCyan); return 0;
-    case SignalType(kIdLower, SIGNAL_FOCUS_LOST): Highlight(m_LowerField, PegColorWhite); return 0;
-    case SignalType(kIdUpper, SIGNAL_FOCUS): Highlight(m_UpperField, PegColorDarkCyan); return 0;
-    case SignalType(kIdUpper, SIGNAL_FOCUS_LOST): Highlight(m_UpperField, PegColorWhite); return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (StoreValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
-      }
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  if (HighlightFocus(mesg, {{kIdLower, m_LowerField}, {kIdUpper, m_UpperField}})) return 0;
+  return EntryDialogMessage(*this, mesg, [this] { return StoreValues(); });
 }

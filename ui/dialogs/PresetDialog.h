@@ -29,7 +29,6 @@ class PresetDialog : public PegDecoratedWindow {
   void Build(int x, int y, const wchar_t* upperLabel, const wchar_t* lowerLabel, const char* format);
   bool StoreValues();
   bool ReadField(EditField* field, const NumberField& rule, double* value);
-  static void Highlight(EditField* field, UCHAR color);
 
   EditField* m_UpperField = nullptr;
   EditField* m_LowerField = nullptr;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr UCHAR kBoxFill = 195;
-constexpr int kConfirmKey = 658;
 constexpr int kPageUp = 604;
 constexpr int kPageDown = 605;
 
@@ -34,31 +33,10 @@ void TextBoxDialog::SetText(std::wstring text) {
 }
 
 SIGNED TextBoxDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case gui::MSG_KEY:
-      switch (mesg.iData) {
-        case gui::KEY_ESC:
-          MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, 1003));
-          break;
-        case kConfirmKey:
-          MessageQueue()->Push(PegMessage(gui::MSG_OK, this, 1002));
-          break;
-        case kPageUp:
-          m_Box->LineUp();
-          Invalidate();
-          break;
-        case kPageDown:
-          m_Box->LineDown();
-          Invalidate();
-          break;
-        default:
-          break;
-      }
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  return ViewDialogMessage(*this, mesg, [this](int32_t key) {
+    if (key != kPageUp && key != kPageDown) return;
+    if (key == kPageUp) m_Box->LineUp();
+    else m_Box->LineDown();
+    Invalidate();
+  });
 }

@@ -14,7 +14,7 @@ using namespace gui;
 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, int titleId, int32_t maxLength)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+    : ModalEntryWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
       m_MaxLength(maxLength) {
   Build(x, y);
@@ -23,7 +23,7 @@ TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, 
 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, const PEGCHAR* title, int32_t maxLength)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+    : ModalEntryWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_Related(related), m_Owner(owner), m_OwnerAlive(owner), m_Buffer(buffer), m_BufferSize(bufferSize),
       m_MaxLength(maxLength) {
   Build(x, y);
@@ -41,27 +41,6 @@ void TextEntryDialog::Build(int x, int y) {
   }
 }
 
-SIGNED TextEntryDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        StoreText();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in the field moves the focus
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
-}
-
 // Cut to the caller's length and, whatever that length says, to the caller's buffer.
 void TextEntryDialog::StoreText() {
   const PEGCHAR* text = m_Field->DataGet();
@@ -70,11 +49,9 @@ void TextEntryDialog::StoreText() {
   size_t limit = m_MaxLength == -1 ? 301 : m_MaxLength > 0 ? size_t(m_MaxLength) : 1;
   limit = std::min(limit, m_BufferSize);
   if (copy.size() >= limit) copy.resize(limit - 1);
-  char work[304] = {};
-  for (size_t i = 0; i < copy.size() && i < 303; ++i) work[i] = char(copy[i] & 0xFF);
-  if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
-    for (char* c = work; *c; ++c)
-      if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
-  if (work[0] == '\0' || std::strcmp(work, " ") == 0) return;
-  std::memcpy(m_Buffer, work, std::strlen(work) + 1);
+  std::string work;  // 8 bits a character, up to the first that narrows to 0
+  for (size_t i = 0; i < copy.size() && i < 303 && (copy[i] & 0xFF); ++i) work += char(copy[i] & 0xFF);
+  MachineCase(work);
+  if (work.empty() || work == " ") return;
+  std::memcpy(m_Buffer, work.c_str(), work.size() + 1);
 }

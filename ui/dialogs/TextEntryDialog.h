@@ -10,10 +10,11 @@
 
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
+#include "ui/widgets/ModalEntryWindow.h"
 
 class EditField;
 
-class TextEntryDialog : public PegDecoratedWindow {
+class TextEntryDialog : public ModalEntryWindow {
  public:
   // The buffer's size goes with it: the dialog never writes beyond it. maxLength is the size the
   // caller allows (terminator included), -1 for 301.
@@ -31,7 +32,7 @@ class TextEntryDialog : public PegDecoratedWindow {
                   int32_t maxLength)
       : TextEntryDialog(x, y, buffer, N, related, owner, title, maxLength) {}
 
-  SIGNED Message(const PegMessage& mesg) override;
+  void Apply() override { StoreText(); }
   void StoreText();
 
  private:

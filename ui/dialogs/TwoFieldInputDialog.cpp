@@ -43,42 +43,20 @@ TwoFieldInputDialog::TwoFieldInputDialog(int x, int y, PegThing*, int32_t* tResu
     Add(child, false);
 }
 
-void TwoFieldInputDialog::Highlight(EditField* field, UCHAR color) {
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
-}
-
 SIGNED TwoFieldInputDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case SignalType(kIdN, SIGNAL_FOCUS): Highlight(m_FieldN, PegColorDarkCyan); return 0;
-    case SignalType(kIdN, SIGNAL_FOCUS_LOST): Highlight(m_FieldN, PegColorWhite); return 0;
-    case SignalType(kIdT, SIGNAL_FOCUS): Highlight(m_FieldT, PegColorDarkCyan); return 0;
-    case SignalType(kIdT, SIGNAL_FOCUS_LOST): Highlight(m_FieldT, PegColorWhite); return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        // A refused field keeps the dialog open on it; nothing is written.
-        for (auto [field, rule] : {std::pair{m_FieldT, &kT}, std::pair{m_FieldN, &kN}})
-          if (CheckNumber(*rule, TextOf(field)).verdict == NumberCheck::Verdict::Refused) {
-            ShowRefusal(*rule, nullptr);
-            Presentation()->SetFocus(field);
-            return 0;
-          }
-        ReadFieldT();
-        ReadFieldN();
-        MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in a field moves to the other one
+  if (HighlightFocus(mesg, {{kIdN, m_FieldN}, {kIdT, m_FieldT}})) return 0;
+  return EntryDialogMessage(*this, mesg, [this] {
+    // A refused field keeps the dialog open on it; nothing is written.
+    for (auto [field, rule] : {std::pair{m_FieldT, &kT}, std::pair{m_FieldN, &kN}})
+      if (CheckNumber(*rule, TextOf(field)).verdict == NumberCheck::Verdict::Refused) {
+        ShowRefusal(*rule, nullptr);
+        Presentation()->SetFocus(field);
+        return false;
       }
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+    ReadFieldT();
+    ReadFieldN();
+    return true;
+  });
 }
 
 void TwoFieldInputDialog::ReadField(EditField* field, const NumberField& rule, int32_t* result) {

@@ -22,7 +22,6 @@ class TwoFieldInputDialog : public PegDecoratedWindow {
  private:
   friend class DialogProbe;  // the tests' view of the widgets
   static void ReadField(EditField* field, const NumberField& rule, int32_t* result);
-  void Highlight(EditField* field, UCHAR color);
 
   EditField* m_FieldT;
   EditField* m_FieldN;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/gui/gui.h"
+#include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 
 template <class Kind>
@@ -68,19 +69,7 @@ class LeastDialog : public PegDecoratedWindow {
     ++s_Runs;
   }
   static int32_t GetRunCount() { return s_Runs.load(); }
-  SIGNED Message(const PegMessage& mesg) override {
-    switch (mesg.wType) {
-      case gui::MSG_SHOW:
-        for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-        return PegDecoratedWindow::Message(mesg);
-      case gui::MSG_KEY:
-        if (mesg.iData == gui::KEY_ESC) MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
-        if (mesg.iData == 658) MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
-        return 0;
-      default:
-        return PegDecoratedWindow::Message(mesg);
-    }
-  }
+  SIGNED Message(const PegMessage& mesg) override { return ViewDialogMessage(*this, mesg); }
 
  private:
   static inline std::atomic<int32_t> s_Runs{0};

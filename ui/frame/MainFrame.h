@@ -370,6 +370,10 @@ class MainFrame : public OperatorDisplay {
     int32_t keys[8] = {};
   };
   void Reactivate(PegThing* screen);
+  bool EndBusyWindow();
+  void MarkLineShown(bool alarm);
+  void PostAlarm(uint16_t type, int16_t word, PendingLine line, const std::wstring* first);
+  void PostWarning(uint16_t type, PendingLine line, const char* text, const wchar_t* wide);
   void PostToMainWindow(uint16_t type, int16_t word, PendingLine line);
   int32_t RunMessageBox(MessageBox* box, PegThing* returnTo);
   std::wstring BuildWarning(const char* text, int32_t code) const;

@@ -9,6 +9,7 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ constexpr int kBoxX = 100;
 constexpr int kBoxY = 175;
 constexpr size_t kTextLimit = 300;
 constexpr int32_t kTextFilesWritten = 478;  // "Writing file done"
-
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* c = text; c && *c; ++c) out += wchar_t(static_cast<unsigned char>(*c));
-  return out;
-}
 
 // An 8-bit text of a caller, cut at 300 characters.
 std::string Cut(const char* text) {
@@ -52,6 +47,23 @@ std::string Utf8(const std::wstring& text) {
     }
   }
   return out;
+}
+
+// The line of a numbered message (its text cut at 300 characters) or of a wide text.
+MainFrame::PendingLine LineOf(int32_t number, const char* text) {
+  MainFrame::PendingLine line;
+  line.code = number;
+  line.hasText = text != nullptr;
+  if (text) line.text = Cut(text);
+  return line;
+}
+
+MainFrame::PendingLine LineOf(const wchar_t* text) {
+  MainFrame::PendingLine line;
+  line.code = -1;
+  line.hasWide = text != nullptr;
+  if (text) line.wide = text;
+  return line;
 }
 
 // The busy window takes the keys while it is up; one pressed then is answered in the window
@@ -97,7 +109,7 @@ int32_t MainFrame::ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::in
   std::wstring where;
   for (const char* path : paths) {
     if (!where.empty()) where += L", ";
-    for (const char* c = path; c && *c; ++c) where += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    where += WideText(path);
   }
   return ShowMessageBox(titleId, kTextFilesWritten, returnTo, where.c_str());
 }
@@ -141,22 +153,22 @@ void MainFrame::UpdateBusyWindow(int32_t value) {
   PegThing::Presentation()->MoveFocusTree(m_BusyWindow);
 }
 
-void MainFrame::CloseBusyWindow(PegThing* screen) {
-  if (!m_Busy) return;
+// The busy window asked to close; false when none is up.
+bool MainFrame::EndBusyWindow() {
+  if (!m_Busy) return false;
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, m_BusyWindow, 1003));
   m_Busy = false;
   m_BusyWindow = nullptr;
   m_BusyBar = nullptr;
-  SetCurrentScreen(screen);
+  return true;
+}
+
+void MainFrame::CloseBusyWindow(PegThing* screen) {
+  if (EndBusyWindow()) SetCurrentScreen(screen);
 }
 
 void MainFrame::CloseBusyWindowFocus(PegThing* object) {
-  if (!m_Busy) return;
-  PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, m_BusyWindow, 1003));
-  m_Busy = false;
-  m_BusyWindow = nullptr;
-  m_BusyBar = nullptr;
-  FocusObject(object);
+  if (EndBusyWindow()) FocusObject(object);
 }
 
 // ---- Confirmation -----------------------------------------------------------------------------
@@ -182,9 +194,9 @@ int32_t MainFrame::WarningTextId(int32_t code) const {
 }
 
 std::wstring MainFrame::BuildWarning(const char* text, int32_t code) const {
-  if (code == -1) return Widen(text ? Cut(text).c_str() : "");
+  if (code == -1) return WideText(text ? Cut(text).c_str() : "");
   if (!text) return WarningText(code);
-  return Widen(Cut(text).c_str()) + L": " + WarningText(code);
+  return WideText(Cut(text).c_str()) + L": " + WarningText(code);
 }
 
 void MainFrame::PostToMainWindow(uint16_t type, int16_t word, PendingLine line) {
@@ -205,35 +217,45 @@ bool MainFrame::TakePendingLine(PendingLine* out) {
   return true;
 }
 
-void MainFrame::ShowAlarm(int32_t number, const char* text) {
-  PendingLine line;
-  line.code = number;
-  line.hasText = text != nullptr;
-  if (text) line.text = Cut(text);
-  MainWindow* window = m_MainWindow;
-  if (!m_AlarmShown && window && m_GuiStarted) {
-    m_MessageShown = 1;
+void MainFrame::MarkLineShown(bool alarm) {
+  m_MessageShown = 1;
+  if (alarm) {
     m_AlarmShown = 1;
     m_WarningShown = 0;
+  } else {
+    m_WarningShown = 1;
+    m_AlarmShown = 0;
+  }
+}
+
+// The alarm line shown while none is: the history's texts begun again (with `first` when there
+// is one) and the line posted. Otherwise the alarm behind the one on show is not shown, but the
+// history keeps `first` (once per text).
+void MainFrame::PostAlarm(uint16_t type, int16_t word, PendingLine line, const std::wstring* first) {
+  MainWindow* window = m_MainWindow;
+  if (!m_AlarmShown && window && m_GuiStarted) {
+    MarkLineShown(true);
     {
       std::lock_guard<std::mutex> lock(m_MessageLock);
       m_AlarmsWritten.clear();
-      m_AlarmsWritten.push_back(MainWindow::AlarmLineText(number, text, nullptr));
+      if (first) m_AlarmsWritten.push_back(*first);
     }
-    PostToMainWindow(ui::MSG_ALARM, static_cast<int16_t>(number), std::move(line));
+    PostToMainWindow(type, word, std::move(line));
     return;
   }
-  // An alarm behind the one on show is not shown, but the history keeps it (once per text).
-  if (!m_AlarmShown || !window || !m_GuiStarted) return;
-  std::wstring shown = MainWindow::AlarmLineText(number, text, nullptr);
-  if (shown.empty()) return;
+  if (!m_AlarmShown || !window || !m_GuiStarted || !first || first->empty()) return;
   {
     std::lock_guard<std::mutex> lock(m_MessageLock);
-    if (std::find(m_AlarmsWritten.begin(), m_AlarmsWritten.end(), shown) != m_AlarmsWritten.end())
+    if (std::find(m_AlarmsWritten.begin(), m_AlarmsWritten.end(), *first) != m_AlarmsWritten.end())
       return;
-    m_AlarmsWritten.push_back(shown);
+    m_AlarmsWritten.push_back(*first);
   }
-  window->WriteAlarmHistory(shown.c_str(), 0);
+  window->WriteAlarmHistory(first->c_str(), 0);
+}
+
+void MainFrame::ShowAlarm(int32_t number, const char* text) {
+  const std::wstring shown = MainWindow::AlarmLineText(number, text, nullptr);
+  PostAlarm(ui::MSG_ALARM, static_cast<int16_t>(number), LineOf(number, text), &shown);
 }
 
 std::string MainFrame::AlarmLine(int32_t number, const char* text) {
@@ -241,66 +263,28 @@ std::string MainFrame::AlarmLine(int32_t number, const char* text) {
 }
 
 void MainFrame::ShowAlarmText(const wchar_t* text) {
-  MainWindow* window = m_MainWindow;
-  if (!m_AlarmShown && window && m_GuiStarted) {
-    m_MessageShown = 1;
-    m_AlarmShown = 1;
-    m_WarningShown = 0;
-    PendingLine line;
-    line.code = -1;
-    line.hasWide = text != nullptr;
-    if (text) line.wide = text;
-    {
-      std::lock_guard<std::mutex> lock(m_MessageLock);
-      m_AlarmsWritten.clear();
-      if (text) m_AlarmsWritten.push_back(text);
-    }
-    PostToMainWindow(ui::MSG_ALARM_TEXT, -1, std::move(line));
-    return;
-  }
-  if (!m_AlarmShown || !window || !m_GuiStarted || !text || !*text) return;
+  const std::wstring shown = text ? text : L"";
+  PostAlarm(ui::MSG_ALARM_TEXT, -1, LineOf(text), text ? &shown : nullptr);
+}
+
+// A warning joins the active messages; a new one is shown when no line is on show.
+void MainFrame::PostWarning(uint16_t type, PendingLine line, const char* text, const wchar_t* wide) {
   {
     std::lock_guard<std::mutex> lock(m_MessageLock);
-    if (std::find(m_AlarmsWritten.begin(), m_AlarmsWritten.end(), text) != m_AlarmsWritten.end())
-      return;
-    m_AlarmsWritten.push_back(text);
+    if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
   }
-  window->WriteAlarmHistory(text, 0);
+  if (AddActiveMessage(text, line.code, wide) != 0) return;
+  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
+  MarkLineShown(false);
+  const auto word = static_cast<int16_t>(line.code);
+  PostToMainWindow(type, word, std::move(line));
 }
 
 void MainFrame::ShowWarning(int32_t number, const char* text) {
-  {
-    std::lock_guard<std::mutex> lock(m_MessageLock);
-    if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
-  }
-  if (AddActiveMessage(text, number, nullptr) != 0) return;
-  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
-  m_MessageShown = 1;
-  m_WarningShown = 1;
-  m_AlarmShown = 0;
-  PendingLine line;
-  line.code = number;
-  line.hasText = text != nullptr;
-  if (text) line.text = Cut(text);
-  PostToMainWindow(ui::MSG_WARNING, static_cast<int16_t>(number), std::move(line));
+  PostWarning(ui::MSG_WARNING, LineOf(number, text), text, nullptr);
 }
 
-void MainFrame::ShowWarningText(const wchar_t* text) {
-  {
-    std::lock_guard<std::mutex> lock(m_MessageLock);
-    if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
-  }
-  if (AddActiveMessage(nullptr, -1, text) != 0) return;
-  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
-  m_MessageShown = 1;
-  m_WarningShown = 1;
-  m_AlarmShown = 0;
-  PendingLine line;
-  line.code = -1;
-  line.hasWide = text != nullptr;
-  if (text) line.wide = text;
-  PostToMainWindow(ui::MSG_WARNING_TEXT, -1, std::move(line));
-}
+void MainFrame::ShowWarningText(const wchar_t* text) { PostWarning(ui::MSG_WARNING_TEXT, LineOf(text), nullptr, text); }
 
 void MainFrame::ClearMessageLine() {
   if (!m_MessageShown) return;

@@ -16,6 +16,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/DrawGuard.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ PegPrompt* Field(MainWindow* w, int l, int r, uint16_t id, uint16_t style, UCHAR
   w->Add(p, false);
   p->RemoveStatus(gui::PS_TAB_STOP);
   return p;
-}
-
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* c = text; c && *c; ++c) out += wchar_t(static_cast<unsigned char>(*c));
-  return out;
 }
 
 void ShiftField(PegThing* field, int dl, int dr) {
@@ -73,9 +68,9 @@ std::wstring MainWindow::AlarmLineText(int32_t code, const char* text, const wch
   if (wide) return wide;
   if (code < -1 || code > 571) return {};
   std::string cut = text ? std::string(text).substr(0, kLineLimit) : std::string();
-  if (code == -1) return Widen(cut.c_str());
+  if (code == -1) return WideText(cut.c_str());
   if (!text) return AlarmTextOf(code);
-  return Widen(cut.c_str()) + L": " + AlarmTextOf(code);
+  return WideText(cut.c_str()) + L": " + AlarmTextOf(code);
 }
 
 // ---- Construction -----------------------------------------------------------------------------
@@ -178,18 +173,18 @@ SIGNED MainWindow::Message(const PegMessage& mesg) {
       return 0;
     case ui::MSG_ALARM:
     case ui::MSG_ALARM_TEXT:
-      m_WarningMode = false;
-      if (g_MainFrame.TakePendingLine(&line))
-        ShowAlarmLine(line.code, line.hasText ? line.text.c_str() : nullptr,
-                      line.hasWide ? line.wide.c_str() : nullptr);
-      return 0;
     case ui::MSG_WARNING:
-    case ui::MSG_WARNING_TEXT:
-      m_WarningMode = true;
-      if (g_MainFrame.TakePendingLine(&line))
-        ShowWarningLine(line.code, line.hasText ? line.text.c_str() : nullptr,
-                        line.hasWide ? line.wide.c_str() : nullptr);
+    case ui::MSG_WARNING_TEXT: {
+      const bool warning = mesg.wType == ui::MSG_WARNING || mesg.wType == ui::MSG_WARNING_TEXT;
+      m_WarningMode = warning;
+      if (g_MainFrame.TakePendingLine(&line)) {
+        const char* text = line.hasText ? line.text.c_str() : nullptr;
+        const wchar_t* wide = line.hasWide ? line.wide.c_str() : nullptr;
+        if (warning) ShowWarningLine(line.code, text, wide);
+        else ShowAlarmLine(line.code, text, wide);
+      }
       return 0;
+    }
     case ui::MSG_CLEAR_LINE:
       ClearMessageLine();
       return 0;
@@ -339,10 +334,10 @@ void MainWindow::ShowWarningLine(int32_t code, const char* text, const wchar_t* 
     std::string cut = text ? std::string(text).substr(0, kLineLimit) : std::string();
     if (code == -1) {
       if (!text) return;
-      line = Widen(cut.c_str());
+      line = WideText(cut.c_str());
     } else {
       line = g_MainFrame.WarningText(code);
-      if (text) line = Widen(cut.c_str()) + L": " + line;
+      if (text) line = WideText(cut.c_str()) + L": " + line;
     }
   }
   m_MessageLine->SetColor(0, kYellow);
@@ -424,9 +419,9 @@ void MainWindow::RefreshStatusFields() {
   page += std::to_wstring(g_MainFrame.GetScreenCount());
   const bool lower = m_Machine.Flag(plcbit::kPanelLowerCase) != 0;
   for (wchar_t& c : page) c = lower ? wchar_t(std::towlower(c)) : wchar_t(std::towupper(c));
-  m_Date->DataSet(Widen(shownDate.c_str()).c_str());
-  m_Time->DataSet(Widen(time).c_str());
-  m_Memory->DataSet(Widen(mb).c_str());
+  m_Date->DataSet(WideText(shownDate.c_str()).c_str());
+  m_Time->DataSet(WideText(time).c_str());
+  m_Memory->DataSet(WideText(mb).c_str());
   m_Page->DataSet(page.c_str());
   m_Date->Invalidate();
   m_Time->Invalidate();

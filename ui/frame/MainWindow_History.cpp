@@ -13,16 +13,11 @@
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
 constexpr size_t kLineLimit = 300;  // characters of a line with its CR LF
-
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* c = text; c && *c; ++c) out += wchar_t(static_cast<unsigned char>(*c));
-  return out;
-}
 
 enum class FileState { Missing, Empty, Other };
 
@@ -86,8 +81,8 @@ void MainWindow::WriteAlarmHistory(const wchar_t* text, int32_t kind) {
   _strtime(time);
   std::wstring body = text ? text : L"";
   if (body.size() > kLineLimit) body.resize(kLineLimit);
-  std::wstring line = std::wstring(kind == 0 ? L"A" : L"W") + L"#" + Widen(date) + L"#" +
-                      Widen(time) + L"#" + body;
+  std::wstring line = std::wstring(kind == 0 ? L"A" : L"W") + L"#" + WideText(date) + L"#" +
+                      WideText(time) + L"#" + body;
   if (line.size() > kLineLimit - 2) line.resize(kLineLimit - 2);
   line += L"\r\n";
   bool failed = false;
@@ -146,7 +141,7 @@ void MainWindow::LoadAlarmHistory() {
       std::vector<std::wstring> pieces;
       char buffer[kLineLimit + 1];
       while (krn::fgets(buffer, sizeof buffer, old)) {
-        std::wstring piece = Widen(buffer);
+        std::wstring piece = WideText(buffer);
         if (piece.size() < kLineLimit && !piece.empty() && piece.back() == L'\n') {
           piece.pop_back();
           piece += L"\r\n";

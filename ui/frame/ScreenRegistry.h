@@ -66,41 +66,37 @@ SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo);
 // screen takes one, that takes the opener's flag (the least screens).
 template <class Screen>
 void RegisterLeast(const char* id, int32_t title, const char* file, int32_t access = 0) {
-  ScreenKind k;
-  k.id = id;
-  k.title = title;
-  k.access = access;
-  k.make = [](const ScreenArgs& a) -> PegThing* {
-    Screen* s = nullptr;
-    if constexpr (std::is_constructible_v<Screen, int, int, PegThing*, ScreenMachine&>)
-      s = new Screen(0, 35, a.parent, *a.machine);
-    else
-      s = new Screen(0, 35, a.parent);
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  k.count = [] { return static_cast<int32_t>(Screen::GetInstanceCount()); };
-  k.file = file;
-  Register(k);
+  Register({.id = id,
+            .title = title,
+            .access = access,
+            .make = [](const ScreenArgs& a) -> PegThing* {
+              Screen* s = nullptr;
+              if constexpr (std::is_constructible_v<Screen, int, int, PegThing*, ScreenMachine&>)
+                s = new Screen(0, 35, a.parent, *a.machine);
+              else
+                s = new Screen(0, 35, a.parent);
+              s->SetOpenFlag(a.openFlag);
+              return s;
+            },
+            .count = [] { return static_cast<int32_t>(Screen::GetInstanceCount()); },
+            .file = file});
 }
 
 // A modal kind built as `new Dialog(X, Y, opener)`, or with the machine after the opener when
 // the dialog takes one.
 template <class Dialog, int X, int Y>
 void RegisterModal(const char* id, int32_t title, const char* file, int32_t access = 0) {
-  ScreenKind k;
-  k.id = id;
-  k.title = title;
-  k.access = access;
-  k.modal = true;
-  k.make = [](const ScreenArgs& a) -> PegThing* {
-    if constexpr (std::is_constructible_v<Dialog, int, int, PegThing*, ScreenMachine&>)
-      return new Dialog(X, Y, a.opener, *a.machine);
-    else
-      return new Dialog(X, Y, a.opener);
-  };
-  k.file = file;
-  Register(k);
+  Register({.id = id,
+            .title = title,
+            .access = access,
+            .modal = true,
+            .make = [](const ScreenArgs& a) -> PegThing* {
+              if constexpr (std::is_constructible_v<Dialog, int, int, PegThing*, ScreenMachine&>)
+                return new Dialog(X, Y, a.opener, *a.machine);
+              else
+                return new Dialog(X, Y, a.opener);
+            },
+            .file = file});
 }
 
 }  // namespace screens

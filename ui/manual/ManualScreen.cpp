@@ -123,10 +123,7 @@ ManualScreen::~ManualScreen() {
     // A worker waiting for the answer to its box (the screen closed while the box was up, or
     // before the box came) gets none: it is woken, else this wait would never end.
     SetEvent(m_BoxDone);
-    WaitForSingleObject(s_CycleThread, INFINITE);
-    m_Machine.UnregisterThread(s_CycleThread);
-    CloseHandle(s_CycleThread);
-    s_CycleThread = 0;
+    JoinCycleThread();
   }
   RestoreOverrideSelectors();
   // An opener closed before this screen (the editor of the memo, the run screen it repositions

@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@
 
 class IsoChannel;
 struct NumberField;
+struct ScreenArgs;
 class MainWindow;
 class ScreenMachine;
 class MoveToPointDialog;
@@ -159,6 +162,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void OnWorkerBox();
   SIGNED OnKey(const PegMessage& mesg);
   bool HandleSoftPotKey(int32_t key, int32_t p93);
+  void EnterPage(int32_t page, int32_t operation);
   bool HandleEscape();
   bool HandlePageKey(const PegMessage& mesg);
   // The page handlers of the message handler: each takes the soft keys its page lists to the
@@ -193,6 +197,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
 
   // ---- The "Cycle Manual" worker (ManualScreen_Cycle.cpp) --------------------------------------
   void StartCycleThread();
+  void JoinCycleThread();
   int32_t CycleThreadLoop();
   static unsigned CycleThreadEntry(void* screen);
   void CycleTurn();
@@ -400,7 +405,11 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void ShowCorrectors();
 
   // Value entries (ManualScreen_Entries.cpp).
-  int32_t RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title, int32_t capacity);
+  // Where a modal dialog leaves the screen: as it is, in front again, in front with its page's keys.
+  enum class ModalBack : uint8_t { Stay, Front, FrontWithKeys };
+  std::optional<SIGNED> RunModal(const std::function<PegWindow*()>& open, ModalBack back, bool needWorker = true);
+  std::optional<int32_t> RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+                                        int32_t capacity, bool showKeys = false);
   void EndEntry(bool showKeys);
   bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
   void EnterFeed();
@@ -411,6 +420,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void ResetOrigin();
 
   // Page operations (ManualScreen_Pages.cpp); the handlers of pages 1, 3, 8.
+  void ResumePage();
+  ScreenArgs ChildArgs(void* service = nullptr);
   void BackToPageZero();
   SIGNED OnPresetPageKey(const PegMessage& mesg);
   SIGNED OnLearnPageKey(const PegMessage& mesg);
@@ -463,6 +474,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Measuring and tool learning (ManualScreen_Measure.cpp); the handlers of pages 2, 4, 5, 7, 9.
   double ActualPosition(int32_t channelAxis);
   void MemoPlanePoint(double* x, double* y);
+  std::optional<SIGNED> RunMoveDialog(int32_t mode);
+  void BackFromMoveDialog();
   void AskMoveToResult(int32_t mode, bool cancelClears);
   void AskPlaneConfirmation(int32_t mode, int32_t v);
   bool CalcInclination();

@@ -19,15 +19,18 @@ constexpr unsigned kWorkerStack = 32768;
 // One worker for the whole program: a new start first waits for the previous one to be gone.
 void ManualScreen::StartCycleThread() {
   m_CycleThreadRunning = 1;
-  if (s_CycleThread != 0) {
-    WaitForSingleObject(s_CycleThread, INFINITE);
-    m_Machine.UnregisterThread(s_CycleThread);
-    CloseHandle(s_CycleThread);
-    s_CycleThread = 0;
-  }
+  if (s_CycleThread != 0) JoinCycleThread();
   s_CycleThread = _beginthreadex(nullptr, kWorkerStack, &ManualScreen::CycleThreadEntry, this, 0,
                                  nullptr);
   if (s_CycleThread != 0) m_Machine.RegisterThread(s_CycleThread, "Cycle Manual");
+}
+
+// The ended worker's handle given back.
+void ManualScreen::JoinCycleThread() {
+  WaitForSingleObject(s_CycleThread, INFINITE);
+  m_Machine.UnregisterThread(s_CycleThread);
+  CloseHandle(s_CycleThread);
+  s_CycleThread = 0;
 }
 
 unsigned ManualScreen::CycleThreadEntry(void* screen) {

@@ -16,6 +16,8 @@
 #include "ui/frame/MainWindow.h"
 #include "ui/manual/ManualScreen.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -37,21 +39,36 @@ const NumberFieldTable kNumberFields("ManualScreen entries",
 
 }  // namespace
 
-// Runs the entry dialog modally on the text; the worker keeps the screen while it is open.
-int32_t ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
-                                     int32_t capacity) {
+// Runs the dialog `open` makes modally over the screen, the worker holding still meanwhile: the
+// dialog's result, or nothing when the screen went meanwhile or, with `needWorker`, the worker
+// stopped. Before the worker goes on the screen comes to the front again (`back`).
+std::optional<SIGNED> ManualScreen::RunModal(const std::function<PegWindow*()>& open, ModalBack back,
+                                             bool needWorker) {
   m_ModalChildOpen = 1;
-  auto* dialog = title ? new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, title, capacity)
-                       : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, titleId, capacity);
-  m_EntryDialog = dialog;
+  PegWindow* dialog = open();
   PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const int32_t result = dialog->Execute();
-  if (!self.Get()) return 0;
-  m_EntryDialog = nullptr;
-  g_MainFrame.ShowScreen(this);
+  const std::optional<SIGNED> result = back == ModalBack::Stay ? RunOverInPlace(this, dialog) : RunOverScreen(dialog, this);
+  if (!result) return std::nullopt;
+  if (back == ModalBack::FrontWithKeys) ShowPageSoftKeys();
   m_ModalChildOpen = 0;
+  if (needWorker && !m_CycleThreadRunning) return std::nullopt;
   return result;
+}
+
+// Runs the entry dialog modally on the text; the worker keeps the screen while it is open. The
+// dialog's result, or nothing when the screen went or the worker stopped meanwhile; `showKeys`:
+// the page's soft keys shown again before the worker is asked.
+std::optional<int32_t> ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+                                                    int32_t capacity, bool showKeys) {
+  const std::optional<SIGNED> result = RunModal([&]() -> PegWindow* {
+    return m_EntryDialog = title ? new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, title, capacity)
+                                 : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, titleId, capacity);
+  }, ModalBack::Front, false);
+  if (!result) return std::nullopt;
+  m_EntryDialog = nullptr;
+  if (showKeys) ShowPageSoftKeys();
+  if (!m_CycleThreadRunning) return std::nullopt;
+  return *result;
 }
 
 // What every entry does at its end: the worker applies the jog selector again, no command.
@@ -70,9 +87,9 @@ bool ManualScreen::EnterIndex(const NumberField& rule, const wchar_t* title, int
   char text[301];
   std::snprintf(text, sizeof text, "%ld", long(current));
   PegPresentationManager::Watch self(this);
-  *result = RunEntryDialog(text, sizeof text, title ? 0 : rule.caption, title, 4);
-  if (!self.Get()) return false;
-  if (!m_CycleThreadRunning) return false;
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, title ? 0 : rule.caption, title, 4);
+  *result = entry.value_or(0);
+  if (!entry) return false;
   *value = current;
   if (*result != gui::ID_OK) return true;
   if (!TakeNumber(rule, std::string_view(text), *value, this, title ? std::wstring(title) : std::wstring())) {
@@ -86,10 +103,9 @@ void ManualScreen::EnterFeed() {
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", m_Control.s_ManualFeed.load());
   PegPresentationManager::Watch self(this);
-  const int32_t result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
-  if (!self.Get()) return;
-  if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK) {
+  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
+  if (!result) return;
+  if (*result == gui::ID_OK) {
     NumberField rule = kFeed;
     rule.max = AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED);
     double feed = 0.0;
@@ -111,9 +127,9 @@ void ManualScreen::EnterSpindleSpeed() {
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", maximum);
   PegPresentationManager::Watch self(this);
-  const int32_t result = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
-  if (!self.Get()) return;
-  if (!m_CycleThreadRunning) return;
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
+  if (!entry) return;
+  const int32_t result = *entry;
   double speed = 0.0;
   if (result == gui::ID_OK && !TakeNumber(kSpindleSpeed, std::string_view(text), speed, this)) {
     if (self.Get()) EndEntry(false);
@@ -179,10 +195,9 @@ void ManualScreen::ResetOrigin() {
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
   char text[301] = "0";
   PegPresentationManager::Watch self(this);
-  const int32_t result = RunEntryDialog(text, sizeof text, 0, title, 23);
-  if (!self.Get()) return;
-  ShowPageSoftKeys();
-  if (!m_CycleThreadRunning) return;
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, 0, title, 23, true);
+  if (!entry) return;
+  const int32_t result = *entry;
   double v = 0.0;
   if (axis < 0 || axis >= kRows ||
       (result == gui::ID_OK && !TakeNumber(kOriginValue, std::string_view(text), v, this, title))) {

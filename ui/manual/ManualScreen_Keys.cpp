@@ -147,16 +147,12 @@ void ManualScreen::OnChildClosed() {
   m_MacroScreenOpen = 0;
   if (!m_CycleThreadRunning) return;
   g_MainFrame.SetCurrentScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
 }
 
 void ManualScreen::OnRunScreenClosed() {
   g_MainFrame.SetCurrentScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
   m_ModalChildOpen = 0;
 }
 
@@ -425,6 +421,15 @@ bool ManualScreen::HandleMultiplierKey() {
   return true;
 }
 
+// A soft key's page, entered from the first page with the handwheel left for its operation.
+void ManualScreen::EnterPage(int32_t page, int32_t operation) {
+  if (m_Page == 0) {
+    m_Page = page;
+    LeaveHandwheelForOperation(operation);
+  }
+  ShowPageSoftKeys();
+}
+
 bool ManualScreen::HandleSoftKey(int32_t key) {
   if (key < 650 || key > 656) return false;
   if (m_EntryBusy && key != 653) return true;
@@ -445,19 +450,10 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       if (m_Machine.GetAxisParam(m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis), axs::FOLLOWING_ALARM) ==
           0.0)
         return true;
-      if (m_Page == 0) {
-        m_Page = 1;
-        LeaveHandwheelForOperation(30);
-      }
-      ShowPageSoftKeys();
+      EnterPage(1, 30);
       return true;
     case 652:
-      if (ot) return true;
-      if (m_Page == 0) {
-        m_Page = 2;
-        LeaveHandwheelForOperation(33);
-      }
-      ShowPageSoftKeys();
+      if (!ot) EnterPage(2, 33);
       return true;
     case 653:
       if (ot && !memo) return true;
@@ -483,30 +479,22 @@ bool ManualScreen::HandleSoftKey(int32_t key) {
       }
       ShowPageSoftKeys();
       return true;
-    case 655:
-      if (ot || (m_RecallProgramNumber == 0 && !memo) || (inhibit && !memo)) return true;
+    default: {  // 655 the recall, 656 the touch probe; memorising, an arc line of kind 3 or 4
+      const bool recall = key == 655;
+      const bool offered = recall ? m_RecallProgramNumber != 0 : m_TouchProbeEnabled != 0;
+      if (ot || (!offered && !memo) || (inhibit && !memo)) return true;
       if (memo) {
         if (AskArcRadius()) {
-          AppendIsoMemoLine(3);
+          AppendIsoMemoLine(recall ? 3 : 4);
           if (!self.Get()) return true;
           CloseSequence();
         }
         return true;
       }
-      RunRecall();
+      if (recall) RunRecall();
+      else RunTouchProbe();
       return true;
-    default:  // 656
-      if (ot || (m_TouchProbeEnabled == 0 && !memo) || (inhibit && !memo)) return true;
-      if (memo) {
-        if (AskArcRadius()) {
-          AppendIsoMemoLine(4);
-          if (!self.Get()) return true;
-          CloseSequence();
-        }
-        return true;
-      }
-      RunTouchProbe();
-      return true;
+    }
   }
 }
 
@@ -638,9 +626,7 @@ void ManualScreen::ShowPageSoftKeys() {
 // (0x4033).
 bool ManualScreen::OpenRunScreen(const char* path) {
   if (screens::LiveCount("auto.run") != 0 || !m_MainWindow) return false;
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
+  ScreenArgs args = ChildArgs();
   args.path = path;
   args.values[6] = 1;  // opened from the manual screen
   m_ModalChildOpen = 1;

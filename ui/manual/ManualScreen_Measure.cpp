@@ -70,54 +70,49 @@ void ManualScreen::MemoPlanePoint(double* x, double* y) {
   *y = ActualPosition(ch.GetPlaneAxis2());
 }
 
-// The move-to-point question on the result; a confirmation asks the worker for the move.
-void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
-  m_ModalChildOpen = 1;
-  auto* dialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
-                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
-  m_MoveDialog = dialog;
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  m_MoveDialog = nullptr;
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK) {
-    m_Control.SetPointTargets(m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1]);
-    SetManualCommand(35);
-  } else if (cancelClears) {
-    SetManualCommand(0);
-  }
+// The move-to-point dialog on the result, run over the screen: its result, or nothing when the
+// screen went or the worker stopped meanwhile.
+std::optional<SIGNED> ManualScreen::RunMoveDialog(int32_t mode) {
+  const std::optional<SIGNED> result = RunModal([&]() -> PegWindow* {
+    return m_MoveDialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
+                                                m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
+  }, ModalBack::Stay);
+  if (result) m_MoveDialog = nullptr;
+  return result;
+}
+
+// Back from the move dialog: the screen in front on its first page, the jog selection forgotten.
+void ManualScreen::BackFromMoveDialog() {
   g_MainFrame.ShowScreen(this);
   m_Page = 0;
   ShowPageSoftKeys();
   ForgetJogSelection();
 }
 
+// The move-to-point question on the result; a confirmation asks the worker for the move.
+void ManualScreen::AskMoveToResult(int32_t mode, bool cancelClears) {
+  const std::optional<SIGNED> result = RunMoveDialog(mode);
+  if (!result) return;
+  if (*result == gui::ID_OK) {
+    m_Control.SetPointTargets(m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1]);
+    SetManualCommand(35);
+  } else if (cancelClears) {
+    SetManualCommand(0);
+  }
+  BackFromMoveDialog();
+}
+
 // The plane questions: a confirmation runs "M1 V50" or "M1 V51" on the channel.
 void ManualScreen::AskPlaneConfirmation(int32_t mode, int32_t v) {
-  m_ModalChildOpen = 1;
-  auto* dialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
-                                       m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
-  m_MoveDialog = dialog;
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  m_MoveDialog = nullptr;
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK) {
+  const std::optional<SIGNED> result = RunMoveDialog(mode);
+  if (!result) return;
+  if (*result == gui::ID_OK) {
     char line[32];
     std::snprintf(line, sizeof line, "M%ld V%ld", 1L, long(v));
     Channel(m_Channel).PostImmediateLine(line);
   }
   SetManualCommand(0);
-  g_MainFrame.ShowScreen(this);
-  m_Page = 0;
-  ShowPageSoftKeys();
-  ForgetJogSelection();
+  BackFromMoveDialog();
 }
 
 SIGNED ManualScreen::OnRectangle4PKey(const PegMessage& mesg) {
@@ -299,12 +294,10 @@ void ManualScreen::LearnToolLength() {
                 wchar_t(static_cast<unsigned char>(m_LearnLetter)));
   char text[301] = "0";
   PegPresentationManager::Watch self(this);
-  const int32_t result = RunEntryDialog(text, sizeof text, 0, title, 23);
-  if (!self.Get()) return;
-  ShowPageSoftKeys();
-  if (!m_CycleThreadRunning) return;
+  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, 0, title, 23, true);
+  if (!result) return;
   double v = 0.0;
-  if (result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 &&
+  if (*result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 &&
       TakeNumber(kToolPosition, std::string_view(text), v, this, title)) {
     const int32_t machine = ch.GetMachineAxis(axis);
     if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
@@ -335,17 +328,13 @@ void ManualScreen::EditRadiusCorrector() {
   ToolRecord* record = d >= 1 && d <= TOOL_RECORDS ? m_Machine.GetToolRecord(d - 1) : nullptr;
   double radius = record ? record->R : 0.0;
   double offset = record ? record->OR : 0.0;
-  m_ModalChildOpen = 1;
-  auto* dialog = new PresetDialog(200, 200, &radius, &offset, d, PegTextThing::LookupString(965),
-                                  PegTextThing::LookupString(545), PegTextThing::LookupString(543));
-  PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
-  if (result == gui::ID_OK && record) {
+  const std::optional<SIGNED> result = RunModal([&] {
+    return new PresetDialog(200, 200, &radius, &offset, d, PegTextThing::LookupString(965),
+                            PegTextThing::LookupString(545), PegTextThing::LookupString(543));
+  }, ModalBack::Front);
+  if (!result) return;
+  if (*result == gui::ID_OK && record) {
     {
       DrawGuard guard(this);
       record->R = radius;
@@ -370,10 +359,7 @@ void ManualScreen::OpenToolData() {
   std::vector<ToolRecord> tools(m_ToolTableCopy, m_ToolTableCopy + TOOL_RECORDS);
   std::vector<uint8_t> touched(m_ToolChanged, m_ToolChanged + TOOL_RECORDS);
   ToolDataEdit edit{tools.data(), tool - 1, &changed, touched.data()};
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
-  args.service = &edit;
+  const ScreenArgs args = ChildArgs(&edit);
   PegPresentationManager::Watch self(this);
   const SIGNED result = screens::Run("program.tool_data", args, this);
   if (!self.Get()) return;

@@ -30,11 +30,16 @@ double s_PresetG91Speed = 0.0;
 
 }  // namespace
 
-void ManualScreen::BackToPageZero() {
-  m_Page = 0;
+// The page's soft keys again, no command, the jog selector read afresh.
+void ManualScreen::ResumePage() {
   ShowPageSoftKeys();
   SetManualCommand(0);
   ForgetJogSelection();
+}
+
+void ManualScreen::BackToPageZero() {
+  m_Page = 0;
+  ResumePage();
 }
 
 SIGNED ManualScreen::OnPresetPageKey(const PegMessage& mesg) {
@@ -86,18 +91,12 @@ void ManualScreen::PresetMove(bool incremental) {
   const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   double value = diameter ? 2.0 * stored : stored;
   double speed = storedSpeed;
-  m_ModalChildOpen = 1;
-  auto* dialog = new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90");
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
+  const std::optional<SIGNED> result =
+      RunModal([&] { return new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90"); },
+               ModalBack::FrontWithKeys);
+  if (!result) return;
   // The dialog confirms only numbers (an emptied field is 0) and no negative speed.
-  if (result == gui::ID_OK) {
+  if (*result == gui::ID_OK) {
     double feed = speed;
     if (speed == 0.0) {
       feed = AxisParam(machine, axp::RAPID_JOG_SPEED);

@@ -84,13 +84,20 @@ void ManualScreen::OpenCycleMacro(int32_t key) {
   MacroScreenArgs macro;
   macro.line = g_ManualMacroText;
   macro.form = s_MacroForm.get();
+  ScreenArgs args = ChildArgs(&macro);
+  args.values[0] = 0;  // the manual screen's kind of caller
+  m_MacroScreen = screens::Open("program.macro_window", args);
+  m_MacroScreenOpen = 1;
+}
+
+// What a screen the manual screen opens gets: the main window as its parent, this screen as its
+// opener, and the object it shows.
+ScreenArgs ManualScreen::ChildArgs(void* service) {
   ScreenArgs args;
   args.parent = m_MainWindow;
   args.opener = this;
-  args.values[0] = 0;  // the manual screen's kind of caller
-  args.service = &macro;
-  m_MacroScreen = screens::Open("program.macro_window", args);
-  m_MacroScreenOpen = 1;
+  args.service = service;
+  return args;
 }
 
 // A composed program handed to the manual cycle comes back as 0x4036 when the screen goes.
@@ -100,10 +107,7 @@ void ManualScreen::OpenMacroSelection() {
   if (!s_MacroForm) s_MacroForm = NewMacroForm();
   MacroScreenArgs macro;
   macro.form = s_MacroForm.get();
-  ScreenArgs args;
-  args.parent = m_MainWindow;
-  args.opener = this;
-  args.service = &macro;
+  const ScreenArgs args = ChildArgs(&macro);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the list runs
   screens::Run("program.macro_selection", args, nullptr);
   if (!self.Get()) return;
@@ -111,9 +115,7 @@ void ManualScreen::OpenMacroSelection() {
   m_SlowLoop = 0;
   if (!m_CycleThreadRunning) return;
   g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  SetManualCommand(0);
-  ForgetJogSelection();
+  ResumePage();
 }
 
 bool ManualScreen::WriteManualMacroFile() {
@@ -140,18 +142,11 @@ void ManualScreen::OpenTouchProbe() {
 // ---- MDI ------------------------------------------------------------------------------------------
 
 void ManualScreen::OpenMdiList() {
-  m_ModalChildOpen = 1;
-  auto* dialog = new MdiListScreen(100, 130, m_MainWindow, m_Machine);
-  m_MdiScreen = dialog;
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  dialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> result =
+      RunModal([&] { return m_MdiScreen = new MdiListScreen(100, 130, m_MainWindow, m_Machine); },
+               ModalBack::FrontWithKeys);
+  if (!result) return;
   m_MdiScreen = nullptr;
-  g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  m_ModalChildOpen = 0;
-  if (!m_CycleThreadRunning) return;
   ForgetJogSelection();
   SetManualCommand(0);
   ShowPageSoftKeys();
@@ -308,15 +303,9 @@ void ManualScreen::AppendIsoMemoLine(int32_t kind) {
 bool ManualScreen::AskMemoRadius() {
   char before[sizeof s_ArcRadiusText];
   std::memcpy(before, s_ArcRadiusText, sizeof before);
-  m_ModalChildOpen = 1;
-  auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
-  PegThing::Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
-  g_MainFrame.ShowScreen(this);
-  ShowPageSoftKeys();
-  m_ModalChildOpen = 0;
+  const std::optional<SIGNED> result = RunModal([&] {
+    return new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
+  }, ModalBack::FrontWithKeys, false);
   if (result != gui::ID_OK) return false;
   // The radius goes into the program line as typed: it must be a number.
   double radius = 0.0;

@@ -2,17 +2,11 @@
 
 #include <cstring>
 
-#include "core/params/GeneralParams.h"
+#include "ui/dialogs/ModalDialog.h"
 #include "ui/menu/PasswordStore.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/MaskedField.h"
-
-namespace {
-void BlankKeys() {
-  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-}
-}  // namespace
 
 AccessLevelDialog::AccessLevelDialog(int x, int y)
     : PegDecoratedWindow(PegRect(x, y, x + 226, y + 246), gui::FF_RAISED) {
@@ -43,31 +37,16 @@ int32_t AccessLevelDialog::SelectedLevel() const {
 }
 
 SIGNED AccessLevelDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW:
-      BlankKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
-      return 0;
-    case gui::MSG_KEY:
-      if (mesg.iData == 658) {
-        if (CheckLevelPassword(SelectedLevel(), m_Field->Secret()))
-          MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
-        else
-          g_MainFrame.ShowMessageBox(3588, 3192, this, L"");
-      } else if (mesg.iData == gui::KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);
-      }
-      return 0;
-    default:
-      if (mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS) || mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS_LOST)) {
-        m_Field->SetColor(0, mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS) ? PegColorDarkCyan : PegColorWhite);
-        m_Field->Invalidate();
-        return 0;
-      }
-      return PegDecoratedWindow::Message(mesg);
+  if (mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS) || mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS_LOST)) {
+    m_Field->SetColor(0, mesg.wType == gui::SignalType(3, gui::SIGNAL_FOCUS) ? PegColorDarkCyan : PegColorWhite);
+    m_Field->Invalidate();
+    return 0;
   }
+  return EntryDialogMessage(*this, mesg, [this] {
+    if (CheckLevelPassword(SelectedLevel(), m_Field->Secret())) return true;
+    g_MainFrame.ShowMessageBox(3588, 3192, this, L"");
+    return false;
+  });
 }
 
 PasswordDialog::PasswordDialog(int x, int y, int32_t titleId, char* buffer, size_t bufferSize, size_t maxLength)
@@ -77,26 +56,13 @@ PasswordDialog::PasswordDialog(int x, int y, int32_t titleId, char* buffer, size
   Add(m_Field, false);
 }
 
+// Enter does not leave the one field.
 SIGNED PasswordDialog::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case gui::MSG_SHOW:
-      BlankKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
-      return 0;
-    case gui::MSG_KEY:
-      if (mesg.iData == 658) {
-        std::string text = m_Field->Secret();
-        if (!gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase))
-          for (char& c : text)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (!text.empty() && text != " " && m_Buffer && text.size() < m_Size)
-          std::memcpy(m_Buffer, text.c_str(), text.size() + 1);
-        MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
-      }
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  return EntryDialogMessage(*this, mesg, [this] {
+    std::string text = m_Field->Secret();
+    MachineCase(text);
+    if (!text.empty() && text != " " && m_Buffer && text.size() < m_Size)
+      std::memcpy(m_Buffer, text.c_str(), text.size() + 1);
+    return true;
+  }, false);
 }

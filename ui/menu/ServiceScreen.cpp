@@ -18,6 +18,8 @@
 #include "ui/frame/PlcReload.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -278,18 +280,21 @@ void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
   }
 }
 
+// The text entry dialog over the menu on the caller's text: its result, or nothing when the menu
+// went meanwhile; the menu is in front again after it when `front`.
+std::optional<SIGNED> ServiceScreen::AskText(char* text, size_t size, int32_t titleId, int32_t maxLength,
+                                            bool front) {
+  auto* dialog = new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength);
+  return front ? RunOverScreen(dialog, this) : RunOverInPlace(this, dialog);
+}
+
 // The kernel's question after a channel's tool-change sequence: which tool is in the spindle.
 void ServiceScreen::AskToolNumber() {
   m_ToolLock = 0;
   m_ToolPending = 0;
   char text[16];
   std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_Machine.Channel(1).GetActiveTool()));
-  auto* dialog = new TextEntryDialog(200, 175, text, this, this, 957, 5);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (result != gui::ID_OK) return;
+  if (AskText(text, sizeof text, 957, 5) != gui::ID_OK) return;
   int32_t n = 0;
   if (TakeNumber(kMountedTool, std::string_view(text), n, this)) m_Machine.SetChannelToolNumber(1, n);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   void CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
                        FileList& list);
   void FreeFileList(FileList& list) { list.clear(); }
+  static bool IsUsbKey(int32_t k);
+  bool NoUsbDisk();
+  void CopyFolderFiles(const char* source, const char* destination, FileList& list);
   void CopySubFolders(const char* source, const char* destination);
   bool ListFilesToRemove(const char* folder, FileList& list);
   void RemoveListedFiles(const char* folder, FileList& list);
@@ -171,6 +175,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   // Opens a registered kind under the single-instance rule, kept in `slot` with its open flag,
   // behind its access gate; a second press shows the kept screen again (and with `redraw` sends
   // it the redraw message). True when the screen was created or shown.
+  std::optional<SIGNED> AskText(char* text, size_t size, int32_t titleId, int32_t maxLength, bool front = true);
+  PegThing* OpenInSlot(int32_t slot, const char* id, ScreenArgs args);
   bool OpenKept(int32_t slot, const char* id, bool redraw, ScreenArgs args = {});
 
  public:

@@ -13,6 +13,7 @@
 #include "ui/menu/ServiceScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ const char* const kCBackup[6] = {"C:\\PARBAK", "C:\\PLCBAK", "C:\\PLCBAK\\IMGBIN
 // The live folders, by set.
 const char* const kLive[6] = {"C:\\PAR", "C:\\PLC", "C:\\PLC\\IMGBIN", "C:\\PAR\\DRIVE", "C:\\PAR\\TBKIN",
                               "C:\\PAR\\FONT"};
-
-std::wstring Wide(const std::string& text) {
-  std::wstring out;
-  for (char c : text) out += wchar_t(static_cast<unsigned char>(c));
-  return out;
-}
 
 std::string Join(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
 
@@ -60,15 +55,22 @@ bool IsBinFile(const std::string& name) { return name.find("CHCONF.BIN") != std:
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
+// Keys 3, 4 and 8 of the backup and restore menus work on the USB disk.
+bool ServiceScreen::IsUsbKey(int32_t k) { return k == 3 || k == 4 || k == 8; }
+
+// No USB disk inserted: the menu says so.
+bool ServiceScreen::NoUsbDisk() {
+  if (MainFrame::IsUsbDiskInserted()) return false;
+  MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
+  return true;
+}
+
 void ServiceScreen::BackupMenuKey(int32_t k) {
   static const uint16_t kMessages[9] = {0, menu::MSG_BACKUP_PAR_C, menu::MSG_BACKUP_PLC_C, menu::MSG_BACKUP_PAR_D,
                                         menu::MSG_BACKUP_PLC_D, 0, 0, menu::MSG_BACKUP_ALL_C, menu::MSG_BACKUP_ALL_D};
   if (k < 1 || k > 8 || !kMessages[k]) return;
-  const bool usb = k == 3 || k == 4 || k == 8;
-  if (usb && !MainFrame::IsUsbDiskInserted()) {
-    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
-    return;
-  }
+  const bool usb = IsUsbKey(k);
+  if (usb && NoUsbDisk()) return;
   if (!GateServiceFunction(m_Password, 3)) return;
   if (usb) {
     if (!AskUsbFolder(kMessages[k], 0)) return;
@@ -90,11 +92,8 @@ void ServiceScreen::RestoreMenuKey(int32_t k) {
                                         menu::MSG_RESTORE_PLC_D, 0, 0, menu::MSG_RESTORE_ALL_C,
                                         menu::MSG_RESTORE_ALL_D};
   if (k < 1 || k > 8 || !kMessages[k]) return;
-  const bool usb = k == 3 || k == 4 || k == 8;
-  if (usb && !MainFrame::IsUsbDiskInserted()) {
-    MessageQueue()->Push(PegMessage(menu::MSG_NO_USB, this));
-    return;
-  }
+  const bool usb = IsUsbKey(k);
+  if (usb && NoUsbDisk()) return;
   if (!GateServiceFunction(m_Password, 4)) return;
   if (k >= 7) ResetRestoreOptions();
   if (usb && !AskUsbFolder(kMessages[k], 1)) return;
@@ -114,10 +113,9 @@ bool ServiceScreen::IsPlainFolderName(const char* name) {
 
 bool ServiceScreen::AskUsbFolder(uint16_t message, int32_t restore) {
   m_FolderName[0] = 0;
-  auto* dialog = new TextEntryDialog(200, 175, m_FolderName, this, this, restore ? 1054 : 1065, 101);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
+  const std::optional<SIGNED> entry = AskText(m_FolderName, sizeof m_FolderName, restore ? 1054 : 1065, 101, false);
+  if (!entry) return false;
+  const SIGNED result = *entry;
   const bool plain = IsPlainFolderName(m_FolderName);
   if (result != gui::ID_OK || (m_FolderName[0] && !plain) || !m_FolderName[0]) {
     for (int i = 0; i < 6; ++i) std::snprintf(m_UsbPath[i], sizeof m_UsbPath[i], "%s", kUsbDefaults[i]);
@@ -180,7 +178,7 @@ bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern, &data);
   if (find == INVALID_HANDLE_VALUE) {
-    g_MainFrame.ShowMessageBox(1123, 369, this, Wide(pattern).c_str());
+    g_MainFrame.ShowMessageBox(1123, 369, this, WideText(pattern).c_str());
     return false;
   }
   std::string folder(pattern);
@@ -209,29 +207,29 @@ void ServiceScreen::CopyListedFiles(const char* source, const char* destination,
     m_LastPercent = *counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!CopyFileA(Join(source, name.c_str()).c_str(), Join(destination, name.c_str()).c_str(), FALSE))
-      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
     if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
   g_MainFrame.SetCurrentScreen(this);
 }
 
-void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
+// The folder's files, listed into `list`, copied with the busy window.
+void ServiceScreen::CopyFolderFiles(const char* source, const char* destination, FileList& list) {
   const std::string pattern = std::string(source) + "\\*.*";
-  if (ListFolderFiles(pattern.c_str(), m_ParList)) {
+  if (ListFolderFiles(pattern.c_str(), list)) {
     int32_t counter = 0;
-    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_ParList.size()), m_ParList);
+    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(list.size()), list);
   }
-  FreeFileList(m_ParList);
+  FreeFileList(list);
+}
+
+void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
+  CopyFolderFiles(source, destination, m_ParList);
 }
 
 void ServiceScreen::CopyPlcFolder(const char* source, const char* destination) {
-  const std::string pattern = std::string(source) + "\\*.*";
-  if (ListFolderFiles(pattern.c_str(), m_PlcList)) {
-    int32_t counter = 0;
-    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(m_PlcList.size()), m_PlcList);
-  }
-  FreeFileList(m_PlcList);
+  CopyFolderFiles(source, destination, m_PlcList);
 }
 
 void ServiceScreen::CopySubFolders(const char* source, const char* destination) {
@@ -268,7 +266,7 @@ void ServiceScreen::RemoveListedFiles(const char* folder, FileList& list) {
     m_LastPercent = counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     if (!DeleteFileA(Join(folder, name.c_str()).c_str()))
-      g_MainFrame.ShowMessageBox(1123, 302, this, Wide(name).c_str());
+      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
     if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
@@ -379,7 +377,7 @@ std::wstring ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
     if (m_Restore.OriginsTable && !any(IsOriginsFile)) lacks(Join(backup(kPar), "ORGPAR.TXT"));
     if (m_Restore.Plc && VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
   }
-  return Wide(missing);
+  return WideText(missing);
 }
 
 // Restore of all with the dialog's choices, once the backup has been found to hold every chosen

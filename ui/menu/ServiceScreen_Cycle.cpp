@@ -115,17 +115,13 @@ void ServiceScreen::ChooseProgram(int32_t k) {
     m_StartSubMode = 0;
     if (k == 5) m_RestartM98 = 0;
   }
-  m_OpenFlag[slot] = 1;
   ScreenArgs args;
-  args.parent = m_Parent;
-  args.opener = this;
-  args.openFlag = &m_OpenFlag[slot];
   args.values[0] = kind;
   args.values[1] = 10;
   args.values[2] = 1;
   args.values[3] = k == 6 ? 1 : 0;  // choose-line mode
   args.text = m_CycleRoot;
-  m_Kept[slot] = screens::Open("program.file_manager", args);
+  OpenInSlot(slot, "program.file_manager", args);
   if (k == 8) {
     m_FileKind = 0;
   } else {
@@ -167,12 +163,10 @@ void ServiceScreen::ProgramStart(int32_t data) {
   int32_t startLine = data;
   if (m_ProgramChosen && !m_RestartM98 && !m_OpenFlag[kNetworkDnc]) {
     char text[12] = {};
-    auto* dialog = new TextEntryDialog(200, 175, text, this, this, 1115, 11);
     PegPresentationManager::Watch self(this);
-    const SIGNED result = dialog->Execute();
-    if (!self.Get()) return;
-    g_MainFrame.ShowScreen(this);
-    if (result != gui::ID_OK) {
+    const std::optional<SIGNED> result = AskText(text, sizeof text, 1115, 11);
+    if (!result) return;
+    if (*result != gui::ID_OK) {
       AbandonStart();
       return;
     }

@@ -12,8 +12,20 @@
 #include "ui/menu/AccessLevelDialog.h"
 #include "ui/menu/PasswordStore.h"
 #include "ui/menu/ServiceScreen.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 // ---- Single-instance opening --------------------------------------------------------------------
+
+// The screen opened into the menu's root window and kept in `slot`, whose flag it clears when it
+// goes.
+PegThing* ServiceScreen::OpenInSlot(int32_t slot, const char* id, ScreenArgs args) {
+  m_OpenFlag[slot] = 1;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.openFlag = &m_OpenFlag[slot];
+  return m_Kept[slot] = screens::Open(id, args);
+}
 
 bool ServiceScreen::OpenKept(int32_t slot, const char* id, bool redraw, ScreenArgs args) {
   const ScreenKind* kind = screens::Find(id);
@@ -21,11 +33,7 @@ bool ServiceScreen::OpenKept(int32_t slot, const char* id, bool redraw, ScreenAr
   if (kind->access && !GateServiceFunction(m_Password, kind->access)) return false;
   if (g_MainFrame.CheckWindowLimit(this)) return false;
   if (screens::LiveCount(id) == 0 && m_OpenFlag[slot] == 0) {
-    m_OpenFlag[slot] = 1;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[slot];
-    m_Kept[slot] = screens::Open(id, args);
+    OpenInSlot(slot, id, args);
     return true;
   }
   if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
@@ -48,13 +56,10 @@ int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
   // while the dialog runs.
   char typed[8];
   std::memcpy(typed, buffer, sizeof typed);
-  auto* dialog = new PasswordDialog(200, 175, 3575, typed, 8, 7);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return 0;
+  const std::optional<SIGNED> result = RunOverScreen(new PasswordDialog(200, 175, 3575, typed, 8, 7), this);
+  if (!result) return 0;
   std::memcpy(buffer, typed, sizeof typed);
-  g_MainFrame.ShowScreen(this);
-  if (result != gui::ID_OK) return 0;
+  if (*result != gui::ID_OK) return 0;
   if (CheckServiceFunctionPassword(buffer, function)) return 1;
   buffer[0] = 0;
   m_WrongPassword = 1;
@@ -68,16 +73,12 @@ void ServiceScreen::ParamList(int32_t count, int32_t file, int32_t title, int32_
                               int32_t axisPlus1, bool rememberAxis) {
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (screens::LiveCount("params.list") == 0 && m_OpenFlag[kParamList] == 0) {
-    m_OpenFlag[kParamList] = 1;
     ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[kParamList];
     const int32_t values[6] = {count, file, title, first, last, axisPlus1};
     std::copy(values, values + 6, args.values);
     m_ListKind = file;
     if (rememberAxis) m_ListAxis = axisPlus1 - 1;
-    m_Kept[kParamList] = screens::Open("params.list", args);
+    OpenInSlot(kParamList, "params.list", args);
     return;
   }
   if (m_OpenFlag[kParamList] != 1 || !m_Kept[kParamList] || m_ListKind != file) return;
@@ -96,12 +97,7 @@ void ServiceScreen::OpenParameterEditor(bool fresh) {
       for (int32_t file : {1, 2, 3, 4, 5, 6, 10, 7, 8}) m_Machine.SetDefaultParams(file);
       m_Machine.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, language);
     }
-    m_OpenFlag[kParamEditor] = 1;
-    ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[kParamEditor];
-    m_Kept[kParamEditor] = screens::Open(id, args);
+    OpenInSlot(kParamEditor, id, {});
   } else if (m_OpenFlag[kParamEditor] == 1 && m_Kept[kParamEditor]) {
     g_MainFrame.ShowScreen(m_Kept[kParamEditor]);
   }
@@ -113,16 +109,12 @@ void ServiceScreen::OpenParameterEditor(bool fresh) {
 void ServiceScreen::OpenFileList(int32_t slot, int32_t drive, int32_t mode, const wchar_t* root, int32_t remember,
                                  int32_t kind) {
   if (screens::LiveCount("program.file_manager") < 2 && m_OpenFlag[slot] == 0) {
-    m_OpenFlag[slot] = 1;
     ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[slot];
     args.values[0] = drive;
     args.values[1] = mode;
     args.values[2] = remember;
     args.text = root;
-    m_Kept[slot] = screens::Open("program.file_manager", args);
+    OpenInSlot(slot, "program.file_manager", args);
     if (kind != -2) m_FileKind = kind;
     return;
   }

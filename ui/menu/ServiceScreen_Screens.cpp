@@ -17,17 +17,12 @@ bool ServiceScreen::IsManualScreenOpen() const { return screens::LiveCount("manu
 
 // The manual screen in one of its forms (values of its registration), kept in `slot`.
 PegThing* ServiceScreen::NewManualScreen(int32_t slot, int32_t unlock, int32_t openLoop, int32_t safetyPage) {
-  m_OpenFlag[slot] = 1;
   ScreenArgs args;
-  args.parent = m_Parent;
-  args.opener = this;
-  args.openFlag = &m_OpenFlag[slot];
   args.values[1] = unlock;
   args.values[2] = 1;
   args.values[3] = openLoop;
   args.values[4] = safetyPage;
-  m_Kept[slot] = screens::Open("manual.screen", args);
-  return m_Kept[slot];
+  return OpenInSlot(slot, "manual.screen", args);
 }
 
 // Shows a kept screen again with the redraw message.
@@ -78,14 +73,10 @@ void ServiceScreen::OpenLimitManualScreen() {
 void ServiceScreen::OpenVariablesScreen(int32_t slot, int32_t first, int32_t end) {
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (screens::LiveCount("ui.variables") == 0 && m_OpenFlag[slot] == 0) {
-    m_OpenFlag[slot] = 1;
     ScreenArgs args;
-    args.parent = m_Parent;
-    args.opener = this;
-    args.openFlag = &m_OpenFlag[slot];
     args.values[0] = first;
     args.values[1] = end;
-    m_Kept[slot] = screens::Open("ui.variables", args);
+    OpenInSlot(slot, "ui.variables", args);
   } else if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
     g_MainFrame.ShowScreen(m_Kept[slot]);
   }

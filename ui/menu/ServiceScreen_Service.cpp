@@ -16,6 +16,8 @@
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 
@@ -28,12 +30,7 @@ bool Exists(const char* path) { return MainFrame::FileExists(path); }
 }  // namespace
 
 bool ServiceScreen::AskConfirmation(int32_t titleId, int32_t questionId, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra, this);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return false;
-  g_MainFrame.ShowScreen(this);
-  return result == gui::ID_OK;
+  return RunOverScreen(new ConfirmDialog(100, 175, titleId, questionId, extra, this), this) == gui::ID_OK;
 }
 
 void ServiceScreen::OpenOffsetAdjustDialog() {
@@ -103,12 +100,7 @@ void ServiceScreen::SetSerialNumber() {
     std::fclose(f);
     number[std::strcspn(number, "\r\n")] = 0;
   }
-  auto* dialog = new TextEntryDialog(200, 175, number, this, this, 3585, 20);
-  PegPresentationManager::Watch self(this);
-  const SIGNED result = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (result != gui::ID_OK) return;
+  if (AskText(number, sizeof number, 3585, 20) != gui::ID_OK) return;
   if (FILE* f = krn::fopen(path, "w")) {
     if (number[0]) std::fputs(number, f);
     std::fclose(f);

@@ -19,6 +19,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 namespace {
@@ -310,6 +311,12 @@ SIGNED FileManagerScreen::Message(const PegMessage& mesg) {
   }
 }
 
+// A dialog's answer comes back to the screen as a message once the key is done.
+void FileManagerScreen::PostAnswer(int32_t answer) {
+  MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
+  RestorePasteCaption();
+}
+
 bool FileManagerScreen::Allowed() const { return !m_CadOwner && !m_SelectionMode && m_Purpose != ChooseProgram; }
 
 void FileManagerScreen::HandleKey(int key) {
@@ -360,9 +367,7 @@ void FileManagerScreen::HandleKey(int key) {
         std::snprintf(m_RenameText, sizeof m_RenameText, "%s", Narrow(Selected()->GetName()).c_str());
         m_RenamePending = 1;
         const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case KEY_DUPLICATE:
@@ -370,18 +375,14 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_DuplicateFromPaste) {
         m_DuplicatePending = 1;
         const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       } else if (m_Purpose != ChooseProgram && Selected() && SelectedIsEntry() &&
                  CheckSpace(Selected()->GetSizeValue())) {
         std::snprintf(m_DuplicateText, sizeof m_DuplicateText, "%s", Narrow(Selected()->GetName()).c_str());
         m_DuplicateSource = Path8(Selected()->GetName());
         m_DuplicatePending = 1;
         const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case 657:
@@ -389,18 +390,14 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_LastFound == -1) m_LastFound = GetSelectedIndex();
       {
         const int32_t answer = RunTextDialog(m_SearchText, sizeof m_SearchText, 1101);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case gui::KEY_DELETE:
       if (!m_CadOwner && m_Purpose != ChooseProgram && ((Selected() && SelectedIsEntry()) || CountMarked())) {
         m_DeletePending = 1;
         const int32_t answer = RunConfirm(974, 348, nullptr);
-        if (!self.Get()) return;
-        MessageQueue()->Push(PegMessage(MSG_DIALOG_ANSWER, this, int16_t(answer)));
-        RestorePasteCaption();
+        if (self.Get()) PostAnswer(answer);
       }
       return;
     case gui::KEY_ENTER:
@@ -431,22 +428,18 @@ void FileManagerScreen::HandleKey(int key) {
 }
 
 int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
-  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return gui::ID_CANCEL;
-  g_MainFrame.ShowScreen(this);
-  return answer;
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit), this);
+  if (!answer) return gui::ID_CANCEL;
+  return *answer;
 }
 
 int32_t FileManagerScreen::RunConfirm(int32_t title, int32_t question, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, title, question, extra, m_Owner);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return gui::ID_CANCEL;
-  g_MainFrame.ShowScreen(this);
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new ConfirmDialog(100, 175, title, question, extra, m_Owner), this);
+  if (!answer) return gui::ID_CANCEL;
   RestorePasteCaption();
-  return answer;
+  return *answer;
 }
 
 void FileManagerScreen::Box(int32_t title, int32_t text, const wchar_t* extra) {
@@ -455,28 +448,29 @@ void FileManagerScreen::Box(int32_t title, int32_t text, const wchar_t* extra) {
   if (self.Get()) RestorePasteCaption();
 }
 
+// A renamed or duplicated entry is listed at once and the search starts again; a failure is
+// said in a box.
+void FileManagerScreen::ShowEntryChange(bool done, int32_t title, int32_t text) {
+  if (!done) {
+    Box(title, text);
+    return;
+  }
+  Refresh();
+  m_LastFound = -1;
+}
+
 void FileManagerScreen::HandleAnswer(int32_t answer) {
   if (m_RenamePending) {
     m_RenamePending = 0;
     if (!m_RenameText[0] || answer != gui::ID_OK || !Selected()) return;
-    if (RenameEntry(Selected()->GetName(), m_RenameText)) {
-      Refresh();
-      m_LastFound = -1;
-    } else {
-      Box(1087, 360);
-    }
+    ShowEntryChange(RenameEntry(Selected()->GetName(), m_RenameText), 1087, 360);
   } else if (m_DuplicatePending) {
     m_DuplicatePending = 0;
     const bool fromPaste = m_DuplicateFromPaste;
     m_DuplicateFromPaste = 0;
     if (!m_DuplicateText[0] || answer != gui::ID_OK) return;
     if (!fromPaste && Selected()) m_DuplicateSource = Path8(Selected()->GetName());
-    if (DuplicateEntry(Widen(m_DuplicateSource.c_str()), m_DuplicateText)) {
-      Refresh();
-      m_LastFound = -1;
-    } else {
-      Box(978, 376);
-    }
+    ShowEntryChange(DuplicateEntry(Widen(m_DuplicateSource.c_str()), m_DuplicateText), 978, 376);
   } else if (m_DeletePending) {
     m_DeletePending = 0;
     if (answer == gui::ID_OK) Delete();

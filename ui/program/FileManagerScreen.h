@@ -93,6 +93,8 @@ class FileManagerScreen : public ListScreen {
   bool SelectedIsEntry() const;
   std::string Path8(const std::wstring& name) const;
   void RestorePasteCaption();
+  void PostAnswer(int32_t answer);
+  void ShowEntryChange(bool done, int32_t title, int32_t text);
   int32_t RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit = 101);
   int32_t RunConfirm(int32_t title, int32_t question, const wchar_t* extra);
   void Box(int32_t title, int32_t text, const wchar_t* extra = nullptr);

@@ -19,6 +19,7 @@
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/QuickMacroScreen.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "macros/MacroFormCatalogue.h"
 
 std::atomic<int32_t> IsoEditorScreen::s_InstanceCount{0};
@@ -320,15 +321,8 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
       if (shift) PreviousWord();
       else NextWord();
       break;
-    case gui::KEY_UP:
-    case gui::KEY_DOWN:
-    case gui::KEY_LEFT:
-    case gui::KEY_RIGHT: MoveCursorKey(key); break;
-    case gui::KEY_PAGE_UP: PageUp(); break;
-    case gui::KEY_PAGE_DOWN: PageDown(); break;
-    case gui::KEY_HOME: GoHome(); break;
-    case gui::KEY_END: GoEnd(); break;
     default:
+      if (MoveKey(key)) break;
       if (key >= 32 && key <= 122) TypeChar(static_cast<char>(key));
       else if (key >= kFirstCycleKey && key <= kLastCycleKey) OpenMacroForKey(key);
       break;
@@ -338,6 +332,21 @@ void IsoEditorScreen::OnKey(int key, int32_t modifiers) {
   KeepCursorVisible();
   Redraw();
   StartBlink();
+}
+
+// The cursor, page, home and end keys, in every mode; false for another key.
+bool IsoEditorScreen::MoveKey(int key) {
+  switch (key) {
+    case gui::KEY_UP:
+    case gui::KEY_DOWN:
+    case gui::KEY_LEFT:
+    case gui::KEY_RIGHT: MoveCursorKey(key); return true;
+    case gui::KEY_PAGE_UP: PageUp(); return true;
+    case gui::KEY_PAGE_DOWN: PageDown(); return true;
+    case gui::KEY_HOME: GoHome(); return true;
+    case gui::KEY_END: GoEnd(); return true;
+    default: return false;
+  }
 }
 
 void IsoEditorScreen::OnLineChoiceKey(int key) {
@@ -350,15 +359,7 @@ void IsoEditorScreen::OnLineChoiceKey(int key) {
       m_CloseAfter = 1;
       Close();
       return;
-    case gui::KEY_UP:
-    case gui::KEY_DOWN:
-    case gui::KEY_LEFT:
-    case gui::KEY_RIGHT: MoveCursorKey(key); break;
-    case gui::KEY_PAGE_UP: PageUp(); break;
-    case gui::KEY_PAGE_DOWN: PageDown(); break;
-    case gui::KEY_HOME: GoHome(); break;
-    case gui::KEY_END: GoEnd(); break;
-    default: break;
+    default: MoveKey(key); break;
   }
   if (m_Closing) return;
   KeepCursorVisible();
@@ -389,12 +390,10 @@ void IsoEditorScreen::ChooseRestartLine() {
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
-    auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
-    PegPresentationManager::Watch self(this);
-    int32_t answer = dialog->Execute();
-    if (!self.Get()) return;
-    g_MainFrame.ShowScreen(this);
-    if (answer != kConfirmed) return;
+    const std::optional<SIGNED> answer =
+        RunOverScreen(new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20), this);
+    if (!answer) return;
+    if (*answer != kConfirmed) return;
     int32_t line = 0;
     if (!TakeNumber(kSubProgramLine, std::string_view(number), line, this)) return;
     g_MainFrame.SetRestartSubLine(line);
@@ -479,16 +478,14 @@ void IsoEditorScreen::EscapeKey() {
 // "Save file in...": the answer, with the folder of the path and the typed name, comes back
 // as 0x400A.
 void IsoEditorScreen::AskName() {
-  auto* dialog = new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101);
-  PegPresentationManager::Watch self(this);
-  int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new TextEntryDialog(200, 175, m_NamePart, m_Parent, this, 1096, 101), this);
+  if (!answer) return;
   size_t slash = m_Path.rfind('\\');
   std::string name(m_NamePart);
   if (name.size() > 100) name.resize(100);
   m_Path = slash == std::string::npos ? name : m_Path.substr(0, slash + 1) + name;
-  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, answer));
+  MessageQueue()->Push(PegMessage(kMsgNameAnswer, this, 0, *answer));
 }
 
 void IsoEditorScreen::OnNameAnswer(int32_t answer) {

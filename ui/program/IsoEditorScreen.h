@@ -20,6 +20,7 @@
 #include "ui/frame/ScreenMachine.h"
 
 class PegPrompt;
+struct ScreenArgs;
 class PegProgressBar;
 class PegVScroll;
 
@@ -128,6 +129,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   void DeleteChar();
   void DeleteCharBefore();
   void Backspace();
+  void EraseChar(int32_t at, bool back);
   void DeleteLines();
   void MarkBlock();
   void CopyOrPaste();
@@ -185,6 +187,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   bool AtEmptyLineStart() const;
   MacroForm* Form();
   void ShiftMarksFrom(int32_t index, int32_t by);
+  ScreenArgs MacroArgs(MacroScreenArgs& macro);
   void OpenMacroWindow();
   void OpenMacroForKey(int key);
   void EditLineMacro();
@@ -199,6 +202,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   // ---- Screen (IsoEditorScreen.cpp) ----
   void OnShow();
   void OnKey(int key, int32_t modifiers);
+  bool MoveKey(int key);
   void OnLineChoiceKey(int key);
   void ChooseRestartLine();
   void SaveAndExit();

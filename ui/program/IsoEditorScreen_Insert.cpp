@@ -21,6 +21,7 @@
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
 #include "ui/program/ProgramMacroScreen.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 constexpr int32_t kConfirmed = 1002;
@@ -43,15 +44,22 @@ MacroForm* IsoEditorScreen::Form() {
   return m_Form.get();
 }
 
+// The macro screens open in the editor's parent window, with the editor as opener and the call
+// in `macro`.
+ScreenArgs IsoEditorScreen::MacroArgs(MacroScreenArgs& macro) {
+  ScreenArgs args;
+  args.parent = m_Parent;
+  args.opener = this;
+  args.service = &macro;
+  return args;
+}
+
 void IsoEditorScreen::OpenMacroWindow() {
   MacroScreenArgs macro;
   macro.line = m_MacroLine;
   macro.form = m_Form.get();
-  ScreenArgs args;
-  args.parent = m_Parent;
-  args.opener = this;
+  ScreenArgs args = MacroArgs(macro);
   args.values[0] = ProgramMacroScreen::kEditor;
-  args.service = &macro;
   m_MacroPending = 1;
   if (!screens::Open("program.macro_window", args)) m_MacroPending = 0;
 }
@@ -89,12 +97,8 @@ void IsoEditorScreen::EditLineMacro() {
   m_MacroInsert = 1;
   MacroScreenArgs macro;
   macro.form = Form();
-  ScreenArgs args;
-  args.parent = m_Parent;
-  args.opener = this;
-  args.service = &macro;
   PegPresentationManager::Watch self(this);  // the editor may be closed while the list runs
-  const SIGNED answer = screens::Run("program.macro_selection", args, this);
+  const SIGNED answer = screens::Run("program.macro_selection", MacroArgs(macro), this);
   if (!self.Get()) return;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kMsgMacroChosen, this, 0, answer));
@@ -220,12 +224,10 @@ void IsoEditorScreen::ImportProgram() {
   if (m_BlockStart != -1 || m_BlockEnd != -1) return;
   g_MainFrame.ClearProgramLines();
   char name[301] = {};
-  auto* dialog = new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101);
-  PegPresentationManager::Watch self(this);
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (answer != kConfirmed) name[0] = '\0';
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new TextEntryDialog(200, 175, name, m_Parent, this, 1057, 101), this);
+  if (!answer) return;
+  if (*answer != kConfirmed) name[0] = '\0';
   if (name[0] == '\0') {
     Redraw();
     return;

@@ -16,6 +16,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/PercentSteps.h"
+#include "ui/widgets/ScreenDialog.h"
 
 namespace {
 constexpr const char* NoLineText = "No line program!\n";
@@ -356,9 +357,15 @@ void IsoEditorScreen::DeleteChar() {
     DeleteCharBefore();
     return;
   }
+  EraseChar(pos, false);
+}
+
+// The cursor line's character at `at` taken out; `back` puts the cursor on its cell.
+void IsoEditorScreen::EraseChar(int32_t at, bool back) {
   std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos), 1);
+  text.erase(static_cast<size_t>(at), 1);
   if (!ReplaceCursorLine(text.c_str())) return;
+  if (back) SetPos(at);
   --m_ByteCount;
   m_Modified = 1;
 }
@@ -367,24 +374,14 @@ void IsoEditorScreen::DeleteChar() {
 void IsoEditorScreen::DeleteCharBefore() {
   const int32_t pos = Pos();
   if (m_CharCount == 0 || pos == 0) return;
-  std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos - 1), 1);
-  if (!ReplaceCursorLine(text.c_str())) return;
-  SetPos(pos - 1);
-  --m_ByteCount;
-  m_Modified = 1;
+  EraseChar(pos - 1, true);
 }
 
 void IsoEditorScreen::Backspace() {
   const int32_t pos = Pos();
   if (pos == 0) return;
   CommitLine();
-  std::string text = m_EditBuf;
-  text.erase(static_cast<size_t>(pos - 1), 1);
-  if (!ReplaceCursorLine(text.c_str())) return;
-  SetPos(pos - 1);
-  --m_ByteCount;
-  m_Modified = 1;
+  EraseChar(pos - 1, true);
 }
 
 // F5: the cursor line, or the marked block when the cursor is inside it. The text never
@@ -497,12 +494,10 @@ void IsoEditorScreen::PasteLines() {
 }
 
 void IsoEditorScreen::Search() {
-  auto* dialog = new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104);
-  PegPresentationManager::Watch self(this);
-  int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, answer));
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new FindDialog(200, 175, this, m_FindText, &m_GotoLine, 1104), this);
+  if (!answer) return;
+  MessageQueue()->Push(PegMessage(kMsgFindAnswer, this, 0, *answer));
 }
 
 // Downwards from the line after the cursor; the search does not wrap.

@@ -19,6 +19,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "macros/MacroPictures.h"
 
 using namespace gui;
@@ -524,11 +525,9 @@ void ProgramMacroScreen::UpdateCycleData() {
   }
   auto* dialog = new ConfirmDialog(100, 175, 1123, 564, nullptr, this);
   Presentation()->Add(dialog);
-  PegPresentationManager::Watch self(this);  // the window may be closed while the question runs
-  const SIGNED answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  if (answer != ID_OK) return;
+  const std::optional<SIGNED> answer = RunOverScreen(dialog, this);
+  if (!answer) return;
+  if (*answer != ID_OK) return;
   // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
   // with letters was written as 0 too and is refused).
   if (!FieldsAreNumbers(true)) return;

@@ -12,6 +12,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/FieldDialog.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 #include "macros/MacroFormCatalogue.h"
@@ -147,37 +148,24 @@ bool QuickMacroScreen::WriteValues() {
   return true;
 }
 
-void QuickMacroScreen::Highlight(EditField* field, UCHAR color) {
-  if (!field) return;
-  field->SetColor(0, color);
-  if (field->IsVisible()) field->Draw();
+bool QuickMacroScreen::OnKey(int key) {
+  if (key == KEY_F9) {
+    if (WriteValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+  } else if (key == KEY_ESC) {
+    // A macro without rows has no field to send the Esc up: the window takes it itself.
+    MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+  } else if (key == KEY_TAB) {
+    return false;  // Enter in the upper field moves to the lower
+  }
+  return true;
 }
 
 SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (WriteValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      } else if (mesg.iData == KEY_ESC) {
-        // A macro without rows has no field to send the Esc up: the window takes it itself.
-        MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      } else if (mesg.iData == KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);  // Enter in the upper field moves to the lower
-      }
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    case SignalType(kUpperFieldId, SIGNAL_FOCUS): Highlight(m_UpperField, PegColorDarkCyan); return 0;
-    case SignalType(kUpperFieldId, SIGNAL_FOCUS_LOST): Highlight(m_UpperField, PegColorWhite); return 0;
-    case SignalType(kLowerFieldId, SIGNAL_FOCUS): Highlight(m_LowerField, PegColorDarkCyan); return 0;
-    case SignalType(kLowerFieldId, SIGNAL_FOCUS_LOST): Highlight(m_LowerField, PegColorWhite); return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
+  return FieldDialogMessage(
+      *this, mesg, BlankSoftKeys, [this](int key) { return OnKey(key); },
+      [this](int id) {
+        return FieldFocus{id == kUpperFieldId ? m_UpperField : id == kLowerFieldId ? m_LowerField : nullptr};
+      });
 }
 
 SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo, ScreenMachine& machine) {

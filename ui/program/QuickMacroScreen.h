@@ -31,9 +31,9 @@ class QuickMacroScreen : public PegDecoratedWindow {
  private:
   friend class QuickMacroScreenProbe;  // the tests' view of the widgets
   void Layout();
+  bool OnKey(int key);
   bool WriteValues();
   std::optional<double> ValueOf(EditField* field, PegPrompt* caption, const NumberField& rule);
-  static void Highlight(EditField* field, UCHAR color);
 
   int32_t m_MacroG;
   int32_t m_Context;

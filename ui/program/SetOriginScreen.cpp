@@ -7,6 +7,7 @@
 #include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/program/FieldDialog.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
@@ -118,46 +119,24 @@ bool SetOriginScreen::Store() {
   return true;
 }
 
-void SetOriginScreen::Highlight(uint16_t id, UCHAR color) {
+// An origin (ids 2-9) or offset field (ids 20-27); none for another id.
+EditField* SetOriginScreen::FieldOf(int id) const {
   for (int r = 0; r < 8; ++r)
     for (EditField* f : {m_Origin[r], m_Offset[r]})
-      if (f->Id() == id) {
-        f->SetColor(0, color);
-        if (f->IsVisible()) f->Draw();
-      }
+      if (f->Id() == id) return f;
+  return nullptr;
 }
 
 SIGNED SetOriginScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW: {
-      BlankSoftKeys();
-      Fill();
-      return PegDecoratedWindow::Message(mesg);
-    }
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        return 0;
-      }
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
-  }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16;
-    const int signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    const bool field = (id >= 2 && id <= 9) || (id >= 20 && id <= 27);
-    if (field && signal == SIGNAL_FOCUS) {
-      Highlight(uint16_t(id), PegColorDarkCyan);
-      return 0;
-    }
-    if (field && signal == SIGNAL_FOCUS_LOST) {
-      Highlight(uint16_t(id), PegColorWhite);
-      return 0;
-    }
-  }
-  return PegDecoratedWindow::Message(mesg);
+  auto show = [this] {
+    BlankSoftKeys();
+    Fill();
+  };
+  // F9 stores the values and closes; the other keys are the window's.
+  auto key = [this](int k) {
+    if (k != KEY_F9) return false;
+    if (Store()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+    return true;
+  };
+  return FieldDialogMessage(*this, mesg, show, key, [this](int id) { return FieldFocus{FieldOf(id)}; });
 }

@@ -26,7 +26,7 @@ class SetOriginScreen : public PegDecoratedWindow {
   friend class SetOriginScreenProbe;  // the tests' view of the widgets
   void Fill();
   bool Store();
-  void Highlight(uint16_t id, UCHAR color);
+  EditField* FieldOf(int id) const;
 
   PegTitle* m_TitleBar;
   EditField* m_Origin[8];

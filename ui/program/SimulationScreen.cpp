@@ -128,9 +128,7 @@ void SimulationScreen::SetTitle() {
 void SimulationScreen::Draw() {
   gui::Screen()->BeginDraw(this);
   PegWindow::Draw();
-  m_Viewport.DrawAxisTriad(m_TriadView);
-  m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
-                             m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+  DrawTriad();
   gui::Screen()->EndDraw();
   SetTitle();
   // The kit has painted the window's background over the picture: it is drawn again once the
@@ -150,9 +148,7 @@ void SimulationScreen::Redraw() {
   if (m_ViewMode != 0 && m_Grid) m_Viewport.DrawGridLabelled2(m_GridView, m_MainView, kGridColour);
   if (m_PathList.empty()) {
     m_Viewport.DrawZeroMarker(m_MainView);
-    m_Viewport.DrawAxisTriad(m_TriadView);
-    m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
-                               m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+    DrawTriad();
   } else {
     StartDrawCycle();
   }
@@ -263,6 +259,14 @@ void SimulationScreen::OnDrawEnded(bool whole) {
 
 void SimulationScreen::OnKey(int32_t key, int32_t flags) {
   const bool drawing = IsDrawing();
+  auto byMode = [&](auto replaying, auto real) {
+    if (m_Simulating)
+      replaying();
+    else if (m_RealSimulation)
+      real();
+    else
+      OnViewKey(key, flags);
+  };
   switch (key) {
     case gui::KEY_ESC:
       if (!m_OptionsShown) return;
@@ -294,30 +298,10 @@ void SimulationScreen::OnKey(int32_t key, int32_t flags) {
       else
         g_MainFrame.SwitchToNextScreen(this);
       return;
-    case 650:
-      if (m_Simulating)
-        IncreaseFeedPercent();
-      else if (m_RealSimulation)
-        m_TrackShown ^= 1;
-      else
-        OnViewKey(key, flags);
-      return;
-    case 651:
-      if (m_Simulating)
-        ReduceFeedPercent();
-      else if (m_RealSimulation)
-        m_RedrawRequest = 1;
-      else
-        OnViewKey(key, flags);
-      return;
-    case 652:
-      if (m_Simulating)
-        MaxFeedPercent();
-      else if (m_RealSimulation)
-        StartProfileRecording();
-      else
-        OnViewKey(key, flags);
-      return;
+    // The replay's feed keys, the real simulation's own, otherwise the view's.
+    case 650: byMode([this] { IncreaseFeedPercent(); }, [this] { m_TrackShown ^= 1; }); return;
+    case 651: byMode([this] { ReduceFeedPercent(); }, [this] { m_RedrawRequest = 1; }); return;
+    case 652: byMode([this] { MaxFeedPercent(); }, [this] { StartProfileRecording(); }); return;
     case 653:
       if (m_RealSimulation)
         StopProfileRecording();
@@ -325,15 +309,16 @@ void SimulationScreen::OnKey(int32_t key, int32_t flags) {
         OnViewKey(key, flags);
       return;
     case 654:
+    case 655:
+      // The grid on or off, drawn again; or the path prepared again.
       if (Busy()) return;
       StopDrawCycle();
+      if (key == 655) {
+        PostToSelf(kMsgPrepare);
+        return;
+      }
       m_Grid ^= 1;
       Redraw();
-      return;
-    case 655:
-      if (Busy()) return;
-      StopDrawCycle();
-      PostToSelf(kMsgPrepare);
       return;
     case 656:
       if (!m_PathList.empty() && !drawing && !Busy()) StartRealSimulation();

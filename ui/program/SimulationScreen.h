@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iso/IsoTypes.h"
@@ -164,7 +166,16 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   void MirrorSecondPass(PathRecord& r) const;
   void DrawToolOutline(const PathRecord& r, int32_t type, int32_t plane);
   double ToolOutlineZ(const PathRecord& r) const;
+  // The record's arc from p to its end at depth z, in the plane of the plane code (0 XY, 1 ZX,
+  // 2 YZ, 3 the two-axis view's plane).
+  void DrawArcStep(const PathRecord& r, int32_t plane, const double p[3], double z, int32_t sense,
+                   int32_t type);
   void DrawHole(const PathRecord& r, int32_t plane, const double p[3], double z);
+  // The used origins' markers (the zero's when origins are not shown).
+  void DrawOriginMarkers();
+  // The axis triad and its letters.
+  void DrawTriad();
+  static void SwapArcSense(PathRecord& r);
 
   // ---- Animated simulation (SimulationScreen_Animate.cpp) ----
   void StartSimulation();
@@ -196,6 +207,9 @@ class SimulationScreen : public PegWindow, public SimulationLink {
   void DrawRecordedProfile();
   // Lines of the panels (animation and real simulation) at the top left of the drawing area.
   void DrawPanelLines(const std::vector<std::wstring>& lines);
+  // A panel line of each number, written in its row's format.
+  static void AddPanelLines(std::vector<std::wstring>& lines,
+                            std::initializer_list<std::pair<const wchar_t*, double>> rows);
 
   static std::atomic<int32_t> s_Instances;
   // The editor's view between its openings of the screen (mode 0).

@@ -12,6 +12,7 @@
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegScreen.h"
 #include "platform/kernel/kernel.h"
+#include "ui/program/ScreenThread.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
 
@@ -23,13 +24,6 @@ constexpr uint8_t kHole = 0x40;
 constexpr UCHAR kGridColour = PegColorDarkGray;
 
 HANDLE s_SimulationThread = 0;
-
-void SwapArcSense(PathRecord& r) {
-  if (r.motionKind == 2)
-    r.motionKind = 3;
-  else if (r.motionKind == 3)
-    r.motionKind = 2;
-}
 }  // namespace
 
 void SimulationScreen::StartSimulation() {
@@ -42,33 +36,17 @@ void SimulationScreen::StartSimulation() {
   UpdateSoftKeys();
   m_Viewport.Clear();
   if (m_ViewMode != 0 && m_Grid) m_Viewport.DrawGridLabelled2(m_GridView, m_MainView, kGridColour);
-  if (g_GraphicOptions.OriginOffset) {
-    for (int32_t n : m_UsedOrigins)
-      if (n >= 1) m_Viewport.DrawOriginMarker(m_MainView, n, m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis);
-  } else {
-    m_Viewport.DrawZeroMarker(m_MainView);
-  }
-  m_Viewport.DrawAxisTriad(m_TriadView);
-  m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
-                             m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+  DrawOriginMarkers();
+  DrawTriad();
   StartSimulationThread();
 }
 
-void SimulationScreen::WaitSimulationThread() {
-  if (s_SimulationThread == 0) return;
-  WaitForSingleObject(s_SimulationThread, INFINITE);
-  m_Machine.UnregisterThread(s_SimulationThread);
-  CloseHandle(s_SimulationThread);
-  s_SimulationThread = 0;
-}
+void SimulationScreen::WaitSimulationThread() { EndScreenThread(m_Machine, s_SimulationThread); }
 
 void SimulationScreen::StartSimulationThread() {
   WaitSimulationThread();
-  s_SimulationThread =
-      _beginthreadex(nullptr, kStack, &SimulationScreen::SimulationEntry, this, 0, nullptr);
-  if (s_SimulationThread != 0) {
-    m_Machine.RegisterThread(s_SimulationThread, "Simulation");
-  } else {
+  if (!StartScreenThread(m_Machine, s_SimulationThread, &SimulationScreen::SimulationEntry, this, kStack,
+                         "Simulation")) {
     m_Simulating = 0;
     PostToSelf(kMsgSimulationEnded);
   }
@@ -142,7 +120,7 @@ void SimulationScreen::DrawToolOutlineAnimated(const PathRecord& r, int32_t type
 }
 
 void SimulationScreen::SimulationThread() {
-  const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
+  const int a1 = m_Axes[0], a2 = m_Axes[1];
   WalkState state;
   const double* p = state.p;
   auto animate = [&](PathStep& step) {
@@ -163,41 +141,19 @@ void SimulationScreen::SimulationThread() {
     m_PlaneCode = plane;
     m_Viewport.SetToolMarkerStyle(plane);
     const bool outline = (r.flags & kWorked) && (r.flags & kToolDrawn) && g_GraphicOptions.DrawTool;
+    // The outline is drawn as a programmed profile, whatever the record's own mode.
+    auto drawOutline = [&](int32_t outlineType) {
+      const uint8_t mode = m_Viewport.GetProgrammedProfileMode();
+      m_Viewport.SetProgrammedProfileMode(1);
+      DrawToolOutlineAnimated(r, outlineType, plane, p);
+      m_Viewport.SetProgrammedProfileMode(mode);
+    };
     if (!(r.flags & kHole) && (r.motionKind == 0 || r.motionKind == 1)) {
-      if (outline) {
-        const uint8_t mode = m_Viewport.GetProgrammedProfileMode();
-        m_Viewport.SetProgrammedProfileMode(1);
-        DrawToolOutlineAnimated(r, 3, plane, p);
-        m_Viewport.SetProgrammedProfileMode(mode);
-      }
+      if (outline) drawOutline(3);
       m_Viewport.DrawLineAnimated(p[0], p[1], p[2], r.end[a1], r.end[a2], z, type, m_MainView);
     } else if (!(r.flags & kHole)) {
-      if (outline) {
-        const uint8_t mode = m_Viewport.GetProgrammedProfileMode();
-        m_Viewport.SetProgrammedProfileMode(1);
-        DrawToolOutlineAnimated(r, type, plane, p);
-        m_Viewport.SetProgrammedProfileMode(mode);
-      }
-      const double c1 = r.centre[a1], c2 = r.centre[a2], c3 = r.centre[a3];
-      const double e1 = r.end[a1], e2 = r.end[a2];
-      switch (plane) {
-        case 0:
-          m_Viewport.DrawArcXY(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
-          break;
-        case 1:
-          m_Viewport.DrawArcZX(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
-          break;
-        case 2:
-          m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
-          break;
-        case 3:
-          // Two axes shown: the third view axis stands for the second, so the arc lies in the
-          // view's plane (an arc of the depth plane would show as a line there).
-          m_Viewport.DrawArcXY(c1, c2, z, p[0], p[1], p[2], e1, e2, z, sense, type, m_MainView);
-          break;
-        default:
-          break;
-      }
+      if (outline) drawOutline(type);
+      DrawArcStep(r, plane, p, z, sense, type);
     } else {
       DrawHole(r, plane, p, z);
     }
@@ -242,17 +198,18 @@ void SimulationScreen::ShowSimulationPanel() {
     std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(static_cast<unsigned char>(m_AxisLetters[i])), v);
     lines.push_back(b);
   }
-  std::swprintf(b, 64, L"F: %9.2f", s.f);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"S: %9.2f", s.s);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"T: %9.0f", s.t);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"D: %9.0f", s.d);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"H: %9.0f", s.h);
-  lines.push_back(b);
+  AddPanelLines(lines, {{L"F: %9.2f", s.f}, {L"S: %9.2f", s.s}, {L"T: %9.0f", s.t}, {L"D: %9.0f", s.d},
+                        {L"H: %9.0f", s.h}});
   DrawPanelLines(lines);
+}
+
+void SimulationScreen::AddPanelLines(std::vector<std::wstring>& lines,
+                                     std::initializer_list<std::pair<const wchar_t*, double>> rows) {
+  wchar_t b[64];
+  for (const auto& [format, value] : rows) {
+    std::swprintf(b, 64, format, value);
+    lines.push_back(b);
+  }
 }
 
 // Each line clears its box first: a text shorter than the one before it, or than the summary

@@ -9,6 +9,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/kernel/kernel.h"
+#include "ui/program/ScreenThread.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/GraphicOptions.h"
 #include "iso/IsoModule.h"
@@ -23,39 +24,34 @@ constexpr uint8_t kMacroFinished = 0x20;
 constexpr uint8_t kHole = 0x40;
 constexpr uint8_t kHole2 = 0x80;
 constexpr uint8_t kNotDrawn = 0x01;
+// The view's plane codes' arc planes: 0 XY, 1 ZX, 2 YZ, 3 the two-axis view's XY.
+constexpr GraphicViewport::ArcPlane kArcPlanes[4] = {GraphicViewport::ArcPlane::XY, GraphicViewport::ArcPlane::ZX,
+                                                     GraphicViewport::ArcPlane::YZ, GraphicViewport::ArcPlane::XY};
 
 HANDLE s_DrawThread = 0;
+}  // namespace
 
-
-void SwapArcSense(PathRecord& r) {
+void SimulationScreen::SwapArcSense(PathRecord& r) {
   if (r.motionKind == 2)
     r.motionKind = 3;
   else if (r.motionKind == 3)
     r.motionKind = 2;
 }
-}  // namespace
+
 
 void SimulationScreen::StartDrawCycle() {
   {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     if (m_Drawing) return;
   }
-  if (s_DrawThread != 0) {
-    WaitForSingleObject(s_DrawThread, INFINITE);
-    m_Machine.UnregisterThread(s_DrawThread);
-    CloseHandle(s_DrawThread);
-    s_DrawThread = 0;
-  }
+  EndScreenThread(m_Machine, s_DrawThread);
   // The real simulation's steps wait while the path is drawn again.
   if (m_RealSimulation) KillTimer(22);
   {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     m_Drawing = 1;
   }
-  s_DrawThread = _beginthreadex(nullptr, kStack, &SimulationScreen::DrawCycleEntry, this, 0, nullptr);
-  if (s_DrawThread != 0) {
-    m_Machine.RegisterThread(s_DrawThread, "Draw Cycle");
-  } else {
+  if (!StartScreenThread(m_Machine, s_DrawThread, &SimulationScreen::DrawCycleEntry, this, kStack, "Draw Cycle")) {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     m_Drawing = 0;
   }
@@ -70,12 +66,7 @@ void SimulationScreen::StopDrawCycle() {
     }
     m_Drawing = 0;
   }
-  if (s_DrawThread != 0) {
-    WaitForSingleObject(s_DrawThread, INFINITE);
-    m_Machine.UnregisterThread(s_DrawThread);
-    CloseHandle(s_DrawThread);
-    s_DrawThread = 0;
-  }
+  EndScreenThread(m_Machine, s_DrawThread);
 }
 
 bool SimulationScreen::IsDrawing() {
@@ -128,31 +119,6 @@ bool SimulationScreen::ClassifyRecord(const PathRecord& r, int32_t& type, int32_
   const bool macro = (f & kMacroMove) != 0;
   const bool finished = macro && (f & kMacroFinished) != 0;
   if (r.flags2 & kNotDrawn) return false;
-  if (r.motionKind == 1 && o.DrawWork) {
-    if (o.ProgrammedProfile && (f & kProgrammed)) {
-      type = 3;
-      modes.programmed = 1;
-      return true;
-    }
-    if (o.WorkedProfile && (f & kWorked)) {
-      type = 2;
-      return true;
-    }
-    if (o.MacroFinishedDrawing && finished) {
-      type = 4;
-      return true;
-    }
-    if (o.MacroAllMovements && macro) {
-      if (f & kMacroFinished) {
-        type = 4;
-        modes.finished = 1;
-      } else {
-        type = 2;
-      }
-      return true;
-    }
-    return false;
-  }
   if (r.motionKind == 0 && o.DrawRapid) {
     type = 0;
     if (o.MacroAllMovements && finished) return false;
@@ -160,33 +126,37 @@ bool SimulationScreen::ClassifyRecord(const PathRecord& r, int32_t& type, int32_
     if (!o.MacroFinishedDrawing && !o.MacroAllMovements && macro) return false;
     return true;
   }
-  if ((r.motionKind == 2 || r.motionKind == 3) && o.DrawWork) {
-    sense = r.motionKind;
-    if (o.ProgrammedProfile && (f & kProgrammed)) {
-      type = 3;
-      modes.programmed = 1;
-      return true;
-    }
-    if (o.MacroFinishedDrawing && finished) {
+  const bool arc = r.motionKind == 2 || r.motionKind == 3;
+  if ((r.motionKind != 1 && !arc) || !o.DrawWork) return false;
+  if (arc) sense = r.motionKind;
+  if (o.ProgrammedProfile && (f & kProgrammed)) {
+    type = 3;
+    modes.programmed = 1;
+    return true;
+  }
+  // A line of the worked profile; an arc is drawn worked further down, once it is no macro's.
+  if (!arc && o.WorkedProfile && (f & kWorked)) {
+    type = 2;
+    return true;
+  }
+  if (o.MacroFinishedDrawing && finished) {
+    type = 4;
+    if (arc) modes.finished = 1;
+    return true;
+  }
+  if (o.MacroAllMovements && macro) {
+    if (f & kMacroFinished) {
       type = 4;
       modes.finished = 1;
-      return true;
-    }
-    if (o.MacroAllMovements && macro) {
-      if (f & kMacroFinished) {
-        type = 4;
-        modes.finished = 1;
-      } else {
-        type = 2;
-      }
-      return true;
-    }
-    if (!o.MacroFinishedDrawing && !o.MacroAllMovements && macro) return false;
-    if (!macro && (f & kWorked)) {
+    } else {
       type = 2;
-      return true;
     }
-    return false;
+    return true;
+  }
+  if (!arc || (!o.MacroFinishedDrawing && !o.MacroAllMovements && macro)) return false;
+  if (!macro && (f & kWorked)) {
+    type = 2;
+    return true;
   }
   return false;
 }
@@ -250,22 +220,20 @@ void SimulationScreen::DrawToolOutline(const PathRecord& r, int32_t type, int32_
   const double x = r.end[m_Axes[0]], y = r.end[m_Axes[1]], z = ToolOutlineZ(r);
   const double sx = plane == 2 ? x : x + radius;
   const double sy = plane == 2 ? y + radius : y;
-  switch (plane) {
-    case 0:
-      m_Viewport.DrawArcXY(x, y, z, sx, sy, z, sx, sy, z, 3, 3, m_MainView);
-      break;
-    case 1:
-      m_Viewport.DrawArcZX(x, y, z, sx, sy, z, sx, sy, z, 3, type, m_MainView);
-      break;
-    case 2:
-      m_Viewport.DrawArcYZ(x, y, z, sx, sy, z, sx, sy, z, 3, type, m_MainView);
-      break;
-    case 3:
-      m_Viewport.DrawArcXY(x, y, z, sx, sy, z, sx, sy, z, 3, type, m_MainView);
-      break;
-    default:
-      break;
-  }
+  if (plane < 0 || plane > 3) return;
+  // A full circle; in the XY plane of the three-axis view always in the programmed profile's type.
+  m_Viewport.DrawArcIn(kArcPlanes[plane], x, y, z, sx, sy, z, sx, sy, z, 3, plane == 0 ? 3 : type, m_MainView);
+}
+
+void SimulationScreen::DrawArcStep(const PathRecord& r, int32_t plane, const double p[3], double z,
+                                   int32_t sense, int32_t type) {
+  if (plane < 0 || plane > 3) return;
+  const int a1 = m_Axes[0], a2 = m_Axes[1];
+  // Two axes shown: the third view axis stands for the second, so the arc lies in the view's
+  // plane (an arc of the depth plane would show as a line there).
+  const double c3 = plane == 3 ? z : r.centre[m_Axes[2]];
+  m_Viewport.DrawArcIn(kArcPlanes[plane], r.centre[a1], r.centre[a2], c3, p[0], p[1], p[2], r.end[a1],
+                       r.end[a2], z, sense, type, m_MainView);
 }
 
 // A drilled hole: a cylinder of the tool's radius at the end point down to the previous depth.
@@ -350,7 +318,7 @@ SimulationScreen::WalkEnd SimulationScreen::WalkRecord(const PathRecord& shared,
 bool SimulationScreen::DrawPass() {
   WalkState state;
   const double* p = state.p;
-  const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
+  const int a1 = m_Axes[0], a2 = m_Axes[1];
   auto goOn = [this] {
     std::lock_guard<std::mutex> lock(m_DrawLock);
     return m_Drawing != 0;
@@ -371,27 +339,7 @@ bool SimulationScreen::DrawPass() {
       if (outline) DrawToolOutline(r, type, plane);
     } else if (!(r.flags & kHole)) {
       if (outline) DrawToolOutline(r, type, plane);
-      const double c1 = r.centre[a1], c2 = r.centre[a2], c3 = r.centre[a3];
-      switch (plane) {
-        case 0:
-          m_Viewport.DrawArcXY(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                               m_MainView);
-          break;
-        case 1:
-          m_Viewport.DrawArcZX(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                               m_MainView);
-          break;
-        case 2:
-          m_Viewport.DrawArcYZ(c1, c2, c3, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                               m_MainView);
-          break;
-        case 3:
-          m_Viewport.DrawArcXY(c1, c2, z, p[0], p[1], p[2], r.end[a1], r.end[a2], z, sense, type,
-                               m_MainView);
-          break;
-        default:
-          break;
-      }
+      DrawArcStep(r, plane, p, z, sense, type);
     } else {
       DrawHole(r, plane, p, z);
     }
@@ -418,19 +366,27 @@ bool SimulationScreen::DrawPass() {
   return true;
 }
 
-void SimulationScreen::DrawFinish() {
-  const GraphicOptions& o = g_GraphicOptions;
-  if (!o.ProgrammedProfile && o.MacroAllMovements)
-    m_Viewport.DrawSimulationSummary(m_MainView, m_Extents.operations);
-  if (o.OriginOffset) {
+void SimulationScreen::DrawOriginMarkers() {
+  if (g_GraphicOptions.OriginOffset) {
     for (int32_t n : m_UsedOrigins)
       if (n >= 1) m_Viewport.DrawOriginMarker(m_MainView, n, m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis);
   } else {
     m_Viewport.DrawZeroMarker(m_MainView);
   }
+}
+
+void SimulationScreen::DrawTriad() {
   m_Viewport.DrawAxisTriad(m_TriadView);
   m_Viewport.DrawAxisLetters(m_TriadView, m_Directions[0], m_Directions[1], m_Directions[2],
                              m_Axes[0], m_Axes[1], m_Axes[2], m_TwoAxis, -1);
+}
+
+void SimulationScreen::DrawFinish() {
+  const GraphicOptions& o = g_GraphicOptions;
+  if (!o.ProgrammedProfile && o.MacroAllMovements)
+    m_Viewport.DrawSimulationSummary(m_MainView, m_Extents.operations);
+  DrawOriginMarkers();
+  DrawTriad();
   if (m_ProfileRecorded) DrawRecordedProfile();
   {
     std::lock_guard<std::mutex> lock(m_DrawLock);

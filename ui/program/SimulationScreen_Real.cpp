@@ -112,18 +112,8 @@ std::vector<std::wstring> SimulationScreen::RealSimulationPanel() const {
                   GetAxisDisplayPosition(a, m));
     lines.push_back(b);
   }
-  std::swprintf(b, 64, L"F: %9.2f", feed);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"   %9.2f", pathFeed);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"S: %9.2f", spindle);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"T: %9.0f", t);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"D: %9.0f", d);
-  lines.push_back(b);
-  std::swprintf(b, 64, L"H: %9.0f", h);
-  lines.push_back(b);
+  AddPanelLines(lines, {{L"F: %9.2f", feed}, {L"   %9.2f", pathFeed}, {L"S: %9.2f", spindle},
+                        {L"T: %9.0f", t}, {L"D: %9.0f", d}, {L"H: %9.0f", h}});
   return lines;
 }
 

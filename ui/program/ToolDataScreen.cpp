@@ -1,5 +1,6 @@
 #include "ui/program/ToolDataScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -17,6 +18,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/program/ToolDataEdit.h"
+#include "ui/program/FieldDialog.h"
 #include "ui/program/ToolDialogs.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -165,6 +167,19 @@ void ToolDataScreen::Build(int x, int y) {
       m_Slots[m_SlotCount++] = Slot{row.id, row.kind, row.integer, row.real, f};
     }
   };
+  // Captions down a column, a row each 25 pixels from `top`, each 24 high.
+  auto column = [&](PegThing* parent, std::initializer_list<int32_t> texts, int l, int top, int r) {
+    for (int32_t text : texts) {
+      caption(parent, LS(text).c_str(), l, top, r, top + 24);
+      top += 25;
+    }
+  };
+  // Tab starts a group at its first field and goes round to it after its last.
+  auto focusRound = [&](TabFocusGroup* g, uint16_t first, uint16_t last) {
+    g->SetFocusControl(first);
+    g->SetFirstControl(Field(first));
+    g->SetLastControl(Field(last));
+  };
   using TR = ToolRecord;
 
   TabFocusGroup* general = group(151, 5, 13, 531, 258);
@@ -197,9 +212,7 @@ void ToolDataScreen::Build(int x, int y) {
                    {kFmin, Kind::Real2, nullptr, &TR::F_G94, 423, 197, 522, 221},
                    {kK, Kind::Int, &TR::K, nullptr, 176, 221, 335, 245},
                    {kFrev, Kind::Real2, nullptr, &TR::F_G95, 423, 221, 522, 245}});
-  general->SetFocusControl(kDesc);
-  general->SetFirstControl(Field(kDesc));
-  general->SetLastControl(Field(kFrev));
+  focusRound(general, kDesc, kFrev);
 
   TabFocusGroup* status = group(716, 540, 13, 656, 258);
   static constexpr int32_t kStatusTexts[8] = {1134, 1135, 1131, 1136, 1133, 1137, 1132, kBlank};
@@ -218,46 +231,30 @@ void ToolDataScreen::Build(int x, int y) {
   m_TypeGroup = group(554, 666, 13, 791, 90);
   caption(m_TypeGroup, L"Q", 680, 44, 704, 68, true);
   fields(m_TypeGroup, {{kFormQ, Kind::Int, &TR::FORM_Q, nullptr, 705, 44, 754, 68}});
-  m_TypeGroup->SetFocusControl(kFormQ);
-  m_TypeGroup->SetFirstControl(Field(kFormQ));
-  m_TypeGroup->SetLastControl(Field(kFormQ));
+  focusRound(m_TypeGroup, kFormQ, kFormQ);
 
   TabFocusGroup* twin = group(153, 5, 273, 341, 382);
-  caption(twin, LS(539).c_str(), 15, 303, 253, 327);
-  caption(twin, LS(549).c_str(), 15, 328, 253, 352);
-  caption(twin, LS(441).c_str(), 15, 353, 253, 377);
+  column(twin, {539, 549, 441}, 15, 303, 253);
   fields(twin, {{kTLife, Kind::Int, &TR::TLIFE, nullptr, 254, 303, 333, 327},
                 {kTWork, Kind::Real2, nullptr, &TR::TWORK, 254, 328, 333, 352},
                 {kTwinFam, Kind::Int, &TR::TWINFAM, nullptr, 254, 353, 333, 377}});
-  twin->SetFocusControl(kTLife);
-  twin->SetFirstControl(Field(kTLife));
-  twin->SetLastControl(Field(kTwinFam));
+  focusRound(twin, kTLife, kTwinFam);
 
   TabFocusGroup* check = group(147, 350, 273, 791, 487);
-  caption(check, LS(568).c_str(), 360, 303, 637, 327);
-  caption(check, LS(569).c_str(), 360, 328, 637, 352);
-  caption(check, LS(520).c_str(), 360, 353, 637, 377);
-  caption(check, LS(522).c_str(), 360, 378, 637, 402);
-  caption(check, LS(523).c_str(), 360, 403, 637, 427);
-  caption(check, LS(519).c_str(), 360, 428, 637, 452);
+  column(check, {568, 569, 520, 522, 523, 519}, 360, 303, 637);
   fields(check, {{kLTol, Kind::Real, nullptr, &TR::CT_LTOL, 638, 303, 782, 327},
                  {kRTol, Kind::Real, nullptr, &TR::CT_RTOL, 638, 328, 782, 352},
                  {kTrpm, Kind::Int, &TR::CT_TRPM, nullptr, 638, 353, 782, 377},
                  {kLOfs, Kind::Real, nullptr, &TR::CT_LOFS, 638, 378, 782, 402},
                  {kROfs, Kind::Real, nullptr, &TR::CT_ROFS, 638, 403, 782, 427},
                  {kVplc, Kind::Int, &TR::CT_VPLC, nullptr, 638, 428, 782, 452}});
-  check->SetFocusControl(kLTol);
-  check->SetFirstControl(Field(kLTol));
-  check->SetLastControl(Field(kVplc));
+  focusRound(check, kLTol, kVplc);
 
   TabFocusGroup* overload = group(521, 5, 395, 341, 487);
-  caption(overload, LS(422).c_str(), 15, 425, 253, 449);
-  caption(overload, LS(525).c_str(), 15, 450, 253, 474);
+  column(overload, {422, 525}, 15, 425, 253);
   fields(overload, {{kOverload, Kind::Int, &TR::S_O_LOAD, nullptr, 254, 425, 333, 449},
                     {kAlarm, Kind::Int, &TR::ALARM_ms, nullptr, 254, 450, 333, 474}});
-  overload->SetFocusControl(kOverload);
-  overload->SetFirstControl(Field(kOverload));
-  overload->SetLastControl(Field(kAlarm));
+  focusRound(overload, kOverload, kAlarm);
 
   auto* t = new PegPrompt(At(x, y, 666, 111, 711, 150), L"T", 0, FF_NONE | TJ_CENTER);
   t->SetColor(0, kGreen);
@@ -405,6 +402,14 @@ void ToolDataScreen::CheckChanges() {
     }
 }
 
+// The next or the previous tool, once the shown one is stored; the table's ends stop it.
+void ToolDataScreen::StepTool(int step) {
+  if (!StoreTool(m_Current)) return;
+  m_Current = std::clamp(m_Current + step, 0, TOOL_RECORDS - 1);
+  if (m_Touched) m_Touched[m_Current] = 1;
+  ShowTool(m_Current);
+}
+
 void ToolDataScreen::SetSoftKeys() {
   static constexpr int32_t kKeys[7] = {717, 718, 719, 720, 721, 722, 723};
   for (int k = 0; k < 7; ++k) g_MainFrame.SetSoftKeyText(kKeys[k], k);
@@ -417,67 +422,44 @@ void ToolDataScreen::Draw() {
   EndDraw();
 }
 
-SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      SetSoftKeys();
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      switch (mesg.iData) {
-        case 650:
-        case KEY_PAGE_DOWN:
-          if (!StoreTool(m_Current)) return 0;
-          if (++m_Current >= TOOL_RECORDS) m_Current = TOOL_RECORDS - 1;
-          if (m_Touched) m_Touched[m_Current] = 1;
-          ShowTool(m_Current);
-          return 0;
-        case 651:
-        case KEY_PAGE_UP:
-          if (!StoreTool(m_Current)) return 0;
-          if (--m_Current < 0) m_Current = 0;
-          if (m_Touched) m_Touched[m_Current] = 1;
-          ShowTool(m_Current);
-          return 0;
-        case 652: ComputeSpeedAndFeed(); return 0;
-        case 653: DischargeOffsets(); return 0;
-        case 654: CopyTool(); return 0;
-        case 656: ResetTool(m_Current); return 0;
-        case 657:
-          if (m_TurningMode) ShowToolTypeInfo();
-          return 0;
-        case KEY_F9: {
-          if (!StoreTool(m_Current)) return 0;
-          static constexpr int32_t kListKeys[8] = {949, 950, 951, 952, 953, 954, 955, 956};
-          for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kListKeys[k], k);
-          CheckChanges();
-          MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-          return 0;
-        }
-        case KEY_TAB: return PegDecoratedWindow::Message(mesg);
-        case KEY_ESC:
-          // Esc reaching the window itself (no field holds the focus) leaves as Esc in a field.
-          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-          return 0;
-        default: return 0;
-      }
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
+// Every key but Tab (which moves between the fields) is the editor's.
+bool ToolDataScreen::OnKey(int key) {
+  switch (key) {
+    case 650:
+    case KEY_PAGE_DOWN: StepTool(1); break;
+    case 651:
+    case KEY_PAGE_UP: StepTool(-1); break;
+    case 652: ComputeSpeedAndFeed(); break;
+    case 653: DischargeOffsets(); break;
+    case 654: CopyTool(); break;
+    case 656: ResetTool(m_Current); break;
+    case 657:
+      if (m_TurningMode) ShowToolTypeInfo();
       break;
-  }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    EditField* f = (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST) ? Field(uint16_t(id)) : nullptr;
-    if (f) {
-      f->SetColor(0, signal == SIGNAL_FOCUS ? PegColorDarkCyan
-                     : IsResultField(uint16_t(id)) ? kResultYellow
-                                                   : PegColorWhite);
-      if (f->IsVisible()) f->Draw();
-      return 0;
+    case KEY_F9: {
+      if (!StoreTool(m_Current)) break;
+      static constexpr int32_t kListKeys[8] = {949, 950, 951, 952, 953, 954, 955, 956};
+      for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kListKeys[k], k);
+      CheckChanges();
+      MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+      break;
     }
+    case KEY_TAB: return false;
+    case KEY_ESC:
+      // Esc reaching the window itself (no field holds the focus) leaves as Esc in a field.
+      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+      break;
+    default: break;
   }
-  return PegDecoratedWindow::Message(mesg);
+  return true;
+}
+
+SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
+  return FieldDialogMessage(
+      *this, mesg, [this] { SetSoftKeys(); }, [this](int key) { return OnKey(key); },
+      [this](int id) {
+        return FieldFocus{Field(uint16_t(id)), IsResultField(uint16_t(id)) ? kResultYellow : PegColorWhite};
+      });
 }
 
 // ---- Commands -----------------------------------------------------------------------------------

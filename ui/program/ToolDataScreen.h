@@ -53,6 +53,8 @@ class ToolDataScreen : public PegDecoratedWindow {
     EditField* field;
   };
   void Build(int x, int y);
+  bool OnKey(int key);
+  void StepTool(int step);
   void SetSoftKeys();
   bool Diameter(bool fourth) const;
   bool LengthZShown() const;

@@ -7,6 +7,7 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/PegScreen.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/program/FieldDialog.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 
@@ -224,36 +225,21 @@ void ToolColorScreen::Draw() {
 }
 
 SIGNED ToolColorScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      BlankSoftKeys();
-      MessageQueue()->Push(PegMessage(kDrawSwatches, this));
-      return PegDecoratedWindow::Message(mesg);
-    case kDrawSwatches:
-      DrawSwatches();
-      return 0;
-    case MSG_KEY:
-      if (mesg.iData == KEY_F9) {
-        if (StoreValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        return 0;
-      }
-      // Enter and Tab move between the fields; other keys do nothing here.
-      if (mesg.iData == KEY_TAB) return PegDecoratedWindow::Message(mesg);
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
+  if (mesg.wType == kDrawSwatches) {
+    DrawSwatches();
+    return 0;
   }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (id >= 3 && id < 3 + MainFrame::kToolColors && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      EditField* f = m_Fields[id - 3];
-      f->SetColor(0, signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      if (f->IsVisible()) f->Draw();
-      return 0;
-    }
-  }
-  return PegDecoratedWindow::Message(mesg);
+  auto show = [this] {
+    BlankSoftKeys();
+    MessageQueue()->Push(PegMessage(kDrawSwatches, this));
+  };
+  // F9 stores the numbers and closes; Enter and Tab move between the fields; other keys do
+  // nothing here.
+  auto key = [this](int k) {
+    if (k == KEY_F9 && StoreValues()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
+    return k != KEY_TAB;
+  };
+  return FieldDialogMessage(*this, mesg, show, key, [this](int id) {
+    return FieldFocus{id >= 3 && id < 3 + MainFrame::kToolColors ? m_Fields[id - 3] : nullptr};
+  });
 }

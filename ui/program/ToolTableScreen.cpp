@@ -19,6 +19,7 @@
 #include "ui/program/ToolDataEdit.h"
 #include "ui/program/ToolTableShown.h"
 #include "ui/widgets/DrawGuard.h"
+#include "ui/widgets/ScreenDialog.h"
 #include "ui/widgets/TableRows.h"
 
 std::atomic<int32_t> ToolTableScreen::s_InstanceCount{0};
@@ -165,39 +166,11 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
           else MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
           break;
         case gui::KEY_ENTER: OpenEditor(); break;
-        case 650:
-          if (g_MainFrame.ConfirmAction(949, this)) {
-            ResetPositions();
-            m_Modified = 1;
-            Rebuild();
-          }
-          break;
-        case 651:
-          if (g_MainFrame.ConfirmAction(950, this)) {
-            ResetLengths();
-            m_Modified = 1;
-            Rebuild();
-          }
-          break;
-        case 652:
-          if (g_MainFrame.ConfirmAction(951, this)) {
-            ResetRadii();
-            m_Modified = 1;
-            Rebuild();
-          }
-          break;
-        case 653:
-          if (!m_OrderByTool) {
-            m_OrderByTool = true;
-            Rebuild();
-          }
-          break;
-        case 654:
-          if (m_OrderByTool) {
-            m_OrderByTool = false;
-            Rebuild();
-          }
-          break;
+        case 650: ConfirmReset(949, &ToolTableScreen::ResetPositions); break;
+        case 651: ConfirmReset(950, &ToolTableScreen::ResetLengths); break;
+        case 652: ConfirmReset(951, &ToolTableScreen::ResetRadii); break;
+        case 653: OrderBy(true); break;
+        case 654: OrderBy(false); break;
         case 656: AskAndPost(kResetAnswer, kWarning, 465); break;
         case 657: Search(); break;
         case gui::KEY_F9:
@@ -233,12 +206,11 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
 }
 
 void ToolTableScreen::AskAndPost(uint16_t type, int32_t title, int32_t question) {
-  auto* dialog = new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this);
-  PegPresentationManager::Watch self(this);  // the table may be closed while the question runs
-  const int32_t answer = dialog->Execute();
-  if (!self.Get()) return;
-  g_MainFrame.ShowScreen(this);
-  MessageQueue()->Push(PegMessage(type, this, int16_t(answer)));
+  const std::optional<SIGNED> answer =
+      RunOverScreen(new ConfirmDialog(100, 175, title, question, PegTextThing::LookupString(651), this),
+                    this);
+  if (!answer) return;
+  MessageQueue()->Push(PegMessage(type, this, int16_t(*answer)));
 }
 
 void ToolTableScreen::OpenEditor() {
@@ -262,6 +234,21 @@ void ToolTableScreen::OpenEditor() {
   m_Modified = modified;
   g_MainFrame.ShowScreen(this);
   MessageQueue()->Push(PegMessage(kRebuild, this));
+}
+
+// A column of every tool reset once the operator confirms the question `text`.
+void ToolTableScreen::ConfirmReset(int32_t text, void (ToolTableScreen::*reset)()) {
+  if (!g_MainFrame.ConfirmAction(text, this)) return;
+  (this->*reset)();
+  m_Modified = 1;
+  Rebuild();
+}
+
+// The rows in the order of the tool numbers (or of the positions); built again on a change only.
+void ToolTableScreen::OrderBy(bool tool) {
+  if (m_OrderByTool == tool) return;
+  m_OrderByTool = tool;
+  Rebuild();
 }
 
 void ToolTableScreen::ResetPositions() {

@@ -40,6 +40,8 @@ class ToolTableScreen : public ListScreen {
   ToolTableRow* MakeRow(int32_t tool);
   void MarkActiveTool();
   void OpenEditor();
+  void ConfirmReset(int32_t text, void (ToolTableScreen::*reset)());
+  void OrderBy(bool tool);
   void ResetPositions();
   void ResetLengths();
   void ResetRadii();

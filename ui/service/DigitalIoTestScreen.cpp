@@ -168,27 +168,21 @@ void DigitalIoTestScreen::PreviousOutputPort() {
   ShowOutputNumbers();
 }
 
-void DigitalIoTestScreen::NextInputPortsA() {
-  if (m_EndPortA + 4 > 18) {
-    m_FirstPortA = 2;
-    m_EndPortA = 6;
+// A panel's input ports four on, back to 2..6 past port 18.
+void DigitalIoTestScreen::NextInputPorts(int32_t& first, int32_t& end, int32_t panel) {
+  if (end + 4 > 18) {
+    first = 2;
+    end = 6;
   } else {
-    m_FirstPortA += 4;
-    m_EndPortA += 4;
+    first += 4;
+    end += 4;
   }
-  ShowPanel(1, m_FirstPortA);
+  ShowPanel(panel, first);
 }
 
-void DigitalIoTestScreen::NextInputPortsB() {
-  if (m_EndPortB + 4 > 18) {
-    m_FirstPortB = 2;
-    m_EndPortB = 6;
-  } else {
-    m_FirstPortB += 4;
-    m_EndPortB += 4;
-  }
-  ShowPanel(5, m_FirstPortB);
-}
+void DigitalIoTestScreen::NextInputPortsA() { NextInputPorts(m_FirstPortA, m_EndPortA, 1); }
+
+void DigitalIoTestScreen::NextInputPortsB() { NextInputPorts(m_FirstPortB, m_EndPortB, 5); }
 
 void DigitalIoTestScreen::ShowOutputPortNumber(int32_t port) {
   std::swprintf(m_PortText[0], 8, L"%ld", long(port));

@@ -53,6 +53,7 @@ class DigitalIoTestScreen : public TestScreenFrame<DigitalIoTestScreen> {
   void ShowOutputNumbers();
   void ShowPanel(int firstGroup, int32_t firstPort);
   void RefreshGroup(int group, int32_t port, bool output);
+  void NextInputPorts(int32_t& first, int32_t& end, int32_t panel);
 
   Row m_Rows[kGroups][8];
   PegPrompt* m_Port[kGroups] = {};

@@ -9,6 +9,7 @@
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
@@ -139,35 +140,14 @@ bool GeneralDataScreen::SaveValues() {
 }
 
 SIGNED GeneralDataScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_TIMER:
-      RefreshTimes();
-      return 0;
-    case MSG_KEY:
-      if (mesg.iData == 658) {
-        PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
-        if (SaveValues() && self.Get()) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-        return 0;
-      }
-      if (mesg.iData == KEY_TAB) return PegDecoratedWindow::Message(mesg);
-      return 0;
-    case MSG_CHILD_ESC:
-      MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      return 0;
-    default:
-      break;
+  if (mesg.wType == MSG_TIMER) {
+    RefreshTimes();
+    return 0;
   }
-  if (IsSignal(mesg.wType)) {
-    const int id = (mesg.wType - MSG_SIGNAL_FIRST) / 16, signal = (mesg.wType - MSG_SIGNAL_FIRST) % 16;
-    if (id >= kFirstField && id < kFirstField + 3 && (signal == SIGNAL_FOCUS || signal == SIGNAL_FOCUS_LOST)) {
-      EditField* f = Field(id);
-      f->SetColor(0, signal == SIGNAL_FOCUS ? PegColorDarkCyan : PegColorWhite);
-      if (f->IsVisible()) f->Draw();
-      return 0;
-    }
-  }
-  return PegDecoratedWindow::Message(mesg);
+  if (HighlightFocus(mesg, {{kFirstField, m_Fields[0]}, {kFirstField + 1, m_Fields[1]}, {kFirstField + 2, m_Fields[2]}}))
+    return 0;
+  return EntryDialogMessage(*this, mesg, [this] {
+    PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
+    return SaveValues() && self.Get();
+  });
 }

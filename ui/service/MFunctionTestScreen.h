@@ -3,33 +3,9 @@
 // in, "Function|Reset" clears it.
 #pragma once
 
-#include <cstdint>
+#include "ui/service/PlcRecordList.h"
 
-#include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
-
-class IoValueRow;
-class PegVertList;
-
-class MFunctionTestScreen : public TestScreenFrame<MFunctionTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+class MFunctionTestScreen : public PlcRecordScreen<MFunctionTestScreen> {
  public:
   MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
-  void SetFunction();
-  void ResetFunction();
-  void PresetFunction(int32_t index, int32_t value);
-  // The entered text as the record's value: leading digits in base 10, limited to 32 bits.
-
-  PegVertList* List() const { return m_List; }
-  IoValueRow* Row(int i) const { return m_Rows[i]; }
-
- protected:
-  void OnShow() override;
-  void Refresh() override;
-  bool OnKey(int32_t key) override;
-
- private:
-  void BuildList();
-  PegVertList* m_List = nullptr;
-  IoValueRow* m_Rows[5] = {};
 };

@@ -242,10 +242,8 @@ bool MlinkTestScreen::OnKey(int32_t key) {
       if (m_Machine.IsMLinkConfigured()) m_Machine.DisconnectMLink();
       return true;
     case KEY_ESC:
-    case KEY_F1 + 9:
-    case KEY_F1 + 10:
       return false;
     default:
-      return true;
+      return !IsFrameKey(key);
   }
 }

@@ -211,11 +211,8 @@ bool PlcTestScreen::OnKey(int32_t key) {
       return true;
     case KEY_ESC:
       return m_FileManagerOpen || m_PlcFilesOpen;  // the frame closes the screen otherwise
-    case KEY_F1 + 9:
-    case KEY_F1 + 10:
-      return false;
     default:
-      return true;
+      return !IsFrameKey(key);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegVertList.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 constexpr uint16_t kItemStyle = 0xa041;  // selectable, left-justified, unframed
@@ -54,11 +55,6 @@ constexpr Template kTemplateTable[SelectListDialog::kTemplates] = {
     {"MOD", "[P1]=MOD[P2]\n"},
 };
 
-std::wstring Wide(const char* text) {
-  std::wstring w;
-  for (const char* c = text; *c; ++c) w += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-  return w;
-}
 }  // namespace
 
 SelectListDialog::SelectListDialog(int x, int y, char* result, int32_t titleId)
@@ -69,7 +65,7 @@ SelectListDialog::SelectListDialog(int x, int y, char* result, int32_t titleId)
   Add(m_List, false);
   if (!m_PlainList) {
     for (int32_t k = 0; k < kTemplates; ++k) {
-      const std::wstring shown = Wide(kTemplateTable[k].shown);
+      const std::wstring shown = WideText(kTemplateTable[k].shown);
       m_List->AddToEnd(new PegPrompt(0, 0, shown.c_str(), uint16_t(k), kItemStyle), false);
     }
     m_List->SetSelected(0);
@@ -84,7 +80,7 @@ const char* SelectListDialog::TemplateText(int32_t index) {
 void SelectListDialog::AddItem(const char* text) {
   std::string cut = text ? text : "";
   if (cut.size() > kTextSize - 1) cut.resize(kTextSize - 1);
-  const std::wstring shown = Wide(cut.c_str());
+  const std::wstring shown = WideText(cut.c_str());
   m_List->AddToEnd(new PegPrompt(0, 0, shown.c_str(), uint16_t(m_ItemCount), kItemStyle));
   ++m_ItemCount;
 }

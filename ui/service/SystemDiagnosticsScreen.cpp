@@ -15,6 +15,8 @@
 #include "ui/dialogs/DateTimeDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/TableRows.h"
+#include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/ScreenDialog.h"
 
 using namespace gui;
 
@@ -148,11 +150,7 @@ void SystemDiagnosticsScreen::ShowMacAddress() {
 void SystemDiagnosticsScreen::SetDateTime(int32_t mode) {
   m_Dialog = new DateTimeDialog(200, 175, mode, this);
   Presentation()->Add(m_Dialog);
-  PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
-  m_Dialog->Execute();
-  if (!self.Get()) return;
-  m_Dialog = nullptr;
-  g_MainFrame.ShowScreen(this);
+  if (RunOverScreen(m_Dialog, this)) m_Dialog = nullptr;
 }
 
 SIGNED SystemDiagnosticsScreen::Message(const PegMessage& mesg) {

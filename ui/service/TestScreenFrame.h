@@ -82,6 +82,8 @@ class TestScreenFrame : public PegWindow {
   virtual void Refresh() {}
   // The screen's own keys, before the common ones; true when it took the key.
   virtual bool OnKey(int32_t /*key*/) { return false; }
+  // The keys the frame keeps for itself even from a screen that takes every other: F10 and F11.
+  static bool IsFrameKey(int32_t key) { return key == gui::KEY_F1 + 9 || key == gui::KEY_F1 + 10; }
   // Queued, so that whatever is queued behind it for the screen dies with it.
   void Close() { MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this)); }
   PegThing* Owner() const { return m_Owner; }

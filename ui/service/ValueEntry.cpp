@@ -7,6 +7,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/NumberEntry.h"
+#include "ui/dialogs/ModalDialog.h"
 
 bool AskValue(PegThing* screen, PegThing* owner, const NumberField& field, int32_t maxLength, int32_t shown,
               int32_t& value) {
@@ -16,8 +17,8 @@ bool AskValue(PegThing* screen, PegThing* owner, const NumberField& field, int32
   auto* dialog = new TextEntryDialog(200, 175, buffer, owner, screen, field.caption, maxLength);
   PegThing::Presentation()->Add(dialog);
   g_MainFrame.ApplySoftKeys(screen);
-  PegPresentationManager::Watch asking(screen);  // no value for a screen closed meanwhile
-  if (dialog->Execute() != gui::ID_OK || !asking.Get()) return false;
+  // No value for a screen closed meanwhile.
+  if (RunOverInPlace(screen, dialog) != gui::ID_OK) return false;
   double typed = 0.0;
   if (!TakeNumber(field, std::string_view(buffer), typed, screen)) return false;
   value = static_cast<int32_t>(std::trunc(typed));

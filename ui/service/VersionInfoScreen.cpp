@@ -9,6 +9,7 @@
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/kernel/files.h"
+#include "ui/dialogs/ModalDialog.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
@@ -122,16 +123,4 @@ void VersionInfoScreen::BuildContents() {
   set(ROW_OS, L"PL-ETS");
 }
 
-SIGNED VersionInfoScreen::Message(const PegMessage& mesg) {
-  switch (mesg.wType) {
-    case MSG_SHOW:
-      for (int k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(651, k);
-      return PegDecoratedWindow::Message(mesg);
-    case MSG_KEY:
-      if (mesg.iData == KEY_ESC) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
-      if (mesg.iData == 658) MessageQueue()->Push(PegMessage(MSG_OK, this, ID_OK));
-      return 0;
-    default:
-      return PegDecoratedWindow::Message(mesg);
-  }
-}
+SIGNED VersionInfoScreen::Message(const PegMessage& mesg) { return ViewDialogMessage(*this, mesg); }

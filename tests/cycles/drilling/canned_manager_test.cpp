@@ -7,7 +7,19 @@
 
 namespace {
 
-class CannedManager : public CannedFixture {};
+class CannedManager : public CannedFixture {
+ protected:
+  // ISO 1's main program compiled from the lines, for the manager's scans.
+  bool CompileMain(const std::vector<std::string>& lines) {
+    Load(*ch, SLOT_MAIN, lines);
+    return ch->CompileProgram(SLOT_MAIN, 0, 0) == 0;
+  }
+  // The manager's scan of a block of the main program (with its line stamp) into `table`.
+  int Scan(int block, int stamp = 0) {
+    return Manager(*ch).ScanBlock(&ch->Program(0), SLOT_MAIN, block, stamp, table);
+  }
+  BlockWordEntry table[BLOCK_WORD_ENTRIES];
+};
 
 const std::vector<std::string> kRepeatProgram = {
     "G0 X0 Y0 Z50", "G81 X10 Y10 Z-5 R2 F100", "X20", "F200", "G80", "G0 X0", "M30"};
@@ -61,33 +73,25 @@ TEST_F(CannedManager, RepeatWithTwoWordsForOneAxisIsRefusedBeforeItMoves) {
 }
 
 TEST_F(CannedManager, CallWordsInTheirOrderAndSubCodes) {
-  Load(*ch, SLOT_MAIN, {"M98 P10", "P10 M98", "G81.5 X10 Z-5 R2", "G81 G83"});
-  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  CannedCycleManager& m = Manager(*ch);
-  CompiledProgram* programs = &ch->Program(0);
-  BlockWordEntry table[BLOCK_WORD_ENTRIES];
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 0, 0, table), 0);
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 1, 0, table), 3);
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 2, 0, table), 1);
-  EXPECT_EQ(m.GetCycleInForce(), 81);
+  ASSERT_TRUE(CompileMain({"M98 P10", "P10 M98", "G81.5 X10 Z-5 R2", "G81 G83"}));
+  EXPECT_EQ(Scan(0), 0);
+  EXPECT_EQ(Scan(1), 3);
+  EXPECT_EQ(Scan(2), 1);
+  EXPECT_EQ(Manager(*ch).GetCycleInForce(), 81);
   EXPECT_EQ(table['X'].letter, 1);
   EXPECT_EQ(table['X'].value, 10.0);
   EXPECT_EQ(table['Z'].letter, 0);  // the tool axis stays out of the table
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 3, 0, table), 3);
+  EXPECT_EQ(Scan(3), 3);
 }
 
 // A block already scanned answers from the stored status; a new line stamp scans it anew.
 TEST_F(CannedManager, SameBlockAnswersFromTheStoredStatus) {
-  Load(*ch, SLOT_MAIN, {"G81 X10 Z-5 R2", "X20"});
-  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
-  CannedCycleManager& m = Manager(*ch);
-  CompiledProgram* programs = &ch->Program(0);
-  BlockWordEntry table[BLOCK_WORD_ENTRIES];
-  ASSERT_EQ(m.ScanBlock(programs, SLOT_MAIN, 0, 0, table), 1);
-  ASSERT_EQ(m.ScanBlock(programs, SLOT_MAIN, 1, 0, table), 1);
-  m.ResetWords();  // no cycle in force any more
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 1, 0, table), 1);
-  EXPECT_EQ(m.ScanBlock(programs, SLOT_MAIN, 1, 7, table), 0);
+  ASSERT_TRUE(CompileMain({"G81 X10 Z-5 R2", "X20"}));
+  ASSERT_EQ(Scan(0), 1);
+  ASSERT_EQ(Scan(1), 1);
+  Manager(*ch).ResetWords();  // no cycle in force any more
+  EXPECT_EQ(Scan(1), 1);
+  EXPECT_EQ(Scan(1, 7), 0);
 }
 
 // A lone G81 makes the next block a repeat: its feed is the channel's, never 0.

@@ -22,6 +22,12 @@ struct Block {
   double f1 = 300, s1 = 1000, dx1 = 4;
   int t2 = 0, d2 = 0;
   double f2 = 0, s2 = 0, dx2 = 0, dz2 = 0, xe = 0, ze = 0;
+  // A finishing pass with tool 2 and its corrector 2, 5 down a pass.
+  void FinishWithTool2() {
+    t2 = 2;
+    d2 = 2;
+    dz2 = 5;
+  }
   std::string Text() const {
     std::ostringstream o;
     o << "G150." << sub << " X" << xc << " Y" << yc << " X" << len << " Y" << wid;
@@ -114,9 +120,7 @@ TEST_F(G150, WireframeIsQueuedOncePerCall) {
   for (const char* sub : {"1111111", "1211111"}) {
     Block b;
     b.sub = sub;
-    b.t2 = 2;
-    b.d2 = 2;
-    b.dz2 = 5;
+    b.FinishWithTool2();
     b.ze = 0.5;
     ASSERT_EQ(RunGraphic(b.Text()), 0) << sub;
     const size_t n = sub[1] == '2' ? 36 : 28;
@@ -161,9 +165,7 @@ TEST_F(G150, DipBecomesAnAngleAndAnOffset) {
 // is changed: no tool change starts inside the pocket.
 TEST_F(G150, FinishingToolChangeStartsAtTheSafetyLevel) {
   Block b;
-  b.t2 = 2;
-  b.d2 = 2;
-  b.dz2 = 5;
+  b.FinishWithTool2();
   b.xe = 0.5;
   b.ze = 0.5;
   ASSERT_EQ(RunGraphic(b.Text()), 0);
@@ -184,9 +186,7 @@ TEST_F(G150, FinishingToolChangeStartsAtTheSafetyLevel) {
 TEST_F(G150, ToolCentreStaysInsideThePocketWithRoundedCorners) {
   Block b;
   b.sub = "1211211";
-  b.t2 = 2;
-  b.d2 = 2;
-  b.dz2 = 5;
+  b.FinishWithTool2();
   b.xe = 0.5;
   b.ze = 0.5;
   ASSERT_EQ(RunGraphic(b.Text()), 0);
@@ -282,9 +282,7 @@ TEST_F(G150, ResumeBelowTheRoughingFloorSkipsTheRoughing) {
   gr->SetResumeRequest({1, -9.8, 1, 1});
   EXPECT_EQ(RunGraphic(b.Text()), 0);
   EXPECT_TRUE(records.empty());
-  b.t2 = 2;
-  b.d2 = 2;
-  b.dz2 = 5;
+  b.FinishWithTool2();
   gr->SetResumeRequest({1, -9.8, 1, 1});
   ASSERT_EQ(RunGraphic(b.Text()), 0);
   EXPECT_EQ(gr->GetResumeRequest().flag, 0);

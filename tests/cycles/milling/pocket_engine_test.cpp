@@ -17,6 +17,15 @@ class PocketMachining : public GraphicFixture {
     EXPECT_EQ(g->GetPocketRun(), nullptr);
     return Moves();
   }
+  // The level in a w x h rectangle with entry mode 2 (a helix, or a ramp where it does not fit)
+  // of the attack radius.
+  std::vector<Move> RunEntryMode2(double w, double h, double attackRadius) {
+    std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, w, h)}};
+    PocketParams p = Params(10, 5, 0, -3, 3);
+    p.option4 = 2;
+    p.attackRadius = attackRadius;
+    return Run(p, &subPaths, subPaths[0]);
+  }
   static size_t CountRapidsTo(const std::vector<Move>& moves, double z) {
     size_t n = 0;
     for (size_t k = 0; k < moves.size(); ++k)
@@ -165,11 +174,7 @@ TEST_F(PocketMachining, IslandsAreNeverCutWhateverTheirDirection) {
 // the profile's start point on the second axis, descends 1 x tan 14 degrees per turn, ends at
 // the level and feeds back to the start point.
 TEST_F(PocketMachining, HelicalEntryDescendsTanFourteenDegreesPerTurn) {
-  std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, 60, 40)}};
-  PocketParams p = Params(10, 5, 0, -3, 3);
-  p.option4 = 2;
-  p.attackRadius = 6.0;
-  std::vector<Move> moves = Run(p, &subPaths, subPaths[0]);
+  std::vector<Move> moves = RunEntryMode2(60, 40, 6.0);
   size_t k = 0;
   while (k < moves.size() && moves[k].kind == 0 && !(moves[k].x == 45 && moves[k].y == 26)) ++k;
   ASSERT_LT(k, moves.size());
@@ -200,11 +205,7 @@ TEST_F(PocketMachining, HelicalEntryDescendsTanFourteenDegreesPerTurn) {
 // (parallel to the second axis, so alpha is 90 and the limit stays 10 degrees) and ends at the
 // profile's start point at the level.
 TEST_F(PocketMachining, ZigZagRampReplacesTheHelixNextToAWall) {
-  std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, 40, 20)}};
-  PocketParams p = Params(10, 5, 0, -3, 3);
-  p.option4 = 2;
-  p.attackRadius = 20.0;
-  std::vector<Move> moves = Run(p, &subPaths, subPaths[0]);
+  std::vector<Move> moves = RunEntryMode2(40, 20, 20.0);
   for (const Move& m : moves) EXPECT_LT(m.kind, 2);  // no arc
   size_t k = 0;
   while (k < moves.size() && !(moves[k].kind == 0 && moves[k].z == 1.0)) ++k;

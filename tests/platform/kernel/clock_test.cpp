@@ -3,15 +3,12 @@
 #include <ctime>
 
 #include "platform/kernel/kernel.h"
+#include "tests/platform/kernel/ManualKernelTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-class ManualClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { krn::Start({.manualClock = true}); }
-  void TearDown() override { krn::Shutdown(); }
-};
+class ManualClockTest : public krn_test::ManualKernelTest {};
 
 int64_t Counter() {
   LARGE_INTEGER count;
@@ -73,13 +70,18 @@ SYSTEMTIME Local() {
   return t;
 }
 
+// The date of t, its day of the week and its hour.
+void ExpectDateAndHour(const SYSTEMTIME& t, int year, int month, int day, int dayOfWeek, int hour) {
+  EXPECT_EQ(t.wYear, year);
+  EXPECT_EQ(t.wMonth, month);
+  EXPECT_EQ(t.wDay, day);
+  EXPECT_EQ(t.wDayOfWeek, dayOfWeek);
+  EXPECT_EQ(t.wHour, hour);
+}
+
 TEST_F(ManualClockTest, LocalTimeStartsAtAFixedDateAndFollowsTheClock) {
   SYSTEMTIME t = Local();
-  EXPECT_EQ(t.wYear, 2026);
-  EXPECT_EQ(t.wMonth, 1);
-  EXPECT_EQ(t.wDay, 1);
-  EXPECT_EQ(t.wDayOfWeek, 4);  // a Thursday
-  EXPECT_EQ(t.wHour, 0);
+  ExpectDateAndHour(t, 2026, 1, 1, 4, 0);  // a Thursday
   EXPECT_EQ(t.wMilliseconds, 0);
   krn::AdvanceTicks(1500);
   t = Local();
@@ -92,11 +94,7 @@ TEST_F(ManualClockTest, SetLocalTimeChangesOnlyTheProgramOffset) {
   SYSTEMTIME wanted{2030, 6, 0, 15, 12, 34, 56, 0};
   ASSERT_TRUE(SetLocalTime(&wanted));
   SYSTEMTIME t = Local();
-  EXPECT_EQ(t.wYear, 2030);
-  EXPECT_EQ(t.wMonth, 6);
-  EXPECT_EQ(t.wDay, 15);
-  EXPECT_EQ(t.wDayOfWeek, 6);  // a Saturday
-  EXPECT_EQ(t.wHour, 12);
+  ExpectDateAndHour(t, 2030, 6, 15, 6, 12);  // a Saturday
   EXPECT_EQ(t.wMinute, 34);
   EXPECT_EQ(t.wSecond, 56);
   krn::AdvanceTicks(1000);

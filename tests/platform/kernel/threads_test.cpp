@@ -8,17 +8,14 @@
 
 #include "platform/kernel/kernel.h"
 #include "tests/platform/kernel/Eventually.h"
+#include "tests/platform/kernel/ManualKernelTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 using krn_test::Eventually;
 
-class ThreadsTest : public ::testing::Test {
- protected:
-  void SetUp() override { krn::Start({.manualClock = true}); }
-  void TearDown() override { krn::Shutdown(); }
-};
+class ThreadsTest : public krn_test::ManualKernelTest {};
 
 unsigned SetFlag(void* arg) {
   static_cast<std::atomic<bool>*>(arg)->store(true);

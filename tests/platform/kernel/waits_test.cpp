@@ -8,17 +8,14 @@
 
 #include "platform/kernel/kernel.h"
 #include "tests/platform/kernel/Eventually.h"
+#include "tests/platform/kernel/ManualKernelTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 using krn_test::Eventually;
 
-class WaitsTest : public ::testing::Test {
- protected:
-  void SetUp() override { krn::Start({.manualClock = true}); }
-  void TearDown() override { krn::Shutdown(); }
-};
+class WaitsTest : public krn_test::ManualKernelTest {};
 
 struct Waiter {
   HANDLE event = 0;

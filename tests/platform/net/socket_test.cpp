@@ -10,14 +10,12 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
+#include "tests/platform/kernel/ManualKernelTest.h"
 
 namespace {
 
-class Sockets : public ::testing::Test {
+class Sockets : public krn_test::ManualKernelTest {
  protected:
-  void SetUp() override { krn::Start({.manualClock = true}); }
-  void TearDown() override { krn::Shutdown(); }
-
   // A connected pair over loopback: the client's end and the server's accepted end.
   void Connected(net::Socket* client, net::Socket* served) {
     net::Socket listener = net::Listen("127.0.0.1", 0, 2);

@@ -54,6 +54,25 @@ class RunScreenFixture : public ScreenFixture {
     }
     return s;
   }
+  // The error place a result box names: line 7 of the main program, loaded from the path.
+  static void PlaceErrorAtLine7(const char* path) {
+    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, path), 1);
+    ExecutionPosition p;
+    p.slot = SLOT_MAIN;
+    p.block = 0;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
+    IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  }
+  // A new screen in its start-line mode from line 0 (a streamed program runs so), added and
+  // compiled.
+  IsoRunScreen* OpenFromLine0AndCompile(const char* path) {
+    IsoRunScreen* s = NewScreen(path);
+    s->SetStartLineMode();
+    s->SetStartLine(0);
+    Root()->Add(s);
+    Compile();
+    return s;
+  }
   // The queued compile start, the compile threads, and the progress messages they sent.
   void Compile() {
     Run();
@@ -75,14 +94,7 @@ class RunScreenFixture : public ScreenFixture {
   }
 
   // Bounded wait (host time) for another thread; the manual clock does not move.
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return WaitOnHost(condition, 20); }
   // One turn of the refresh thread, which rests: moves the clock tick by tick, at least to the end
   // of the rest, until the turn is done (it rests again, it asked the GUI thread for its result
   // box, or it has left its loop). The clock goes on moving while someone waits on it: the rest

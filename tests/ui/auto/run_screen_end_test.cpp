@@ -26,13 +26,12 @@ class RunScreenEnd : public RunScreenFixture {
     return OpenAndCompile("C:\\ISO\\P1.ISO");
   }
   // The error place the result box names: line 7 of the main program.
-  static void PlaceAtLine7() {
-    ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\P1.ISO"), 1);
-    ExecutionPosition p;
-    p.slot = SLOT_MAIN;
-    p.block = 0;
-    IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
-    IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  static void PlaceAtLine7() { PlaceErrorAtLine7("C:\\ISO\\P1.ISO"); }
+  // The run ended with the result at line 7, and the screen's thread turned to its result box.
+  bool EndAtLine7ToTheBox(IsoRunScreen* s, int result = 11) {
+    PlaceAtLine7();
+    EndRun(result);
+    return TurnToBox(s);
   }
   // The turn that finds the run ended has asked the GUI thread for its box: runs the queue with a
   // probe behind the request, which reads the box (and the run state of `s` while the thread
@@ -99,9 +98,7 @@ TEST_F(RunScreenEnd, ResultZeroClosesTheScreenWithoutABox) {
 // thread has waited for the box before it ends, and the screen closes after it.
 TEST_F(RunScreenEnd, NormalEndShowsCycleFinishedWithTheLine) {
   IsoRunScreen* s = Running();
-  PlaceAtLine7();
-  EndRun(11);
-  ASSERT_TRUE(TurnToBox(s));
+  ASSERT_TRUE(EndAtLine7ToTheBox(s));
   EXPECT_FALSE(Ended());  // waiting for the box
   Box box = ShowPostedBox(s);
   EXPECT_TRUE(box.shown);
@@ -118,9 +115,7 @@ TEST_F(RunScreenEnd, NormalEndShowsCycleFinishedWithTheLine) {
 // gone one.
 TEST_F(RunScreenEnd, AScreenClosedWhileItsThreadWaitsForTheResultBoxEndsTheThread) {
   IsoRunScreen* s = Running();
-  PlaceAtLine7();
-  EndRun(11);
-  ASSERT_TRUE(TurnToBox(s));
+  ASSERT_TRUE(EndAtLine7ToTheBox(s));
   bool shown = false, seen = false, after = false;
   Probe last([&] {
     seen = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr;
@@ -145,9 +140,7 @@ TEST_F(RunScreenEnd, AScreenClosedWhileItsThreadWaitsForTheResultBoxEndsTheThrea
 // for is still shown and answered, and the screen goes.
 TEST_F(RunScreenEnd, TheStopEndsTheThreadsWaitForTheResultBox) {
   IsoRunScreen* s = Running();
-  PlaceAtLine7();
-  EndRun(11);
-  ASSERT_TRUE(TurnToBox(s));
+  ASSERT_TRUE(EndAtLine7ToTheBox(s));
   EXPECT_FALSE(Ended());
   const uint64_t tick = krn::TickCount();
   CNC::RequestStop();
@@ -218,9 +211,7 @@ TEST_F(RunScreenEnd, F10PausesTheDisplaysButNotTheEndOfTheRun) {
   EXPECT_NE(Text(IsoRunScreenProbe::RunStateField(s)), L"STOP");
   Press(s, 659);
   Iso1().CycleStop();
-  PlaceAtLine7();
-  EndRun(11);
-  ASSERT_TRUE(TurnToBox(s));
+  ASSERT_TRUE(EndAtLine7ToTheBox(s));
   Box box = ShowPostedBox(s);
   EXPECT_TRUE(box.shown);
   EXPECT_EQ(box.text, CycleFinishedText());
@@ -239,9 +230,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
   ASSERT_TRUE(s->IsSimulationOpen());
   PegThing* sim = g_MainFrame.GetCurrentScreen();
   ASSERT_NE(sim, s);
-  PlaceAtLine7();
-  EndRun(11);
-  ASSERT_TRUE(TurnToBox(s));
+  ASSERT_TRUE(EndAtLine7ToTheBox(s));
   Box box = ShowPostedBox(s);
   EXPECT_TRUE(box.shown);
   EXPECT_EQ(box.text, CycleFinishedText());
@@ -262,11 +251,7 @@ TEST_F(RunScreenEnd, OpenSimulationScreenHoldsTheClose) {
 // run display, and a later stage 0 starts neither a second estimate nor a second thread.
 TEST_F(RunScreenEnd, TheEstimateRunsOnceAndTheDisplayStartsOnce) {
   WriteProgram("C:\\ISO\\S.ISO", "G0 X1\nG1 X2 F100\nG1 X3\nM2\n");
-  IsoRunScreen* s = NewScreen("C:\\ISO\\S.ISO");
-  s->SetStartLineMode();
-  s->SetStartLine(0);
-  Root()->Add(s);
-  Compile();
+  IsoRunScreen* s = OpenFromLine0AndCompile("C:\\ISO\\S.ISO");
   EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
   EXPECT_TRUE(s->IsListingLoaded());
   ASSERT_EQ(s->GetProgramLines().size(), 4u);

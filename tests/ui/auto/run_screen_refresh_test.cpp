@@ -61,12 +61,7 @@ TEST_F(RunScreenRefresh, ErrorStagesShowTheirBoxAndStartNoRun) {
 TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
   IsoRunScreen* s = NewScreen("C:\\ISO\\NONE.ISO");
   WriteProgram("C:\\ISO\\BAD.ISO", "G1 X\n");
-  ASSERT_EQ(Iso1().LoadProgramFile(SLOT_MAIN, "C:\\ISO\\BAD.ISO"), 1);
-  ExecutionPosition p;
-  p.slot = SLOT_MAIN;
-  p.block = 0;
-  IsoChannelProbe::Compile(Iso1()).m_DisplayPosition = p;
-  IsoChannelProbe::Compile(Iso1()).m_DisplayLine = 6;
+  ASSERT_NO_FATAL_FAILURE(PlaceErrorAtLine7("C:\\ISO\\BAD.ISO"));
   Box box = SendWithBox(s, -5);
   EXPECT_TRUE(box.shown);
   EXPECT_EQ(box.title, LS(458) + L" C:\\ISO\\BAD.ISO");
@@ -98,11 +93,7 @@ TEST_F(RunScreenRefresh, LargeFileIsReadOnlyWhenForced) {
   text.resize(1000000 - 3);
   text += "M2\n";
   WriteProgram("C:\\ISO\\BIG.ISO", text);
-  IsoRunScreen* s = NewScreen("C:\\ISO\\BIG.ISO");
-  s->SetStartLineMode();
-  s->SetStartLine(0);
-  Root()->Add(s);
-  Compile();
+  IsoRunScreen* s = OpenFromLine0AndCompile("C:\\ISO\\BIG.ISO");
   EXPECT_EQ(Iso1().IsProgramPrecompiled(), 0);
   EXPECT_FALSE(s->IsListingLoaded());
   EXPECT_TRUE(s->IsRefreshRunning());

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/dialogs/KeyedDialogFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "tests/ui/widgets/WidgetFixture.h"
@@ -22,32 +23,12 @@ using namespace gui;
 
 namespace {
 
-class EntryDialogsTest : public WidgetFixture {
+class EntryDialogsTest : public KeyedDialogFixture {
  protected:
-  void SetUp() override {
-    WidgetFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    root = new MainWindow(0, 0);  // its soft keys, not shown
-    g_MainFrame.SetMainWindow(root);
-  }
-  void TearDown() override {
-    g_MainFrame.SetMainWindow(nullptr);
-    delete root;
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    WidgetFixture::TearDown();
-  }
-  MainWindow* root = nullptr;
-  static void Queue(const std::vector<int>& keys) {
-    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
-  }
   static std::vector<int> Text(const char* text) {
     std::vector<int> keys;
     for (; *text; ++text) keys.push_back(*text);
     return keys;
-  }
-  static std::vector<int> Then(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   }
 };
 

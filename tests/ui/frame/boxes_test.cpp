@@ -126,9 +126,7 @@ TEST_F(Boxes, ABoxGoesBackOnlyToAScreenThatStillLives) {
     for (bool closeScreen : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (closeScreen ? ", screen closed meanwhile" : ", screen open"));
       auto* screen = new TestScreen(642);
-      Root()->Add(screen);
-      g_MainFrame.SetCurrentScreen(screen);
-      Run();
+      ShowAsCurrent(screen);
       Probe during([&] {
         if (closeScreen) PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, screen));
         QueueKey(658);

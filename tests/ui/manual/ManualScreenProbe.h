@@ -92,15 +92,11 @@ class ManualFixture : public ScreenFixture {
     g_CNC.Plc().SetFlagBit(0, 7, 0);
     for (int b = 0; b < 8; ++b) g_CNC.Plc().SetFlagBit(10, b, 0);  // no handwheel selection
     for (int a = 0; a < 8; ++a) {
-      SetAxis(a, axp::DISPLAY_ENABLE, a < 3 ? 1 : 0);  // X, Y, Z shown in their own rows
-      SetAxis(a, axp::SLOW_JOG_SPEED, 1000);
-      SetAxis(a, axp::RAPID_JOG_SPEED, 3000);
-      SetAxis(a, axp::SLOW_JOG_RAMP, 0.01);
-      SetAxis(a, axp::RAPID_JOG_RAMP, 0.01);
-      SetAxis(a, axp::MANUAL_RAMP2, 0.01);
-      // Nothing follows the set-points on the bench: the axes run on their commanded
-      // positions, so the following-error alarm is out of reach.
-      SetAxis(a, axp::FOLLOWING_ALARM, 1e6);
+      // X, Y, Z shown in their own rows. Nothing follows the set-points on the bench: the axes
+      // run on their commanded positions, so the following-error alarm is out of reach.
+      SetAxisValues(a, {{axp::DISPLAY_ENABLE, a < 3 ? 1 : 0}, {axp::SLOW_JOG_SPEED, 1000}, {axp::RAPID_JOG_SPEED, 3000},
+                        {axp::SLOW_JOG_RAMP, 0.01}, {axp::RAPID_JOG_RAMP, 0.01}, {axp::MANUAL_RAMP2, 0.01},
+                        {axp::FOLLOWING_ALARM, 1e6}});
       g_CNC.ApplyAxisParams(a);
     }
     // The panel's keys and selectors come from the PLC flags that the tests set.
@@ -127,9 +123,7 @@ class ManualFixture : public ScreenFixture {
     m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop,
                                 ControllerScreenMachine());
     if (before) before(m_Screen);
-    Root()->Add(m_Screen);
-    g_MainFrame.SetCurrentScreen(m_Screen);  // as its openers do
-    Run();
+    ShowAsCurrent(m_Screen);  // as its openers do
     return m_Screen;
   }
 

@@ -56,6 +56,12 @@ class MenuFixture : public ScreenFixture {
     Queue(keys);
     Run();
   }
+  // The same, then the frame's current screen as T (null when it is another).
+  template <class T>
+  T* PressTo(const std::vector<int>& keys) {
+    Press(keys);
+    return dynamic_cast<T*>(g_MainFrame.GetCurrentScreen());
+  }
   // Delivers a user message to the main menu as another screen or thread would post it.
   void Post(uint16_t type, int32_t data = 0) {
     PegThing::MessageQueue()->Push(PegMessage(type, menu, 0, data));
@@ -128,6 +134,12 @@ class MenuFixture : public ScreenFixture {
   std::wstring lastText;  // a question in the answered one's memory asks another thing
   bool escPending = false, escAnswered = false;
   int idle = 0;
+  // The watcher's notes cleared for the next keys: nothing seen, no window in front, no idle look.
+  void RestartWatch() {
+    seen.clear();
+    lastFront = nullptr;
+    idle = 0;
+  }
   // Keys with the watcher running between each of them.
   void PressWatched(const std::vector<int>& keys) {
     seen.clear();

@@ -135,9 +135,7 @@ TEST_F(AccessGate, AWrongLevelPasswordShowsItsBoxAndUnlocksNothing) {
   auto* dialog = new AccessLevelDialog(290, 160);
   DialogProbe::Button(dialog, 2)->SetSelected(true);
   for (char c : std::string("705319")) DialogProbe::Field(dialog)->Message(PegMessage(gui::MSG_KEY, nullptr, int16_t(c)));
-  seen.clear();
-  lastFront = nullptr;
-  idle = 0;
+  RestartWatch();
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog, int16_t(658)));
   watcher.Queue();
   Probe kept([&] { EXPECT_EQ(DialogProbe::Field(dialog)->Secret(), "705319"); });

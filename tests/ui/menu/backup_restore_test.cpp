@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -23,15 +24,11 @@ class BackupRestore : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     g_MainFrame.SetAccessLevel(3);  // functions 3 and 4 open at once
-    WriteBytes("C:\\PAR\\GENPAR.TXT", "gen");
-    WriteBytes("C:\\PAR\\TLPAR.TXT", "tools");
-    WriteBytes("C:\\PAR\\ORGPAR.TXT", "origins");
-    WriteBytes("C:\\PAR\\DRIVE\\D1.TXT", "drive");
-    WriteBytes("C:\\PAR\\TBKIN\\K1.TXT", "kin");
-    WriteBytes("C:\\PAR\\FONT\\LOOSE.TXT", "loose");
-    WriteBytes("C:\\PAR\\FONT\\ARIAL\\A.FNT", "arial");
-    WriteBytes("C:\\PLC\\SYS-PLC", "plc");
-    WriteBytes("C:\\PLC\\IMGBIN\\P1.BIN", "picture");
+    WriteFiles({{"C:\\PAR\\GENPAR.TXT", "gen"}, {"C:\\PAR\\TLPAR.TXT", "tools"},
+                {"C:\\PAR\\ORGPAR.TXT", "origins"}, {"C:\\PAR\\DRIVE\\D1.TXT", "drive"},
+                {"C:\\PAR\\TBKIN\\K1.TXT", "kin"}, {"C:\\PAR\\FONT\\LOOSE.TXT", "loose"},
+                {"C:\\PAR\\FONT\\ARIAL\\A.FNT", "arial"}, {"C:\\PLC\\SYS-PLC", "plc"},
+                {"C:\\PLC\\IMGBIN\\P1.BIN", "picture"}});
     for (const char* f : {"C:\\PARBAK", "C:\\PARBAK\\DRIVE", "C:\\PARBAK\\TBKIN", "C:\\PARBAK\\FONT", "C:\\PLCBAK",
                           "C:\\PLCBAK\\IMGBIN"})
       CreateDirectoryA(f, nullptr);
@@ -42,6 +39,18 @@ class BackupRestore : public MenuFixture {
     return std::system(cmd.c_str()) == 0;
   }
   bool Exists(const char* path) { return MainFrame::FileExists(path); }
+  // Machine files and their bytes, a file a row.
+  static void WriteFiles(std::initializer_list<std::pair<const char*, const char*>> files) {
+    for (const auto& [path, bytes] : files) WriteBytes(path, bytes);
+  }
+  static void ExpectFiles(std::initializer_list<std::pair<const char*, const char*>> files) {
+    for (const auto& [path, bytes] : files) EXPECT_EQ(Bytes(path), bytes) << path;
+  }
+  // "Restore all" from C: with the options chosen.
+  void RestoreAllFromC(const RestoreOptions& options) {
+    menu->GetRestoreOptions() = options;
+    Post(menu::MSG_RESTORE_ALL_C);
+  }
 };
 
 TEST_F(BackupRestore, BackupPlcInCEmptiesThePlcBackupButNotItsPictures) {
@@ -98,22 +107,12 @@ TEST_F(BackupRestore, WithoutAUsbDriveTheUsbBoxComesBeforeAnyPassword) {
 }
 
 TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
-  WriteBytes("C:\\PARBAK\\ORGPAR.TXT", "saved origins");
-  WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
-  WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
-  WriteBytes("C:\\PAR\\XORGPAR.TXT", "another origins");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{};
-  o.EraseFirst = 1;
-  o.OriginsTable = 1;
-  o.Plc = 0;
-  o.CncParameters = 0;
-  Post(menu::MSG_RESTORE_ALL_C);
+  WriteFiles({{"C:\\PARBAK\\ORGPAR.TXT", "saved origins"}, {"C:\\PARBAK\\GENPAR.TXT", "saved gen"},
+              {"C:\\PARBAK\\TLPAR.TXT", "saved tools"}, {"C:\\PAR\\XORGPAR.TXT", "another origins"}});
+  RestoreAllFromC({.EraseFirst = 1, .OriginsTable = 1, .Plc = 0, .CncParameters = 0});
   EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "saved origins");
   EXPECT_FALSE(Exists("C:\\PAR\\XORGPAR.TXT"));
-  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
-  EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
-  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  ExpectFiles({{"C:\\PAR\\GENPAR.TXT", "gen"}, {"C:\\PAR\\TLPAR.TXT", "tools"}, {"C:\\PLC\\SYS-PLC", "plc"}});
   EXPECT_TRUE(Exists("C:\\PAR\\FONT\\LOOSE.TXT"));
   EXPECT_TRUE(Exists("C:\\PAR\\DRIVE\\D1.TXT"));
 }
@@ -122,19 +121,11 @@ TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
 TEST_F(BackupRestore, RestoreAllErasesThePlcFolderOnlyWhenThePlcIsRestored) {
   WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
   WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{};
-  o.EraseFirst = 1;
-  o.Plc = 0;
-  o.CncParameters = 1;
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC({.EraseFirst = 1, .Plc = 0, .CncParameters = 1});
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
   EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
   EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\D1.TXT"), "drive");  // its backup holds nothing to put back
-  o = RestoreOptions{};
-  o.Plc = 1;
-  o.CncParameters = 0;
-  Post(menu::MSG_RESTORE_ALL_C);
+  RestoreAllFromC({.Plc = 1, .CncParameters = 0});
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
 }
 
@@ -169,19 +160,15 @@ TEST_F(BackupRestore, AnEmptyOrIncompleteBackupIsRefusedAndChangesNothing) {
     }
     for (const auto& [path, bytes] : c.backup) WriteBytes(path, bytes);
     menu->GetRestoreOptions() = c.options;
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     watcher.Queue();
     Post(c.message);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, LS(1123));
     EXPECT_EQ(seen[0].text, LS(1102) + L" " + std::wstring(c.missing, c.missing + std::strlen(c.missing)));
-    EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
-    EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
-    EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "origins");
-    EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\D1.TXT"), "drive");
-    EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+    ExpectFiles({{"C:\\PAR\\GENPAR.TXT", "gen"}, {"C:\\PAR\\TLPAR.TXT", "tools"},
+                 {"C:\\PAR\\ORGPAR.TXT", "origins"}, {"C:\\PAR\\DRIVE\\D1.TXT", "drive"},
+                 {"C:\\PLC\\SYS-PLC", "plc"}});
   }
 }
 
@@ -214,29 +201,19 @@ TEST_F(BackupRestore, APlcRestoreFromDWithoutPicturesReportsOnceAndGoesOn) {
 // "File .BIN" alone puts back only the channel configuration files; the erase never deletes one,
 // whatever is chosen.
 TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
-  WriteBytes("C:\\PAR\\CHCONF.BIN", "live bin");
-  WriteBytes("C:\\PAR\\CH1CHCONF.BIN", "live bin 1");
-  WriteBytes("C:\\PLC\\CHCONF.BIN", "live plc bin");
-  WriteBytes("C:\\PARBAK\\CHCONF.BIN", "saved bin");
-  WriteBytes("C:\\PARBAK\\GENPAR.TXT", "saved gen");
-  WriteBytes("C:\\PARBAK\\TLPAR.TXT", "saved tools");
-  WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
-  RestoreOptions& o = menu->GetRestoreOptions();
-  o = RestoreOptions{0, 1, 0, 0, 0, 0};
-  Post(menu::MSG_RESTORE_ALL_C);
-  EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "saved bin");
-  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "gen");
-  EXPECT_EQ(Bytes("C:\\PAR\\TLPAR.TXT"), "tools");
-  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "plc");
+  WriteFiles({{"C:\\PAR\\CHCONF.BIN", "live bin"}, {"C:\\PAR\\CH1CHCONF.BIN", "live bin 1"},
+              {"C:\\PLC\\CHCONF.BIN", "live plc bin"}, {"C:\\PARBAK\\CHCONF.BIN", "saved bin"},
+              {"C:\\PARBAK\\GENPAR.TXT", "saved gen"}, {"C:\\PARBAK\\TLPAR.TXT", "saved tools"},
+              {"C:\\PLCBAK\\SYS-PLC", "saved plc"}});
+  RestoreAllFromC(RestoreOptions{0, 1, 0, 0, 0, 0});
+  ExpectFiles({{"C:\\PAR\\CHCONF.BIN", "saved bin"}, {"C:\\PAR\\GENPAR.TXT", "gen"},
+               {"C:\\PAR\\TLPAR.TXT", "tools"}, {"C:\\PLC\\SYS-PLC", "plc"}});
 
   // Erase with everything but the .BIN files: the .BIN files stay and are not replaced.
   WriteBytes("C:\\PAR\\CHCONF.BIN", "live bin");
-  o = RestoreOptions{1, 0, 1, 0, 1, 1};
-  Post(menu::MSG_RESTORE_ALL_C);
-  EXPECT_EQ(Bytes("C:\\PAR\\CHCONF.BIN"), "live bin");
-  EXPECT_EQ(Bytes("C:\\PAR\\CH1CHCONF.BIN"), "live bin 1");
-  EXPECT_EQ(Bytes("C:\\PLC\\CHCONF.BIN"), "live plc bin");
-  EXPECT_EQ(Bytes("C:\\PAR\\GENPAR.TXT"), "saved gen");
+  RestoreAllFromC(RestoreOptions{1, 0, 1, 0, 1, 1});
+  ExpectFiles({{"C:\\PAR\\CHCONF.BIN", "live bin"}, {"C:\\PAR\\CH1CHCONF.BIN", "live bin 1"},
+               {"C:\\PLC\\CHCONF.BIN", "live plc bin"}, {"C:\\PAR\\GENPAR.TXT", "saved gen"}});
   EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "origins");  // origins not chosen: neither erased nor copied
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
 }

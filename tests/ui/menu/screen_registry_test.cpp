@@ -114,9 +114,7 @@ TEST_F(ScreenRegistry, AModalRunGivesTheFocusBackOnlyToAnOpenerThatStillLives) {
   for (bool closeOpener : {false, true}) {
     SCOPED_TRACE(closeOpener ? "opener closed meanwhile" : "opener open");
     auto* opener = new TestScreen(642);
-    Root()->Add(opener);
-    g_MainFrame.SetCurrentScreen(opener);
-    Run();
+    ShowAsCurrent(opener);
     ASSERT_TRUE(FocusIn(opener));
     bool modalUp = false;
     Probe during{[&] {

@@ -79,9 +79,7 @@ class ParamList : public MenuFixture {
     auto* s = new ParamListScreen(0, 35, Root(), count, file, title, first, last, axisPlus1,
                                   ControllerScreenMachine(), store);
     s->SetOpenFlag(&flag);
-    Root()->Add(s);
-    g_MainFrame.SetCurrentScreen(s);
-    Run();
+    ShowAsCurrent(s);
     return s;
   }
   ParamListScreen* AxisOver(ParamStore& store, int32_t axis) {

@@ -83,13 +83,7 @@ TEST_F(CyclePage, TypedOrdersAreCheckedBeforeAnythingIsStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed.empty() ? "" : std::string(c.typed[0].begin(), c.typed[0].end())));
-    g_CNC.SetParam(PAR_GENERAL, 0, 190, 3);
-    g_CNC.SetParam(PAR_GENERAL, 0, 71, 1);
-    g_CNC.SetParam(PAR_GENERAL, 0, 72, 5);
-    g_CNC.SetParam(PAR_GENERAL, 0, 73, 6);
-    g_CNC.SetParam(PAR_GENERAL, 0, 74, 7);
-    g_CNC.SetParam(PAR_GENERAL, 0, 70, 0);
-    g_CNC.SetParam(PAR_GENERAL, 0, 104, 100);
+    SetGens({{190, 3}, {71, 1}, {72, 5}, {73, 6}, {74, 7}, {70, 0}, {104, 100}});
     ParameterSet set;
     ChannelRows(set, {{0, 0}, {1, 1}, {2, 2}});
     WizardCyclePage page(0, 75, nullptr, &set);

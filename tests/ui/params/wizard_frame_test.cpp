@@ -79,9 +79,7 @@ class WizardFrame : public MenuFixture {
         watcher.Queue();
       }
     }};
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({653});
     watcher.Queue();
     typing.Queue();
@@ -89,9 +87,7 @@ class WizardFrame : public MenuFixture {
   }
   ParameterEditorScreen* OpenOver(ParamStore& store, int32_t fresh = 0) {
     auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, fresh, ControllerScreenMachine(), store);
-    Root()->Add(w);
-    g_MainFrame.SetCurrentScreen(w);
-    Run();
+    ShowAsCurrent(w);
     return w;
   }
   static WizardFeedbackDataPage* Feedback(ParameterEditorScreen* w, int32_t slot) {
@@ -128,9 +124,7 @@ class WizardFrame : public MenuFixture {
       }
       if (next < answers.size() && ++looks < 40) answering.Queue();
     }};
-    seen.clear();
-    lastFront = nullptr;
-    idle = 0;
+    RestartWatch();
     Queue({key});
     watcher.Queue();
     answering.Queue();

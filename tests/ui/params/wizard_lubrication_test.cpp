@@ -33,13 +33,7 @@ TEST_F(LubricationPage, LoadShowsEachParameterAndTheControlsFollowTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    g_CNC.SetParam(PAR_GENERAL, 0, 140, c.mode);
-    g_CNC.SetParam(PAR_GENERAL, 0, 143, c.timeout);
-    g_CNC.SetParam(PAR_GENERAL, 0, 94, 1500.7);
-    g_CNC.SetParam(PAR_GENERAL, 0, 55, -0.5);
-    g_CNC.SetParam(PAR_GENERAL, 0, 53, 2.5);
-    g_CNC.SetParam(PAR_GENERAL, 0, 142, 100);
-    g_CNC.SetParam(PAR_GENERAL, 0, 141, 200);
+    SetGens({{140, c.mode}, {143, c.timeout}, {94, 1500.7}, {55, -0.5}, {53, 2.5}, {142, 100}, {141, 200}});
     ParameterSet set;
     WizardLubricationPage page(0, 75, nullptr, &set);
     for (int32_t id : {9, 10, 11, 12}) {
@@ -84,13 +78,7 @@ TEST_F(LubricationPage, StoreEncodesTheTypedValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_CNC.SetParam(PAR_GENERAL, 0, 140, 1);
-    g_CNC.SetParam(PAR_GENERAL, 0, 143, 250);
-    g_CNC.SetParam(PAR_GENERAL, 0, 94, 1500.7);
-    g_CNC.SetParam(PAR_GENERAL, 0, 55, -0.5);
-    g_CNC.SetParam(PAR_GENERAL, 0, 53, 2);
-    g_CNC.SetParam(PAR_GENERAL, 0, 142, 100);
-    g_CNC.SetParam(PAR_GENERAL, 0, 141, 200);
+    SetGens({{140, 1}, {143, 250}, {94, 1500.7}, {55, -0.5}, {53, 2}, {142, 100}, {141, 200}});
     ParameterSet set;
     WizardLubricationPage page(0, 75, nullptr, &set);
     for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());

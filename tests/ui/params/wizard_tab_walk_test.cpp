@@ -23,9 +23,7 @@ class WizardTabWalk : public MenuFixture {
  protected:
   ParameterEditorScreen* Open() {
     auto* w = new ParameterEditorScreen(0, 35, Root(), &flag, 0, ControllerScreenMachine());
-    Root()->Add(w);
-    g_MainFrame.SetCurrentScreen(w);
-    Run();
+    ShowAsCurrent(w);
     return w;
   }
   static void BoxesOf(PegThing* t, std::vector<TabFocusGroup*>& out) {

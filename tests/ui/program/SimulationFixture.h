@@ -7,9 +7,11 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/params/AxisParams.h"
@@ -144,14 +146,7 @@ class SimulationPreparation {
   }
   static IsoChannel& Graphic() { return g_CNC.Iso().Channel(3); }
   // Bounded wait (host time) for another thread.
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return condition();
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  static bool WaitUntil(const std::function<bool()>& condition) { return ScreenTools::WaitOnHost(condition, 30); }
 
  private:
   static void Press(int code) {
@@ -286,6 +281,12 @@ class SimulationFixture : public ScreenFixture, public FrameReads {
     }
     Drawn(s);
     return s;
+  }
+  // The records anew: a rapid to the origin, then straight feed moves to each (x, y).
+  static void FeedLinesFromOrigin(std::initializer_list<std::pair<double, double>> ends) {
+    ClearRecords();
+    AddRecord(0, 0, 0);
+    for (const auto& [x, y] : ends) AddRecord(1, x, y);
   }
   static void AddRecord(int kind, double x, double y, double z = 0, double cx = 0, double cy = 0,
                         uint8_t flags = 0x02, int plane1 = 0, int plane2 = 1) {

@@ -36,9 +36,7 @@ class FileManager : public ScreenFixture {
   FM* Open(int32_t purpose, const wchar_t* start, int32_t device = FM::CncDisk, int32_t remember = 0) {
     flag = 1;
     auto* fm = new FM(0, 35, Root(), device, purpose, start, &flag, remember);
-    Root()->Add(fm);
-    g_MainFrame.SetCurrentScreen(fm);
-    Run();
+    ShowAsCurrent(fm);
     return fm;
   }
   void Select(FM* fm, const wchar_t* name) { ASSERT_TRUE(fm->SelectEntry(name)) << std::string(name, name + wcslen(name)); }
@@ -621,9 +619,7 @@ TEST_F(FileManager, AChoiceFinishedAfterItsOpenersCloseReachesNothingOfIt) {
     Run();
     auto* fm = new FM(0, 35, Root(), FM::CncDisk, c.purpose, c.start, &opener->open, 0);
     c.link(fm, opener);
-    Root()->Add(fm);
-    g_MainFrame.SetCurrentScreen(fm);
-    Run();
+    ShowAsCurrent(fm);
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, opener));
     Run();
     g_MainFrame.SetCurrentScreen(fm);

@@ -107,6 +107,22 @@ class IsoEditor : public ScreenFixture {
     PegThing* focus = Pm()->GetInputFocus();
     EXPECT_TRUE(focus == menu || menu->IsAncestorOf(focus));
   }
+  // The key (with its modifiers) and, while the window it opens is in front, the editor closed
+  // behind it and `finish` given the window to queue what ends it: the window, as Describe names it.
+  std::wstring CloseBehindTheWindowOf(IsoEditorScreen* e, int key, int32_t modifiers,
+                                      const std::function<void(PegThing*)>& finish) {
+    std::wstring shown;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = Describe(front);
+      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
+      finish(front);
+    });
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(key), modifiers));
+    during.Queue();
+    Run();
+    return shown;
+  }
   IsoEditorScreen* OpenWith(const char* path, const std::string& bytes) {
     WriteBytes(path, bytes);
     std::wstring wide(path, path + std::strlen(path));
@@ -945,74 +961,46 @@ TEST_F(IsoEditor, F4TemplateReplacesTheEmptyLine) {
   }
 }
 
-// The editor closes while a window its insert keys run is up (the frame's close, a PLC screen
-// change): F12's macro selection, F4's template list, Shift+F2's name entry. The run's end touches
-// no dead editor (it once showed it and posted it the answer, a use after free); the menu takes
-// the focus back.
-TEST_F(IsoEditor, AnInsertWindowOutlivesTheEditorsClose) {
-  InstallMachiningCycles(g_CNC);
-  struct Case {
-    int key;
-    int32_t modifiers;
-    std::wstring window;
-  } cases[] = {
-      {gui::KEY_F12, 0, L"selection"},
-      {gui::KEY_F1 + 3, 0, L"list"},
-      {gui::KEY_F1 + 1, 0x10, L"entry"},
-  };
-  PegThing* menu = g_MainFrame.GetMainMenuScreen();
-  ASSERT_NE(menu, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.window);
-    IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\n\nM30\n");
-    ASSERT_NE(e, nullptr);
-    Key(gui::KEY_DOWN);
-    std::wstring shown;
-    Probe during([&] {
-      PegThing* front = FrontWindow();
-      shown = Describe(front);
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
-      // The frame hands the focus back as the editor goes: the window is cancelled by message.
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, front, gui::ID_CANCEL));
-    });
-    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), c.modifiers));
-    during.Queue();
-    Run();
-    EXPECT_EQ(shown, c.window);
-    ExpectBackAtMenu(menu);
-  }
-}
-
-// The editor closes while a window its keys opened is up, and the window is then finished with
-// its own confirm key: Enter on a macro of F12's selection (it fills the editor's form), F4's
-// template list, F3's find dialog (the search text and line), the name entry of Esc on a changed
-// text and a cycle key's macro window (not modal: its call line). None writes into the dead
-// editor (all but the macro window once did, after free; that one was kept off only by the
-// frame's registry no longer naming the editor); the menu takes the focus back.
-TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
+// The editor closes while a window its keys opened is up, and the window is then cancelled or
+// finished. Cancelled by message, as the frame hands the focus back when the editor goes (the
+// frame's close, a PLC screen change): F12's macro selection, F4's template list, Shift+F2's name
+// entry; the run's end touches no dead editor (it once showed it and posted it the answer, a use
+// after free). Finished with the window's own confirm key: Enter on a macro of F12's selection
+// (it fills the editor's form), F4's template list, F3's find dialog (the search text and line),
+// the name entry of Esc on a changed text and a cycle key's macro window (not modal: its call
+// line); none writes into the dead editor (all but the macro window once did, after free; that
+// one was kept off only by the frame's registry no longer naming the editor). Each time the menu
+// takes the focus back.
+TEST_F(IsoEditor, AWindowCancelledOrFinishedAfterTheEditorsCloseLeavesItAlone) {
   InstallMachiningCycles(g_CNC);
   auto send = [](PegThing* to, int key) { PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, to, int16_t(key), 0)); };
+  auto cancel = [](PegThing* w) { PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, w, gui::ID_CANCEL)); };
   struct Case {
+    const char* name;
     std::wstring window;
     std::string typed;  // on the empty line first
     int key;
+    int32_t modifiers;
     std::function<void(PegThing*)> finish;  // queued to the window behind the editor's close
   } cases[] = {
-      {L"selection", "", gui::KEY_F12,
+      {"selection cancelled", L"selection", "", gui::KEY_F12, 0, cancel},
+      {"list cancelled", L"list", "", gui::KEY_F1 + 3, 0, cancel},
+      {"entry cancelled", L"entry", "", gui::KEY_F1 + 1, 0x10, cancel},
+      {"selection finished", L"selection", "", gui::KEY_F12, 0,
        [&](PegThing* w) {
          w->Message(PegMessage(gui::SignalType(6, gui::SIGNAL_CLICKED), w));  // a family's macros
          send(w, gui::KEY_ENTER);
-         PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, w, gui::ID_CANCEL));
+         cancel(w);
        }},
-      {L"list", "", gui::KEY_F1 + 3, [&](PegThing* w) { send(w, 13); }},
-      {L"find", "", gui::KEY_F1 + 2, [&](PegThing* w) { send(w, gui::KEY_F9); }},
-      {L"entry", "G1", gui::KEY_ESC, [&](PegThing* w) { send(w, gui::KEY_F9); }},
-      {L"macro window", "", 10004, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+      {"list finished", L"list", "", gui::KEY_F1 + 3, 0, [&](PegThing* w) { send(w, 13); }},
+      {"find finished", L"find", "", gui::KEY_F1 + 2, 0, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+      {"entry finished", L"entry", "G1", gui::KEY_ESC, 0, [&](PegThing* w) { send(w, gui::KEY_F9); }},
+      {"macro window finished", L"macro window", "", 10004, 0, [&](PegThing* w) { send(w, gui::KEY_F9); }},
   };
   PegThing* menu = g_MainFrame.GetMainMenuScreen();
   ASSERT_NE(menu, nullptr);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.window);
+    SCOPED_TRACE(c.name);
     IsoEditorScreen* e = OpenWith("C:\\ISO\\CLOSED.ISO", "G0\n\nM30\n");
     ASSERT_NE(e, nullptr);
     Key(gui::KEY_DOWN);
@@ -1028,15 +1016,7 @@ TEST_F(IsoEditor, AWindowFinishedAfterTheEditorsCloseWritesNothingIntoIt) {
       c.finish(w);
       Run();
     } else {
-      Probe during([&] {
-        PegThing* front = FrontWindow();
-        shown = Describe(front);
-        PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, e));
-        c.finish(front);
-      });
-      PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(c.key), 0));
-      during.Queue();
-      Run();
+      shown = CloseBehindTheWindowOf(e, c.key, c.modifiers, c.finish);
     }
     EXPECT_EQ(shown, c.window);
     ExpectBackAtMenu(menu);

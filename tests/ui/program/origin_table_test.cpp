@@ -55,9 +55,7 @@ class OriginTable : public ScreenFixture {
 
   OriginTableScreen* Open() {
     auto* s = new OriginTableScreen(0, 35, Root(), ControllerScreenMachine());
-    Root()->Add(s);
-    g_MainFrame.SetCurrentScreen(s);
-    Run();
+    ShowAsCurrent(s);
     return s;
   }
 

@@ -41,9 +41,7 @@ class SimulationScreenTest : public SimulationFixture {
   static constexpr UCHAR kWorked = 9;  // drawing type 2 with the tool colours off
   // A mode-2 screen on a small path, drawn and past its real simulation: the view is the test's.
   SimulationScreen* OpenIdleOnASmallPath() {
-    ClearRecords();
-    AddRecord(0, 0, 0);
-    AddRecord(1, 10, 10);
+    FeedLinesFromOrigin({{10, 10}});
     SimulationScreen* s = OpenMode2();
     if (!s) return nullptr;
     Drawn(s);
@@ -210,9 +208,7 @@ TEST_F(SimulationScreenTest, KeysWaitForThePreparation) {
 
 // Zoom in twice and out twice gives the main view back exactly; arrows and Tab act on it.
 TEST_F(SimulationScreenTest, ZoomPanAndRotateActOnTheMainView) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 100, 50);
+  FeedLinesFromOrigin({{100, 50}});
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
   Drawn(s);  // Esc during a drawing (the kit's repaint) would stop only the drawing
@@ -368,10 +364,7 @@ class SimulationKeys : public SimulationScreenTest {};
 // The replay's feed percent: 10 up to 100, then hundreds, then thousands; "Max|Feed" 100000.
 // Esc ends the replay and gives the idle keys back.
 TEST_F(SimulationKeys, FeedPercentKeysDuringTheReplay) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 100, 0);
-  AddRecord(1, 100, 50);
+  FeedLinesFromOrigin({{100, 0}, {100, 50}});
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(P::RealSimulation(s), 1);
@@ -403,9 +396,7 @@ TEST_F(SimulationKeys, FeedPercentKeysDuringTheReplay) {
 
 // "Stop|Reading|Profile" without a recording under way leaves no profile to draw.
 TEST_F(SimulationKeys, StopReadingProfileWithoutARecordingDoesNothing) {
-  ClearRecords();
-  AddRecord(0, 0, 0);
-  AddRecord(1, 10, 10);
+  FeedLinesFromOrigin({{10, 10}});
   SimulationScreen* s = OpenMode2();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(P::RealSimulation(s), 1);
@@ -460,10 +451,7 @@ TEST_F(SimulationPaths, TheTwoAxisViewDrawsTheMirroredSecondPass) {
     // A machine set up without a tool axis: the channel takes it at its start.
     SetGen(gen::TOOL_AXIS_ISO1, -1);
     Open(CH_GRAPHIC, 1);
-    ClearRecords();
-    AddRecord(0, 0, 0);
-    AddRecord(1, 100, 20);
-    AddRecord(1, 100, 40);
+    FeedLinesFromOrigin({{100, 20}, {100, 40}});
     SimulationScreen* s = OpenMode2();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(P::TwoAxis(s), 1);
@@ -704,9 +692,7 @@ class RealSimulation : public SimulationScreenTest {
   }
   // A diagonal path whose extents take in the machine's moves along X.
   SimulationScreen* OpenOnALine() {
-    ClearRecords();
-    AddRecord(0, 0, 0);
-    AddRecord(1, 100, 100);
+    FeedLinesFromOrigin({{100, 100}});
     SimulationScreen* s = OpenMode2();
     EXPECT_EQ(P::RealSimulation(s), 1);  // started by itself after the first drawing
     return s;

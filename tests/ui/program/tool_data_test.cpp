@@ -390,9 +390,7 @@ TEST_F(ToolData, TheToolTableSavesTheToolTheEditorShowed) {
   DeleteFileA("C:\\PAR\\003TLPAR.TXT");
   DeleteFileA("C:\\PAR\\004TLPAR.TXT");
   auto* s = new ToolTableScreen(0, 35, Root(), ControllerScreenMachine());
-  Root()->Add(s);
-  g_MainFrame.SetCurrentScreen(s);
-  Run();
+  ShowAsCurrent(s);
   Key(KEY_DOWN);
   Key(KEY_DOWN);
   PegRect where;

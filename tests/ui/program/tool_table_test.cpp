@@ -3,6 +3,7 @@
 // table's changes from outside refuse.
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,7 @@ class ToolTable : public ScreenFixture {
 
   ToolTableScreen* Open() {
     auto* s = new ToolTableScreen(0, 35, Root(), ControllerScreenMachine());
-    Root()->Add(s);
-    g_MainFrame.SetCurrentScreen(s);
-    Run();
+    ShowAsCurrent(s);
     return s;
   }
   // Opened as the main menu opens it, through the screen registry.
@@ -56,6 +55,28 @@ class ToolTable : public ScreenFixture {
     EXPECT_EQ(ToolTableScreen::GetInstanceCount(), 0);
     EXPECT_EQ(FrontWindow(), Root());
     EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  }
+  // The table opened from the menu and the key pressed; while the window that the key runs is
+  // in front (`isIt` tells it), the table is closed behind it and `finish` queues what ends the
+  // window. Then the table is gone and the menu has the focus back.
+  void CloseBehindTheWindowOf(int key, const std::function<bool(ToolTableScreen*, PegThing*)>& isIt,
+                              const std::function<void(PegThing*)>& finish) {
+    PegThing* menu = g_MainFrame.GetMainMenuScreen();
+    ASSERT_NE(menu, nullptr);
+    ToolTableScreen* s = OpenFromMenu();
+    ASSERT_NE(s, nullptr);
+    bool shown = false;
+    Probe during([&] {
+      PegThing* front = FrontWindow();
+      shown = isIt(s, front);
+      PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, s));
+      finish(front);
+    });
+    QueueKey(key);
+    during.Queue();
+    Run();
+    EXPECT_TRUE(shown);
+    ExpectGoneBackAtMenu(menu);
   }
   // The search dialog's two fields typed and confirmed.
   // A refused field is answered by leaving the dialog; its message is kept in `refusal`.
@@ -234,24 +255,11 @@ TEST_F(ToolTable, AWindowRunFromTheTableOutlivesItsClose) {
       {"reset all", 656, [](PegThing* w) { return PegMessage(MSG_CANCEL, w, ID_CANCEL); }},
       {"search", 657, [](PegThing* w) { return PegMessage(MSG_CANCEL, w, ID_CANCEL); }},
   };
-  PegThing* menu = g_MainFrame.GetMainMenuScreen();
-  ASSERT_NE(menu, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ToolTableScreen* s = OpenFromMenu();
-    ASSERT_NE(s, nullptr);
-    bool shown = false;
-    Probe during([&] {
-      PegThing* front = FrontWindow();
-      shown = front != s && front != Root();
-      PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, s));
-      PegThing::MessageQueue()->Push(c.answer(front));
-    });
-    QueueKey(c.key);
-    during.Queue();
-    Run();
-    EXPECT_TRUE(shown);
-    ExpectGoneBackAtMenu(menu);
+    CloseBehindTheWindowOf(
+        c.key, [&](ToolTableScreen* s, PegThing* front) { return front != s && front != Root(); },
+        [&](PegThing* front) { PegThing::MessageQueue()->Push(c.answer(front)); });
   }
 }
 
@@ -267,25 +275,14 @@ TEST_F(ToolTable, TheToolDataEditorFinishedAfterTheTablesCloseWritesNothingIntoI
       {"confirm", {KEY_F9}},
       {"next tool", {650}},
   };
-  PegThing* menu = g_MainFrame.GetMainMenuScreen();
-  ASSERT_NE(menu, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ToolTableScreen* s = OpenFromMenu();
-    ASSERT_NE(s, nullptr);
-    bool shown = false;
-    Probe during([&] {
-      PegThing* front = FrontWindow();
-      shown = dynamic_cast<ToolDataScreen*>(front) != nullptr;
-      PegThing::MessageQueue()->Push(PegMessage(MSG_CLOSE, s));
-      for (int key : c.keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, front, int16_t(key), 0));
-      PegThing::MessageQueue()->Push(PegMessage(MSG_CANCEL, front, ID_CANCEL));
-    });
-    QueueKey(KEY_ENTER);
-    during.Queue();
-    Run();
-    EXPECT_TRUE(shown);
-    ExpectGoneBackAtMenu(menu);
+    CloseBehindTheWindowOf(
+        KEY_ENTER, [](ToolTableScreen*, PegThing* front) { return dynamic_cast<ToolDataScreen*>(front) != nullptr; },
+        [&](PegThing* front) {
+          for (int key : c.keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, front, int16_t(key), 0));
+          PegThing::MessageQueue()->Push(PegMessage(MSG_CANCEL, front, ID_CANCEL));
+        });
   }
 }
 

@@ -16,8 +16,7 @@ class AnalogInputScreen : public MenuFixture {};
 
 TEST_F(AnalogInputScreen, ShowsTheWordsSignedOrAsMagnitudes) {
   // Setup, Test, Axis test, analogue input.
-  Press({Soft(8), Soft(2), Soft(1), Soft(2)});
-  auto* screen = dynamic_cast<AnalogInputTestScreen*>(g_MainFrame.GetCurrentScreen());
+  auto* screen = PressTo<AnalogInputTestScreen>({Soft(8), Soft(2), Soft(1), Soft(2)});
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(TitleShown(), LS(3413));
   for (int r = 0; r < 6; ++r) EXPECT_EQ(Text(screen->ValueCell(r)), L"") << "row " << r << " before the first refresh";

@@ -23,8 +23,7 @@ class AnalogOutputScreen : public SimUnitsMenu {
   }
   AnalogOutputTestScreen* Open() {
     // Setup, Test, Axis test, analogue output.
-    Press({Soft(8), Soft(2), Soft(1), Soft(3)});
-    return dynamic_cast<AnalogOutputTestScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<AnalogOutputTestScreen>({Soft(8), Soft(2), Soft(1), Soft(3)});
   }
   void Type(AnalogOutputTestScreen* screen, int row, const std::string& text) {
     Pm()->SetFocus(screen->VoltField(row));

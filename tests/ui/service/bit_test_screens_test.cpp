@@ -22,8 +22,7 @@ class BitTestScreens : public MenuFixture {
   void Check(int key, int32_t pages, int32_t (PLC_Module::*get)(int32_t, int32_t),
              void (PLC_Module::*set)(int32_t, int32_t, int32_t)) {
     PLC_Module& plc = g_CNC.Plc();
-    Press({Soft(8), Soft(2), Soft(2), key});
-    auto* screen = dynamic_cast<Screen*>(g_MainFrame.GetCurrentScreen());
+    auto* screen = PressTo<Screen>({Soft(8), Soft(2), Soft(2), key});
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Text(screen->PageCell()), L"") << "before the first refresh";
     EXPECT_EQ(Text(screen->NumberCell(0)), L"");

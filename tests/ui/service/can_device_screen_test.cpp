@@ -22,8 +22,7 @@ class CanDeviceScreen : public SimUnitsMenu {
     SimUnitsMenu::SetUp();
     if (HasFatalFailure()) return;
     // Setup, Test, Digital BUS, Can.
-    Press({Soft(8), Soft(2), Soft(6), Soft(1)});
-    screen = dynamic_cast<CanDeviceTestScreen*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<CanDeviceTestScreen>({Soft(8), Soft(2), Soft(6), Soft(1)});
     ASSERT_NE(screen, nullptr);
   }
   std::wstring Cells(int record) {

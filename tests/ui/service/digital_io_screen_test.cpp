@@ -17,8 +17,7 @@ class DigitalIoScreen : public MenuFixture {
     MenuFixture::SetUp();
     g_MainFrame.SetAccessLevel(3);  // the PLC page asks no password
     // Setup, Test, PLC, digital I/O.
-    Press({Soft(8), Soft(2), Soft(2), Soft(2)});
-    screen = dynamic_cast<DigitalIoTestScreen*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<DigitalIoTestScreen>({Soft(8), Soft(2), Soft(2), Soft(2)});
     ASSERT_NE(screen, nullptr);
   }
   void TearDown() override {

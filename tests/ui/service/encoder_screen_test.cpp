@@ -19,8 +19,7 @@ class EncoderScreen : public MenuFixture {
  protected:
   EncoderTestScreen* Open() {
     // Setup, Test, Axis test, encoder.
-    Press({Soft(8), Soft(2), Soft(1), Soft(1)});
-    return dynamic_cast<EncoderTestScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<EncoderTestScreen>({Soft(8), Soft(2), Soft(1), Soft(1)});
   }
 };
 

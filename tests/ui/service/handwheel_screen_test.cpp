@@ -17,8 +17,7 @@ class HandwheelScreen : public SimUnitsMenu {
  protected:
   HandwheelTestScreen* Open() {
     // Setup, Test, Axis test, handwheel.
-    Press({Soft(8), Soft(2), Soft(1), Soft(6)});
-    return dynamic_cast<HandwheelTestScreen*>(g_MainFrame.GetCurrentScreen());
+    return PressTo<HandwheelTestScreen>({Soft(8), Soft(2), Soft(1), Soft(6)});
   }
   static PLC_Module& plc() { return g_CNC.Plc(); }
 };

@@ -13,8 +13,7 @@ class JogScreen : public MenuFixture {};
 
 TEST_F(JogScreen, ShowsForcedAndInvertedInputsAtOnce) {
   // Setup, Test, Axis test, jog.
-  Press({Soft(8), Soft(2), Soft(1), Soft(5)});
-  auto* screen = dynamic_cast<JogTestScreen*>(g_MainFrame.GetCurrentScreen());
+  auto* screen = PressTo<JogTestScreen>({Soft(8), Soft(2), Soft(1), Soft(5)});
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(TitleShown(), LS(3401));
   EXPECT_EQ(Text(screen->ValueCell(1, 0)), L"");

@@ -16,8 +16,7 @@ class KeyboardScreen : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     // Setup, Test, Keyboard.
-    Press({Soft(8), Soft(2), Soft(3)});
-    screen = dynamic_cast<KeyboardTestScreen*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<KeyboardTestScreen>({Soft(8), Soft(2), Soft(3)});
     ASSERT_NE(screen, nullptr);
   }
   KeyboardTestScreen* screen = nullptr;

@@ -23,8 +23,7 @@ class MFunctionScreen : public MenuFixture {
     for (int i = 0; i < 5; ++i) plc().ResetMFunction(i);
     plc().PresetMFunction(2, 25);
     // Setup, Test, PLC, M functions.
-    Press({Soft(8), Soft(2), Soft(2), Soft(7)});
-    screen = dynamic_cast<MFunctionTestScreen*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<MFunctionTestScreen>({Soft(8), Soft(2), Soft(2), Soft(7)});
     ASSERT_NE(screen, nullptr);
   }
   void TearDown() override {

@@ -29,8 +29,7 @@ class MlinkScreen : public MenuFixture, public MLinkBench {
   }
   MlinkTestScreen* OpenScreen() {
     g_MainFrame.SetAccessLevel(3);
-    Press({Soft(8), Soft(2), Soft(6), Soft(2)});
-    auto* s = dynamic_cast<MlinkTestScreen*>(g_MainFrame.GetCurrentScreen());
+    auto* s = PressTo<MlinkTestScreen>({Soft(8), Soft(2), Soft(6), Soft(2)});
     EXPECT_NE(s, nullptr);
     return s;
   }

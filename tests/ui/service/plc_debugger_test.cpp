@@ -29,8 +29,7 @@ class PlcDebugger : public PlcRunRig {
   // The PLC test screen, then its "Debugger" key: the active PLC files screen, built.
   PlcFilesScreen* OpenFiles() {
     g_MainFrame.SetAccessLevel(3);
-    Press({Soft(8), Soft(2), Soft(2), Soft(1), Soft(7)});
-    auto* f = dynamic_cast<PlcFilesScreen*>(g_MainFrame.GetCurrentScreen());
+    auto* f = PressTo<PlcFilesScreen>({Soft(8), Soft(2), Soft(2), Soft(1), Soft(7)});
     EXPECT_NE(f, nullptr);
     if (f) {
       EXPECT_TRUE(Until([&] { return f->IsListBuilt(); }));

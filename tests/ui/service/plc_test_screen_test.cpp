@@ -22,8 +22,7 @@ class PlcTest : public MenuFixture {
   }
   PlcTestScreen* Open() {
     g_MainFrame.SetAccessLevel(3);
-    Press({Soft(8), Soft(2), Soft(2), Soft(1)});
-    auto* s = dynamic_cast<PlcTestScreen*>(g_MainFrame.GetCurrentScreen());
+    auto* s = PressTo<PlcTestScreen>({Soft(8), Soft(2), Soft(2), Soft(1)});
     EXPECT_NE(s, nullptr);
     return s;
   }

@@ -23,8 +23,7 @@ class SystemScreen : public MenuFixture {
  protected:
   SystemDiagnosticsScreen* Open() {
     g_MainFrame.SetAccessLevel(3);
-    Press({Soft(8), Soft(2), Soft(7)});
-    auto* s = dynamic_cast<SystemDiagnosticsScreen*>(g_MainFrame.GetCurrentScreen());
+    auto* s = PressTo<SystemDiagnosticsScreen>({Soft(8), Soft(2), Soft(7)});
     EXPECT_NE(s, nullptr);
     return s;
   }
@@ -178,13 +177,18 @@ TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
   };
   // Month 13 is refused with its name and range, and the clock is left as it was (the month was
   // left out without a word); Esc in the field then leaves the dialog.
-  BoxWatch box;
-  box.patience = 20;
-  box.after = {gui::KEY_ESC};
-  Queue(Then({Soft(3)}, fields("20", "13", "2031")));
-  box.Queue();
-  Run();
-  EXPECT_EQ(box.text, L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12");
+  // The keys, and the text of the refusal's box, which Esc in the field answers.
+  auto refusal = [&](const std::vector<int>& keys) {
+    BoxWatch box;
+    box.patience = 20;
+    box.after = {gui::KEY_ESC};
+    Queue(keys);
+    box.Queue();
+    Run();
+    return box.text;
+  };
+  EXPECT_EQ(refusal(Then({Soft(3)}, fields("20", "13", "2031"))),
+            L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12");
   SYSTEMTIME t;
   GetLocalTime(&t);
   EXPECT_EQ(t.wDay, 15);
@@ -200,13 +204,8 @@ TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
   EXPECT_EQ(KeyShown(2), LS(3493));
   // Hour 25 is refused the same way and nothing of the time is set (it was kept while the
   // minutes and seconds were set).
-  BoxWatch hourBox;
-  hourBox.patience = 20;
-  hourBox.after = {gui::KEY_ESC};
-  Queue(Then({Soft(4)}, fields("25", "5", "7")));
-  hourBox.Queue();
-  Run();
-  EXPECT_EQ(hourBox.text, L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23");
+  EXPECT_EQ(refusal(Then({Soft(4)}, fields("25", "5", "7"))),
+            L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23");
   GetLocalTime(&t);
   EXPECT_EQ(t.wHour, 12);
   EXPECT_NE(t.wMinute, 5);

@@ -22,8 +22,7 @@ class TimerScreen : public MenuFixture {
     if (HasFatalFailure()) return;
     g_MainFrame.SetAccessLevel(3);  // the PLC page asks no password
     // Setup, Test, PLC, timers.
-    Press({Soft(8), Soft(2), Soft(2), Soft(6)});
-    screen = dynamic_cast<TimerTestScreen*>(g_MainFrame.GetCurrentScreen());
+    screen = PressTo<TimerTestScreen>({Soft(8), Soft(2), Soft(2), Soft(6)});
     ASSERT_NE(screen, nullptr);
   }
   // Each PLC cycle counts the timers 1 ms down, as the start-up sets the runtime up.

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/dialogs/KeyedDialogFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MessageBox.h"
@@ -24,23 +25,8 @@ namespace {
 
 std::wstring LS(int id) { return PegTextThing::LookupString(id); }
 
-class UtilityDialogs : public WidgetFixture {
+class UtilityDialogs : public KeyedDialogFixture {
  protected:
-  void SetUp() override {
-    WidgetFixture::SetUp();
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    root = new MainWindow(0, 0);
-    g_MainFrame.SetMainWindow(root);
-  }
-  void TearDown() override {
-    g_MainFrame.SetMainWindow(nullptr);
-    delete root;
-    g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-    WidgetFixture::TearDown();
-  }
-  static void Queue(const std::vector<int>& keys) {
-    for (int k : keys) PegThing::MessageQueue()->Push(PegMessage(MSG_KEY, nullptr, int16_t(k)));
-  }
   // Keys that empty the field with the focus and type the text; null leaves the field as it is.
   static std::vector<int> Retype(const char* text) {
     std::vector<int> keys;
@@ -72,7 +58,20 @@ class UtilityDialogs : public WidgetFixture {
     SYSTEMTIME t{year, month, 0, day, hour, minute, second, 0};
     ASSERT_TRUE(SetLocalTime(&t));
   }
-  MainWindow* root = nullptr;
+  // The date (mode 0) or time (mode 1) dialog on 15 June 2030, 12:34:56.
+  static DateTimeDialog* OpenDateTime(int mode) {
+    SetNow(2030, 6, 15, 12, 34, 56);
+    return new DateTimeDialog(200, 175, mode, nullptr);
+  }
+  // The dialog run on the three fields' keys; the box they open is noted in `box` and answered,
+  // and when `refused` Esc then leaves the dialog.
+  static SIGNED RunOnFields(DateTimeDialog* dialog, const char* top, const char* middle, const char* bottom,
+                            bool refused, BoxWatch& box) {
+    if (refused) box.after = {KEY_ESC};
+    Queue(Fields(top, middle, bottom));
+    box.Queue();
+    return dialog->Execute();
+  }
 };
 
 TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
@@ -87,10 +86,10 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
     std::vector<int> afterRefusal = {};
   } cases[] = {
       {"unchanged", "FOR", {KEY_F9}, 0, ID_OK, "FOR", 77},
-      {"line only", "FOR", [] { auto k = Retype(""); k.push_back(KEY_ENTER); for (int c : {'1', '2', '0'}) k.push_back(c); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "", 120},
-      {"capitals", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "ABC", 77},
-      {"case kept", "", [] { auto k = Retype("abc"); k.push_back(KEY_F9); return k; }(), 0x800, ID_OK, "abc", 77},
-      {"one blank", "OLD", [] { auto k = Retype(" "); k.push_back(KEY_F9); return k; }(), 0, ID_OK, "OLD", 77},
+      {"line only", "FOR", Then(Retype(""), {KEY_ENTER, '1', '2', '0', KEY_F9}), 0, ID_OK, "", 120},
+      {"capitals", "", Then(Retype("abc"), {KEY_F9}), 0, ID_OK, "ABC", 77},
+      {"case kept", "", Then(Retype("abc"), {KEY_F9}), 0x800, ID_OK, "abc", 77},
+      {"one blank", "OLD", Then(Retype(" "), {KEY_F9}), 0, ID_OK, "OLD", 77},
       {"12.9", "OLD", {KEY_ENTER, '1', '2', '.', '9', KEY_F9}, 0, ID_OK, "OLD", 12},
       // Regression: letters were read as line 0, a number past the integers as their end. Now
       // the refusal is shown and the dialog stays open on the Line field.
@@ -99,7 +98,7 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
       {"-12.9", "OLD", {KEY_ENTER, ' ', '-', '1', '2', '.', '9', KEY_F9}, 0, ID_CANCEL, "OLD", 77, {KEY_ESC}},
       {"huge", "OLD", {KEY_ENTER, '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', KEY_F9}, 0, ID_CANCEL, "OLD",
        77, {KEY_ESC}},
-      {"Esc in String", "OLD", [] { auto k = Retype("new"); k.push_back(KEY_ESC); return k; }(), 0, ID_CANCEL, "OLD", 77},
+      {"Esc in String", "OLD", Then(Retype("new"), {KEY_ESC}), 0, ID_CANCEL, "OLD", 77},
       {"Esc in Line", "OLD", {KEY_ENTER, '5', KEY_ESC}, 0, ID_CANCEL, "OLD", 77},
   };
   for (const auto& c : cases) {
@@ -173,16 +172,12 @@ TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
       {"29", "2", "2031", ID_CANCEL, 2030, 6, 15, LS(374) + L" "},
   };
   for (const auto& c : cases) {
-    SetNow(2030, 6, 15, 12, 34, 56);
-    auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+    auto* dialog = OpenDateTime(0);
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"15");
     EXPECT_STREQ(DialogProbe::GetBottomField(dialog)->DataGet(), L"2030");
     BoxWatch box;
     const bool refused = c.box.find(L"Value not valid!") == 0;
-    if (refused) box.after = {KEY_ESC};
-    Queue(Fields(c.day, c.month, c.year));
-    box.Queue();
-    EXPECT_EQ(dialog->Execute(), c.result) << c.day;
+    EXPECT_EQ(RunOnFields(dialog, c.day, c.month, c.year, refused, box), c.result) << c.day;
     SYSTEMTIME t = Now();
     EXPECT_EQ(t.wYear, c.y) << c.day;
     EXPECT_EQ(t.wMonth, c.m) << c.day;
@@ -210,16 +205,12 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
       {"23", "59", "59", ID_OK, 23, 59, 59},
   };
   for (const auto& c : cases) {
-    SetNow(2030, 6, 15, 12, 34, 56);
-    auto* dialog = new DateTimeDialog(200, 175, 1, nullptr);
+    auto* dialog = OpenDateTime(1);
     EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3586));
     EXPECT_STREQ(DialogProbe::GetTopLabel(dialog)->DataGet(), PegTextThing::LookupString(3158));
     EXPECT_STREQ(DialogProbe::GetTopField(dialog)->DataGet(), L"12");
     BoxWatch box;
-    if (!c.box.empty()) box.after = {KEY_ESC};
-    Queue(Fields(c.hour, c.minute, c.second));
-    box.Queue();
-    EXPECT_EQ(dialog->Execute(), c.result) << c.hour;
+    EXPECT_EQ(RunOnFields(dialog, c.hour, c.minute, c.second, !c.box.empty(), box), c.result) << c.hour;
     EXPECT_EQ(box.text, c.box) << c.hour;
     SYSTEMTIME t = Now();
     EXPECT_EQ(t.wHour, c.h) << c.hour;
@@ -232,8 +223,7 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
 // Regression: confirming the date set the time of day back to when the dialog opened, and the
 // time dialog the date likewise.
 TEST_F(UtilityDialogs, ConfirmationChangesOnlyTheEditedHalfOfTheClock) {
-  SetNow(2030, 6, 15, 12, 34, 56);
-  auto* date = new DateTimeDialog(200, 175, 0, nullptr);
+  auto* date = OpenDateTime(0);
   krn::AdvanceTimeUs(3ull * 3600 * 1'000'000);  // three hours with the dialog open
   Queue(Fields("16", nullptr, nullptr));
   EXPECT_EQ(date->Execute(), ID_OK);
@@ -255,8 +245,7 @@ TEST_F(UtilityDialogs, ConfirmationChangesOnlyTheEditedHalfOfTheClock) {
 }
 
 TEST_F(UtilityDialogs, DateEscAndOtherModesLeaveTheClock) {
-  SetNow(2030, 6, 15, 12, 34, 56);
-  auto* dialog = new DateTimeDialog(200, 175, 0, nullptr);
+  auto* dialog = OpenDateTime(0);
   EXPECT_STREQ(dialog->Title()->DataGet(), PegTextThing::LookupString(3581));
   Queue({KEY_BACKSPACE, KEY_BACKSPACE, '1', KEY_ENTER, KEY_ESC});
   EXPECT_EQ(dialog->Execute(), ID_CANCEL);

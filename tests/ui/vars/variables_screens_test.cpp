@@ -26,9 +26,7 @@ class VariablesScreens : public ScreenFixture {
   }
   template <class Screen>
   Screen* Show(Screen* screen) {
-    Root()->Add(screen);
-    g_MainFrame.SetCurrentScreen(screen);  // as the main menu does
-    Run();
+    ShowAsCurrent(screen);  // as the main menu does
     return screen;
   }
   ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end) {

@@ -65,44 +65,32 @@ void ManualControl::SetPointTargets(double first, double second) {
   m_PointTargets[1] = second;
 }
 
-void ManualControl::SetManualCommand(int32_t command) {
+template <class T>
+void ManualControl::Locked(T& field, T value) {
   EnterCriticalSection(&m_Lock);
-  m_ManualCommand = command;
+  field = value;
   LeaveCriticalSection(&m_Lock);
 }
 
-int32_t ManualControl::GetManualCommand() {
+template <class T>
+T ManualControl::Locked(const T& field) {
   EnterCriticalSection(&m_Lock);
-  const int32_t command = m_ManualCommand;
+  const T value = field;
   LeaveCriticalSection(&m_Lock);
-  return command;
+  return value;
 }
 
-void ManualControl::SetAxisLabelsDirty(bool dirty) {
-  EnterCriticalSection(&m_Lock);
-  m_AxisLabelsDirty = dirty;
-  LeaveCriticalSection(&m_Lock);
-}
+void ManualControl::SetManualCommand(int32_t command) { Locked(m_ManualCommand, command); }
 
-bool ManualControl::AreAxisLabelsDirty() {
-  EnterCriticalSection(&m_Lock);
-  const bool dirty = m_AxisLabelsDirty;
-  LeaveCriticalSection(&m_Lock);
-  return dirty;
-}
+int32_t ManualControl::GetManualCommand() { return Locked(m_ManualCommand); }
 
-void ManualControl::SetJogModeDirty(bool dirty) {
-  EnterCriticalSection(&m_Lock);
-  m_JogModeDirty = dirty;
-  LeaveCriticalSection(&m_Lock);
-}
+void ManualControl::SetAxisLabelsDirty(bool dirty) { Locked(m_AxisLabelsDirty, dirty); }
 
-bool ManualControl::IsJogModeDirty() {
-  EnterCriticalSection(&m_Lock);
-  const bool dirty = m_JogModeDirty;
-  LeaveCriticalSection(&m_Lock);
-  return dirty;
-}
+bool ManualControl::AreAxisLabelsDirty() { return Locked(m_AxisLabelsDirty); }
+
+void ManualControl::SetJogModeDirty(bool dirty) { Locked(m_JogModeDirty, dirty); }
+
+bool ManualControl::IsJogModeDirty() { return Locked(m_JogModeDirty); }
 
 bool ManualControl::Turn() {
   if (IsHeld()) return false;

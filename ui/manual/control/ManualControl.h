@@ -191,6 +191,11 @@ class ManualControl {
   std::atomic<uint8_t> m_Repositioning{0};
 
   // ---- Command and the flags shared with the screen -----------------------------------------------
+  // One write or one read of a field under `m_Lock`.
+  template <class T>
+  void Locked(T& field, T value);
+  template <class T>
+  T Locked(const T& field);
   CRITICAL_SECTION m_Lock;
   int32_t m_ManualCommand = 0;  // under m_Lock
   bool m_AxisLabelsDirty = true;  // under m_Lock

@@ -213,61 +213,21 @@ void GraphicViewport::DrawSegment3D(double x1, double y1, double z1, double x2, 
 }
 
 UCHAR GraphicViewport::ColorOfMotionType(int32_t motionType) const {
-  const bool toolColors = g_MainFrame.GetToolColorTable().enabled == 1;
-  switch (motionType) {
-    case 0:
-    case 19:
-      return PegColorWhite;
-    case 1:
-    case 12:
-    case 14:
-      return 9;
-    case 2:
-      return toolColors ? ToolColor() : 9;
-    case 3:
-      return PegColorDarkCyan;
-    case 4:
-    case 5:
-      return 87;
-    case 6:
-      return PegColorDarkBlue;
-    case 7:
-      return toolColors ? ToolColor() : PegColorDarkBlue;
-    case 8:
-      return 82;
-    case 9:
-      return PegColorYellow;
-    case 10:
-      return PegColorDarkMagenta;
-    case 11:
-    case 17:
-      return PegColorLightGray;
-    case 13:
-      return PegColorCyan;
-    case 15:
-      return 168;
-    case 16:
-    case 20:
-      return 51;
-    case 18:
-      return 195;
-    case 21:
-      return toolColors ? ToolColor() : 82;
-    case 22:
-      return PegColorDarkRed;
-    case 23:
-      return 75;
-    default:
-      return PegColorWhite;  // no colour of its own: drawn, and visible
-  }
+  // Each motion type's colour; a type without one is drawn white, and visible.
+  static constexpr UCHAR kColours[24] = {
+      PegColorWhite, 9,  9,  PegColorDarkCyan, 87,  87, PegColorDarkBlue,  PegColorDarkBlue,
+      82, PegColorYellow, PegColorDarkMagenta, PegColorLightGray, 9, PegColorCyan, 9, 168,
+      51, PegColorLightGray, 195, PegColorWhite, 51, 82, PegColorDarkRed, 75};
+  if (motionType < 0 || motionType >= 24) return PegColorWhite;
+  // The worked moves (2), the holes (7) and the second holes (21) in the tool's colour, when
+  // the tool colour table is on.
+  const bool toolType = motionType == 2 || motionType == 7 || motionType == 21;
+  if (toolType && g_MainFrame.GetToolColorTable().enabled == 1) return ToolColor();
+  return kColours[motionType];
 }
 
 UCHAR GraphicViewport::ToolColor() const {
-  int32_t t;
-  {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    t = m_T;
-  }
+  const int32_t t = Locked(m_T);
   const MainFrame::ToolColorTable& table = g_MainFrame.GetToolColorTable();
   for (int k = 0; k < MainFrame::kToolColors; ++k)
     if (table.tool[k] == t) return static_cast<UCHAR>(table.color[k]);
@@ -293,19 +253,25 @@ void GraphicViewport::ToggleMirrorOfSelectedAxis() {
     m_MirrorZ ^= 1;
 }
 
+template <class T>
+T GraphicViewport::Locked(const T& field) const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return field;
+}
+
+template <class T>
+void GraphicViewport::SetLocked(T& field, std::type_identity_t<T> value) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  field = value;
+}
+
 void GraphicViewport::SetAnimationFeed(double feed, int32_t percent) {
   std::lock_guard<std::mutex> lock(m_Lock);
   m_AnimationFeed = feed;
   m_AnimationPercent = percent;
 }
-double GraphicViewport::GetAnimationFeed() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_AnimationFeed;
-}
-int32_t GraphicViewport::GetAnimationPercent() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_AnimationPercent;
-}
+double GraphicViewport::GetAnimationFeed() const { return Locked(m_AnimationFeed); }
+int32_t GraphicViewport::GetAnimationPercent() const { return Locked(m_AnimationPercent); }
 
 void GraphicViewport::SetAnimation(uint8_t on) {
   std::lock_guard<std::mutex> lock(m_Lock);
@@ -315,34 +281,13 @@ void GraphicViewport::SetAnimation(uint8_t on) {
   else
     m_MarkerReset = 1;
 }
-uint8_t GraphicViewport::IsAnimationOn() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_AnimationOn;
-}
-void GraphicViewport::SetContinue(uint8_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_Continue = value;
-}
-uint8_t GraphicViewport::GetContinue() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Continue;
-}
-void GraphicViewport::SetFinishedDrawingMode(uint8_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_FinishedDrawingMode = value;
-}
-uint8_t GraphicViewport::GetFinishedDrawingMode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_FinishedDrawingMode;
-}
-void GraphicViewport::SetProgrammedProfileMode(uint8_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_ProgrammedProfileMode = value;
-}
-uint8_t GraphicViewport::GetProgrammedProfileMode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_ProgrammedProfileMode;
-}
+uint8_t GraphicViewport::IsAnimationOn() const { return Locked(m_AnimationOn); }
+void GraphicViewport::SetContinue(uint8_t value) { SetLocked(m_Continue, value); }
+uint8_t GraphicViewport::GetContinue() const { return Locked(m_Continue); }
+void GraphicViewport::SetFinishedDrawingMode(uint8_t value) { SetLocked(m_FinishedDrawingMode, value); }
+uint8_t GraphicViewport::GetFinishedDrawingMode() const { return Locked(m_FinishedDrawingMode); }
+void GraphicViewport::SetProgrammedProfileMode(uint8_t value) { SetLocked(m_ProgrammedProfileMode, value); }
+uint8_t GraphicViewport::GetProgrammedProfileMode() const { return Locked(m_ProgrammedProfileMode); }
 
 bool GraphicViewport::IsAnimating() const {
   return IsAnimationOn() == 1 && GetFinishedDrawingMode() == 0 && GetProgrammedProfileMode() == 0;
@@ -366,26 +311,11 @@ void GraphicViewport::SetCurrentPoint(double x, double y, double z) {
   m_CurY = y;
   m_CurZ = z;
 }
-void GraphicViewport::SetToolNumber(int32_t t) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_T = t;
-}
-void GraphicViewport::SetRadiusCorrector(int32_t d) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_D = d;
-}
-void GraphicViewport::SetLengthCorrector(int32_t h) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_H = h;
-}
-void GraphicViewport::SetFeed(double f) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_F = f;
-}
-void GraphicViewport::SetSpindleSpeed(double s) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_S = s;
-}
+void GraphicViewport::SetToolNumber(int32_t t) { SetLocked(m_T, t); }
+void GraphicViewport::SetRadiusCorrector(int32_t d) { SetLocked(m_D, d); }
+void GraphicViewport::SetLengthCorrector(int32_t h) { SetLocked(m_H, h); }
+void GraphicViewport::SetFeed(double f) { SetLocked(m_F, f); }
+void GraphicViewport::SetSpindleSpeed(double s) { SetLocked(m_S, s); }
 
 GraphicViewport::Status* GraphicViewport::GetStatus(Status* out) const {
   // Diameter axes of the graphic channel's plane show doubled, as the panels do.

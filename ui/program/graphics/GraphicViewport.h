@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "iso/IsoTypes.h"
@@ -122,17 +123,14 @@ class GraphicViewport {
   };
 
   // ---- Arcs and paced moves (GraphicViewport_Arcs.cpp) ----
+  // An arc's plane: its first axis the angles' abscissa (from +first toward +second), the
+  // helix along the third.
+  enum class ArcPlane : uint8_t { XY, XZ, YZ, ZX };
   // Direction 2 clockwise, 3 counter-clockwise; an end equal to the start is a full circle.
+  void DrawArcIn(ArcPlane plane, double cx, double cy, double cz, double sx, double sy, double sz,
+                 double ex, double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
   void DrawArcXY(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
-                 double ey, double ez, int32_t direction, int32_t motionType,
-                 const ViewTransform& vt);
-  void DrawArcXZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
-                 double ey, double ez, int32_t direction, int32_t motionType,
-                 const ViewTransform& vt);
-  void DrawArcYZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
-                 double ey, double ez, int32_t direction, int32_t motionType,
-                 const ViewTransform& vt);
-  void DrawArcZX(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
                  double ey, double ez, int32_t direction, int32_t motionType,
                  const ViewTransform& vt);
   void DrawLineAnimated(double x1, double y1, double z1, double x2, double y2, double z2,
@@ -200,6 +198,12 @@ class GraphicViewport {
   void PauseBatch();
   void ResumeBatch();
   void WaitSteps(int32_t ms);
+  // A field marked "locked" below, read or written under m_Lock (the GUI and drawing threads
+  // share them).
+  template <class T>
+  T Locked(const T& field) const;
+  template <class T>
+  void SetLocked(T& field, std::type_identity_t<T> value);
   void DrawPlainLine(double x1, double y1, double x2, double y2, const PegColor& color);
   void DrawMarker(double x, double y, double z, double radius, int32_t style,
                   const ViewTransform& vt);

@@ -108,33 +108,20 @@ void GraphicViewport::DrawArc(const double c[3], const double s[3], const double
   DrawLine2D(prevX, prevY, ex, ey, motionType);
 }
 
+void GraphicViewport::DrawArcIn(ArcPlane plane, double cx, double cy, double cz, double sx, double sy,
+                                double sz, double ex, double ey, double ez, int32_t direction,
+                                int32_t motionType, const ViewTransform& vt) {
+  // Each plane's abscissa, ordinate and helix axis, in the order of ArcPlane.
+  static constexpr int kAxes[4][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+  const int* axes = kAxes[static_cast<int>(plane)];
+  const double c[3] = {cx, cy, cz}, s[3] = {sx, sy, sz}, e[3] = {ex, ey, ez};
+  DrawArc(c, s, e, axes[0], axes[1], axes[2], direction, motionType, vt);
+}
+
 void GraphicViewport::DrawArcXY(double cx, double cy, double cz, double sx, double sy, double sz,
                                 double ex, double ey, double ez, int32_t direction,
                                 int32_t motionType, const ViewTransform& vt) {
-  const double c[3] = {cx, cy, cz}, s[3] = {sx, sy, sz}, e[3] = {ex, ey, ez};
-  DrawArc(c, s, e, 0, 1, 2, direction, motionType, vt);
-}
-
-// Angles from +X toward +Z, helix along Y.
-void GraphicViewport::DrawArcXZ(double cx, double cy, double cz, double sx, double sy, double sz,
-                                double ex, double ey, double ez, int32_t direction,
-                                int32_t motionType, const ViewTransform& vt) {
-  const double c[3] = {cx, cy, cz}, s[3] = {sx, sy, sz}, e[3] = {ex, ey, ez};
-  DrawArc(c, s, e, 0, 2, 1, direction, motionType, vt);
-}
-
-void GraphicViewport::DrawArcYZ(double cx, double cy, double cz, double sx, double sy, double sz,
-                                double ex, double ey, double ez, int32_t direction,
-                                int32_t motionType, const ViewTransform& vt) {
-  const double c[3] = {cx, cy, cz}, s[3] = {sx, sy, sz}, e[3] = {ex, ey, ez};
-  DrawArc(c, s, e, 1, 2, 0, direction, motionType, vt);
-}
-
-void GraphicViewport::DrawArcZX(double cx, double cy, double cz, double sx, double sy, double sz,
-                                double ex, double ey, double ez, int32_t direction,
-                                int32_t motionType, const ViewTransform& vt) {
-  const double c[3] = {cx, cy, cz}, s[3] = {sx, sy, sz}, e[3] = {ex, ey, ez};
-  DrawArc(c, s, e, 2, 0, 1, direction, motionType, vt);
+  DrawArcIn(ArcPlane::XY, cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, motionType, vt);
 }
 
 void GraphicViewport::DrawLineAnimated(double x1, double y1, double z1, double x2, double y2,

@@ -14,6 +14,7 @@
 #include "platform/kernel/kernel.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/dialogs/ModalDialog.h"
 
 using namespace gui;
 
@@ -366,11 +367,10 @@ void PlcDebuggerScreen::Find() {
   m_FindLine = 0;
   m_FindDialog = new FindDialog(200, 175, this, m_FindText, &m_FindLine, 1104);
   Presentation()->Add(m_FindDialog);
-  PegPresentationManager::Watch self(this);  // the screen may be closed while the search runs
-  const SIGNED result = m_FindDialog->Execute();
-  if (!self.Get()) return;
+  const std::optional<SIGNED> result = RunOverInPlace(this, m_FindDialog);
+  if (!result) return;
   m_FindDialog = nullptr;
-  if (result == ID_OK) {
+  if (*result == ID_OK) {
     if (m_FindText[0]) {
       SearchText(s);
     } else if (m_FindLine > 0) {

@@ -12,6 +12,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/service/plcdebug/PlcDebuggerScreen.h"
 #include "ui/widgets/TableRows.h"
+#include "ui/frame/WideText.h"
 
 using namespace gui;
 
@@ -24,11 +25,6 @@ constexpr int32_t kScratchChannel = 3;
 constexpr size_t kDisplayNameLength = 100;
 
 
-std::wstring Wide(const char* text) {
-  std::wstring w;
-  for (const char* c = text; *c; ++c) w += wchar_t(static_cast<unsigned char>(*c));
-  return w;
-}
 
 }  // namespace
 
@@ -73,7 +69,7 @@ void PlcFilesScreen::BuildList() {
       if (!sys) continue;
       const std::string display = std::string(sys).substr(0, kDisplayNameLength);
       m_LastRow = new PlcDebugLineRow(uint16_t(m_RowCount));
-      m_LastRow->SetText(Wide(display.c_str()).c_str());
+      m_LastRow->SetText(WideText(display.c_str()).c_str());
       m_FileList->AddToEnd(m_LastRow, false);
       m_Records.emplace_back(slot, display.c_str(), name, c, m_LastRow);
       ++m_RowCount;
@@ -179,11 +175,8 @@ bool PlcFilesScreen::OnKey(int32_t key) {
     case KEY_PAGE_DOWN:
       if (m_ListBuilt) m_FileList->Message(PegMessage(MSG_KEY, m_FileList, int16_t(key)));
       return true;
-    case KEY_F1 + 9:
-    case KEY_F1 + 10:
-      return false;
     default:
-      return true;
+      return !IsFrameKey(key);
   }
 }
 

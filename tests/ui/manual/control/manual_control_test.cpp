@@ -69,12 +69,8 @@ class ManualControlTest : public IsoFixture {
     g_CNC.Plc().SetFlagBit(0, 7, 0);
     for (int b = 0; b < 8; ++b) g_CNC.Plc().SetFlagBit(10, b, 0);
     for (int a = 0; a < 8; ++a) {
-      SetAxis(a, 28, 1000);  // jog feed
-      SetAxis(a, 29, 3000);  // rapid
-      SetAxis(a, 30, 0.01);
-      SetAxis(a, 31, 0.01);
-      SetAxis(a, 59, 0.01);
-      SetAxis(a, 17, 1e6);  // the bench's axes run on their set-points: no following alarm
+      // Jog feed 1000, rapid 3000; the bench's axes run on their set-points: no following alarm.
+      SetAxisValues(a, {{28, 1000}, {29, 3000}, {30, 0.01}, {31, 0.01}, {59, 0.01}, {17, 1e6}});
       g_CNC.ApplyAxisParams(a);
     }
     SetGen(93, 0x8800);  // the jog keys and the handwheel selection are PLC flags

@@ -1,0 +1,26 @@
+// The threads a screen runs beside the GUI thread (the simulation's drawing and replay, the
+// automatic screen's refresh): each started and registered with the machine under its name,
+// then waited for and let go again by the GUI thread.
+#pragma once
+
+#include "platform/kernel/kernel.h"
+#include "ui/frame/ScreenMachine.h"
+
+// Starts entry(arg) on a stack of `stack` bytes into `thread`; false (thread 0) when none could
+// be started.
+inline bool StartScreenThread(ScreenMachine& machine, HANDLE& thread, ThreadStart entry, void* arg,
+                              unsigned stack, const char* name) {
+  thread = _beginthreadex(nullptr, stack, entry, arg, 0, nullptr);
+  if (thread == 0) return false;
+  machine.RegisterThread(thread, name);
+  return true;
+}
+
+// Waits for the thread to end and lets it go (thread 0 after); none is no wait.
+inline void EndScreenThread(ScreenMachine& machine, HANDLE& thread) {
+  if (thread == 0) return;
+  WaitForSingleObject(thread, INFINITE);
+  machine.UnregisterThread(thread);
+  CloseHandle(thread);
+  thread = 0;
+}
