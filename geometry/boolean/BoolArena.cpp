@@ -67,9 +67,8 @@ char* BoolArena::MapLarge() {
   return reinterpret_cast<char*>(aligned);
 }
 
-void BoolArena::GiveBackHeap(std::size_t elements) noexcept {
-  constexpr std::size_t kFrom = std::size_t{1} << 16;
-  if (elements >= kFrom) malloc_trim(0);
+void BoolArena::GiveBackHeap(std::size_t elements, std::size_t from) noexcept {
+  if (elements >= from) malloc_trim(0);
 }
 
 void* BoolArena::Allocate(std::size_t size) {

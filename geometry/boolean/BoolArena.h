@@ -22,8 +22,10 @@ class BoolArena {
 
   // The heap's free pages go back to the system after the large arrays of a pass over this many
   // elements have gone: arrays made after them seldom fit the holes they leave, and the graph's
-  // elements come from blocks of their own. A small pass leaves the heap alone.
-  static void GiveBackHeap(std::size_t elements) noexcept;
+  // elements come from blocks of their own. A small pass leaves the heap alone; a pass whose
+  // holes matter only when it is large names a larger size from which its room goes back.
+  static constexpr std::size_t kGiveBackFrom = std::size_t{1} << 16;
+  static void GiveBackHeap(std::size_t elements, std::size_t from = kGiveBackFrom) noexcept;
 
   // Makes an arena the one that serves this thread for its lifetime.
   class Scope {

@@ -1785,10 +1785,10 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     }
     lists.start.push_back(static_cast<uint32_t>(lists.pieces.size()));
   }
-  // The merge check's arrays that come next seldom fit the room these leave.
+  // The merge check's arrays that come next seldom fit the room these leave in a large sweep.
   std::vector<uint32_t>().swap(at);
   std::vector<uint32_t>().swap(start);
-  BoolArena::GiveBackHeap(m_kept.size());
+  BoolArena::GiveBackHeap(m_kept.size(), BoolArena::kGiveBackFrom << 2);
   return lists;
 }
 
