@@ -1,6 +1,7 @@
 // The front and lateral drilling forms: one page, one picture, the cycle's column of fields,
 // the tool row and the dial row. A lateral form is its front twin with the fields along the
 // drilling axis on X.
+#include "macros/MacroFormsLatheDrilling.h"
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
@@ -127,28 +128,32 @@ PageTable Levelling() {
   return s;
 }
 
-
-void BuildG281(MacroForm* form) { Build(form, 281, Drilling(false), "G281"); }
-void BuildG283(MacroForm* form) { Build(form, 283, DeepDrilling(false), "G283"); }
-void BuildG284(MacroForm* form) { Build(form, 284, Tapping(false), "G284"); }
-void BuildG285(MacroForm* form) { Build(form, 285, Drilling(false), "G285"); }
-void BuildG286(MacroForm* form) { Build(form, 286, Boring(false), "G286"); }
-void BuildG289(MacroForm* form) { Build(form, 289, Levelling(), "G289"); }
-void BuildG291(MacroForm* form) { Build(form, 291, Drilling(true), "G291"); }
-void BuildG293(MacroForm* form) { Build(form, 293, DeepDrilling(true), "G293"); }
-void BuildG294(MacroForm* form) { Build(form, 294, Tapping(true), "G294"); }
-void BuildG295(MacroForm* form) { Build(form, 295, Drilling(true), "G295"); }
-void BuildG296(MacroForm* form) { Build(form, 296, Boring(true), "G296"); }
-// The lateral levelling picture is the front one.
-void BuildG299(MacroForm* form) { Build(form, 299, Levelling(), "G289"); }
-
 // The group's forms by G number.
-constexpr GroupForm kForms[] = {
-    {281, BuildG281}, {283, BuildG283}, {284, BuildG284}, {285, BuildG285},
-    {286, BuildG286}, {289, BuildG289}, {291, BuildG291}, {293, BuildG293},
-    {294, BuildG294}, {295, BuildG295}, {296, BuildG296}, {299, BuildG299},
+using F = MacroFormsLatheDrilling;
+const GroupForm kForms[] = {
+    {281, F::BuildG281}, {283, F::BuildG283}, {284, F::BuildG284}, {285, F::BuildG285},
+    {286, F::BuildG286}, {289, F::BuildG289}, {291, F::BuildG291}, {293, F::BuildG293},
+    {294, F::BuildG294}, {295, F::BuildG295}, {296, F::BuildG296}, {299, F::BuildG299},
 };
 
 }  // namespace
 
-constinit const MacroFormGroup kLatheDrillingForms{kForms};
+bool MacroFormsLatheDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
+
+bool MacroFormsLatheDrilling::BuildForm(MacroForm* form, int32_t g) const {
+  return BuildFrom(kForms, form, g);
+}
+
+void MacroFormsLatheDrilling::BuildG281(MacroForm* form) { Build(form, 281, Drilling(false), "G281"); }
+void MacroFormsLatheDrilling::BuildG283(MacroForm* form) { Build(form, 283, DeepDrilling(false), "G283"); }
+void MacroFormsLatheDrilling::BuildG284(MacroForm* form) { Build(form, 284, Tapping(false), "G284"); }
+void MacroFormsLatheDrilling::BuildG285(MacroForm* form) { Build(form, 285, Drilling(false), "G285"); }
+void MacroFormsLatheDrilling::BuildG286(MacroForm* form) { Build(form, 286, Boring(false), "G286"); }
+void MacroFormsLatheDrilling::BuildG289(MacroForm* form) { Build(form, 289, Levelling(), "G289"); }
+void MacroFormsLatheDrilling::BuildG291(MacroForm* form) { Build(form, 291, Drilling(true), "G291"); }
+void MacroFormsLatheDrilling::BuildG293(MacroForm* form) { Build(form, 293, DeepDrilling(true), "G293"); }
+void MacroFormsLatheDrilling::BuildG294(MacroForm* form) { Build(form, 294, Tapping(true), "G294"); }
+void MacroFormsLatheDrilling::BuildG295(MacroForm* form) { Build(form, 295, Drilling(true), "G295"); }
+void MacroFormsLatheDrilling::BuildG296(MacroForm* form) { Build(form, 296, Boring(true), "G296"); }
+// The lateral levelling picture is the front one.
+void MacroFormsLatheDrilling::BuildG299(MacroForm* form) { Build(form, 299, Levelling(), "G289"); }
