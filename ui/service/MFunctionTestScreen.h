@@ -8,4 +8,7 @@
 class MFunctionTestScreen : public PlcRecordScreen<MFunctionTestScreen> {
  public:
   MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  void SetFunction() { SetSelected(); }
+  void ResetFunction() { ResetSelected(); }
+  void PresetFunction(int32_t index, int32_t value) { Records().Preset(index, value); }
 };

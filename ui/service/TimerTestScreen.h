@@ -9,4 +9,7 @@
 class TimerTestScreen : public PlcRecordScreen<TimerTestScreen> {
  public:
   TimerTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  void FillTimerList() { Records().Fill(); }
+  void SetSelectedTimer() { SetSelected(); }
+  void ResetSelectedTimer() { ResetSelected(); }
 };
