@@ -12,4 +12,5 @@ class TimerTestScreen : public PlcRecordScreen<TimerTestScreen> {
   void FillTimerList() { Records().Fill(); }
   void SetSelectedTimer() { SetSelected(); }
   void ResetSelectedTimer() { ResetSelected(); }
+  void StartTimer(int32_t index, int32_t ms) { Records().Preset(index, ms); }
 };
