@@ -229,6 +229,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CompileText(int32_t slot, const char* text, int32_t line);
   int32_t CompileTimer(int32_t slot, const char* text, int32_t line, uint8_t code,
                        int32_t operands);
+  int32_t CompileTimerSet(int32_t slot, const char* text, int32_t line);
+  int32_t CompileTimerReset(int32_t slot, const char* text, int32_t line);
   static const char* ParseOperand(const char* text, uint8_t* letter, uint8_t* flags,
                                   double* value);
   // The operand ends at `end`, or at the terminating zero when there is none.
@@ -854,8 +856,15 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RunImmediateLine(const char* line);
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
+  int32_t ExecuteImmediateG15(const BlockWord* block);
+  int32_t ExecuteImmediateG16(const BlockWord* block);
+  int32_t ExecuteImmediateG17(const BlockWord* block);
+  int32_t ExecuteImmediateG18(const BlockWord* block);
+  int32_t ExecuteImmediateG19(const BlockWord* block);
   int32_t ExecuteImmediateG45(const BlockWord* block);
   int32_t ExecuteImmediateG46(const BlockWord* block);
+  int32_t ExecuteImmediateG94(const BlockWord* block);
+  int32_t ExecuteImmediateG95(const BlockWord* block);
   int32_t ExecuteImmediateM(const BlockWord* block);
   void ExecuteImmediateToolChange(int32_t tool);
   void ExecuteImmediateSpindleSpeed(int32_t s);

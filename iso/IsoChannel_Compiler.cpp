@@ -309,8 +309,8 @@ int32_t IsoChannel::CompileByKind(int32_t slot, const char* t, int32_t line,
     case LK_ALARM: return CompileAlarm(slot, t, line);
     case LK_EDT: return CompileDisplay(slot, 1, t, line);
     case LK_TEXT: return CompileText(slot, t, line);
-    case LK_TIMSET: return CompileTimer(slot, t, line, ST_TIMSET, 4);
-    case LK_TIMRES: return CompileTimer(slot, t, line, ST_TIMRES, 2);
+    case LK_TIMSET: return CompileTimerSet(slot, t, line);
+    case LK_TIMRES: return CompileTimerReset(slot, t, line);
     case LK_ASSIGN: return CompileAssignment(slot, t);
     case LK_WORDS: return CompileWordLine(slot, t, false, compensation);
   }

@@ -107,6 +107,14 @@ int32_t IsoChannel::CompileText(int32_t slot, const char* text, int32_t line) {
 
 // TIMSET (four operands) and TIMRES (two), the operands separated by commas after the keyword:
 // the group statement, then the operands; the count of statements written.
+int32_t IsoChannel::CompileTimerSet(int32_t slot, const char* text, int32_t line) {
+  return CompileTimer(slot, text, line, ST_TIMSET, 4);
+}
+
+int32_t IsoChannel::CompileTimerReset(int32_t slot, const char* text, int32_t line) {
+  return CompileTimer(slot, text, line, ST_TIMRES, 2);
+}
+
 int32_t IsoChannel::CompileTimer(int32_t slot, const char* text, int32_t line, uint8_t code,
                                  int32_t operands) {
   CompiledStatement ops[4];

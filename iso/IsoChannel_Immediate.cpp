@@ -123,23 +123,45 @@ uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
     // The G words that the executor's own handlers carry out, on a copy of the block.
     static constexpr struct {
       double g;
-      int32_t (IsoChannel::*run)(BlockWord*);
-    } kExecutorG[] = {{15.0, &IsoChannel::ExecuteG15}, {16.0, &IsoChannel::ExecuteG16},
-                      {17.0, &IsoChannel::ExecuteG17}, {18.0, &IsoChannel::ExecuteG18},
-                      {19.0, &IsoChannel::ExecuteG19}, {94.0, &IsoChannel::ExecuteG94},
-                      {95.0, &IsoChannel::ExecuteG95}};
+      int32_t (IsoChannel::*run)(const BlockWord*);
+    } kExecutorG[] = {{15.0, &IsoChannel::ExecuteImmediateG15}, {16.0, &IsoChannel::ExecuteImmediateG16},
+                      {17.0, &IsoChannel::ExecuteImmediateG17}, {18.0, &IsoChannel::ExecuteImmediateG18},
+                      {19.0, &IsoChannel::ExecuteImmediateG19}, {94.0, &IsoChannel::ExecuteImmediateG94},
+                      {95.0, &IsoChannel::ExecuteImmediateG95}};
     double g = w.value;
     if (g == 95.0) m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
     if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0);
     else if (g == 45.0) r = ExecuteImmediateG45(block);
     else if (g == 46.0) r = ExecuteImmediateG46(block);
     for (const auto& h : kExecutorG)
-      if (g == h.g) r = (this->*h.run)(BlockCopy(block).w);
+      if (g == h.g) r = (this->*h.run)(block);
   }
   return r == 0 ? 0 : 1;
 }
 
 // ---- G words ------------------------------------------------------------------------------------
+
+int32_t IsoChannel::ExecuteImmediateG15(const BlockWord* block) {
+  return ExecuteG15(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG16(const BlockWord* block) {
+  return ExecuteG16(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG17(const BlockWord* block) {
+  return ExecuteG17(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG18(const BlockWord* block) {
+  return ExecuteG18(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG19(const BlockWord* block) {
+  return ExecuteG19(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG94(const BlockWord* block) {
+  return ExecuteG94(BlockCopy(block).w);
+}
+int32_t IsoChannel::ExecuteImmediateG95(const BlockWord* block) {
+  return ExecuteG95(BlockCopy(block).w);
+}
 
 int32_t IsoChannel::ExecuteImmediateG45(const BlockWord* block) {
   if (Count(block) != 1) return EXEC_INVALID;

@@ -200,16 +200,3 @@ void WritePage(MacroForm* form, int32_t p, const PageTable& page) {
 }
 
 }  // namespace macroforms
-
-macroforms::FormBuild MacroFormGroup::BuilderOf(int32_t g) const {
-  for (const macroforms::GroupForm& f : m_Forms)
-    if (f.g == g) return f.build;
-  return nullptr;
-}
-
-bool MacroFormGroup::BuildForm(MacroForm* form, int32_t g) const {
-  macroforms::FormBuild build = BuilderOf(g);
-  if (build == nullptr) return false;
-  build(form);
-  return true;
-}

@@ -15,7 +15,11 @@
 
 #include "iso/UserMacroForms.h"
 #include "macros/MacroForm.h"
-#include "macros/MacroFormGroup.h"
+#include "macros/MacroForms300.h"
+#include "macros/MacroFormsDrilling.h"
+#include "macros/MacroFormsLatheDrilling.h"
+#include "macros/MacroFormsMilling.h"
+#include "macros/MacroFormsTurning.h"
 #include "macros/MacroGuiFile.h"
 
 class PegThing;
@@ -58,17 +62,18 @@ class MacroFormCatalogue : public UserMacroForms {
  private:
   // Appends one entry for each G of [first, last] that `has` answers; "Macro not activated"
   // when none; returns the entries appended.
-  int32_t ListGroup(PegThing* list, const MacroFormGroup& group, int32_t first, int32_t last);
+  template <class Group>
+  int32_t ListGroup(PegThing* list, const Group& group, int32_t first, int32_t last);
   int32_t ListUser(PegThing* list, int32_t first, int32_t last);
   void SetTitles();
 
   int32_t m_Titles[kTableSize];
   int32_t m_ShortNames[kTableSize];
-  const MacroFormGroup& m_Turning = kTurningForms;
-  const MacroFormGroup& m_Milling = kMillingForms;
-  const MacroFormGroup& m_Drilling = kMillDrillingForms;
-  const MacroFormGroup& m_300 = kGrindingForms;
-  const MacroFormGroup& m_LatheDrilling = kLatheDrillingForms;
+  MacroFormsTurning m_Turning;
+  MacroFormsMilling m_Milling;
+  MacroFormsDrilling m_Drilling;
+  MacroForms300 m_300;
+  MacroFormsLatheDrilling m_LatheDrilling;
   MacroGuiFile m_Reader;
   // One user form read at a time, with the macro call's use of its result.
   std::recursive_mutex m_UserFormLock;

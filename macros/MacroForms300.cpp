@@ -1,6 +1,8 @@
 // The cylindrical and conical grinding form: the points, stock and safety point beside the
 // picture, the roughing and finishing rows below it. It describes no field and marks none on
 // its picture.
+#include "macros/MacroForms300.h"
+
 #include <cstring>
 #include <memory>
 
@@ -18,7 +20,15 @@ FieldRow Grind(char letter, const wchar_t* caption, int16_t x, int16_t y, bool n
   return {letter, caption, kBlank, x, y, int8_t(narrow), 0};
 }
 
-void BuildG371(MacroForm* form) {
+}  // namespace
+
+bool MacroForms300::BuildForm(MacroForm* form, int32_t g) const {
+  if (g != 371) return false;
+  BuildG371(form);
+  return true;
+}
+
+void MacroForms300::BuildG371(MacroForm* form) {
   PageTable s;
   s.fields = {Grind('X', L"X1", 440, 170),  Grind('Z', L"Z1", 610, 170),  Grind('X', L"X2", 440, 210),
               Grind('Z', L"Z2", 610, 210),  Grind('X', L"Xt", 440, 250),  Grind('F', L"Fx", 610, 250),
@@ -49,10 +59,3 @@ void BuildG371(MacroForm* form) {
   // The profile dial hides fields 0 to 14 and shows all 22 again in either state.
   form->dials[0][0].lastField = 14;
 }
-
-// The group's forms by G number.
-constexpr GroupForm kForms[] = {{371, BuildG371}};
-
-}  // namespace
-
-constinit const MacroFormGroup kGrindingForms{kForms};

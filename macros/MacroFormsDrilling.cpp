@@ -1,6 +1,7 @@
 // The drilling forms of a mill. The single-hole forms are one column of fields with the Z levels,
 // feed, speed and dwell; the disc forms a double column of the disc and the Z block, the tool
 // and entry rows, and a row of option dials whose ids are not their record order.
+#include "macros/MacroFormsDrilling.h"
 
 #include <array>
 #include <cstdio>
@@ -210,15 +211,32 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
            {b, b + 1, b + 2, b + 6, b + 7, b + 8, b + 9, b + 11}}};
 }
 
+// The group's forms by G number.
+using F = MacroFormsDrilling;
+const GroupForm kForms[] = {
+    {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
+    {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
+    {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
+    {191, F::BuildG191}, {193, F::BuildG193}, {194, F::BuildG194}, {195, F::BuildG195},
+    {196, F::BuildG196},
+};
 
-void BuildG191(MacroForm* form) {
+}  // namespace
+
+bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
+
+bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
+  return BuildFrom(kForms, form, g);
+}
+
+void MacroFormsDrilling::BuildG191(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false);
   s.tags = {{0, 0, 90, 165}, {1, 0, 408, 174}, {4, 0, 187, 232}};
   Build(form, 191, s);
 }
 
-void BuildG193(MacroForm* form) {
+void MacroFormsDrilling::BuildG193(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(118, false, {{'Z', L"dZ", 941, 1}, {'Z', L"Zu", 928, 1}, {'Z', L"Sm", 865, 1},
                                      {'Z', L"K 0-1", 824, 0}, {'Z', L"l K-Z", 789, 0}});
@@ -226,20 +244,20 @@ void BuildG193(MacroForm* form) {
   Build(form, 193, s);
 }
 
-void BuildG194(MacroForm* form) {
+void MacroFormsDrilling::BuildG194(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, true, {{'Z', L"Z-M5", 920, 1}, {'K', L"t-M4", 944, 1}});
   s.tags = {{2, 0, 320, 68}, {6, 0, 49, 222}};
   Build(form, 194, s);
 }
 
-void BuildG195(MacroForm* form) {
+void MacroFormsDrilling::BuildG195(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false, {{'F', L"Fu", 817, 0}});
   Build(form, 195, s);
 }
 
-void BuildG196(MacroForm* form) {
+void MacroFormsDrilling::BuildG196(MacroForm* form) {
   PageTable s;
   s.fields = HoleFields(192, false, {{'X', L"dX", 933, 1}, {'F', L"Fu", 818, 0}});
   s.labels = {{299, 695, 320, 7}};
@@ -248,7 +266,7 @@ void BuildG196(MacroForm* form) {
   form->captions[0][7].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void BuildG101(MacroForm* form) {
+void MacroFormsDrilling::BuildG101(MacroForm* form) {
   PageTable s;
   s.fields = DiscFields({Disc('X', L"DI", 784, 2, 1), Disc('X', L"L", 787, 3, 1), Disc('Y', L"dY", 785, 4, 1)}, 'X');
   s.tags = {{2, 0, 357, 20}, {7, 0, 35, 134}};
@@ -258,7 +276,7 @@ void BuildG101(MacroForm* form) {
   Build(form, 101, s, dials);
 }
 
-void BuildG102(MacroForm* form) {
+void MacroFormsDrilling::BuildG102(MacroForm* form) {
   PageTable s;
   s.fields = DiscFields({Disc('X', L"DE", 776, 2, 1), Disc('X', L"DI", 777, 3, 1), Disc('X', L"L", 779, 4, 1),
                          Disc('Y', L"H", 778, 5, 1), Disc('X', L"LI", 780, 6, 1), Disc('Y', L"dY", 785, 7, 1)},
@@ -271,14 +289,14 @@ void BuildG102(MacroForm* form) {
   Build(form, 102, s, dials);
 }
 
-void BuildG181(MacroForm* form) {
+void MacroFormsDrilling::BuildG181(MacroForm* form) {
   PageTable s;
   s.fields = HoleColumn(882, 906, {}, {288, 320, 352, 384});
   s.tags = {{2, 0, 288, 141}, {3, 0, 90, 165}, {4, 0, 408, 174}, {5, 0, 187, 232}};
   Build(form, 181, s, HoleDials(520, 414, 1));
 }
 
-void BuildG182(MacroForm* form) {
+void MacroFormsDrilling::BuildG182(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 881, 440, 96, 0),  At('Y', L"Yc", 905, 610, 96, 0),  At('R', L"Ri", 851, 440, 128, 1),
               At('R', L"Rf", 850, 610, 128, 1), At('R', L"Rs", 856, 440, 230, 1), At('R', L"dR", 932, 610, 230, 1),
@@ -295,7 +313,7 @@ void BuildG182(MacroForm* form) {
   Build(form, 182, s, dials);
 }
 
-void BuildG183(MacroForm* form) {
+void MacroFormsDrilling::BuildG183(MacroForm* form) {
   PageTable s;
   s.fields = Centre(882, 906, true);
   AddZBlock(s.fields, 128, -1);
@@ -312,7 +330,7 @@ void BuildG183(MacroForm* form) {
                        {2, 615, 346, "ICO_HOLE", I::Profile, 3}});
 }
 
-void BuildG184(MacroForm* form) {
+void MacroFormsDrilling::BuildG184(MacroForm* form) {
   PageTable s;
   s.fields = Centre(884, 908, false);
   for (FieldRow f : {At('Z', L"Zs", 927, 525, 160, 1), At('Z', L"Zi", 924, 525, 192, 1),
@@ -326,14 +344,14 @@ void BuildG184(MacroForm* form) {
   Build(form, 184, s, HoleDials(520, 386, 1, 2));
 }
 
-void BuildG185(MacroForm* form) {
+void MacroFormsDrilling::BuildG185(MacroForm* form) {
   PageTable s;
   s.fields = HoleColumn(877, 901, {At('F', L"Fu", 817, 525, 288, 0)}, kReamTools);
   s.tags = {{2, 0, 289, 99}, {3, 0, 91, 122}, {4, 0, 383, 195}, {5, 0, 141, 249}};
   Build(form, 185, s, HoleDials(520, 446, 1));
 }
 
-void BuildG186(MacroForm* form) {
+void MacroFormsDrilling::BuildG186(MacroForm* form) {
   PageTable s;
   s.fields = HoleColumn(879, 903, {At('X', L"dX", 933, 525, 288, 1)}, kReamTools);
   s.labels = {{299, 695, 256, 11}};
@@ -344,7 +362,7 @@ void BuildG186(MacroForm* form) {
   form->captions[0][11].w = 80;  // the dial's heading is narrower than a section heading
 }
 
-void BuildG169(MacroForm* form) {
+void MacroFormsDrilling::BuildG169(MacroForm* form) {
   Pattern pattern;
   pattern.fields = {At('X', L"Xi", 893, 440, 116, 0), At('Y', L"Yi", 915, 610, 116, 0),
                     At('X', L"L", 828, 440, 148, 0),  At('Y', L"W", 869, 610, 148, 0),
@@ -363,7 +381,7 @@ void BuildG169(MacroForm* form) {
   WritePatternPage(form, 169, 0, 1, pattern, rest, 12, dials, 3, cycle);
 }
 
-void BuildG170(MacroForm* form) {
+void MacroFormsDrilling::BuildG170(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4;
     std::vector<TagRow> marks;  // fields 2 to 4 that the picture marks
@@ -396,7 +414,7 @@ void BuildG170(MacroForm* form) {
   }
 }
 
-void BuildG171(MacroForm* form) {
+void MacroFormsDrilling::BuildG171(MacroForm* form) {
   struct Type {
     FieldRow f2, f3, f4, f5;
     std::vector<TagRow> marks;  // fields 2 to 5 that the picture marks
@@ -428,7 +446,7 @@ void BuildG171(MacroForm* form) {
   }
 }
 
-void BuildG172(MacroForm* form) {
+void MacroFormsDrilling::BuildG172(MacroForm* form) {
   std::vector<FieldRow> rest;
   AddToolRow(rest, 326);
   AddCycleBlock(rest);
@@ -453,16 +471,3 @@ void BuildG172(MacroForm* form) {
     WritePatternPage(form, 172, p, 2, pattern, rest, 11, dials, 2, cycle);
   }
 }
-
-// The group's forms by G number.
-constexpr GroupForm kForms[] = {
-    {101, BuildG101}, {102, BuildG102}, {169, BuildG169}, {170, BuildG170},
-    {171, BuildG171}, {172, BuildG172}, {181, BuildG181}, {182, BuildG182},
-    {183, BuildG183}, {184, BuildG184}, {185, BuildG185}, {186, BuildG186},
-    {191, BuildG191}, {193, BuildG193}, {194, BuildG194}, {195, BuildG195},
-    {196, BuildG196},
-};
-
-}  // namespace
-
-constinit const MacroFormGroup kMillDrillingForms{kForms};

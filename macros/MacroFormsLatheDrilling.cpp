@@ -1,7 +1,7 @@
 // The front and lateral drilling forms: one page, one picture, the cycle's column of fields,
 // the tool row and the dial row. A lateral form is its front twin with the fields along the
 // drilling axis on X.
-#include <cstdio>
+#include "macros/MacroFormsLatheDrilling.h"
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
@@ -128,33 +128,32 @@ PageTable Levelling() {
   return s;
 }
 
-// The page of G: the cycle by its units digit (reaming is drilling), the side by its tens.
-PageTable PageOf(int32_t g) {
-  const bool lateral = g >= 290;
-  switch (g % 10) {
-    case 3: return DeepDrilling(lateral);
-    case 4: return Tapping(lateral);
-    case 6: return Boring(lateral);
-    case 9: return Levelling();
-    default: return Drilling(lateral);
-  }
-}
-
-// The form of G with its own picture; the lateral levelling picture is the front one.
-template <int32_t G>
-void BuildOf(MacroForm* form) {
-  char picture[8];
-  std::snprintf(picture, sizeof picture, "G%d", static_cast<int>(G == 299 ? 289 : G));
-  Build(form, G, PageOf(G), picture);
-}
-
 // The group's forms by G number.
-constexpr GroupForm kForms[] = {
-    {281, BuildOf<281>}, {283, BuildOf<283>}, {284, BuildOf<284>}, {285, BuildOf<285>},
-    {286, BuildOf<286>}, {289, BuildOf<289>}, {291, BuildOf<291>}, {293, BuildOf<293>},
-    {294, BuildOf<294>}, {295, BuildOf<295>}, {296, BuildOf<296>}, {299, BuildOf<299>},
+using F = MacroFormsLatheDrilling;
+const GroupForm kForms[] = {
+    {281, F::BuildG281}, {283, F::BuildG283}, {284, F::BuildG284}, {285, F::BuildG285},
+    {286, F::BuildG286}, {289, F::BuildG289}, {291, F::BuildG291}, {293, F::BuildG293},
+    {294, F::BuildG294}, {295, F::BuildG295}, {296, F::BuildG296}, {299, F::BuildG299},
 };
 
 }  // namespace
 
-constinit const MacroFormGroup kLatheDrillingForms{kForms};
+bool MacroFormsLatheDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
+
+bool MacroFormsLatheDrilling::BuildForm(MacroForm* form, int32_t g) const {
+  return BuildFrom(kForms, form, g);
+}
+
+void MacroFormsLatheDrilling::BuildG281(MacroForm* form) { Build(form, 281, Drilling(false), "G281"); }
+void MacroFormsLatheDrilling::BuildG283(MacroForm* form) { Build(form, 283, DeepDrilling(false), "G283"); }
+void MacroFormsLatheDrilling::BuildG284(MacroForm* form) { Build(form, 284, Tapping(false), "G284"); }
+void MacroFormsLatheDrilling::BuildG285(MacroForm* form) { Build(form, 285, Drilling(false), "G285"); }
+void MacroFormsLatheDrilling::BuildG286(MacroForm* form) { Build(form, 286, Boring(false), "G286"); }
+void MacroFormsLatheDrilling::BuildG289(MacroForm* form) { Build(form, 289, Levelling(), "G289"); }
+void MacroFormsLatheDrilling::BuildG291(MacroForm* form) { Build(form, 291, Drilling(true), "G291"); }
+void MacroFormsLatheDrilling::BuildG293(MacroForm* form) { Build(form, 293, DeepDrilling(true), "G293"); }
+void MacroFormsLatheDrilling::BuildG294(MacroForm* form) { Build(form, 294, Tapping(true), "G294"); }
+void MacroFormsLatheDrilling::BuildG295(MacroForm* form) { Build(form, 295, Drilling(true), "G295"); }
+void MacroFormsLatheDrilling::BuildG296(MacroForm* form) { Build(form, 296, Boring(true), "G296"); }
+// The lateral levelling picture is the front one.
+void MacroFormsLatheDrilling::BuildG299(MacroForm* form) { Build(form, 299, Levelling(), "G289"); }

@@ -1,6 +1,7 @@
 // The milling forms. Most end in the machining block: the roughing and finishing rows of tool,
 // corrector, feed and speed under their headings between two lines, with the cut and the stock
 // left for finishing.
+#include "macros/MacroFormsMilling.h"
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
@@ -48,8 +49,24 @@ OwnDial Direction(int16_t x, int16_t y, int32_t id, bool clockwiseFirst = false)
 }
 OwnDial Descent(int16_t x, int16_t y, int32_t id) { return {2, x, y, "ICO_DESCENT", I::Profile, id}; }
 
+// The group's forms by G number.
+using F = MacroFormsMilling;
+const GroupForm kForms[] = {
+    {103, F::BuildG103}, {150, F::BuildG150}, {151, F::BuildG151}, {161, F::BuildG161},
+    {162, F::BuildG162}, {163, F::BuildG163}, {164, F::BuildG164}, {168, F::BuildG168},
+    {173, F::BuildG173}, {174, F::BuildG174}, {175, F::BuildG175}, {176, F::BuildG176},
+    {177, F::BuildG177}, {178, F::BuildG178}, {187, F::BuildG187}, {188, F::BuildG188},
+};
 
-void BuildG103(MacroForm* form) {
+}  // namespace
+
+bool MacroFormsMilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
+
+bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
+  return BuildFrom(kForms, form, g);
+}
+
+void MacroFormsMilling::BuildG103(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xs", 898, 440, 96, 0),     At('Y', L"Ys", 3784, 610, 96, 0),   At('Z', L"Zs", 927, 440, 128, 0),
               At('X', L"Xc", 3769, 440, 160, 1),   At('Y', L"Yc", 3770, 610, 160, 1),  At('Z', L"Zd", 3771, 440, 192, 1),
@@ -65,7 +82,7 @@ void BuildG103(MacroForm* form) {
                {Coolant(490, 480, 1), {2, 550, 480, "ICO_PASSES_X", I::Profile, 2}});
 }
 
-void BuildG150(MacroForm* form) {
+void MacroFormsMilling::BuildG150(MacroForm* form) {
   PageTable s;
   auto row = [](int r) { return int16_t(86 + 22 * r); };
   s.fields = {At('X', L"Xc", 888, 440, row(0), 1), At('Y', L"Yc", 912, 610, row(0), 1),
@@ -84,7 +101,7 @@ void BuildG150(MacroForm* form) {
                 Direction(620, 346, 4), Descent(680, 346, 5), {2, 740, 346, "ICO_WALL", I::Profile, 6}});
 }
 
-void BuildG151(MacroForm* form) {
+void MacroFormsMilling::BuildG151(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi/Xc", 893, 440, 96, 1), At('Y', L"Yi/Yc", 915, 610, 96, 1)};
   AddZBlock(s.fields, 128, -1);
@@ -101,7 +118,7 @@ void BuildG151(MacroForm* form) {
                 {2, 740, 346, "ICO_TEXT_PATH", I::Profile, 6}});
 }
 
-void BuildG161(MacroForm* form) {
+void MacroFormsMilling::BuildG161(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 880, 440, 96, 1), At('Y', L"Yc", 904, 610, 96, 1), At('X', L"Df", 810, 440, 128, 1),
               At('X', L"Di", 811, 610, 128, 1)};
@@ -111,7 +128,7 @@ void BuildG161(MacroForm* form) {
                {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
 }
 
-void BuildG162(MacroForm* form) {
+void MacroFormsMilling::BuildG162(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 880, 440, 96, 1),   At('Y', L"Yc", 904, 610, 96, 1),   At('X', L"L", 3786, 440, 128, 1),
               At('Y', L"W", 3787, 610, 128, 1),  At('X', L"Xem", 3788, 440, 160, 1), At('Y', L"Yem", 3789, 610, 160, 1),
@@ -123,7 +140,7 @@ void BuildG162(MacroForm* form) {
                 Direction(615, 346, 4), Descent(680, 346, 5)});
 }
 
-void BuildG163(MacroForm* form) {
+void MacroFormsMilling::BuildG163(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"Sm", 861, 440, 128, 1),
               At('P', L"P", 836, 610, 128, 0)};
@@ -133,7 +150,7 @@ void BuildG163(MacroForm* form) {
                {Spindle(485, 346, 1), Coolant(550, 346, 2), {3, 615, 346, "ICO_TOOL_SIDE", I::Profile, 3}});
 }
 
-void BuildG164(MacroForm* form) {
+void MacroFormsMilling::BuildG164(MacroForm* form) {
   PageTable s;
   s.fields = {At('P', L"P", 836, 525, 106, 0)};
   AddZBlock(s.fields, 190);
@@ -148,7 +165,7 @@ void BuildG164(MacroForm* form) {
                 {2, 715, 316, "ICO_START_POINT", I::Profile, 5}});
 }
 
-void BuildG168(MacroForm* form) {
+void MacroFormsMilling::BuildG168(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 889, 525, 96, 1), At('Y', L"Yc", 913, 525, 128, 1), At('R', L"R", 843, 525, 160, 1),
               At('R', L"Ri", 852, 525, 192, 1), At('R', L"Rs", 856, 525, 224, 1)};
@@ -160,7 +177,7 @@ void BuildG168(MacroForm* form) {
                 {2, 680, 346, "ICO_MARK_ENTRY", I::Profile, 4}});
 }
 
-void BuildG173(MacroForm* form) {
+void MacroFormsMilling::BuildG173(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 830, 440, 128, 1),
               At('Y', L"W", 870, 610, 128, 1), At('X', L"E", 812, 440, 160, 1)};
@@ -170,7 +187,7 @@ void BuildG173(MacroForm* form) {
                {{4, 610, 160, "ICO_LEVEL_PASSES", I::Profile, 1}, Spindle(485, 346, 2), Coolant(550, 346, 3)});
 }
 
-void BuildG174(MacroForm* form) {
+void MacroFormsMilling::BuildG174(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 825, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1), At('A', L"A", 791, 440, 160, 1)};
@@ -180,7 +197,7 @@ void BuildG174(MacroForm* form) {
                {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
 }
 
-void BuildG175(MacroForm* form) {
+void MacroFormsMilling::BuildG175(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 878, 440, 96, 1),  At('Y', L"Yc", 902, 610, 96, 1),  At('R', L"R", 845, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1),  At('A', L"Ai", 804, 440, 160, 1), At('A', L"Af", 802, 610, 160, 1)};
@@ -190,7 +207,7 @@ void BuildG175(MacroForm* form) {
                {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
 }
 
-void BuildG176(MacroForm* form) {
+void MacroFormsMilling::BuildG176(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 885, 440, 96, 1), At('Y', L"Yc", 909, 610, 96, 1), At('R', L"R", 847, 440, 128, 1),
               At('R', L"Ri", 853, 610, 128, 1), At('A', L"A", 797, 440, 160, 1), At('V', L"Nr. P", 837, 610, 160, 0)};
@@ -206,20 +223,20 @@ void BuildG176(MacroForm* form) {
                 Direction(x[2], 346, 4), Descent(x[3], 346, 5), {2, 719, 346, "ICO_POLYGON_RADIUS", I::Profile, 6}});
 }
 
-void BuildG177(MacroForm* form) {
+void MacroFormsMilling::BuildG177(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 887, 525, 146, 1), At('Y', L"Yc", 911, 525, 178, 1)};
   BuildOnePage(form, 177, s, "G177", {{4, 527, 251, "ICO_MIRROR", I::Profile, 1, 160, 110}});
 }
 
-void BuildG178(MacroForm* form) {
+void MacroFormsMilling::BuildG178(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 886, 525, 146, 1), At('Y', L"Yc", 910, 525, 178, 1), At('A', L"A", 798, 525, 210, 1)};
   s.tags = {{2, 0, 237, 93}};
   BuildOnePage(form, 178, s, "G178", {});
 }
 
-void BuildG187(MacroForm* form) {
+void MacroFormsMilling::BuildG187(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 888, 440, 96, 1), At('Y', L"Yc", 912, 610, 96, 1), At('X', L"L", 831, 440, 128, 1),
               At('Y', L"W", 871, 610, 128, 1), At('R', L"R", 849, 610, 197, 1)};
@@ -232,7 +249,7 @@ void BuildG187(MacroForm* form) {
                 Direction(615, 346, 4), Descent(680, 346, 5)});
 }
 
-void BuildG188(MacroForm* form) {
+void MacroFormsMilling::BuildG188(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 888, 525, 96, 1), At('Y', L"Yc", 912, 525, 128, 1), At('R', L"R", 848, 525, 160, 1)};
   AddZBlock(s.fields, 230);
@@ -242,15 +259,3 @@ void BuildG188(MacroForm* form) {
                {Spindle(460, 346, 1), Coolant(525, 346, 2), Direction(590, 346, 3), Descent(655, 346, 4),
                 {2, 720, 346, "ICO_POCKET_ENTRY", I::Profile, 5}});
 }
-
-// The group's forms by G number.
-constexpr GroupForm kForms[] = {
-    {103, BuildG103}, {150, BuildG150}, {151, BuildG151}, {161, BuildG161},
-    {162, BuildG162}, {163, BuildG163}, {164, BuildG164}, {168, BuildG168},
-    {173, BuildG173}, {174, BuildG174}, {175, BuildG175}, {176, BuildG176},
-    {177, BuildG177}, {178, BuildG178}, {187, BuildG187}, {188, BuildG188},
-};
-
-}  // namespace
-
-constinit const MacroFormGroup kMillingForms{kForms};

@@ -1,4 +1,5 @@
 // The forms of the turning cycles, each written from its page tables.
+#include "macros/MacroFormsTurning.h"
 
 #include "macros/MacroForm.h"
 #include "macros/MacroFormBuilder.h"
@@ -69,8 +70,23 @@ std::vector<FieldRow> TaperUpper(bool angle) {
   return f;
 }
 
+// The group's forms by G number.
+using F = MacroFormsTurning;
+const GroupForm kForms[] = {
+    {260, F::BuildG260}, {261, F::BuildG261}, {262, F::BuildG262}, {264, F::BuildG264},
+    {266, F::BuildG266}, {267, F::BuildG267}, {268, F::BuildG268}, {269, F::BuildG269},
+    {272, F::BuildG272}, {277, F::BuildG277},
+};
 
-void BuildG260(MacroForm* form) {
+}  // namespace
+
+bool MacroFormsTurning::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
+
+bool MacroFormsTurning::BuildForm(MacroForm* form, int32_t g) const {
+  return BuildFrom(kForms, form, g);
+}
+
+void MacroFormsTurning::BuildG260(MacroForm* form) {
   PageTable s = CylinderPage("G260", {'Z', L"dZ", 942, 440, 280, 0, 1}, {'X', L"dX", 934, 610, 440, 0, 1},
                             {'X', L"Xe", 890, 440, 505, 0, 1}, {'Z', L"Ze", 922, 610, 505, 0, 2});
   s.tags = {{0, 0, 379, 201}, {0, 1, 375, 228}, {19, 0, 72, 120}, {19, 1, 54, 282}};
@@ -78,7 +94,7 @@ void BuildG260(MacroForm* form) {
   WriteOnePage(form, 260, s);
 }
 
-void BuildG261(MacroForm* form) {
+void MacroFormsTurning::BuildG261(MacroForm* form) {
   PageTable s = CylinderPage("G261", {'X', L"dX", 938, 440, 280, 0, 1}, {'Z', L"dZ", 941, 610, 440, 0, 1},
                             {'Z', L"Ze", 922, 440, 505, 0, 1}, {'X', L"Xe", 890, 610, 505, 0, 2});
   s.tags = {{6, 0, 326, 193}, {6, 1, 271, 193}, {19, 0, 66, 213}, {19, 1, 62, 148}};
@@ -86,7 +102,7 @@ void BuildG261(MacroForm* form) {
   WriteOnePage(form, 261, s);
 }
 
-void BuildG262(MacroForm* form) {
+void MacroFormsTurning::BuildG262(MacroForm* form) {
   BeginForm(form, 262, 2);
   for (int32_t p = 0; p < 2; ++p) {
     PageTable s;
@@ -114,7 +130,7 @@ void BuildG262(MacroForm* form) {
   }
 }
 
-void BuildG264(MacroForm* form) {
+void MacroFormsTurning::BuildG264(MacroForm* form) {
   PageTable s;
   s.fields = Join({TaperUpper(false),
                    {{'R', L"R", 843, 610, 320, 0, 1}, At(kSMax, 350), At(kXSc, 350)},
@@ -134,7 +150,7 @@ void BuildG264(MacroForm* form) {
   WriteOnePage(form, 264, s);
 }
 
-void BuildG266(MacroForm* form) {
+void MacroFormsTurning::BuildG266(MacroForm* form) {
   BeginForm(form, 266, 2);
   for (int32_t p = 0; p < 2; ++p) {
     bool face = p == 1;
@@ -177,7 +193,7 @@ void BuildG266(MacroForm* form) {
   }
 }
 
-void BuildG267(MacroForm* form) {
+void MacroFormsTurning::BuildG267(MacroForm* form) {
   static const std::vector<FieldRow> kType1 = {
       {'X', L"Xi", 894, 440, 155, 0, 1},    {'Z', L"Zi", 924, 610, 155, 0, 1},   {'Z', L"Zf", 923, 440, 235, 0, 1},
       {'A', L"A", 794, 610, 235, 0, 1},     {'X', L"Xs", 899, 440, 275, 0, 1},   {'Z', L"Zs", 927, 610, 275, 0, 1},
@@ -227,7 +243,7 @@ void BuildG267(MacroForm* form) {
   }
 }
 
-void BuildG268(MacroForm* form) {
+void MacroFormsTurning::BuildG268(MacroForm* form) {
   PageTable s;
   s.fields = {{'Z', L"Zi", 924, 440, 115, 0, 1},    {'Z', L"Zf", 923, 610, 115, 0, 1},
               {'X', L"Xs", 899, 440, 155, 0, 1},    {'Z', L"Zs", 927, 610, 155, 0, 1},
@@ -245,7 +261,7 @@ void BuildG268(MacroForm* form) {
   WriteOnePage(form, 268, s);
 }
 
-void BuildG269(MacroForm* form) {
+void MacroFormsTurning::BuildG269(MacroForm* form) {
   PageTable s;
   s.fields = {{'Z', L"Zi", 924, 440, 140, 0, 1},   {'Z', L"Zf", 923, 610, 140, 0, 1},
               {'X', L"Xs", 899, 440, 180, 0, 1},   {'Z', L"Zs", 927, 610, 180, 0, 1},
@@ -261,7 +277,7 @@ void BuildG269(MacroForm* form) {
   WriteOnePage(form, 269, s);
 }
 
-void BuildG272(MacroForm* form) {
+void MacroFormsTurning::BuildG272(MacroForm* form) {
   BeginForm(form, 272, 2);
   for (int32_t p = 0; p < 2; ++p) {
     PageTable s;
@@ -298,7 +314,7 @@ void BuildG272(MacroForm* form) {
   }
 }
 
-void BuildG277(MacroForm* form) {
+void MacroFormsTurning::BuildG277(MacroForm* form) {
   PageTable s;
   s.fields = Join({{{'X', L"Xi", 894, 440, 150, 0, 1},
                     {'X', L"Xp", 896, 610, 150, 0, 1},
@@ -327,14 +343,3 @@ void BuildG277(MacroForm* form) {
   s.verticalTags = {{0, 0, 165, 30}, {2, 0, 262, 215}, {3, 0, 146, 158}, {8, 0, 256, 109}, {20, 0, 206, 18}};
   WriteOnePage(form, 277, s);
 }
-
-// The group's forms by G number.
-constexpr GroupForm kForms[] = {
-    {260, BuildG260}, {261, BuildG261}, {262, BuildG262}, {264, BuildG264},
-    {266, BuildG266}, {267, BuildG267}, {268, BuildG268}, {269, BuildG269},
-    {272, BuildG272}, {277, BuildG277},
-};
-
-}  // namespace
-
-constinit const MacroFormGroup kTurningForms{kForms};

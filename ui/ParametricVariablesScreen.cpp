@@ -71,7 +71,7 @@ std::wstring ParametricVariablesScreen::ValueText(int32_t index) const {
 
 // The value as the edit starts with it: "%f" when the dialog can take all of it, else an
 // exponent form that survives a confirmation unchanged.
-void ParametricVariablesScreen::PrefillText(int32_t index, char* out, size_t size) const {
+void ParametricVariablesScreen::PrepareValueText(int32_t index, char* out, size_t size) const {
   const double value = ReadVariable(m_First + index);
   int n = std::snprintf(out, size, "%f", value);
   if (n < 0 || n >= kEntryLength) std::snprintf(out, size, "%.14e", value);

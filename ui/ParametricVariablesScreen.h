@@ -34,7 +34,7 @@ class ParametricVariablesScreen : public VariableListScreen {
 
  private:
   std::wstring ValueText(int32_t index) const override;
-  void PrefillText(int32_t index, char* out, size_t size) const override;
+  void PrepareValueText(int32_t index, char* out, size_t size) const override;
   void StoreValue(int32_t index, double value) override;
   // Soft keys 2 to 5 choose the channel.
   bool ScreenKey(int32_t key) override;

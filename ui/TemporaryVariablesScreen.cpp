@@ -42,7 +42,7 @@ std::wstring TemporaryVariablesScreen::ValueText(int32_t index) const {
   return std::to_wstring(m_Machine.GetTemporary(index));
 }
 
-void TemporaryVariablesScreen::PrefillText(int32_t index, char* out, size_t size) const {
+void TemporaryVariablesScreen::PrepareValueText(int32_t index, char* out, size_t size) const {
   std::snprintf(out, size, "%ld", static_cast<long>(m_Machine.GetTemporary(index)));
 }
 

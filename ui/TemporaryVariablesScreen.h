@@ -26,7 +26,7 @@ class TemporaryVariablesScreen : public VariableListScreen {
 
  private:
   std::wstring ValueText(int32_t index) const override;
-  void PrefillText(int32_t index, char* out, size_t size) const override;
+  void PrepareValueText(int32_t index, char* out, size_t size) const override;
   // The typed number toward zero.
   void StoreValue(int32_t index, double value) override;
 

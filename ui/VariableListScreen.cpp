@@ -86,7 +86,7 @@ void VariableListScreen::RefreshValues() {
 void VariableListScreen::EditSelected() {
   const int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= GetRowCount()) return;
-  PrefillText(selected, m_ValueText, sizeof m_ValueText);
+  PrepareValueText(selected, m_ValueText, sizeof m_ValueText);
   auto* dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, kEntryTitle, m_EntryLength);
   if (const std::optional<SIGNED> result = RunOverScreen(dialog, this))
     MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(*result)));

@@ -42,7 +42,7 @@ class VariableListScreen : public ListScreen {
   // The value cell's text of the variable of row `index`.
   virtual std::wstring ValueText(int32_t index) const = 0;
   // The text the edit of row `index` starts with.
-  virtual void PrefillText(int32_t index, char* out, size_t size) const = 0;
+  virtual void PrepareValueText(int32_t index, char* out, size_t size) const = 0;
   // Stores a taken number into the variable of row `index`.
   virtual void StoreValue(int32_t index, double value) = 0;
   // A key of the screen's own; false hands it to the keys every list screen shares.

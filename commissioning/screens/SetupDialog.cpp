@@ -5,7 +5,8 @@
 
 using namespace gui;
 
-void SetupDialog::Shown() { BlankSoftKeys(); }
+void SetupDialog::Shown() { ClearSoftKeys(); }
+void SetupDialog::ClearSoftKeys() { BlankSoftKeys(); }
 
 void SetupDialog::End(bool ok) {
   MessageQueue()->Push(ok ? PegMessage(MSG_OK, this, ID_OK) : PegMessage(MSG_CANCEL, this, ID_CANCEL));

@@ -24,8 +24,10 @@ class SetupDialog : public PegDecoratedWindow {
   virtual bool IsConfirmKey(int32_t key) const { return key == 658; }
   // The confirm key: true when the fields were taken and the dialog ends with OK.
   virtual bool Confirm() = 0;
-  // Shown: the soft keys blank.
+  // Shown: the soft keys blank (ClearSoftKeys).
   virtual void Shown();
+  // The eight soft-key captions set to the empty text (651).
+  void ClearSoftKeys();
   // The edit field whose focus signals these are (null: none of the dialog's).
   virtual EditField* FocusField(uint16_t) { return nullptr; }
   void End(bool ok);

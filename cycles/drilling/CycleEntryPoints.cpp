@@ -12,9 +12,6 @@
 
 namespace {
 
-// G282 and G292 name no cycle: -1, a G number without a cycle behind it.
-int32_t Cycle_G282_G292_Unsupported(cyc::CycleSteps&) { return -1; }
-
 // A modal cycle of G181 to G185 called by its own G number, not as a short form.
 template <int32_t (*F)(cyc::CycleSteps&, int32_t)>
 int32_t RunModal(IsoChannel& c) {
@@ -22,14 +19,24 @@ int32_t RunModal(IsoChannel& c) {
   return F(st, 0);
 }
 
-// A face cycle G28x or its side twin G29x: one function, told the G number and the side.
-template <auto F, int32_t G>
-int32_t RunFaceOrSide(IsoChannel& c) {
-  cyc::CycleSteps st(c, cyc::InstalledCycleMachine());
-  return F(st, G, G >= 290);
-}
-
 }  // namespace
+
+// The face cycles G28x and their side twins G29x, each one function told its G number and side.
+int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) { return Cycle_G281_G291_Drilling(st, 281, false); }
+int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) { return Cycle_G283_G293_DeepDrilling(st, 283, false); }
+int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) { return Cycle_G284_G294_Tapping(st, 284, false); }
+int32_t Cycle_G285_ReamingFront(cyc::CycleSteps& st) { return Cycle_G285_G295_Reaming(st, 285, false); }
+int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) { return Cycle_G286_G296_Boring(st, 286, false); }
+int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) { return Cycle_G289_G299_Levelling(st, 289, false); }
+int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) { return Cycle_G281_G291_Drilling(st, 291, true); }
+int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) { return Cycle_G283_G293_DeepDrilling(st, 293, true); }
+int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) { return Cycle_G284_G294_Tapping(st, 294, true); }
+int32_t Cycle_G295_ReamingLateral(cyc::CycleSteps& st) { return Cycle_G285_G295_Reaming(st, 295, true); }
+int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) { return Cycle_G286_G296_Boring(st, 296, true); }
+int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) { return Cycle_G289_G299_Levelling(st, 299, true); }
+// G282 and G292 name no cycle: -1, a G number without a cycle behind it.
+int32_t Cycle_G282_Unsupported(cyc::CycleSteps&) { return -1; }
+int32_t Cycle_G292_Unsupported(cyc::CycleSteps&) { return -1; }
 
 void InstallDrillingCycles() {
   SetCycleRun(181, RunModal<Cycle_G181_CenteringDrilling>);
@@ -48,20 +55,20 @@ void InstallDrillingCycles() {
   SetCycleRun(194, cyc::RunOn<Cycle_G194_Tapping>);
   SetCycleRun(195, cyc::RunOn<Cycle_G195_Reaming>);
   SetCycleRun(196, cyc::RunOn<Cycle_G196_Boring>);
-  SetCycleRun(281, RunFaceOrSide<Cycle_G281_G291_Drilling, 281>);
-  SetCycleRun(291, RunFaceOrSide<Cycle_G281_G291_Drilling, 291>);
-  SetCycleRun(282, cyc::RunOn<Cycle_G282_G292_Unsupported>);
-  SetCycleRun(292, cyc::RunOn<Cycle_G282_G292_Unsupported>);
-  SetCycleRun(283, RunFaceOrSide<Cycle_G283_G293_DeepDrilling, 283>);
-  SetCycleRun(293, RunFaceOrSide<Cycle_G283_G293_DeepDrilling, 293>);
-  SetCycleRun(284, RunFaceOrSide<Cycle_G284_G294_Tapping, 284>);
-  SetCycleRun(294, RunFaceOrSide<Cycle_G284_G294_Tapping, 294>);
-  SetCycleRun(285, RunFaceOrSide<Cycle_G285_G295_Reaming, 285>);
-  SetCycleRun(295, RunFaceOrSide<Cycle_G285_G295_Reaming, 295>);
-  SetCycleRun(286, RunFaceOrSide<Cycle_G286_G296_Boring, 286>);
-  SetCycleRun(296, RunFaceOrSide<Cycle_G286_G296_Boring, 296>);
-  SetCycleRun(289, RunFaceOrSide<Cycle_G289_G299_Levelling, 289>);
-  SetCycleRun(299, RunFaceOrSide<Cycle_G289_G299_Levelling, 299>);
+  SetCycleRun(281, cyc::RunOn<Cycle_G281_DrillingFront>);
+  SetCycleRun(291, cyc::RunOn<Cycle_G291_DrillingLateral>);
+  SetCycleRun(282, cyc::RunOn<Cycle_G282_Unsupported>);
+  SetCycleRun(292, cyc::RunOn<Cycle_G292_Unsupported>);
+  SetCycleRun(283, cyc::RunOn<Cycle_G283_DeepDrillingFront>);
+  SetCycleRun(293, cyc::RunOn<Cycle_G293_DeepDrillingLateral>);
+  SetCycleRun(284, cyc::RunOn<Cycle_G284_TappingFront>);
+  SetCycleRun(294, cyc::RunOn<Cycle_G294_TappingLateral>);
+  SetCycleRun(285, cyc::RunOn<Cycle_G285_ReamingFront>);
+  SetCycleRun(295, cyc::RunOn<Cycle_G295_ReamingLateral>);
+  SetCycleRun(286, cyc::RunOn<Cycle_G286_BoringFront>);
+  SetCycleRun(296, cyc::RunOn<Cycle_G296_BoringLateral>);
+  SetCycleRun(289, cyc::RunOn<Cycle_G289_LevellingFront>);
+  SetCycleRun(299, cyc::RunOn<Cycle_G299_LevellingLateral>);
   SetCannedCyclesFactory([](int32_t kind, IsoChannel* channel) -> CannedCycles* {
     return new (std::nothrow) CannedCycleManager(kind, channel, cyc::InstalledCycleMachine());
   });

@@ -30,3 +30,18 @@ int32_t Cycle_G284_G294_Tapping(cyc::CycleSteps& st, int32_t number, bool latera
 int32_t Cycle_G285_G295_Reaming(cyc::CycleSteps& st, int32_t number, bool lateral);
 int32_t Cycle_G286_G296_Boring(cyc::CycleSteps& st, int32_t number, bool lateral);
 int32_t Cycle_G289_G299_Levelling(cyc::CycleSteps& st, int32_t number, bool lateral);
+// Each of them as the cycle table calls it.
+int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st);
+int32_t Cycle_G282_Unsupported(cyc::CycleSteps& st);
+int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st);
+int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st);
+int32_t Cycle_G285_ReamingFront(cyc::CycleSteps& st);
+int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st);
+int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st);
+int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st);
+int32_t Cycle_G292_Unsupported(cyc::CycleSteps& st);
+int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st);
+int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st);
+int32_t Cycle_G295_ReamingLateral(cyc::CycleSteps& st);
+int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st);
+int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st);

@@ -133,6 +133,15 @@ class GraphicViewport {
   void DrawArcXY(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
                  double ey, double ez, int32_t direction, int32_t motionType,
                  const ViewTransform& vt);
+  void DrawArcXZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
+  void DrawArcYZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
+  void DrawArcZX(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
   void DrawLineAnimated(double x1, double y1, double z1, double x2, double y2, double z2,
                         int32_t motionType, const ViewTransform& vt);
   // Paced: one length unit of arc per step; unpaced: 0.5 degrees. Returns ms per length unit.
