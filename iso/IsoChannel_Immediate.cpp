@@ -124,10 +124,11 @@ uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {
     static constexpr struct {
       double g;
       int32_t (IsoChannel::*run)(const BlockWord*);
-    } kExecutorG[] = {{15.0, &IsoChannel::ExecuteImmediateG15}, {16.0, &IsoChannel::ExecuteImmediateG16},
-                      {17.0, &IsoChannel::ExecuteImmediateG17}, {18.0, &IsoChannel::ExecuteImmediateG18},
-                      {19.0, &IsoChannel::ExecuteImmediateG19}, {94.0, &IsoChannel::ExecuteImmediateG94},
-                      {95.0, &IsoChannel::ExecuteImmediateG95}};
+    } kExecutorG[] = {
+        {15.0, &IsoChannel::ExecuteImmediateG15}, {16.0, &IsoChannel::ExecuteImmediateG16},
+        {17.0, &IsoChannel::ExecuteImmediateG17}, {18.0, &IsoChannel::ExecuteImmediateG18},
+        {19.0, &IsoChannel::ExecuteImmediateG19}, {94.0, &IsoChannel::ExecuteImmediateG94},
+        {95.0, &IsoChannel::ExecuteImmediateG95}};
     double g = w.value;
     if (g == 95.0) m_SpindleSpeed = g_CNC.Plc().GetTemporary(4);  // the speed the M11 sequence sent
     if (g == 28.0 || g == 29.0) r = ExecuteG28G29(BlockCopy(block).w, TruncInt(g), 0);

@@ -22,18 +22,42 @@ int32_t RunModal(IsoChannel& c) {
 }  // namespace
 
 // The face cycles G28x and their side twins G29x, each one function told its G number and side.
-int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) { return Cycle_G281_G291_Drilling(st, 281, false); }
-int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) { return Cycle_G283_G293_DeepDrilling(st, 283, false); }
-int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) { return Cycle_G284_G294_Tapping(st, 284, false); }
-int32_t Cycle_G285_ReamingFront(cyc::CycleSteps& st) { return Cycle_G285_G295_Reaming(st, 285, false); }
-int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) { return Cycle_G286_G296_Boring(st, 286, false); }
-int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) { return Cycle_G289_G299_Levelling(st, 289, false); }
-int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) { return Cycle_G281_G291_Drilling(st, 291, true); }
-int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) { return Cycle_G283_G293_DeepDrilling(st, 293, true); }
-int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) { return Cycle_G284_G294_Tapping(st, 294, true); }
-int32_t Cycle_G295_ReamingLateral(cyc::CycleSteps& st) { return Cycle_G285_G295_Reaming(st, 295, true); }
-int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) { return Cycle_G286_G296_Boring(st, 296, true); }
-int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) { return Cycle_G289_G299_Levelling(st, 299, true); }
+int32_t Cycle_G281_DrillingFront(cyc::CycleSteps& st) {
+  return Cycle_G281_G291_Drilling(st, 281, false);
+}
+int32_t Cycle_G283_DeepDrillingFront(cyc::CycleSteps& st) {
+  return Cycle_G283_G293_DeepDrilling(st, 283, false);
+}
+int32_t Cycle_G284_TappingFront(cyc::CycleSteps& st) {
+  return Cycle_G284_G294_Tapping(st, 284, false);
+}
+int32_t Cycle_G285_ReamingFront(cyc::CycleSteps& st) {
+  return Cycle_G285_G295_Reaming(st, 285, false);
+}
+int32_t Cycle_G286_BoringFront(cyc::CycleSteps& st) {
+  return Cycle_G286_G296_Boring(st, 286, false);
+}
+int32_t Cycle_G289_LevellingFront(cyc::CycleSteps& st) {
+  return Cycle_G289_G299_Levelling(st, 289, false);
+}
+int32_t Cycle_G291_DrillingLateral(cyc::CycleSteps& st) {
+  return Cycle_G281_G291_Drilling(st, 291, true);
+}
+int32_t Cycle_G293_DeepDrillingLateral(cyc::CycleSteps& st) {
+  return Cycle_G283_G293_DeepDrilling(st, 293, true);
+}
+int32_t Cycle_G294_TappingLateral(cyc::CycleSteps& st) {
+  return Cycle_G284_G294_Tapping(st, 294, true);
+}
+int32_t Cycle_G295_ReamingLateral(cyc::CycleSteps& st) {
+  return Cycle_G285_G295_Reaming(st, 295, true);
+}
+int32_t Cycle_G296_BoringLateral(cyc::CycleSteps& st) {
+  return Cycle_G286_G296_Boring(st, 296, true);
+}
+int32_t Cycle_G299_LevellingLateral(cyc::CycleSteps& st) {
+  return Cycle_G289_G299_Levelling(st, 299, true);
+}
 // G282 and G292 name no cycle: -1, a G number without a cycle behind it.
 int32_t Cycle_G282_Unsupported(cyc::CycleSteps&) { return -1; }
 int32_t Cycle_G292_Unsupported(cyc::CycleSteps&) { return -1; }
