@@ -364,12 +364,32 @@ void TimeInTurn(const std::function<double()>& first, double& firstResult, doubl
   }
 }
 
+// The "loop" run: the engine and Clipper in turn on one case, `times` each, the fastest of each
+// printed with their ratio; for measuring one step of the engine beside the one before.
+int LoopInTurn(const std::string& kind, int n, int times) {
+  bool stars = kind == "stars";
+  Ring a = stars ? StarRing(n, 1) : SelfCrossingRing(n, 1);
+  Ring b = stars ? StarRing(n, 2) : SelfCrossingRing(n, 2);
+  ClipperLib::Path ca = ToClipper(a), cb = ToClipper(b);
+  double engine = 1e300, clipper = 1e300, area = 0.0;
+  for (int i = 0; i < times; i++) {
+    engine = std::min(engine, TimeOnce([&] { return EngineIntersection(a, b); }, area));
+    clipper = std::min(clipper, TimeOnce([&] { return ClipperIntersection(ca, cb); }, area));
+  }
+  std::printf("engine %.2f ms, Clipper %.2f ms, ratio %.3f\n", engine * 1e3, clipper * 1e3,
+              engine / clipper);
+  return 0;
+}
+
 }  // namespace
 
 // Arguments, all optional: the kinds to run ("stars", "self") and the sizes, e.g. `self 4000`;
 // "noboost" leaves Boost.Geometry out. `points self 1000 and` prints the engine's result points
-// of one case and operation (and, or, exor, a-b, b-a) instead.
+// of one case and operation (and, or, exor, a-b, b-a) instead; `loop self 1000 10` times the
+// engine and Clipper in turn on one case.
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "loop")
+    return LoopInTurn(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 5 && std::string(argv[1]) == "peak")
     return MeasurePeak(argv[2], argv[3], std::atoi(argv[4]));
   if (argc == 5 && std::string(argv[1]) == "points")
