@@ -46,11 +46,11 @@ BoolArena::~BoolArena() {
     auto& arenas = Arenas();
     arenas.erase(std::find(arenas.begin(), arenas.end(), this));
   }
-  for (size_t i = 0; i < m_blocks.size(); i++) {
-    if (i < kSmallBlocks)
-      std::free(m_blocks[i]);
+  for (const Owned& block : m_blocks) {
+    if (block.mapped)
+      munmap(block.at, block.bytes);
     else
-      munmap(m_blocks[i], kLargeBlock);
+      std::free(block.at);
   }
 }
 
@@ -65,6 +65,29 @@ char* BoolArena::MapLarge() {
   munmap(reinterpret_cast<void*>(aligned + kLargeBlock), at + kLargeBlock - aligned);
   madvise(reinterpret_cast<void*>(aligned), kLargeBlock, MADV_HUGEPAGE);
   return reinterpret_cast<char*>(aligned);
+}
+
+char* BoolArena::MapSmallPages(std::size_t bytes) {
+  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return nullptr;
+  madvise(at, bytes, MADV_NOHUGEPAGE);
+  return static_cast<char*>(at);
+}
+
+void BoolArena::Expect(std::size_t bytes) noexcept {
+  BoolArena* arena = kUseArena ? t_current : nullptr;
+  if (arena == nullptr) return;
+  std::size_t room = static_cast<std::size_t>(arena->m_end - arena->m_cursor);
+  // The small blocks still to come take their part first.
+  std::size_t blocks = arena->m_blocks.size();
+  if (blocks < kSmallBlocks) room += (kSmallBlocks - blocks) * kBlock;
+  if (bytes <= room) return;
+  std::size_t rest = bytes - room;
+  arena->m_largeAhead = rest / kLargeBlock;
+  // Whatever comes after the plan grows into the spare room of small pages first, which is
+  // held only as far as it is used.
+  std::size_t page = 4096;
+  arena->m_smallPagesAhead = ((rest % kLargeBlock + page - 1) / page) * page + kLargeBlock;
 }
 
 void BoolArena::GiveBackHeap(std::size_t elements, std::size_t from) noexcept {
@@ -92,10 +115,17 @@ void* BoolArena::Take(std::size_t units) {
     // A large graph's walks and passes jump through all of its elements: past the first few
     // blocks they come in large pages, which the address translation keeps far more of.
     bool large = m_blocks.size() >= kSmallBlocks;
-    std::size_t size = large ? kLargeBlock : kBlock;
-    char* block = large ? MapLarge() : static_cast<char*>(std::malloc(kBlock));
+    bool smallPages = large && m_largeAhead == 0 && m_smallPagesAhead >= bytes;
+    std::size_t size = smallPages ? m_smallPagesAhead : large ? kLargeBlock : kBlock;
+    char* block = smallPages ? MapSmallPages(size)
+                  : large    ? MapLarge()
+                             : static_cast<char*>(std::malloc(kBlock));
     if (block == nullptr) throw std::bad_alloc();
-    m_blocks.push_back(block);
+    if (smallPages)
+      m_smallPagesAhead = 0;
+    else if (large && m_largeAhead > 0)
+      m_largeAhead--;
+    m_blocks.push_back({block, size, large});
     Block range{reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(block) + size};
     // Another thread may be looking for an element's arena among them all.
     std::lock_guard<std::mutex> lock(g_arenasLock);

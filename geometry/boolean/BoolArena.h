@@ -27,6 +27,12 @@ class BoolArena {
   static constexpr std::size_t kGiveBackFrom = std::size_t{1} << 16;
   static void GiveBackHeap(std::size_t elements, std::size_t from = kGiveBackFrom) noexcept;
 
+  // Room for about this many bytes of new elements is planned ahead in the arena that serves
+  // this thread: large pages for the part that fills them, small pages for the rest and some
+  // spare, so that a graph of known size leaves no large page mostly empty (a large page is
+  // held whole from its first use).
+  static void Expect(std::size_t bytes) noexcept;
+
   // Makes an arena the one that serves this thread for its lifetime.
   class Scope {
    public:
@@ -47,11 +53,17 @@ class BoolArena {
     uintptr_t begin;
     uintptr_t end;
   };
+  struct Owned {
+    char* at;
+    std::size_t bytes;
+    bool mapped;
+  };
   void* Take(std::size_t units);
   void Give(void* p, std::size_t units) noexcept;
   // Whether the element lies in one of this arena's blocks.
   bool Owns(const void* p) const noexcept;
   static char* MapLarge();
+  static char* MapSmallPages(std::size_t bytes);
 
   // Sizes in steps of one word, up to 256 bytes.
   static constexpr std::size_t kUnit = 8;
@@ -62,11 +74,14 @@ class BoolArena {
   static constexpr std::size_t kLargeBlock = 2 << 20;
 
   Free* m_free[kClasses] = {};
-  std::vector<char*> m_blocks;
+  std::vector<Owned> m_blocks;
   // The blocks by address, for Owns.
   std::vector<Block> m_byAddress;
   char* m_cursor = nullptr;
   char* m_end = nullptr;
+  // The plan of Expect: large blocks still to come before one of small pages of this size.
+  std::size_t m_largeAhead = 0;
+  std::size_t m_smallPagesAhead = 0;
 };
 
 // The class operators of an element kept in the arena.

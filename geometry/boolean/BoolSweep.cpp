@@ -2363,6 +2363,17 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
   std::vector<uint32_t>().swap(kept);
   ReleaseState();
   BoolArena::GiveBackHeap(made.size());
+  {
+    // The graph's elements are made here at once: the arena plans their room. The links of
+    // the graph before serve again.
+    size_t nodes = 0;
+    for (size_t k = 0; k + 1 < linkStart.size(); k++)
+      nodes += linkStart[k + 1] != linkStart[k] ? 1 : 0;
+    auto bytes = [](size_t size) { return (size + 7) / 8 * 8; };
+    const size_t link = bytes(sizeof(BoolLink)) + bytes(sizeof(DL_Node<BoolLink*>));
+    const size_t links = made.size() - std::min(made.size(), static_cast<size_t>(m_links->count()));
+    BoolArena::Expect(nodes * bytes(sizeof(Node)) + links * link);
+  }
   // The nodes first, in the order the links meet them (each link's end before its begin, as
   // the links have always been made), so that their places go before the links are made.
   std::vector<Node*> nodeAt(places.size(), nullptr);

@@ -438,3 +438,29 @@ TEST(BoolArenaTest, DroppedElementsGoBackWhereTheyCameFrom) {
   EXPECT_EQ(reusedAgain->GetX(), 9);
   delete reusedAgain;
 }
+
+// The room an arena plans ahead (large blocks, then one of small pages with spare room) serves
+// elements like any other: each keeps its place, and one dropped there is handed out again.
+TEST(BoolArenaTest, PlannedRoomServesLikeAnyOther) {
+  BoolArena arena;
+  BoolArena::Scope scope(&arena);
+  // Past the first small blocks: one large block, then part of the small pages.
+  const size_t count = (size_t{7} << 20) / sizeof(Node);
+  BoolArena::Expect(count * sizeof(Node));
+  std::vector<Node*> nodes;
+  for (size_t i = 0; i < count + count / 4; i++)
+    nodes.push_back(new Node(static_cast<int64_t>(i), -static_cast<int64_t>(i)));
+  for (size_t i : {size_t{0}, count / 2, count - 1, count, nodes.size() - 1}) {
+    EXPECT_EQ(nodes[i]->GetX(), static_cast<int64_t>(i));
+    EXPECT_EQ(nodes[i]->GetY(), -static_cast<int64_t>(i));
+  }
+  Node* last = nodes.back();
+  nodes.pop_back();
+  delete last;
+  Node* again = new Node(1, 1);
+  if (kArenaServesInThisBuild) {
+    EXPECT_EQ(again, last);
+  }
+  nodes.push_back(again);
+  for (Node* node : nodes) delete node;
+}
