@@ -402,9 +402,9 @@ class BoolSweep::Sweep {
                      std::vector<uint32_t>& undo) const;
   bool UndoDisagreeingMerges(const std::vector<uint32_t>& keepers, const NodePieces& lists,
                              const std::vector<bool>& gone);
-  // rank: of each kept piece, the rank of its merged begin node's place (X ascending, Y
-  // descending; one place, one rank). Both arrays give their room back while the pieces are
-  // ordered; `kept` is filled again in the new order.
+  // kept: the pieces by number; rank: of each, the rank of its merged begin node's place (X
+  // ascending, Y descending; one place, one rank). Both arrays give their room back while the
+  // pieces are ordered; `kept` is filled again in the new order.
   void Order(std::vector<uint32_t>& kept, std::vector<uint32_t> rank) const;
   // A pass over pieces by number fetches ahead what it reads: the piece, then its two spots.
   void FetchAhead(const std::vector<uint32_t>& ids, size_t i) const {
@@ -1733,16 +1733,24 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     const Piece& p = m_pieces[at >> 1];
     return at & 1 ? p.to : p.from;
   };
+  const size_t n = m_kept.size();
   std::vector<uint32_t> start(m_spots.Size() + 1, 0);
-  for (size_t i = 0; i < m_kept.size(); i++) {
+  // A kept spot reached from a spot merged into it is mixed: only there are its pieces ordered
+  // by spot.
+  std::vector<bool> mixed(m_spots.Size(), false);
+  for (size_t i = 0; i < n; i++) {
     FetchAhead(m_kept, i);
-    uint32_t id = m_kept[i];
-    for (uint32_t spot : {m_pieces[id].from, m_pieces[id].to}) start[m_spots[spot].keeper + 1]++;
+    const Piece& p = m_pieces[m_kept[i]];
+    for (uint32_t end : {p.from, p.to}) {
+      uint32_t keeper = m_spots[end].keeper;
+      start[keeper + 1]++;
+      if (keeper != end) mixed[keeper] = true;
+    }
   }
   for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
-  std::vector<uint32_t> at(2 * m_kept.size());
+  std::vector<uint32_t> at(2 * n);
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (size_t i = 0; i < m_kept.size(); i++) {
+  for (size_t i = 0; i < n; i++) {
     FetchAhead(m_kept, i);
     uint32_t id = m_kept[i];
     at[fill[m_spots[m_pieces[id].from].keeper]++] = 2 * id;
@@ -1757,20 +1765,23 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   lists.start.reserve(nodes + 1);
   lists.pieces.reserve(at.size());
   std::vector<uint32_t> pieces;
-  // The pieces of the next few kept spots are fetched while one is ordered, and the spots of
-  // the nearer ones, whose pieces have arrived by then.
-  size_t fetched = 0, spotsFetched = 0;
-  auto fetchTo = [&](size_t end) {
-    for (size_t near = std::min(end, at.size()); spotsFetched < near; spotsFetched++)
-      __builtin_prefetch(&m_spots[spot(at[spotsFetched])]);
-    for (end = std::min(end + 16, at.size()); fetched < end; fetched++)
-      __builtin_prefetch(&m_pieces[piece(at[fetched])]);
-  };
+  // The pieces of the next few kept spots are fetched while one is ordered.
+  size_t fetched = 0;
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
     if (start[k] == start[k + 1]) continue;
-    fetchTo(start[k + 1] + 16);
+    for (size_t end = std::min<size_t>(start[k + 1] + 32, at.size()); fetched < end; fetched++)
+      __builtin_prefetch(&m_pieces[piece(at[fetched])]);
     keepers.push_back(k);
     auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
+    if (!mixed[k]) {
+      // Every piece ends at the kept spot itself.
+      std::sort(first, last, [&](uint32_t p, uint32_t q) { return piece(p) < piece(q); });
+      pieces.clear();
+      for (auto i = first; i != last; ++i) pieces.push_back(piece(*i));
+      NodeOrder(k, pieces, lists.pieces);
+      lists.start.push_back(static_cast<uint32_t>(lists.pieces.size()));
+      continue;
+    }
     std::sort(first, last, [&](uint32_t p, uint32_t q) {
       uint32_t ps = spot(p), qs = spot(q);
       return ps != qs ? Later(qs, ps) : piece(p) < piece(q);
@@ -2159,14 +2170,18 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, std::vector<uint32_t> 
     uint32_t node;  // the rank of the merged begin node's place
     uint32_t id;
   };
-  std::vector<Key> keys;
-  keys.reserve(kept.size());
-  for (size_t i = 0; i < kept.size(); i++) keys.push_back({rank[i], kept[i]});
+  // Counted into place by rank; the pieces come by number, which orders each rank's run.
+  uint32_t ranks = 0;
+  for (uint32_t r : rank) ranks = std::max(ranks, r + 1);
+  std::vector<Key> keys(kept.size());
+  {
+    std::vector<uint32_t> fill(ranks + 1, 0);
+    for (uint32_t r : rank) fill[r + 1]++;
+    for (size_t r = 1; r < fill.size(); r++) fill[r] += fill[r - 1];
+    for (size_t i = 0; i < kept.size(); i++) keys[fill[rank[i]]++] = {rank[i], kept[i]};
+  }
   std::vector<uint32_t>().swap(rank);
   std::vector<uint32_t>().swap(kept);
-  std::sort(keys.begin(), keys.end(), [](const Key& k, const Key& l) {
-    return k.node != l.node ? k.node < l.node : k.id < l.id;
-  });
   // Links from one node: by the node before the merge, then later splits first and the links'
   // first pieces last.
   auto later = [this](uint32_t p, uint32_t q) {
@@ -2320,36 +2335,30 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     }
     lists = NodePieces();
     BoolArena::GiveBackHeap(made.size());
-    takePlaces();
     {
       // The places ranked in node order (X ascending, Y descending), one rank to one place.
-      std::vector<uint32_t> byPlace(places.size());
-      for (size_t k = 0; k < places.size(); k++) byPlace[k] = static_cast<uint32_t>(k);
-      std::sort(byPlace.begin(), byPlace.end(), [&places](uint32_t p, uint32_t q) {
-        const auto& a = places[p];
-        const auto& b = places[q];
-        return a.first != b.first ? a.first < b.first : a.second > b.second;
-      });
-      // Each place's rank goes into the place itself, which is taken again from its spot below:
-      // the places are not held while the links are ordered.
-      uint32_t rank = 0;
-      std::pair<int64_t, int64_t> last{};
-      for (size_t i = 0; i < byPlace.size(); i++) {
-        auto& at = places[byPlace[i]];
-        if (i > 0 && at != last) rank++;
-        last = at;
-        at.first = rank;
+      std::vector<uint32_t> placeRank;
+      {
+        std::vector<unsigned __int128> keys(keepers.size());
+        for (size_t k = 0; k < keepers.size(); k++) {
+          const Spot& s = m_spots[keepers[k]];
+          keys[k] = (static_cast<unsigned __int128>(static_cast<uint64_t>(s.x)) << 64) |
+                    static_cast<uint64_t>(-s.y);
+        }
+        DL_RankPlaces(keys, placeRank);
       }
-      std::vector<uint32_t>().swap(byPlace);
       BoolArena::GiveBackHeap(made.size());
-      std::vector<uint32_t> keptRank(made.size());
-      for (size_t i = 0; i < made.size(); i++)
-        keptRank[i] = static_cast<uint32_t>(places[made[i].plan.begin].first);
-      std::vector<std::pair<int64_t, int64_t>>().swap(places);
-      BoolArena::GiveBackHeap(made.size());
-      kept.resize(made.size());
+      // The pieces that make links by number, each with the rank of its begin node's place.
+      std::vector<uint32_t> keptRank;
+      kept.reserve(made.size());
+      keptRank.reserve(made.size());
       for (uint32_t id = 0; id < m_pieces.Size(); id++)
-        if (uint32_t m = m_pieces[id].newer; m != kNone) kept[m] = id;
+        if (uint32_t m = m_pieces[id].newer; m != kNone) {
+          kept.push_back(id);
+          keptRank.push_back(placeRank[made[m].plan.begin]);
+        }
+      std::vector<uint32_t>().swap(placeRank);
+      BoolArena::GiveBackHeap(made.size());
       Order(kept, std::move(keptRank));
     }
     BoolArena::GiveBackHeap(made.size());

@@ -57,10 +57,14 @@ void DL_ThrowListStillIterated() {
   throw Bool_Engine_Error("DL_List::~DL_List()\n_iterlevel > 0 ", "list error", 0, 1);
 }
 
-void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places) {
+namespace {
+
+// The sort of DL_SortPlaces: hands each place to `emit` in sorted order, with whether its key
+// differs from the one before.
+template <class Emit>
+void SortKeyPlaces(std::vector<unsigned __int128>& keys, Emit emit) {
   using Wide = unsigned __int128;
   const size_t n = keys.size();
-  places.resize(n);
   auto first = [](Wide k) { return static_cast<int64_t>(static_cast<uint64_t>(k >> 64)); };
   auto second = [](Wide k) { return static_cast<int64_t>(static_cast<uint64_t>(k)); };
   // Below this many the buckets would cost more than they save.
@@ -74,7 +78,8 @@ void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& 
       keyed.push_back({{first(keys[i]), second(keys[i])}, static_cast<uint32_t>(i)});
     std::vector<Wide>().swap(keys);
     std::sort(keyed.begin(), keyed.end());
-    for (size_t i = 0; i < n; i++) places[i] = keyed[i].second;
+    for (size_t i = 0; i < n; i++)
+      emit(i, keyed[i].second, i == 0 || keyed[i].first != keyed[i - 1].first);
   };
   if (n < kSmall) return sortPairs();
   auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
@@ -121,5 +126,22 @@ void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& 
       std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
   uint64_t mask = bitsPlace == 0 ? 0 : (~uint64_t{0} >> (64 - bitsPlace));
   for (size_t i = 0; i < n; i++)
-    places[i] = static_cast<uint32_t>(static_cast<uint64_t>(keys[i]) & mask);
+    emit(i, static_cast<uint32_t>(static_cast<uint64_t>(keys[i]) & mask),
+         i == 0 || (keys[i] >> bitsPlace) != (keys[i - 1] >> bitsPlace));
+}
+
+}  // namespace
+
+void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places) {
+  places.resize(keys.size());
+  SortKeyPlaces(keys, [&places](size_t i, uint32_t place, bool) { places[i] = place; });
+}
+
+void DL_RankPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& ranks) {
+  ranks.resize(keys.size());
+  uint32_t rank = 0;
+  SortKeyPlaces(keys, [&](size_t i, uint32_t place, bool differs) {
+    if (i > 0 && differs) rank++;
+    ranks[place] = rank;
+  });
 }

@@ -26,6 +26,9 @@
 // large list's sort guesses few compares wrong and needs no second array.
 // A key is given as its two halves' bits, the first in the high 64.
 void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places);
+// The same sort, leaving each place its rank among the keys in sorted order (equal keys, one
+// rank) in place of the places.
+void DL_RankPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& ranks);
 
 template <class Dtype>
 struct DL_Node {

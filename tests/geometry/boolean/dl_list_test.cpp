@@ -147,7 +147,7 @@ TEST(DL_List, SortByKeyMatchesTheStableMergesortAheadOfItsFetches) {
 
 // Pairs of 64-bit keys on lists long enough to be sorted in buckets: the same stable order as a
 // stable sort of the keys, with the full range of values, ties in both halves, and spreads that
-// fit together with the places in 128 bits or do not.
+// fit together with the places in 128 bits or do not; and the ranks of those keys.
 TEST(DL_List, SortByPairKeyMatchesTheStableSortOnLargeLists) {
   struct Case {
     const char* name;
@@ -161,6 +161,7 @@ TEST(DL_List, SortByPairKeyMatchesTheStableSortOnLargeLists) {
       {"one half constant", 2000, 1000000, 0},
       {"past 128 bits", 4000, 0, 0},
       {"just above the small sort", 1024, 1 << 20, 1 << 20},
+      {"below the bucket sort, with ties", 300, 4, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +199,20 @@ TEST(DL_List, SortByPairKeyMatchesTheStableSortOnLargeLists) {
     std::vector<int> want;
     for (const Keyed& item : expected) want.push_back(item.order);
     EXPECT_EQ(got, want);
+    // The ranks of the same keys: equal keys share one, each new key in sorted order the next.
+    std::vector<unsigned __int128> keys;
+    for (const Keyed& item : items)
+      keys.push_back((static_cast<unsigned __int128>(static_cast<uint64_t>(item.key.first)) << 64) |
+                     static_cast<uint64_t>(item.key.second));
+    std::vector<uint32_t> ranks;
+    DL_RankPlaces(keys, ranks);
+    std::vector<uint32_t> wantRanks(items.size());
+    uint32_t rank = 0;
+    for (size_t i = 0; i < expected.size(); i++) {
+      if (i > 0 && expected[i].key != expected[i - 1].key) rank++;
+      wantRanks[static_cast<size_t>(expected[i].order)] = rank;
+    }
+    EXPECT_EQ(ranks, wantRanks);
   }
 }
 
