@@ -481,6 +481,7 @@ class BoolSweep::Sweep {
   // another spot: its flag tells).
   std::vector<uint32_t> m_absorbed;
   bool m_mergesUndone = false;
+  std::vector<uint32_t> m_combined;  // pieces whose sides a group of coinciding ones set
 
   int64_t m_lastX = 0;
   bool m_started = false;
@@ -1818,6 +1819,10 @@ int BoolSweep::Sweep::SideSeen(uint32_t p, uint32_t q) const {
 // the outermost of them stays.
 void BoolSweep::Sweep::CombineGroup(const std::vector<uint32_t>& group) {
   uint32_t s = group.front();
+  // The sides the sweep left, for the next round of the merge check to start from.
+  m_pieces[s].sweptUpper = m_pieces[s].upper;
+  m_pieces[s].sweptLower = m_pieces[s].lower;
+  m_combined.push_back(s);
   for (int side : {1, -1}) {
     uint32_t outer = kNone;
     for (size_t i = 1; i < group.size(); i++) {
@@ -2150,6 +2155,7 @@ void BoolSweep::Sweep::ReleaseState() {
   std::vector<uint32_t>().swap(m_freeMore);
   std::vector<std::pair<uint32_t, uint32_t>>().swap(m_rerouted);
   std::vector<uint32_t>().swap(m_absorbed);
+  std::vector<uint32_t>().swap(m_combined);
   std::vector<uint32_t>().swap(m_linksAt);
   std::vector<VertexOf>().swap(m_vertexOf);
   std::vector<std::pair<uint32_t, Node*>>().swap(m_vertices);
@@ -2220,23 +2226,17 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, std::vector<uint32_t> 
 // that the regions around a node no longer agree, the merges there are undone (the links keep
 // the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
-  for (size_t i = 0; i < m_kept.size(); i++) {
-    FetchAhead(m_kept, i);
-    Piece& p = m_pieces[m_kept[i]];
-    p.sweptUpper = p.upper;
-    p.sweptLower = p.lower;
-  }
   std::vector<uint32_t> keepers;
   NodePieces lists;
   std::vector<bool> gone;
   for (int round = 0;; round++) {
     // Each round starts from the sides the sweep left (the first has them still).
-    if (round > 0)
-      for (uint32_t id : m_kept) {
-        Piece& p = m_pieces[id];
-        p.upper = p.sweptUpper;
-        p.lower = p.sweptLower;
-      }
+    for (uint32_t id : m_combined) {
+      Piece& p = m_pieces[id];
+      p.upper = p.sweptUpper;
+      p.lower = p.sweptLower;
+    }
+    m_combined.clear();
     keepers.clear();
     if (round > 0) {
       lists = NodePieces();
@@ -2291,11 +2291,6 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
     size_t making = 0;
     for (size_t i = 0; i < m_kept.size(); i++) {
       FetchAhead(m_kept, i);
-      if (makes(m_kept[i])) making++;
-    }
-    kept.reserve(making);
-    for (size_t i = 0; i < m_kept.size(); i++) {
-      FetchAhead(m_kept, i);
       uint32_t id = m_kept[i];
       if (gone[id]) continue;
       // A link that bounds no result of the operation to come is not made: the operation would
@@ -2304,23 +2299,24 @@ void BoolSweep::Sweep::Build(const std::vector<uint32_t>& keepers, NodePieces& l
       if (!makes(id)) {
         const Piece& p = m_pieces[id];
         Record(SideBits(m_edges[p.edge], p.upper, p.lower));
+        gone[id] = true;
         continue;
       }
-      kept.push_back(id);
+      making++;
     }
-    std::vector<bool>().swap(gone);
-    std::vector<uint32_t>().swap(m_kept);
-    made.reserve(kept.size());
-    for (size_t i = 0; i < kept.size(); i++) {
-      FetchAhead(kept, i);
-      uint32_t id = kept[i];
+    made.reserve(making);
+    for (size_t i = 0; i < m_kept.size(); i++) {
+      FetchAhead(m_kept, i);
+      uint32_t id = m_kept[i];
+      if (gone[id]) continue;
       Piece& p = m_pieces[id];
       p.newer = static_cast<uint32_t>(made.size());
       made.push_back({.plan = {place(BeginSpot(p)), place(EndSpot(p)), p.edge,
                                SideBits(m_edges[p.edge], p.upper, p.lower), p.increasing}});
     }
     // The pieces that make links are found again from the pool once the places are ranked.
-    std::vector<uint32_t>().swap(kept);
+    std::vector<bool>().swap(gone);
+    std::vector<uint32_t>().swap(m_kept);
     // Each array of the plan that goes gives its room back before the next one is made.
     BoolArena::GiveBackHeap(made.size());
     // Each node takes its links from the last of its list to the first: every link is in the
