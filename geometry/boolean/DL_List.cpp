@@ -59,6 +59,39 @@ void DL_ThrowListStillIterated() {
 
 namespace {
 
+// Sorts numbers of `bits` significant bits, their higher bits all equal: dealt in place into
+// buckets by their next byte, each bucket sorted so in turn, short runs directly. The 256 slots
+// being filled at a time stay in the cache however large the array.
+void SortNumbers(unsigned __int128* numbers, size_t n, int bits) {
+  using Wide = unsigned __int128;
+  constexpr size_t kShort = 48;
+  if (n <= kShort || bits <= 0) {
+    std::sort(numbers, numbers + n);
+    return;
+  }
+  const int shift = std::max(bits - 8, 0);
+  auto bucketOf = [shift](Wide v) { return static_cast<size_t>(v >> shift) & 0xFF; };
+  // The counts are of 32 bits: a deep sort of numbers that agree in many bytes keeps little on
+  // the stack.
+  uint32_t start[257] = {};
+  for (size_t i = 0; i < n; i++) start[bucketOf(numbers[i]) + 1]++;
+  for (size_t b = 1; b < 257; b++) start[b] += start[b - 1];
+  uint32_t next[256];
+  std::copy(start, start + 256, next);
+  // Each number goes to the next free slot of its bucket, taking out the one that stood there,
+  // until a number of the bucket being filled comes back.
+  for (size_t b = 0; b < 256; b++) {
+    while (next[b] < start[b + 1]) {
+      Wide v = numbers[next[b]];
+      for (size_t to = bucketOf(v); to != b; to = bucketOf(v)) std::swap(v, numbers[next[to]++]);
+      numbers[next[b]++] = v;
+    }
+  }
+  if (shift == 0) return;
+  for (size_t b = 0; b < 256; b++)
+    if (start[b + 1] - start[b] > 1) SortNumbers(numbers + start[b], start[b + 1] - start[b], shift);
+}
+
 // The sort of DL_SortPlaces: hands each place to `emit` in sorted order, with whether its key
 // differs from the one before.
 template <class Emit>
@@ -69,8 +102,6 @@ void SortKeyPlaces(std::vector<unsigned __int128>& keys, Emit emit) {
   auto second = [](Wide k) { return static_cast<int64_t>(static_cast<uint64_t>(k)); };
   // Below this many the buckets would cost more than they save.
   constexpr size_t kSmall = 1024;
-  // About this many entries to a bucket.
-  constexpr int kBucketBits = 5;
   auto sortPairs = [&] {
     std::vector<std::pair<std::pair<int64_t, int64_t>, uint32_t>> keyed;
     keyed.reserve(n);
@@ -103,27 +134,7 @@ void SortKeyPlaces(std::vector<unsigned __int128>& keys, Emit emit) {
     Wide v2 = static_cast<uint64_t>(second(keys[i])) - static_cast<uint64_t>(low2);
     keys[i] = (((v1 << bits2) | v2) << bitsPlace) | i;
   }
-  int bucketBits = std::min(total, width(static_cast<uint64_t>(n)) - kBucketBits);
-  int shift = total - bucketBits;
-  auto bucketOf = [shift](Wide v) { return static_cast<size_t>(v >> shift); };
-  std::vector<uint32_t> start((size_t{1} << bucketBits) + 1, 0);
-  for (Wide v : keys) start[bucketOf(v) + 1]++;
-  for (size_t b = 1; b < start.size(); b++) start[b] += start[b - 1];
-  {
-    // Dealt in place: each number goes to the next free slot of its bucket, taking out the one
-    // that stood there, until a number of the bucket being filled comes back.
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (size_t b = 0; b + 1 < start.size(); b++) {
-      while (next[b] < start[b + 1]) {
-        Wide v = keys[next[b]];
-        for (size_t to = bucketOf(v); to != b; to = bucketOf(v)) std::swap(v, keys[next[to]++]);
-        keys[next[b]++] = v;
-      }
-    }
-  }
-  for (size_t b = 0; b + 1 < start.size(); b++)
-    if (start[b + 1] - start[b] > 1)
-      std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
+  SortNumbers(keys.data(), n, total);
   uint64_t mask = bitsPlace == 0 ? 0 : (~uint64_t{0} >> (64 - bitsPlace));
   for (size_t i = 0; i < n; i++)
     emit(i, static_cast<uint32_t>(static_cast<uint64_t>(keys[i]) & mask),

@@ -22,8 +22,8 @@
 // Sorts the keys as pairs compare, their places (indexes) breaking ties, and leaves the places
 // in sorted order; the keys are used up. When the spreads of both key halves and the places fit
 // in 128 bits together, each key becomes one number in its own storage: the numbers are dealt
-// into buckets by their top bits in place, and each small bucket is sorted on its own, so a
-// large list's sort guesses few compares wrong and needs no second array.
+// into buckets by their top byte in place, each bucket so by the next, and each short run is
+// sorted on its own, so a large list's sort guesses few compares wrong and needs no second array.
 // A key is given as its two halves' bits, the first in the high 64.
 void DL_SortPlaces(std::vector<unsigned __int128>& keys, std::vector<uint32_t>& places);
 // The same sort, leaving each place its rank among the keys in sorted order (equal keys, one
