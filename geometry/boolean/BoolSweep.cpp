@@ -1735,32 +1735,38 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
     return at & 1 ? p.to : p.from;
   };
   const size_t n = m_kept.size();
+  // The kept spot of every spot, read in the spots' order: the two passes below find the kept
+  // spots of a piece's ends in it, not among the spots.
+  std::vector<uint32_t> keeperOf(m_spots.Size());
+  for (uint32_t spot = 0; spot < m_spots.Size(); spot++) keeperOf[spot] = m_spots[spot].keeper;
   std::vector<uint32_t> start(m_spots.Size() + 1, 0);
   // A kept spot reached from a spot merged into it is mixed: only there are its pieces ordered
   // by spot.
   std::vector<bool> mixed(m_spots.Size(), false);
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < n; i++) {
-    FetchAhead(m_kept, i);
+    if (i + kAhead < n) __builtin_prefetch(&m_pieces[m_kept[i + kAhead]]);
     const Piece& p = m_pieces[m_kept[i]];
     for (uint32_t end : {p.from, p.to}) {
-      uint32_t keeper = m_spots[end].keeper;
+      uint32_t keeper = keeperOf[end];
       start[keeper + 1]++;
       if (keeper != end) mixed[keeper] = true;
     }
   }
   for (size_t i = 1; i < start.size(); i++) start[i] += start[i - 1];
+  // Dealt by the starts themselves: afterwards each holds the end of its run.
   std::vector<uint32_t> at(2 * n);
-  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
   for (size_t i = 0; i < n; i++) {
-    FetchAhead(m_kept, i);
+    if (i + kAhead < n) __builtin_prefetch(&m_pieces[m_kept[i + kAhead]]);
     uint32_t id = m_kept[i];
-    at[fill[m_spots[m_pieces[id].from].keeper]++] = 2 * id;
-    at[fill[m_spots[m_pieces[id].to].keeper]++] = 2 * id + 1;
+    at[start[keeperOf[m_pieces[id].from]]++] = 2 * id;
+    at[start[keeperOf[m_pieces[id].to]]++] = 2 * id + 1;
   }
-  std::vector<uint32_t>().swap(fill);
+  std::vector<uint32_t>().swap(keeperOf);
+  auto runBegin = [&start](size_t k) { return k == 0 ? 0 : start[k - 1]; };
   // The arrays that stay take their size at once, without the spare room of growing.
   size_t nodes = 0;
-  for (size_t k = 0; k + 1 < start.size(); k++) nodes += start[k] != start[k + 1] ? 1 : 0;
+  for (size_t k = 0; k + 1 < start.size(); k++) nodes += runBegin(k) != start[k] ? 1 : 0;
   keepers.reserve(nodes);
   NodePieces lists;
   lists.start.reserve(nodes + 1);
@@ -1769,11 +1775,11 @@ BoolSweep::Sweep::NodePieces BoolSweep::Sweep::NodeLists(std::vector<uint32_t>& 
   // The pieces of the next few kept spots are fetched while one is ordered.
   size_t fetched = 0;
   for (uint32_t k = 0; k + 1 < start.size(); k++) {
-    if (start[k] == start[k + 1]) continue;
-    for (size_t end = std::min<size_t>(start[k + 1] + 32, at.size()); fetched < end; fetched++)
+    if (runBegin(k) == start[k]) continue;
+    for (size_t end = std::min<size_t>(start[k] + 32, at.size()); fetched < end; fetched++)
       __builtin_prefetch(&m_pieces[piece(at[fetched])]);
     keepers.push_back(k);
-    auto first = at.begin() + start[k], last = at.begin() + start[k + 1];
+    auto first = at.begin() + runBegin(k), last = at.begin() + start[k];
     if (!mixed[k]) {
       // Every piece ends at the kept spot itself.
       std::sort(first, last, [&](uint32_t p, uint32_t q) { return piece(p) < piece(q); });
