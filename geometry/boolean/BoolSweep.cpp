@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -509,14 +510,20 @@ void EdgeCells::Build(const std::vector<Edge>& edges) {
   m_size = std::max({(x1 - x0) / side, (y1 - y0) / side, 1.0});
   m_columns = static_cast<int64_t>((x1 - x0) / m_size) + 1;
   m_rows = static_cast<int64_t>((y1 - y0) / m_size) + 1;
-  std::vector<uint32_t> count(static_cast<size_t>(m_columns * m_rows) + 1, 0);
-  for (const Edge& e : edges) Cells(e, [&](int64_t cell) { count[static_cast<size_t>(cell)]++; });
-  m_start.assign(count.size() + 1, 0);
-  for (size_t i = 0; i < count.size(); i++) m_start[i + 1] = m_start[i] + count[i];
+  // The cells of each link, found once, then counted into place.
+  std::vector<uint32_t> cells;
+  std::vector<uint32_t> last(edges.size());
+  for (uint32_t i = 0; i < edges.size(); i++) {
+    Cells(edges[i], [&](int64_t cell) { cells.push_back(static_cast<uint32_t>(cell)); });
+    last[i] = static_cast<uint32_t>(cells.size());
+  }
+  m_start.assign(static_cast<size_t>(m_columns * m_rows) + 2, 0);
+  for (uint32_t cell : cells) m_start[cell + 1]++;
+  for (size_t i = 1; i < m_start.size(); i++) m_start[i] += m_start[i - 1];
   m_items.resize(m_start.back());
   std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
-  for (uint32_t i = 0; i < edges.size(); i++)
-    Cells(edges[i], [&](int64_t cell) { m_items[fill[static_cast<size_t>(cell)]++] = i; });
+  for (uint32_t i = 0, at = 0; i < edges.size(); i++)
+    for (; at < last[i]; at++) m_items[fill[cells[at]]++] = i;
 }
 
 int64_t EdgeCells::Column(double x) const {
@@ -626,6 +633,25 @@ int BoolSweep::SnapNodes(Bool_Engine* engine, DL_List<BoolLink*>* links,
   uint32_t serial = 0;
   int64_t margin = engine->GetInternalMarge();
   double m = static_cast<double>(margin);
+  // Each link's X range and line in a few words, for a quick look before the link itself: a
+  // link that does not pass the node's X, or passes far above or below it, is passed over.
+  struct Reach {
+    int64_t fx, lx;
+    double fy, slope;
+  };
+  std::vector<Reach> reach(edges.size());
+  // Far beyond any rounding of the line's Y where the line is no steeper than kSteep; a steeper
+  // line's Y at a node's X is left to the link itself (no slope: no comparison holds).
+  constexpr double kSteep = 1024.0;
+  const double far = m + 1024.0;
+  for (size_t i = 0; i < edges.size(); i++) {
+    const Edge& e = edges[i];
+    double slope = GridDiff(e.ly, e.fy) / GridDiff(e.lx, e.fx);
+    if (!(std::fabs(slope) <= kSteep)) slope = std::numeric_limits<double>::quiet_NaN();
+    // A vertical link is never one: its range holds no X.
+    reach[i] = e.vertical ? Reach{INT64_MAX, INT64_MIN, 0.0, 0.0}
+                          : Reach{e.fx, e.lx, static_cast<double>(e.fy), slope};
+  }
   Node* last = nullptr;
   for (BoolLink* link : *links) {
     Node* v = link->GetBeginNode();
@@ -636,6 +662,9 @@ int BoolSweep::SnapNodes(Bool_Engine* engine, DL_List<BoolLink*>* links,
     cells.Near(x, y - margin - 2, x, y + margin + 2, [&](uint32_t i) {
       if (stamp[i] == serial) return;
       stamp[i] = serial;
+      const Reach& r = reach[i];
+      if (x < r.fx || x > r.lx) return;
+      if (std::fabs(r.fy + r.slope * GridDiff(x, r.fx) - static_cast<double>(y)) > far) return;
       const Edge& e = edges[i];
       // Its ends are the nodes on either side (no other node stands where one of them does).
       if (e.vertical || !ScanBefore(e.fx, e.fy, x, y) || !ScanBefore(x, y, e.lx, e.ly)) return;

@@ -11,6 +11,7 @@
 #include "geometry/boolean/BoolGraphList.h"
 #include "geometry/boolean/BoolLine.h"
 #include "geometry/boolean/BoolLink.h"
+#include "geometry/boolean/BoolSweep.h"
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/LinkFlagRecord.h"
 #include "geometry/boolean/Node.h"
@@ -215,6 +216,33 @@ TEST_F(GraphTest, TheLinkFlagRecordFillsOnlyWhileSwitchedOnWithOne) {
     EXPECT_EQ(record.rightB, mode == 1 ? 1 : 0);
     EXPECT_EQ(record.leftB, 1);  // never cleared by the engine
     EXPECT_EQ(record.rightA, 0);
+  }
+}
+
+// A node within the snap distance above or below a link at its X becomes a node of that link,
+// one farther away does not: on a gentle link and on one far steeper than its Y is looked up
+// quickly for.
+TEST_F(GraphTest, ANodeNearALinkIsSnappedOntoItAtAnySlope) {
+  const int64_t margin = engine.GetInternalMarge();
+  ASSERT_GE(margin, 2);
+  struct Case {
+    const char* name;
+    int64_t x1, y1;  // the link from (0, 0); the node beside its middle
+    int64_t off;
+    int cut;
+  };
+  const Case cases[] = {
+      {"gentle, within", 20000000, 10000000, margin / 2, 1},
+      {"gentle, below within", 20000000, 10000000, -margin / 2, 1},
+      {"gentle, beyond", 20000000, 10000000, 3 * margin + 10, 0},
+      {"steep, within", 10, 40000000, margin / 2, 1},
+      {"steep, beyond", 10, 40000000, -(3 * margin + 10), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoolGraph* graph = Chain({{0, 0}, {c.x1, c.y1}, {c.x1 / 2, c.y1 / 2 + c.off}});
+    EXPECT_EQ(BoolSweep::SnapNodes(&engine, graph->GetLinkList(), [] {}), c.cut);
+    EXPECT_EQ(graph->GetNumberOfLinks(), 3 + c.cut);
   }
 }
 
