@@ -417,8 +417,13 @@ class BoolSweep::Sweep {
       __builtin_prefetch(&m_spots[p.to]);
     }
   }
-  uint32_t BeginSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.from : p.to; }
-  uint32_t EndSpot(const Piece& p) const { return m_edges[p.edge].sign > 0 ? p.to : p.from; }
+  uint32_t BeginSpot(const Piece& p) const { return m_linkOrder[p.edge].sign > 0 ? p.from : p.to; }
+  uint32_t EndSpot(const Piece& p) const { return m_linkOrder[p.edge].sign > 0 ? p.to : p.from; }
+  // Of each link, what the passes over the pieces read of it, side by side (the links are large).
+  struct LinkOrder {
+    int32_t sign, batch;
+  };
+  std::vector<LinkOrder> m_linkOrder;
 
   Bool_Engine* m_engine;
   DL_List<BoolLink*>* m_links;
@@ -1718,7 +1723,7 @@ Rec* BoolSweep::Sweep::FirstNotAbove(Pred above) const {
 // at a crossing each link's piece into it and out of it, the last split link first.
 void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
                                  std::vector<uint32_t>& out) const {
-  auto batch = [this](uint32_t id) { return m_edges[m_pieces[id].edge].batch; };
+  auto batch = [this](uint32_t id) { return m_linkOrder[m_pieces[id].edge].batch; };
   auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
   const VertexOf& s = VertexAt(spot);
   if (s.node == nullptr) {
@@ -2191,6 +2196,7 @@ void BoolSweep::Sweep::ReleaseState() {
   std::vector<std::pair<uint32_t, uint32_t>>().swap(m_rerouted);
   std::vector<uint32_t>().swap(m_absorbed);
   std::vector<uint32_t>().swap(m_combined);
+  std::vector<LinkOrder>().swap(m_linkOrder);
   std::vector<uint32_t>().swap(m_linksAt);
   std::vector<VertexOf>().swap(m_vertexOf);
   std::vector<std::pair<uint32_t, Node*>>().swap(m_vertices);
@@ -2261,6 +2267,8 @@ void BoolSweep::Sweep::Order(std::vector<uint32_t>& kept, std::vector<uint32_t> 
 // that the regions around a node no longer agree, the merges there are undone (the links keep
 // the nodes where they crossed), until every node agrees.
 void BoolSweep::Sweep::Materialize() {
+  m_linkOrder.reserve(m_edges.size());
+  for (const Edge& e : m_edges) m_linkOrder.push_back({e.sign, e.batch});
   std::vector<uint32_t> keepers;
   NodePieces lists;
   std::vector<bool> gone;
