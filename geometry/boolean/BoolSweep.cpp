@@ -515,20 +515,14 @@ void EdgeCells::Build(const std::vector<Edge>& edges) {
   m_size = std::max({(x1 - x0) / side, (y1 - y0) / side, 1.0});
   m_columns = static_cast<int64_t>((x1 - x0) / m_size) + 1;
   m_rows = static_cast<int64_t>((y1 - y0) / m_size) + 1;
-  // The cells of each link, found once, then counted into place.
-  std::vector<uint32_t> cells;
-  std::vector<uint32_t> last(edges.size());
-  for (uint32_t i = 0; i < edges.size(); i++) {
-    Cells(edges[i], [&](int64_t cell) { cells.push_back(static_cast<uint32_t>(cell)); });
-    last[i] = static_cast<uint32_t>(cells.size());
-  }
-  m_start.assign(static_cast<size_t>(m_columns * m_rows) + 2, 0);
-  for (uint32_t cell : cells) m_start[cell + 1]++;
-  for (size_t i = 1; i < m_start.size(); i++) m_start[i] += m_start[i - 1];
+  std::vector<uint32_t> count(static_cast<size_t>(m_columns * m_rows) + 1, 0);
+  for (const Edge& e : edges) Cells(e, [&](int64_t cell) { count[static_cast<size_t>(cell)]++; });
+  m_start.assign(count.size() + 1, 0);
+  for (size_t i = 0; i < count.size(); i++) m_start[i + 1] = m_start[i] + count[i];
   m_items.resize(m_start.back());
   std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
-  for (uint32_t i = 0, at = 0; i < edges.size(); i++)
-    for (; at < last[i]; at++) m_items[fill[cells[at]]++] = i;
+  for (uint32_t i = 0; i < edges.size(); i++)
+    Cells(edges[i], [&](int64_t cell) { m_items[fill[static_cast<size_t>(cell)]++] = i; });
 }
 
 int64_t EdgeCells::Column(double x) const {
