@@ -1721,15 +1721,22 @@ void BoolSweep::Sweep::NodeOrder(uint32_t spot, std::vector<uint32_t>& pieces,
   auto into = [&](uint32_t id) { return EndSpot(m_pieces[id]) == spot; };
   const VertexOf& s = VertexAt(spot);
   if (s.node == nullptr) {
-    // Few pieces: sorted in place by the link's split, later first, its piece in before out.
-    for (size_t i = 1; i < pieces.size(); i++)
-      for (size_t j = i; j > 0; j--) {
-        uint32_t p = pieces[j - 1], q = pieces[j];
-        bool before = m_pieces[p].edge != m_pieces[q].edge ? batch(q) > batch(p)
-                                                            : into(q) && !into(p);
+    // Few pieces: sorted in place by the link's split, later first, its piece in before out
+    // (each one taken out and the ones it goes before moved up behind it).
+    for (size_t i = 1; i < pieces.size(); i++) {
+      const uint32_t q = pieces[i];
+      const uint32_t edge = m_pieces[q].edge;
+      const int32_t later = m_linkOrder[edge].batch;
+      const bool in = into(q);
+      size_t j = i;
+      for (; j > 0; j--) {
+        const uint32_t p = pieces[j - 1];
+        bool before = m_pieces[p].edge != edge ? later > batch(p) : in && !into(p);
         if (!before) break;
-        std::swap(pieces[j - 1], pieces[j]);
+        pieces[j] = p;
       }
+      pieces[j] = q;
+    }
     out.insert(out.end(), pieces.begin(), pieces.end());
     return;
   }
