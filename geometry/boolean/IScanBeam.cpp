@@ -148,8 +148,14 @@ int IScanBeam::BehindOrder(ScanRecord* a, ScanRecord* b) {
   return Compare(a->LeftHandY(), b->LeftHandY());
 }
 
+// A beam already in order (the usual case) keeps its order and its index as they are.
 void IScanBeam::SortBeam(bool behind) {
-  m_position.mergesort(behind ? BehindOrder : AheadOrder);
+  int (*order)(ScanRecord*, ScanRecord*) = behind ? BehindOrder : AheadOrder;
+  DL_Node<ScanRecord*>* n = m_root->next;
+  if (n == m_root) return;
+  while (n->next != m_root && order(n->item, n->next->item) >= 0) n = n->next;
+  if (n->next == m_root) return;
+  m_position.mergesort(order);
   IndexRebuild();
 }
 
@@ -293,8 +299,9 @@ bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
 
 // The records that end at the scan node, in beam order. They stand together in a beam whose
 // order is right, found from the node's links; otherwise the whole beam is searched.
-std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
-  std::vector<ScanRecord*> touching;
+const std::vector<ScanRecord*>& IScanBeam::TouchingInBeamOrder() {
+  std::vector<ScanRecord*>& touching = m_touching;
+  touching.clear();
   int live = 0;
   ScanRecord* any = nullptr;
   for (BoolLink* link : *m_low->GetLinkList()) {
@@ -317,7 +324,7 @@ std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
 // Removes the records that end here when they stand together; the new links of the node take
 // their place. False when they do not (the beam is out of order) and nothing was done.
 bool IScanBeam::RemoveTouchingTogether() {
-  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  const std::vector<ScanRecord*>& touching = TouchingInBeamOrder();
   if (touching.empty()) {
     PositionBelowLow(false);
     return true;
@@ -442,7 +449,7 @@ void IScanBeam::RemoveTouchingNormal(bool holdLastLine) {
 }
 
 bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
-  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  const std::vector<ScanRecord*>& touching = TouchingInBeamOrder();
   bool made = false;
   for (ScanRecord* record : touching) {
     m_position.tonode(record->BeamNode());

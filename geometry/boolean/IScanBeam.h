@@ -54,7 +54,8 @@ class IScanBeam : public DL_List<ScanRecord*> {
   // Puts a new record before the position and stands on it.
   void InsertAtPosition(ScanRecord* record);
   void DeleteAtPosition(ScanRecord* record);
-  std::vector<ScanRecord*> TouchingInBeamOrder();
+  // Fills m_touching (kept between steps: no array is made at every node) and returns it.
+  const std::vector<ScanRecord*>& TouchingInBeamOrder();
   bool RemoveTouchingTogether();
   bool InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter);
   bool InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter, bool& holes);
@@ -137,4 +138,5 @@ class IScanBeam : public DL_List<ScanRecord*> {
   std::vector<NodeAt> m_nodes;
   bool IndexRunsOfNodes(DL_List<BoolLink*>* links);
   std::multimap<int64_t, Node*> m_madeNodes;
+  std::vector<ScanRecord*> m_touching;
 };
