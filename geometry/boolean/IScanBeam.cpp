@@ -148,14 +148,19 @@ int IScanBeam::BehindOrder(ScanRecord* a, ScanRecord* b) {
   return Compare(a->LeftHandY(), b->LeftHandY());
 }
 
-// A beam already in order (the usual case) keeps its order and its index as they are.
+// A beam already in order (the usual case) keeps its order and its index as they are: the test
+// calls the order in line.
 void IScanBeam::SortBeam(bool behind) {
-  int (*order)(ScanRecord*, ScanRecord*) = behind ? BehindOrder : AheadOrder;
-  DL_Node<ScanRecord*>* n = m_root->next;
-  if (n == m_root) return;
-  while (n->next != m_root && order(n->item, n->next->item) >= 0) n = n->next;
-  if (n->next == m_root) return;
-  m_position.mergesort(order);
+  auto inOrder = [this](auto order) {
+    DL_Node<ScanRecord*>* n = m_root->next;
+    if (n == m_root) return true;
+    while (n->next != m_root && order(n->item, n->next->item) >= 0) n = n->next;
+    return n->next == m_root;
+  };
+  if (behind ? inOrder([](ScanRecord* a, ScanRecord* b) { return BehindOrder(a, b); })
+             : inOrder([](ScanRecord* a, ScanRecord* b) { return AheadOrder(a, b); }))
+    return;
+  m_position.mergesort(behind ? BehindOrder : AheadOrder);
   IndexRebuild();
 }
 
