@@ -120,7 +120,7 @@ class IScanBeam : public DL_List<ScanRecord*> {
   BEAM_TYPE m_type = NORMAL_BEAM;
   std::deque<RecordSlot> m_slots;
   std::vector<RecordSlot*> m_freeSlots;
-  BeamIndexLinks m_indexHead;
+  BeamIndexLinks m_indexHead{};
   std::vector<OrderChange> m_changes;
   uint64_t m_changeSerial = 0;
   // The order changes are computed exactly on 128-bit integers, for grid coordinates within
