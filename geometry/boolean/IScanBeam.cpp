@@ -764,7 +764,30 @@ bool IScanBeam::IndexRunsOfNodes(DL_List<BoolLink*>* links) {
   m_nodes.clear();
   m_nodes.reserve(static_cast<size_t>(links->count()));
   Node* last = nullptr;
-  for (BoolLink* link : *links) {
+  // The links stand in place order, scattered through memory: each is fetched 16 places ahead,
+  // its nodes 8 ahead and the links at its end node (read by BeginsALink) 4 ahead.
+  DL_Iter<BoolLink*> walk(links);
+  walk.tohead();
+  DL_Node<BoolLink*>* const root = walk.node()->prev;
+  DL_Node<BoolLink*>* ahead[3] = {walk.node(), walk.node(), walk.node()};
+  const int distance[3] = {16, 8, 4};
+  for (int k = 0; k < 3; k++)
+    for (int i = 0; i < distance[k] && ahead[k] != root; i++) ahead[k] = ahead[k]->next;
+  for (; !walk.hitroot(); walk++) {
+    if (ahead[0] != root) {
+      __builtin_prefetch(ahead[0]->item);
+      ahead[0] = ahead[0]->next;
+    }
+    if (ahead[1] != root) {
+      __builtin_prefetch(ahead[1]->item->GetBeginNode());
+      __builtin_prefetch(ahead[1]->item->GetEndNode());
+      ahead[1] = ahead[1]->next;
+    }
+    if (ahead[2] != root) {
+      for (BoolLink* at : *ahead[2]->item->GetEndNode()->GetLinkList()) __builtin_prefetch(at);
+      ahead[2] = ahead[2]->next;
+    }
+    BoolLink* link = walk.item();
     Node* begin = link->GetBeginNode();
     if (begin != last) {
       const int64_t x = begin->GetX(), y = begin->GetY();
