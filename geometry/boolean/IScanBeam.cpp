@@ -161,6 +161,7 @@ void IScanBeam::SortBeam(bool behind) {
              : inOrder([](ScanRecord* a, ScanRecord* b) { return AheadOrder(a, b); }))
     return;
   m_position.mergesort(behind ? BehindOrder : AheadOrder);
+  m_sorts++;
   IndexRebuild();
 }
 
@@ -299,6 +300,7 @@ bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
     RemoveTouchingFlat();
   else if (!RemoveTouchingTogether())
     RemoveTouchingNormal(kind != LINKHOLES);
+  m_touchingKept = false;
   return false;
 }
 
@@ -329,7 +331,8 @@ const std::vector<ScanRecord*>& IScanBeam::TouchingInBeamOrder() {
 // Removes the records that end here when they stand together; the new links of the node take
 // their place. False when they do not (the beam is out of order) and nothing was done.
 bool IScanBeam::RemoveTouchingTogether() {
-  const std::vector<ScanRecord*>& touching = TouchingInBeamOrder();
+  const std::vector<ScanRecord*>& touching = m_touchingKept ? m_touching : TouchingInBeamOrder();
+  m_touchingKept = false;
   if (touching.empty()) {
     PositionBelowLow(false);
     return true;
@@ -455,11 +458,13 @@ void IScanBeam::RemoveTouchingNormal(bool holdLastLine) {
 
 bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
   const std::vector<ScanRecord*>& touching = TouchingInBeamOrder();
+  const uint64_t sorts = m_sorts;
   bool made = false;
   for (ScanRecord* record : touching) {
     m_position.tonode(record->BeamNode());
     made |= LinkHoles(false, linkiter);
   }
+  m_touchingKept = m_sorts == sorts;
   return made;
 }
 

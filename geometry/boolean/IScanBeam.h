@@ -139,4 +139,8 @@ class IScanBeam : public DL_List<ScanRecord*> {
   bool IndexRunsOfNodes(DL_List<BoolLink*>* links);
   std::multimap<int64_t, Node*> m_madeNodes;
   std::vector<ScanRecord*> m_touching;
+  // Hole linking at a node leaves m_touching as the removal after it would find it again (it
+  // changes neither the beam's order, unless it sorts it, nor which records end there).
+  bool m_touchingKept = false;
+  uint64_t m_sorts = 0;
 };
