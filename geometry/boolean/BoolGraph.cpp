@@ -509,15 +509,20 @@ int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
   SortLinks(BeginNodeOrder, nullptr, [](BoolLink* link) { link->ResetMarkAndVisited(); });
   double m = static_cast<double>(margin);
   int merges = 0;
-  DL_Iter<BoolLink*> walk(m_links);
-  walk.tohead();
-  DL_Node<BoolLink*>* const root = walk.node()->prev;
+  // The list's own iterator goes before the null links are dropped (one iterator alone may).
+  DL_Node<BoolLink*>* head = nullptr;
+  {
+    DL_Iter<BoolLink*> walk(m_links);
+    walk.tohead();
+    head = walk.node();
+  }
+  DL_Node<BoolLink*>* const root = head->prev;
   // The links stand sorted, not in memory order: each is fetched 16 ahead, its node 8 ahead.
-  DL_Node<BoolLink*>* far = walk.node();
+  DL_Node<BoolLink*>* far = head;
   for (int k = 0; k < 16 && far != root; k++) far = far->next;
-  DL_Node<BoolLink*>* near = walk.node();
+  DL_Node<BoolLink*>* near = head;
   for (int k = 0; k < 8 && near != root; k++) near = near->next;
-  for (DL_Node<BoolLink*>* at = walk.node(); at != root; at = at->next) {
+  for (DL_Node<BoolLink*>* at = head; at != root; at = at->next) {
     if (far != root) {
       __builtin_prefetch(far->item);
       far = far->next;
