@@ -117,12 +117,8 @@ void BoolGraph::SortLinks(int (*order)(BoolLink*, BoolLink*),
   } else {
     it.mergesort(order);
   }
-  // The sort's keys are gone: the arrays made next would not fit their holes. After the top-link
-  // order the walks follow, whose nodes come from the arena's blocks, and then a sort of the same
-  // size; after the begin-node order the node merge's and the scan's arrays of one entry a link:
-  // both fit the holes the keys left, and the heap keeps them (no pages fault in again).
-  if (order != TopLinkOrder && order != BeginNodeOrder)
-    BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
+  // The sort's keys are gone: the arrays made next (the walks) would not fit their holes.
+  BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
 }
 
 // ---- Small operations ----
