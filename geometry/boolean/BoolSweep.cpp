@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -83,22 +84,28 @@ struct Member {
   int32_t wBelow;  // winding of the member's polygon below the record
 };
 
-// A beam record: one link, or a bundle of links that join the same two nodes.
-struct Rec {
+// A beam record: one link, or a bundle of links that join the same two nodes. What the order
+// tests of neighbours read sits in its first cache line: the first link's line and last X (a
+// vertical link's line has no X extent), and the neighbours.
+struct alignas(64) Rec {
+  boolexact::Line line{};
+  int64_t lx = 0;
   Rec* up = nullptr;
   Rec* down = nullptr;
+  // The record below it, while the two will change places (noted in the sweep's heap).
+  Rec* partner = nullptr;
+  Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
   std::vector<Member> members;
   uint32_t from = kNone;  // spot where the current piece starts
   Counts below;
-  // The record below it, while the two will change places (noted in the sweep's heap).
-  Rec* partner = nullptr;
   uint32_t id = 0;  // its number in the sweep's records, for the heap's side array
   int level = 0;
-  Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
   Edge& E() const { return *first; }
+  bool Vertical() const { return line.dx == 0; }
 };
+static_assert(offsetof(Rec, partner) + sizeof(Rec*) <= 64);
 
 // A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
 // holds a million spots.
@@ -861,7 +868,11 @@ std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
       e.top = rec->E().top;
     }
     rec->members.push_back({&e, 0});
-    if (rec->first == nullptr) rec->first = &e;
+    if (rec->first == nullptr) {
+      rec->first = &e;
+      rec->line = e.line;
+      rec->lx = e.lx;
+    }
     e.rec = rec;
   }
   return made;
@@ -949,14 +960,12 @@ void BoolSweep::Sweep::SweepVertical(Rec* vertical) {
 // ends; a record keeps one such note, for its present neighbour.
 void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   if (upper == nullptr) return;
-  if (lower == nullptr || upper->E().vertical || lower->E().vertical) {
+  if (lower == nullptr || upper->Vertical() || lower->Vertical()) {
     HeapRemove(upper);
     return;
   }
-  const Edge& u = upper->E();
-  const Edge& l = lower->E();
   double where = 0.0;
-  if (!boolexact::ChangesBefore(u.line, l.line, std::min(u.lx, l.lx), where)) {
+  if (!boolexact::ChangesBefore(upper->line, lower->line, std::min(upper->lx, lower->lx), where)) {
     HeapRemove(upper);
     return;
   }
@@ -1082,7 +1091,7 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
     double at = m_heap.front().X();
     double here = static_cast<double>(x);
     bool clear = at > 0.0 && std::fabs(here - at) > 1e-12 * at;
-    if (clear ? here < at : !boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
+    if (clear ? here < at : !boolexact::ChangesBy(upper->line, lower->line, x, false)) {
       HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
