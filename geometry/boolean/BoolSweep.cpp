@@ -84,6 +84,42 @@ struct Member {
   int32_t wBelow;  // winding of the member's polygon below the record
 };
 
+// The members of a beam record: nearly always one, which is kept in the record itself.
+class Members {
+ public:
+  Members() = default;
+  ~Members() {
+    if (m_data != &m_one) delete[] m_data;
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+  size_t size() const { return m_size; }
+  Member& operator[](size_t i) { return m_data[i]; }
+  const Member& operator[](size_t i) const { return m_data[i]; }
+  Member* begin() { return m_data; }
+  Member* end() { return m_data + m_size; }
+  const Member* begin() const { return m_data; }
+  const Member* end() const { return m_data + m_size; }
+  void clear() { m_size = 0; }
+  void push_back(const Member& m) {
+    if (m_size == m_capacity) {
+      const uint32_t capacity = 2 * m_capacity;
+      Member* data = new Member[capacity];
+      std::copy(m_data, m_data + m_size, data);
+      if (m_data != &m_one) delete[] m_data;
+      m_data = data;
+      m_capacity = capacity;
+    }
+    m_data[m_size++] = m;
+  }
+
+ private:
+  Member* m_data = &m_one;
+  uint32_t m_size = 0;
+  uint32_t m_capacity = 1;
+  Member m_one{};
+};
+
 // A beam record: one link, or a bundle of links that join the same two nodes. What the order
 // tests of neighbours read sits in its first cache line: the first link's line and last X (a
 // vertical link's line has no X extent), and the neighbours.
@@ -94,11 +130,12 @@ struct alignas(64) Rec {
   Rec* down = nullptr;
   // The record below it, while the two will change places (noted in the sweep's heap).
   Rec* partner = nullptr;
+  // The rest of a crossing's work on it in the second line.
   Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
-  std::vector<Member> members;
+  Members members;
   uint32_t from = kNone;  // spot where the current piece starts
-  Counts below;
   uint32_t id = 0;  // its number in the sweep's records, for the heap's side array
+  Counts below;
   int level = 0;
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
@@ -106,6 +143,7 @@ struct alignas(64) Rec {
   bool Vertical() const { return line.dx == 0; }
 };
 static_assert(offsetof(Rec, partner) + sizeof(Rec*) <= 64);
+static_assert(offsetof(Rec, level) + sizeof(int) <= 128);
 
 // A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
 // holds a million spots.
