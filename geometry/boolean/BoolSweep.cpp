@@ -1134,10 +1134,29 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
       m_notYet.push_back(upper);
       continue;
     }
+    // The next change is most likely the least below the root: its record is fetched while this
+    // one is made, then its lower neighbour and its link.
+    Rec* next = nullptr;
+    if (m_heap.size() > 1) {
+      size_t c = 1;
+      for (size_t k = 2; k < std::min<size_t>(5, m_heap.size()); k++)
+        if (m_heap[k].key < m_heap[c].key) c = k;
+      next = m_recById[m_heap[c].Record()];
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+    }
     // The upper record's entry stays until its watch below sets it anew or removes it: the heap
     // keeps the same entries, and keys are unique, so the changes come in the same order.
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
+    if (next != nullptr) {
+      if (next->down != nullptr) {
+        __builtin_prefetch(next->down);
+        __builtin_prefetch(reinterpret_cast<const char*>(next->down) + 64);
+      }
+      __builtin_prefetch(next->first);
+      __builtin_prefetch(reinterpret_cast<const char*>(next->first) + 64);
+    }
     Watch(lower->up, lower);
     // The two have crossed: they move apart from now on, and lower watches nothing below.
     HeapRemove(lower);
