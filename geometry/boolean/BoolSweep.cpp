@@ -137,6 +137,9 @@ struct alignas(64) Rec {
   uint32_t id = 0;  // its number in the sweep's records, for the heap's side array
   Counts below;
   int level = 0;
+  // The first link's own line and ends, for the crossing point of two single links.
+  double a = 0.0, b = 0.0, c = 0.0;
+  int64_t fx = 0, fy = 0, ly = 0;
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
   Edge& E() const { return *first; }
@@ -144,6 +147,7 @@ struct alignas(64) Rec {
 };
 static_assert(offsetof(Rec, partner) + sizeof(Rec*) <= 64);
 static_assert(offsetof(Rec, level) + sizeof(int) <= 128);
+static_assert(offsetof(Rec, ly) + sizeof(int64_t) <= 192);
 
 // A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
 // holds a million spots.
@@ -910,6 +914,12 @@ std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
       rec->first = &e;
       rec->line = e.line;
       rec->lx = e.lx;
+      rec->a = e.a;
+      rec->b = e.b;
+      rec->c = e.c;
+      rec->fx = e.fx;
+      rec->fy = e.fy;
+      rec->ly = e.ly;
     }
     e.rec = rec;
   }
@@ -1169,7 +1179,9 @@ namespace {
 
 // The crossing of two links as the engine's line intersection has it (the upper link's line with
 // the lower one's, cut toward zero), or exact where the lines are too near parallel for doubles.
-void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
+// (Of two links, or of two records' first links.)
+template <class U, class L>
+void CrossingPoint(const U& u, const L& l, int64_t& x, int64_t& y) {
   double d = u.a * l.b - l.a * u.b;
   double xn = u.b * l.c - l.b * u.c;
   double yn = l.a * u.c - u.a * l.c;
@@ -1205,17 +1217,21 @@ void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
 // order is the node (the node merge would keep that one).
 uint32_t BoolSweep::Sweep::CrossingSpot(Rec* upper, Rec* lower) {
   int64_t bx = 0, by = 0;
-  bool any = false;
-  for (const Member& u : upper->members)
-    for (const Member& l : lower->members) {
-      int64_t x, y;
-      CrossingPoint(*u.edge, *l.edge, x, y);
-      if (!any || ScanBefore(x, y, bx, by)) {
-        bx = x;
-        by = y;
-        any = true;
+  if (upper->members.size() == 1 && lower->members.size() == 1) {
+    CrossingPoint(*upper, *lower, bx, by);  // from the records' own copies
+  } else {
+    bool any = false;
+    for (const Member& u : upper->members)
+      for (const Member& l : lower->members) {
+        int64_t x, y;
+        CrossingPoint(*u.edge, *l.edge, x, y);
+        if (!any || ScanBefore(x, y, bx, by)) {
+          bx = x;
+          by = y;
+          any = true;
+        }
       }
-    }
+  }
   uint32_t spot = NewSpot(bx, by, nullptr);
   AddRecordEdges(spot, upper);
   AddRecordEdges(spot, lower);
