@@ -308,7 +308,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t StartThread();
   void ResetStacks();
   int32_t AbortTest();
+  int32_t AbortTestOn(int32_t limitReached);
   int32_t WaitTurn();
+  bool AxisMotionEnded(int32_t machineAxis, int32_t flag);
   void RestoreKinematics(int32_t machineAxis, const int32_t state[2], bool leaveOnFailure,
                          int32_t* ok);
   int32_t ResolveBlockTarget(int32_t slot, int32_t block);

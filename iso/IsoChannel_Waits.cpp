@@ -2,6 +2,7 @@
 // emergency, an axis on a travel limit or an abort; and the switching of look-ahead program
 // mode. On the graphic channel nothing waits. Between two turns a wait on the machine blocks
 // until the next tick; a wait for the operator until the channel is signalled, or a few ticks.
+#include <cmath>
 #include <cstdlib>
 
 #include "core/CNC.h"
@@ -39,8 +40,11 @@ int32_t IsoChannel::IsAxisLimitReached() {
 
 // Inside a system program (an M macro, the PLC program) the abort flag does not end a wait; the
 // program's stop ends every wait.
-int32_t IsoChannel::AbortTest() {
-  if (g_CNC.IsEmergency() || IsAxisLimitReached() || CNC::IsStopRequested()) {
+int32_t IsoChannel::AbortTest() { return AbortTestOn(IsAxisLimitReached()); }
+
+// The abort test on a limit state read by the caller.
+int32_t IsoChannel::AbortTestOn(int32_t limitReached) {
+  if (g_CNC.IsEmergency() || limitReached || CNC::IsStopRequested()) {
     Abort();
     return 1;
   }
@@ -100,19 +104,16 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   if (m < 0) return 0;
   if (m == gen::Int(gen::OSCILLATION_AXIS) && g_CNC.Plc().GetFlagBit(13, 0)) return 0;
   while (ServicePlanner(m, flag) == 1) {
-    // While a program stands interrupted the waits hold until the return is asked for.
-    bool busy = m_MRequestCode >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
-    if (!m_InterruptionSaved || busy) {
-      bool done = false;
-      if (flag == 1 || m_WaitMode == 2)
-        done = !Axes().IsAxisMoving(m) && !Axes().IsAxisOutOfPosition(m) &&
-               Axes().GetQueuedSegmentCount(m) == 0;
-      else if (m_WaitMode == 1) done = !Axes().IsAxisMoving(m);
-      else if (m_WaitMode == 0) done = true;
-      else done = !Axes().IsQueueNearlyFull(m);
-      if (done) return 0;
-    }
-    if (WaitTurn()) return 1;
+    if (AxisMotionEnded(m, flag)) return 0;
+    ServiceStep();
+    // The limit is read before the motion: the tick that ends a move on its own end, a target
+    // on a limit, may come between the two reads; the move has then ended, not been stopped.
+    const int32_t limitReached = IsAxisLimitReached();
+    if (limitReached && AxisMotionEnded(m, flag) &&
+        std::fabs(Axes().GetAxisTargetPosition(m) - Axes().GetAxisCommandPosition(m)) <= 1e-6)
+      return 0;
+    if (AbortTestOn(limitReached)) return 1;
+    WaitForWork(1);
   }
   // The CNC's message line: warning 34 "Axis Command Not Accepted".
   GetOperatorDisplay().ShowWarning(34, nullptr);
@@ -120,6 +121,19 @@ int32_t IsoChannel::WaitAxisMotionEndOne(int32_t axis, int32_t flag) {
   m_RefusalWarning = 34;
   Abort();
   return 1;
+}
+
+// The end-of-motion test of one axis's wait.
+bool IsoChannel::AxisMotionEnded(int32_t m, int32_t flag) {
+  // While a program stands interrupted the waits hold until the return is asked for.
+  bool busy = m_MRequestCode >= 1 || m_ImmediateLineState >= 1 || m_ReturnRequested;
+  if (m_InterruptionSaved && !busy) return false;
+  if (flag == 1 || m_WaitMode == 2)
+    return !Axes().IsAxisMoving(m) && !Axes().IsAxisOutOfPosition(m) &&
+           Axes().GetQueuedSegmentCount(m) == 0;
+  if (m_WaitMode == 1) return !Axes().IsAxisMoving(m);
+  if (m_WaitMode == 0) return true;
+  return !Axes().IsQueueNearlyFull(m);
 }
 
 int32_t IsoChannel::ServicePlanner(int32_t axis, int32_t flush) {
