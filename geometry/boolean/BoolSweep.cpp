@@ -28,7 +28,9 @@ namespace {
 using boolexact::Span;
 
 constexpr uint32_t kNone = UINT32_MAX;
-constexpr int kLevels = 12;
+// Levels of the beam's search index: one record in four reaches the next, so nine serve beams
+// of a few hundred thousand records before the top level grows long.
+constexpr int kLevels = 9;
 // A computed crossing lies within a grid unit of the true one: once the sweep is this far past a
 // node, every node that sorts before it is known and its merge can be judged.
 constexpr int64_t kLag = 3;
@@ -148,6 +150,7 @@ struct alignas(64) Rec {
 static_assert(offsetof(Rec, partner) + sizeof(Rec*) <= 64);
 static_assert(offsetof(Rec, level) + sizeof(int) <= 128);
 static_assert(offsetof(Rec, ly) + sizeof(int64_t) <= 192);
+static_assert(sizeof(Rec) == 320);
 
 // A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
 // holds a million spots.
