@@ -500,23 +500,39 @@ void BoolGraph::Rotate(bool plus90) {
   }
 }
 
+// The links are walked in their list, sorted: no array of them is made beside it.
 int BoolGraph::Merge_NodeToNode(int64_t margin, bool markMoved) {
-  std::vector<DL_Node<BoolLink*>*> order;
-  SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->ResetMarkAndVisited(); });
-  std::vector<BoolLink*> links;
-  links.reserve(order.size());
-  for (DL_Node<BoolLink*>* n : order) links.push_back(n->item);
+  SortLinks(BeginNodeOrder, nullptr, [](BoolLink* link) { link->ResetMarkAndVisited(); });
   double m = static_cast<double>(margin);
   int merges = 0;
-  for (size_t i = 0; i < links.size(); i++) {
-    // The links stand sorted, not in memory order: each is fetched 16 ahead, its node 8 ahead.
-    if (i + 16 < links.size()) __builtin_prefetch(links[i + 16]);
-    if (i + 8 < links.size()) __builtin_prefetch(links[i + 8]->GetBeginNode());
-    if (links[i]->IsMarked()) continue;
-    links[i]->SetMark();
-    Node* keep = links[i]->GetBeginNode();
-    for (size_t j = i + 1; j < links.size(); j++) {
-      BoolLink* other = links[j];
+  // The list's own iterator goes before the null links are dropped (one iterator alone may).
+  DL_Node<BoolLink*>* head = nullptr;
+  {
+    DL_Iter<BoolLink*> walk(m_links);
+    walk.tohead();
+    head = walk.node();
+  }
+  DL_Node<BoolLink*>* const root = head->prev;
+  // The links stand sorted, not in memory order: each is fetched 16 ahead, its node 8 ahead.
+  DL_Node<BoolLink*>* far = head;
+  for (int k = 0; k < 16 && far != root; k++) far = far->next;
+  DL_Node<BoolLink*>* near = head;
+  for (int k = 0; k < 8 && near != root; k++) near = near->next;
+  for (DL_Node<BoolLink*>* at = head; at != root; at = at->next) {
+    if (far != root) {
+      __builtin_prefetch(far->item);
+      far = far->next;
+    }
+    if (near != root) {
+      __builtin_prefetch(near->item->GetBeginNode());
+      near = near->next;
+    }
+    BoolLink* link = at->item;
+    if (link->IsMarked()) continue;
+    link->SetMark();
+    Node* keep = link->GetBeginNode();
+    for (DL_Node<BoolLink*>* later = at->next; later != root; later = later->next) {
+      BoolLink* other = later->item;
       if (other->IsMarked()) continue;
       Node* node = other->GetBeginNode();
       // The list is ordered by X: nothing further on lies within the margin.
@@ -543,16 +559,7 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
   // Finding the links near each node needs no beam kept in order over every crossing.
   if (kind == NODE_ON_LINK && BoolSweep::Fits(m_links))
     return BoolSweep::SnapNodes(m_engine, m_links, [&] { ScanProgress(t0, step); });
-  // The sorted order is kept beside the list: the sweep only inserts links before its
-  // position, so the order ahead of it stays as sorted, and its links are fetched early.
-  std::vector<DL_Node<BoolLink*>*> order;
-  if (!ordered) {
-    SortLinks(BeginNodeOrder, &order, [](BoolLink* link) { link->SetNotBeenHere(); });
-  } else if (m_links->count() > 1) {
-    order.reserve(static_cast<size_t>(m_links->count()));
-    DL_Iter<BoolLink*> walk(m_links);
-    for (walk.tohead(); !walk.hitroot(); walk++) order.push_back(walk.node());
-  }
+  if (!ordered) SortLinks(BeginNodeOrder, nullptr, [](BoolLink* link) { link->SetNotBeenHere(); });
   IScanBeam beam(m_engine);
   if (kind == LINKHOLES) {
     beam.IndexNodes(m_links);
@@ -561,27 +568,34 @@ int BoolGraph::ScanGraph(SCANTYPE kind, bool& flag, bool ordered) {
     BoolArena::GiveBackHeap(static_cast<size_t>(m_links->count()));
   }
   int found = 0;
-  size_t ahead = 0;
+  DL_Iter<BoolLink*> it(m_links);
+  it.tohead();
   // The scan at a node reads every link there (those that end there too) and their far nodes:
   // 4 places ahead the links of the node fetched 8 ahead are fetched, 2 ahead their far nodes.
-  auto fetchAhead = [&order, &ahead]() {
-    ahead++;
-    if (ahead + 16 < order.size()) __builtin_prefetch(order[ahead + 16]->item);
-    if (ahead + 8 < order.size()) {
-      Node* node = order[ahead + 8]->item->GetBeginNode();
+  // The sweep only inserts links before its position, so the sorted list ahead of it stays as
+  // it is and is followed by four places of its own ahead of the scan.
+  DL_Node<BoolLink*>* const root = it.node()->prev;
+  DL_Node<BoolLink*>* ahead[4] = {it.node(), it.node(), it.node(), it.node()};
+  const int distance[4] = {16, 8, 4, 2};
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < distance[k] && ahead[k] != root; i++) ahead[k] = ahead[k]->next;
+  auto fetchAhead = [&ahead, root]() {
+    for (DL_Node<BoolLink*>*& place : ahead)
+      if (place != root) place = place->next;
+    if (ahead[0] != root) __builtin_prefetch(ahead[0]->item);
+    if (ahead[1] != root) {
+      Node* node = ahead[1]->item->GetBeginNode();
       __builtin_prefetch(node);
       __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
     }
-    if (ahead + 4 < order.size())
-      for (BoolLink* link : *order[ahead + 4]->item->GetBeginNode()->GetLinkList())
+    if (ahead[2] != root)
+      for (BoolLink* link : *ahead[2]->item->GetBeginNode()->GetLinkList())
         __builtin_prefetch(link);
-    if (ahead + 2 < order.size()) {
-      Node* node = order[ahead + 2]->item->GetBeginNode();
+    if (ahead[3] != root) {
+      Node* node = ahead[3]->item->GetBeginNode();
       for (BoolLink* link : *node->GetLinkList()) __builtin_prefetch(link->GetOther(node));
     }
   };
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
   while (!it.hitroot() && !it.attail()) {
     Node* node = it.item()->GetBeginNode();
     if (beam.InsertNew(kind, &it, flag)) found++;

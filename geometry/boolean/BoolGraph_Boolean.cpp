@@ -239,7 +239,9 @@ void BoolGraph::Split(BoolGraphList* result) {
   {
     DL_Iter<BoolLink*> it(m_links);
     it.tohead();
+    BoolLinkFetch ahead(it.node(), false);
     while (!it.hitroot()) {
+      ahead.Step();
       BoolLink* link = it.item();
       if (link->GetGraphNum() < 1) {
         delete link;
@@ -259,7 +261,9 @@ void BoolGraph::Split(BoolGraphList* result) {
   {
     DL_Iter<BoolLink*> it(m_links);
     it.tohead();
+    BoolLinkFetch ahead(it.node(), false);
     while (!it.hitroot()) {
+      ahead.Step();
       BoolLink* link = it.item();
       it.remove();
       BoolGraph*& target = dense ? byPlace[static_cast<size_t>(link->GetGraphNum())]

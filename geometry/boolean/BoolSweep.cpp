@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -28,7 +29,9 @@ namespace {
 using boolexact::Span;
 
 constexpr uint32_t kNone = UINT32_MAX;
-constexpr int kLevels = 12;
+// Levels of the beam's search index: one record in four reaches the next, so nine serve beams
+// of a few hundred thousand records before the top level grows long.
+constexpr int kLevels = 9;
 // A computed crossing lies within a grid unit of the true one: once the sweep is this far past a
 // node, every node that sorts before it is known and its merge can be judged.
 constexpr int64_t kLag = 3;
@@ -84,22 +87,71 @@ struct Member {
   int32_t wBelow;  // winding of the member's polygon below the record
 };
 
-// A beam record: one link, or a bundle of links that join the same two nodes.
-struct Rec {
+// The members of a beam record: nearly always one, which is kept in the record itself.
+class Members {
+ public:
+  Members() = default;
+  ~Members() {
+    if (m_data != &m_one) delete[] m_data;
+  }
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+  size_t size() const { return m_size; }
+  Member& operator[](size_t i) { return m_data[i]; }
+  const Member& operator[](size_t i) const { return m_data[i]; }
+  Member* begin() { return m_data; }
+  Member* end() { return m_data + m_size; }
+  const Member* begin() const { return m_data; }
+  const Member* end() const { return m_data + m_size; }
+  void clear() { m_size = 0; }
+  void push_back(const Member& m) {
+    if (m_size == m_capacity) {
+      const uint32_t capacity = 2 * m_capacity;
+      Member* data = new Member[capacity];
+      std::copy(m_data, m_data + m_size, data);
+      if (m_data != &m_one) delete[] m_data;
+      m_data = data;
+      m_capacity = capacity;
+    }
+    m_data[m_size++] = m;
+  }
+
+ private:
+  Member* m_data = &m_one;
+  uint32_t m_size = 0;
+  uint32_t m_capacity = 1;
+  Member m_one{};
+};
+
+// A beam record: one link, or a bundle of links that join the same two nodes. What the order
+// tests of neighbours read sits in its first cache line: the first link's line and last X (a
+// vertical link's line has no X extent), and the neighbours.
+struct alignas(64) Rec {
+  boolexact::Line line{};
+  int64_t lx = 0;
   Rec* up = nullptr;
   Rec* down = nullptr;
-  std::vector<Member> members;
-  uint32_t from = kNone;  // spot where the current piece starts
-  Counts below;
   // The record below it, while the two will change places (noted in the sweep's heap).
   Rec* partner = nullptr;
-  int heapPos = -1;
-  int level = 0;
+  // The rest of a crossing's work on it in the second line.
   Edge* first = nullptr;  // the first member's link, kept beside the list for the hot compares
+  Members members;
+  uint32_t from = kNone;  // spot where the current piece starts
+  uint32_t id = 0;  // its number in the sweep's records, for the heap's side array
+  Counts below;
+  int level = 0;
+  // The first link's own line and ends, for the crossing point of two single links.
+  double a = 0.0, b = 0.0, c = 0.0;
+  int64_t fx = 0, fy = 0, ly = 0;
   Rec* next[kLevels] = {};
   Rec* prev[kLevels] = {};
   Edge& E() const { return *first; }
+  bool Vertical() const { return line.dx == 0; }
 };
+static_assert(offsetof(Rec, partner) + sizeof(Rec*) <= 64);
+static_assert(offsetof(Rec, level) + sizeof(int) <= 128);
+static_assert(offsetof(Rec, ly) + sizeof(int64_t) <= 192);
+static_assert(sizeof(Rec) == 320);
 
 // A node of the sweep: a vertex of the graph or a crossing. The flags in bits: a large sweep
 // holds a million spots.
@@ -261,15 +313,16 @@ class BoolSweep::Sweep {
   // ---- Crossings ----
   void ApplyChanges(int64_t x);
   void Watch(Rec* upper, Rec* lower);
+  // Where the record and its partner change places, then the order of noting, in one unsigned
+  // key: the X's bits in its order (high word), the serial and the record's number (low word).
   struct Change {
-    double x;  // where the record and its partner change places
-    uint64_t serial;
-    Rec* rec;
+    unsigned __int128 key;
+    double X() const;
+    uint32_t Record() const { return static_cast<uint32_t>(key) & ((1u << kRecordBits) - 1); }
   };
-  static bool Sooner(const Change& a, const Change& b) {
-    return a.x < b.x || (a.x == b.x && a.serial < b.serial);
-  }
+  static constexpr int kRecordBits = 27;
   void HeapSet(Rec* rec, double x);
+  void RenumberChanges();
   void HeapRemove(Rec* rec);
   void HeapMove(size_t i);
   uint32_t CrossingSpot(Rec* upper, Rec* lower);
@@ -468,6 +521,8 @@ class BoolSweep::Sweep {
   // Records by the X of their next change, soonest first; the keys sit in the heap itself, so
   // its moves compare without visiting the records.
   std::vector<Change> m_heap;
+  std::vector<int32_t> m_heapPos;  // by record number; -1: not in the heap
+  std::vector<Rec*> m_recById;
   std::vector<Rec*> m_notYet;
   uint64_t m_changeSerial = 0;
 
@@ -774,6 +829,13 @@ bool BoolSweep::Sweep::Run(const std::function<void()>& step) {
   }
   DecideUpTo(INT64_MAX);
   FinalizeReady();
+  // Every link has left the beam: its records and heap give their room to the graph.
+  std::deque<Rec>().swap(m_recPool);
+  std::vector<Rec*>().swap(m_freeRecs);
+  std::vector<Rec*>().swap(m_recById);
+  std::vector<int32_t>().swap(m_heapPos);
+  std::vector<Change>().swap(m_heap);
+  std::vector<Rec*>().swap(m_notYet);
   Materialize();
   return m_found > 0;
 }
@@ -880,7 +942,17 @@ std::vector<Rec*> BoolSweep::Sweep::NewRecords(uint32_t v) {
       e.top = rec->E().top;
     }
     rec->members.push_back({&e, 0});
-    if (rec->first == nullptr) rec->first = &e;
+    if (rec->first == nullptr) {
+      rec->first = &e;
+      rec->line = e.line;
+      rec->lx = e.lx;
+      rec->a = e.a;
+      rec->b = e.b;
+      rec->c = e.c;
+      rec->fx = e.fx;
+      rec->fy = e.fy;
+      rec->ly = e.ly;
+    }
     e.rec = rec;
   }
   return made;
@@ -968,14 +1040,12 @@ void BoolSweep::Sweep::SweepVertical(Rec* vertical) {
 // ends; a record keeps one such note, for its present neighbour.
 void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   if (upper == nullptr) return;
-  if (lower == nullptr || upper->E().vertical || lower->E().vertical) {
+  if (lower == nullptr || upper->Vertical() || lower->Vertical()) {
     HeapRemove(upper);
     return;
   }
-  const Edge& u = upper->E();
-  const Edge& l = lower->E();
   double where = 0.0;
-  if (!boolexact::ChangesBefore(u.line, l.line, std::min(u.lx, l.lx), where)) {
+  if (!boolexact::ChangesBefore(upper->line, lower->line, std::min(upper->lx, lower->lx), where)) {
     HeapRemove(upper);
     return;
   }
@@ -983,60 +1053,113 @@ void BoolSweep::Sweep::Watch(Rec* upper, Rec* lower) {
   HeapSet(upper, where);
 }
 
+namespace {
+
+// A double's bits as an unsigned word in the double's own order (for the X of a change: never
+// a NaN; minus zero is taken as zero before).
+uint64_t OrderedBits(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u ^ (static_cast<uint64_t>(static_cast<int64_t>(u) >> 63) | (uint64_t{1} << 63));
+}
+
+double FromOrderedBits(uint64_t u) {
+  u ^= (u >> 63) != 0 ? uint64_t{1} << 63 : ~uint64_t{0};
+  double x;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
+}
+
+}  // namespace
+
+inline double BoolSweep::Sweep::Change::X() const {
+  return FromOrderedBits(static_cast<uint64_t>(key >> 64));
+}
+
 void BoolSweep::Sweep::HeapSet(Rec* rec, double x) {
-  if (rec->heapPos < 0) {
-    rec->heapPos = static_cast<int>(m_heap.size());
-    m_heap.push_back({x, m_changeSerial++, rec});
+  if ((m_changeSerial >> (64 - kRecordBits)) != 0) RenumberChanges();
+  const unsigned __int128 key =
+      (static_cast<unsigned __int128>(OrderedBits(x + 0.0)) << 64) |
+      ((m_changeSerial++ << kRecordBits) | rec->id);
+  int32_t& pos = m_heapPos[rec->id];
+  if (pos < 0) {
+    pos = static_cast<int32_t>(m_heap.size());
+    m_heap.push_back({key});
   } else {
-    m_heap[static_cast<size_t>(rec->heapPos)] = {x, m_changeSerial++, rec};
+    m_heap[static_cast<size_t>(pos)] = {key};
   }
-  HeapMove(static_cast<size_t>(rec->heapPos));
+  HeapMove(static_cast<size_t>(pos));
+}
+
+// The serials run out: the entries take new ones in their order, which keeps the heap's shape.
+void BoolSweep::Sweep::RenumberChanges() {
+  std::vector<uint32_t> order(m_heap.size());
+  for (uint32_t i = 0; i < order.size(); i++) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t p, uint32_t q) { return m_heap[p].key < m_heap[q].key; });
+  m_changeSerial = 0;
+  for (uint32_t i : order) {
+    Change& c = m_heap[i];
+    c.key = ((c.key >> 64) << 64) | ((m_changeSerial++ << kRecordBits) | c.Record());
+  }
 }
 
 void BoolSweep::Sweep::HeapRemove(Rec* rec) {
-  if (rec->heapPos < 0) return;
-  size_t i = static_cast<size_t>(rec->heapPos);
-  rec->heapPos = -1;
+  int32_t& pos = m_heapPos[rec->id];
+  if (pos < 0) return;
+  size_t i = static_cast<size_t>(pos);
+  pos = -1;
   Change last = m_heap.back();
   m_heap.pop_back();
-  if (last.rec == rec) return;
+  if (i == m_heap.size()) return;
   m_heap[i] = last;
-  last.rec->heapPos = static_cast<int>(i);
   HeapMove(i);
 }
 
 // Moves the entry at i up or down to its place. Each entry has four below it: a move takes half
 // the steps of a binary heap, and the four sit side by side. The keys are unique, so the order
-// of the changes is the same whatever the heap's shape.
+// of the changes is the same whatever the heap's shape. The places of the entries are kept by
+// record number beside the heap.
 void BoolSweep::Sweep::HeapMove(size_t i) {
   constexpr size_t kWays = 4;
-  Change moving = m_heap[i];
-  while (i > 0 && Sooner(moving, m_heap[(i - 1) / kWays])) {
-    m_heap[i] = m_heap[(i - 1) / kWays];
-    m_heap[i].rec->heapPos = static_cast<int>(i);
-    i = (i - 1) / kWays;
+  Change* const h = m_heap.data();
+  int32_t* const place = m_heapPos.data();
+  const size_t n = m_heap.size();
+  const Change moving = h[i];
+  while (i > 0) {
+    const size_t parent = (i - 1) / kWays;
+    if (!(moving.key < h[parent].key)) break;
+    h[i] = h[parent];
+    place[h[i].Record()] = static_cast<int32_t>(i);
+    i = parent;
   }
   for (;;) {
     size_t c = kWays * i + 1;
-    if (c >= m_heap.size()) break;
-    const size_t last = std::min(c + kWays, m_heap.size());
-    for (size_t k = c + 1; k < last; k++)
-      if (Sooner(m_heap[k], m_heap[c])) c = k;
-    if (!Sooner(m_heap[c], moving)) break;
-    m_heap[i] = m_heap[c];
-    m_heap[i].rec->heapPos = static_cast<int>(i);
+    if (c >= n) break;
+    if (c + kWays <= n) {
+      // All four: the least of them without branches.
+      const size_t a = h[c + 1].key < h[c].key ? c + 1 : c;
+      const size_t b = h[c + 3].key < h[c + 2].key ? c + 3 : c + 2;
+      c = h[b].key < h[a].key ? b : a;
+    } else {
+      for (size_t k = c + 1; k < n; k++)
+        if (h[k].key < h[c].key) c = k;
+    }
+    if (!(h[c].key < moving.key)) break;
+    h[i] = h[c];
+    place[h[i].Record()] = static_cast<int32_t>(i);
     i = c;
   }
-  m_heap[i] = moving;
-  moving.rec->heapPos = static_cast<int>(i);
+  h[i] = moving;
+  place[moving.Record()] = static_cast<int32_t>(i);
 }
 
 // Lets every pair of neighbours that have crossed by the scan line change places, each at the
 // node where they cross.
 void BoolSweep::Sweep::ApplyChanges(int64_t x) {
   m_notYet.clear();
-  while (!m_heap.empty() && m_heap.front().x <= static_cast<double>(x) + 1.0) {
-    Rec* upper = m_heap.front().rec;
+  while (!m_heap.empty() && m_heap.front().X() <= static_cast<double>(x) + 1.0) {
+    Rec* upper = m_recById[m_heap.front().Record()];
     Rec* lower = upper->down;
     if (lower != upper->partner) {
       Watch(upper, lower);
@@ -1045,18 +1168,37 @@ void BoolSweep::Sweep::ApplyChanges(int64_t x) {
     // A key above zero is where the two change places to within a few units in its last place
     // (its 128-bit quotient is exact to that for positive values): an X clearly on one side of it
     // needs no exact test.
-    double at = m_heap.front().x;
+    double at = m_heap.front().X();
     double here = static_cast<double>(x);
     bool clear = at > 0.0 && std::fabs(here - at) > 1e-12 * at;
-    if (clear ? here < at : !boolexact::ChangesBy(upper->E().line, lower->E().line, x, false)) {
+    if (clear ? here < at : !boolexact::ChangesBy(upper->line, lower->line, x, false)) {
       HeapRemove(upper);
       m_notYet.push_back(upper);
       continue;
+    }
+    // The next change is most likely the least below the root: its record is fetched while this
+    // one is made, then its lower neighbour and its link.
+    Rec* next = nullptr;
+    if (m_heap.size() > 1) {
+      size_t c = 1;
+      for (size_t k = 2; k < std::min<size_t>(5, m_heap.size()); k++)
+        if (m_heap[k].key < m_heap[c].key) c = k;
+      next = m_recById[m_heap[c].Record()];
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
     }
     // The upper record's entry stays until its watch below sets it anew or removes it: the heap
     // keeps the same entries, and keys are unique, so the changes come in the same order.
     Swap(upper, lower, CrossingSpot(upper, lower));
     m_found++;
+    if (next != nullptr) {
+      if (next->down != nullptr) {
+        __builtin_prefetch(next->down);
+        __builtin_prefetch(reinterpret_cast<const char*>(next->down) + 64);
+      }
+      __builtin_prefetch(next->first);
+      __builtin_prefetch(reinterpret_cast<const char*>(next->first) + 64);
+    }
     Watch(lower->up, lower);
     // The two have crossed: they move apart from now on, and lower watches nothing below.
     HeapRemove(lower);
@@ -1069,7 +1211,9 @@ namespace {
 
 // The crossing of two links as the engine's line intersection has it (the upper link's line with
 // the lower one's, cut toward zero), or exact where the lines are too near parallel for doubles.
-void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
+// (Of two links, or of two records' first links.)
+template <class U, class L>
+void CrossingPoint(const U& u, const L& l, int64_t& x, int64_t& y) {
   double d = u.a * l.b - l.a * u.b;
   double xn = u.b * l.c - l.b * u.c;
   double yn = l.a * u.c - u.a * l.c;
@@ -1105,17 +1249,21 @@ void CrossingPoint(const Edge& u, const Edge& l, int64_t& x, int64_t& y) {
 // order is the node (the node merge would keep that one).
 uint32_t BoolSweep::Sweep::CrossingSpot(Rec* upper, Rec* lower) {
   int64_t bx = 0, by = 0;
-  bool any = false;
-  for (const Member& u : upper->members)
-    for (const Member& l : lower->members) {
-      int64_t x, y;
-      CrossingPoint(*u.edge, *l.edge, x, y);
-      if (!any || ScanBefore(x, y, bx, by)) {
-        bx = x;
-        by = y;
-        any = true;
+  if (upper->members.size() == 1 && lower->members.size() == 1) {
+    CrossingPoint(*upper, *lower, bx, by);  // from the records' own copies
+  } else {
+    bool any = false;
+    for (const Member& u : upper->members)
+      for (const Member& l : lower->members) {
+        int64_t x, y;
+        CrossingPoint(*u.edge, *l.edge, x, y);
+        if (!any || ScanBefore(x, y, bx, by)) {
+          bx = x;
+          by = y;
+          any = true;
+        }
       }
-    }
+  }
   uint32_t spot = NewSpot(bx, by, nullptr);
   AddRecordEdges(spot, upper);
   AddRecordEdges(spot, lower);
@@ -1599,6 +1747,11 @@ Rec* BoolSweep::Sweep::NewRec() {
   Rec* rec;
   if (m_freeRecs.empty()) {
     rec = &m_recPool.emplace_back();
+    // Records never outnumber the links, whose count the set-up bounds.
+    static_assert(kRecordBits >= kEdgeBits);
+    rec->id = static_cast<uint32_t>(m_recById.size());
+    m_recById.push_back(rec);
+    m_heapPos.push_back(-1);
   } else {
     rec = m_freeRecs.back();
     m_freeRecs.pop_back();
@@ -1609,7 +1762,6 @@ Rec* BoolSweep::Sweep::NewRec() {
   rec->from = kNone;
   rec->below = Counts{};
   rec->partner = nullptr;
-  rec->heapPos = -1;
   rec->level = 0;
   return rec;
 }

@@ -265,6 +265,8 @@ bool Bool_Engine::PolygonHasMorePoints() {
   BoolLink* link = m_getLink->NextAtNode(next);
   // Every result node joins two links; anything else ends the polygon rather than the program.
   if (link == nullptr) return false;
+  // The next step reads this link: it is on its way while the caller reads the point.
+  __builtin_prefetch(link);
   m_getNode = next;
   m_getLink = link;
   m_numNodesVisited++;

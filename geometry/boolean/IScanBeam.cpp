@@ -148,8 +148,20 @@ int IScanBeam::BehindOrder(ScanRecord* a, ScanRecord* b) {
   return Compare(a->LeftHandY(), b->LeftHandY());
 }
 
+// A beam already in order (the usual case) keeps its order and its index as they are: the test
+// calls the order in line.
 void IScanBeam::SortBeam(bool behind) {
+  auto inOrder = [this](auto order) {
+    DL_Node<ScanRecord*>* n = m_root->next;
+    if (n == m_root) return true;
+    while (n->next != m_root && order(n->item, n->next->item) >= 0) n = n->next;
+    return n->next == m_root;
+  };
+  if (behind ? inOrder([](ScanRecord* a, ScanRecord* b) { return BehindOrder(a, b); })
+             : inOrder([](ScanRecord* a, ScanRecord* b) { return AheadOrder(a, b); }))
+    return;
   m_position.mergesort(behind ? BehindOrder : AheadOrder);
+  m_sorts++;
   IndexRebuild();
 }
 
@@ -288,13 +300,15 @@ bool IScanBeam::RemoveOld(SCANTYPE kind, DL_Iter<BoolLink*>* linkiter, bool& hol
     RemoveTouchingFlat();
   else if (!RemoveTouchingTogether())
     RemoveTouchingNormal(kind != LINKHOLES);
+  m_touchingKept = false;
   return false;
 }
 
 // The records that end at the scan node, in beam order. They stand together in a beam whose
 // order is right, found from the node's links; otherwise the whole beam is searched.
-std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
-  std::vector<ScanRecord*> touching;
+const std::vector<ScanRecord*>& IScanBeam::TouchingInBeamOrder() {
+  std::vector<ScanRecord*>& touching = m_touching;
+  touching.clear();
   int live = 0;
   ScanRecord* any = nullptr;
   for (BoolLink* link : *m_low->GetLinkList()) {
@@ -317,7 +331,8 @@ std::vector<ScanRecord*> IScanBeam::TouchingInBeamOrder() {
 // Removes the records that end here when they stand together; the new links of the node take
 // their place. False when they do not (the beam is out of order) and nothing was done.
 bool IScanBeam::RemoveTouchingTogether() {
-  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  const std::vector<ScanRecord*>& touching = m_touchingKept ? m_touching : TouchingInBeamOrder();
+  m_touchingKept = false;
   if (touching.empty()) {
     PositionBelowLow(false);
     return true;
@@ -442,12 +457,14 @@ void IScanBeam::RemoveTouchingNormal(bool holdLastLine) {
 }
 
 bool IScanBeam::LinkHolesAtLow(DL_Iter<BoolLink*>* linkiter) {
-  std::vector<ScanRecord*> touching = TouchingInBeamOrder();
+  const std::vector<ScanRecord*>& touching = TouchingInBeamOrder();
+  const uint64_t sorts = m_sorts;
   bool made = false;
   for (ScanRecord* record : touching) {
     m_position.tonode(record->BeamNode());
     made |= LinkHoles(false, linkiter);
   }
+  m_touchingKept = m_sorts == sorts;
   return made;
 }
 
@@ -752,7 +769,30 @@ bool IScanBeam::IndexRunsOfNodes(DL_List<BoolLink*>* links) {
   m_nodes.clear();
   m_nodes.reserve(static_cast<size_t>(links->count()));
   Node* last = nullptr;
-  for (BoolLink* link : *links) {
+  // The links stand in place order, scattered through memory: each is fetched 16 places ahead,
+  // its nodes 8 ahead and the links at its end node (read by BeginsALink) 4 ahead.
+  DL_Iter<BoolLink*> walk(links);
+  walk.tohead();
+  DL_Node<BoolLink*>* const root = walk.node()->prev;
+  DL_Node<BoolLink*>* ahead[3] = {walk.node(), walk.node(), walk.node()};
+  const int distance[3] = {16, 8, 4};
+  for (int k = 0; k < 3; k++)
+    for (int i = 0; i < distance[k] && ahead[k] != root; i++) ahead[k] = ahead[k]->next;
+  for (; !walk.hitroot(); walk++) {
+    if (ahead[0] != root) {
+      __builtin_prefetch(ahead[0]->item);
+      ahead[0] = ahead[0]->next;
+    }
+    if (ahead[1] != root) {
+      __builtin_prefetch(ahead[1]->item->GetBeginNode());
+      __builtin_prefetch(ahead[1]->item->GetEndNode());
+      ahead[1] = ahead[1]->next;
+    }
+    if (ahead[2] != root) {
+      for (BoolLink* at : *ahead[2]->item->GetEndNode()->GetLinkList()) __builtin_prefetch(at);
+      ahead[2] = ahead[2]->next;
+    }
+    BoolLink* link = walk.item();
     Node* begin = link->GetBeginNode();
     if (begin != last) {
       const int64_t x = begin->GetX(), y = begin->GetY();

@@ -54,7 +54,8 @@ class IScanBeam : public DL_List<ScanRecord*> {
   // Puts a new record before the position and stands on it.
   void InsertAtPosition(ScanRecord* record);
   void DeleteAtPosition(ScanRecord* record);
-  std::vector<ScanRecord*> TouchingInBeamOrder();
+  // Fills m_touching (kept between steps: no array is made at every node) and returns it.
+  const std::vector<ScanRecord*>& TouchingInBeamOrder();
   bool RemoveTouchingTogether();
   bool InsertVertical(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter);
   bool InsertRecord(SCANTYPE kind, BoolLink* link, DL_Iter<BoolLink*>* linkiter, bool& holes);
@@ -119,7 +120,7 @@ class IScanBeam : public DL_List<ScanRecord*> {
   BEAM_TYPE m_type = NORMAL_BEAM;
   std::deque<RecordSlot> m_slots;
   std::vector<RecordSlot*> m_freeSlots;
-  BeamIndexLinks m_indexHead;
+  BeamIndexLinks m_indexHead{};
   std::vector<OrderChange> m_changes;
   uint64_t m_changeSerial = 0;
   // The order changes are computed exactly on 128-bit integers, for grid coordinates within
@@ -137,4 +138,9 @@ class IScanBeam : public DL_List<ScanRecord*> {
   std::vector<NodeAt> m_nodes;
   bool IndexRunsOfNodes(DL_List<BoolLink*>* links);
   std::multimap<int64_t, Node*> m_madeNodes;
+  std::vector<ScanRecord*> m_touching;
+  // Hole linking at a node leaves m_touching as the removal after it would find it again (it
+  // changes neither the beam's order, unless it sorts it, nor which records end there).
+  bool m_touchingKept = false;
+  uint64_t m_sorts = 0;
 };

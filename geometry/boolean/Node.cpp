@@ -214,20 +214,31 @@ BoolLink* Node::Follow(BoolLink* prev) {
   return nullptr;
 }
 
+// A slope is only worked out once a second link competes: a node where one link is left (the
+// usual case on a chain) is answered without it.
 BoolLink* Node::GetBinHighest(bool visited) {
-  BoolLink* best = nullptr;
-  double bestSlope = 0.0;
-  for (BoolLink* link : m_links) {
-    if (link->BeenHere() != visited) continue;
+  auto slopeOf = [this](BoolLink* link) {
     Node* far = link->GetOther(this);
     double dx = GridDiff(far->GetX(), m_x);
     double dy = GridDiff(far->GetY(), m_y);
-    double slope;
-    if (dx != 0.0)
-      slope = dy / dx;
-    else
-      slope = dy > 0 ? DBL_MAX : -DBL_MAX;
-    if (best == nullptr || slope > bestSlope) {
+    if (dx != 0.0) return dy / dx;
+    return dy > 0 ? DBL_MAX : -DBL_MAX;
+  };
+  BoolLink* best = nullptr;
+  double bestSlope = 0.0;
+  bool slopeKnown = false;
+  for (BoolLink* link : m_links) {
+    if (link->BeenHere() != visited) continue;
+    if (best == nullptr) {
+      best = link;
+      continue;
+    }
+    if (!slopeKnown) {
+      bestSlope = slopeOf(best);
+      slopeKnown = true;
+    }
+    double slope = slopeOf(link);
+    if (slope > bestSlope) {
       best = link;
       bestSlope = slope;
     }

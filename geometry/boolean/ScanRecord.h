@@ -26,11 +26,14 @@ class ScanRecord;
 
 // A record's place in the beam's search index: the levels above the beam's own list, each a
 // doubly linked list of the records of at least that level, in beam order.
+// Only the first `level` entries of a record's lists are ever read, and its insertion into the
+// index sets them: a record made at every scan step leaves the rest as they are (the index's head,
+// of every level, is zeroed by its owner).
 struct BeamIndexLinks {
   static constexpr int kLevels = 12;
   int level = 0;
-  BeamIndexLinks* next[kLevels] = {};
-  BeamIndexLinks* prev[kLevels] = {};
+  BeamIndexLinks* next[kLevels];
+  BeamIndexLinks* prev[kLevels];
   ScanRecord* owner = nullptr;
 };
 

@@ -293,3 +293,24 @@ TEST(BoolEngineLog, TheLogHoldsItsHeaderTheSettingsAndTheRefusals) {
             std::string::npos);
   std::filesystem::remove_all(root);
 }
+
+// Three links on one slanted edge (two triangles of group A meeting there, a copy of one of
+// them in group B) make one bundle; in the second case the two sides of a narrow triangle of
+// group B cross the whole bundle. Results against their areas, both inside the outline of A.
+TEST_F(PocketEngine, ABundleOfThreeCoincidingLinksCrossedByOthers) {
+  const TestRing above = {{0, 0}, {10, 2}, {5, 10}};  // 45
+  const TestRing below = {{0, 0}, {10, 2}, {5, -10}};  // 55
+  const TestRing narrow = {{4, -3}, {6, -3}, {5, 6}};  // 9; 6.2208 of it below the edge
+  struct Case {
+    std::vector<TestRing> b;
+    double areaOfB;  // inside A: the intersection; A less B is the rest of A's 100
+  };
+  for (const Case& c : {Case{{above}, 45.0}, Case{{above, narrow}, 51.2208}}) {
+    SCOPED_TRACE(c.b.size());
+    const std::vector<TestRing> a = {above, below};
+    EXPECT_NEAR(-TotalArea(RunOperation(a, c.b, OP_AND)), c.areaOfB, 0.01);
+    EXPECT_NEAR(-TotalArea(RunOperation(a, c.b, OP_OR)), 100.0, 0.01);
+    EXPECT_NEAR(-TotalArea(RunOperation(a, c.b, OP_A_SUB_B)), 100.0 - c.areaOfB, 0.01);
+    EXPECT_TRUE(RunOperation(a, c.b, OP_B_SUB_A).empty());
+  }
+}
