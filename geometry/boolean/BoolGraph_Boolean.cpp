@@ -12,6 +12,29 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 
+namespace {
+
+// One pass over the links in list order, fetching ahead (their nodes too when `nodes`): each link
+// for which `drop` answers true is deleted and leaves the list.
+template <class Drop>
+void DropLinksIf(DL_List<BoolLink*>* links, bool nodes, Drop drop) {
+  DL_Iter<BoolLink*> it(links);
+  it.tohead();
+  BoolLinkFetch ahead(it.node(), nodes);
+  while (!it.hitroot()) {
+    ahead.Step();
+    BoolLink* link = it.item();
+    if (drop(link)) {
+      delete link;
+      it.remove();
+    } else {
+      it++;
+    }
+  }
+}
+
+}  // namespace
+
 void BoolGraph::Boolean(BOOL_OP operation, BoolGraphList* result) {
   m_engine->ReportState("Performing Operation");
   m_engine->ReportState("Extract simples first ");
@@ -42,20 +65,10 @@ void BoolGraph::DeleteNonCond(BOOL_OP operation) {
   bool clean = operation != BOOL_NON && operation == m_cleanFor;
   ForgetClean();
   if (clean) return;
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
-  BoolLinkFetch ahead(it.node(), false);
-  while (!it.hitroot()) {
-    ahead.Step();
-    BoolLink* link = it.item();
+  DropLinksIf(m_links, false, [operation](BoolLink* link) {
     link->ResetMarkAndVisited();
-    if (!link->IsMarked(operation)) {
-      delete link;
-      it.remove();
-    } else {
-      it++;
-    }
-  }
+    return !link->IsMarked(operation);
+  });
 }
 
 void BoolGraph::HandleNonCond(BOOL_OP operation) {
@@ -69,21 +82,12 @@ void BoolGraph::HandleNonCond(BOOL_OP operation) {
 bool BoolGraph::DeleteZeroLines(int64_t margin) {
   ForgetClean();
   bool deleted = false;
-  DL_Iter<BoolLink*> it(m_links);
-  it.tohead();
-  BoolLinkFetch ahead(it.node(), true);
-  while (!it.hitroot()) {
-    ahead.Step();
-    BoolLink* link = it.item();
-    if (link->IsZero(margin)) {
-      link->MergeNodes(link->GetBeginNode());
-      delete link;
-      it.remove();
-      deleted = true;
-    } else {
-      it++;
-    }
-  }
+  DropLinksIf(m_links, true, [margin, &deleted](BoolLink* link) {
+    if (!link->IsZero(margin)) return false;
+    link->MergeNodes(link->GetBeginNode());
+    deleted = true;
+    return true;
+  });
   return deleted;
 }
 
@@ -236,23 +240,12 @@ void BoolGraph::CollectgraphLast(Node* start, BOOL_OP operation, int32_t graphnu
 void BoolGraph::Split(BoolGraphList* result) {
   int32_t highest = 0;
   size_t count = 0;
-  {
-    DL_Iter<BoolLink*> it(m_links);
-    it.tohead();
-    BoolLinkFetch ahead(it.node(), false);
-    while (!it.hitroot()) {
-      ahead.Step();
-      BoolLink* link = it.item();
-      if (link->GetGraphNum() < 1) {
-        delete link;
-        it.remove();
-        continue;
-      }
-      highest = std::max(highest, link->GetGraphNum());
-      count++;
-      it++;
-    }
-  }
+  DropLinksIf(m_links, false, [&highest, &count](BoolLink* link) {
+    if (link->GetGraphNum() < 1) return true;
+    highest = std::max(highest, link->GetGraphNum());
+    count++;
+    return false;
+  });
   // The graphs by chain number: numbered in turn they are found by place, numbers far beyond the
   // link count by search.
   const bool dense = static_cast<size_t>(highest) <= 4 * count + 16;
