@@ -39,7 +39,7 @@ class PegTextThing {
   // Any thread. The text of a text id in the current language; "" outside the tables.
   static const PEGCHAR* LookupString(int id);
   // Installs `count` language tables, each an array of text pointers indexed by text id.
-  static void SetStringTable(const PEGCHAR* const* const* tables, int count, int idCount = 3797);
+  static void SetStringTable(const PEGCHAR* const* const* tables, int count, int idCount = 4250);
   static void SetLanguage(int language);
   static int GetLanguage();
   static void SetDefaultFont(int index, PegFont* font);

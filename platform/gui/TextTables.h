@@ -1,4 +1,4 @@
-// The language tables: 11 languages of 3797 text ids, read at start from the data files under
+// The language tables: 11 languages of 4250 text ids, read at start from the data files under
 // <data folder>/texts (one UTF-8 file per language, "id<TAB>text" lines; see the README there).
 // A text that a language lacks is the English one; English lacks none (a missing one is "").
 #pragma once
@@ -10,7 +10,7 @@
 namespace gui {
 
 constexpr int LANGUAGE_COUNT = 11;
-constexpr int TEXT_ID_COUNT = 3797;
+constexpr int TEXT_ID_COUNT = 4250;
 constexpr int TEXT_EMPTY = 651;
 
 // Language indexes, as general parameter 48 selects them.
