@@ -52,7 +52,7 @@ void DncEtherServer::DeleteFinished() {
   }
 }
 
-// One client just accepted: held, or closed at once (the socket goes with `client`).
+// One client just accepted: held, queued, or closed at once (the socket goes with `client`).
 void DncEtherServer::Take(net::Socket client) {
   const uint32_t peer = client.PeerAddress();
   if (!PeerAllowed(m_Services, peer)) {
@@ -69,22 +69,69 @@ void DncEtherServer::Take(net::Socket client) {
     m_Connections.pop_front();
   }
   if (m_Waiting.Valid() && m_Waiting.PeerClosed()) m_Waiting.Close();
-  // Otherwise a second client: closed without a word.
-  if (!m_Connections.empty() || m_Waiting.Valid()) return;
-  m_Waiting = std::move(client);
-  m_WaitingSinceUs = krn::NowUs();
-  ServeWaiting();
+  GiveTurn();
+  if (!QueueHasRoomFor(peer)) {
+    m_Warnings.Write(peer, "DNC Ether.: place taken, no room to wait, refused!");
+    CloseQuietly(client);
+    return;
+  }
+  m_Queue.push_back(Queued{std::move(client), krn::NowUs()});
+  GiveTurn();
+}
+
+// What the client has sent is read and dropped first: it sees the connection closed, not reset.
+void DncEtherServer::CloseQuietly(net::Socket& client) {
+  char discard[DncEtherProtocol::FRAME_BYTES];
+  for (int k = 0; k < 16 && client.Receive(discard, sizeof discard) > 0; ++k) {
+  }
+  client.Close();
+}
+
+bool DncEtherServer::QueueHasRoomFor(uint32_t peer) const {
+  if (m_Queue.size() >= MAX_WAITING) return false;
+  size_t fromPeer = 0;
+  for (const Queued& q : m_Queue)
+    if (q.socket.PeerAddress() == peer) ++fromPeer;
+  return fromPeer < MAX_WAITING_PER_PEER;
+}
+
+void DncEtherServer::GiveTurn() {
+  const int64_t now = krn::NowUs();
+  for (size_t k = m_Queue.size(); k-- > 0;) {
+    Queued& q = m_Queue[k];
+    const int64_t waitedMs = (now - q.sinceUs) / 1000;
+    bool drop = q.socket.PeerClosed();
+    if (!drop && !q.socket.HasInput() && waitedMs >= DncEtherSession::WAIT_MS) {
+      m_Warnings.Write(q.socket.PeerAddress(), "Socket err: timeout (receive)!");
+      drop = true;
+    } else if (!drop && waitedMs >= TURN_WAIT_MS) {
+      char line[96];
+      std::snprintf(line, sizeof line, "DNC Ether.: place taken for %d s, waiting client closed!",
+                    int(TURN_WAIT_MS / 1000));
+      m_Warnings.Write(q.socket.PeerAddress(), line);
+      drop = true;
+    }
+    if (!drop) continue;
+    CloseQuietly(q.socket);
+    m_Queue.erase(m_Queue.begin() + long(k));
+  }
+  while (m_Connections.empty() && !m_Waiting.Valid() && !m_Queue.empty()) {
+    m_Waiting = std::move(m_Queue.front().socket);
+    m_WaitingSinceUs = krn::NowUs();
+    m_Queue.pop_front();
+    ServeWaiting();
+  }
 }
 
 // The client held that has sent nothing yet: its connection starts with its first bytes; one
-// that has gone is dropped, and one silent for the connection's wait is closed as the
-// connection would close it.
+// that has gone is dropped, and one silent for the connection's wait since it connected is
+// closed as the connection would close it.
 void DncEtherServer::ServeWaiting() {
   if (!m_Waiting.Valid()) return;
   if (m_Waiting.PeerClosed()) {
     m_Waiting.Close();
   } else if (m_Waiting.HasInput()) {
-    m_Connections.push_back(new DncEtherSession(m_Machine, std::move(m_Waiting), &m_Warnings));
+    m_Connections.push_back(new DncEtherSession(m_Machine, std::move(m_Waiting), &m_Warnings, m_WaitingSinceUs));
   } else if (krn::NowUs() - m_WaitingSinceUs >= DncEtherSession::WAIT_MS * 1000) {
     m_Warnings.Write(m_Waiting.PeerAddress(), "Socket err: timeout (receive)!");
     AbortAllMailboxes(m_Machine);
@@ -104,8 +151,15 @@ unsigned DncEtherServer::AcceptLoop() {
     }
     ServeWaiting();
     DeleteFinished();
+    if (!m_Connections.empty() && m_Connections.front()->IsEnding() && !m_Queue.empty()) {
+      delete m_Connections.front();
+      m_Connections.pop_front();
+    }
+    GiveTurn();
     m_ConnectionCount = int32_t(m_Connections.size()) + (m_Waiting.Valid() ? 1 : 0);
+    m_WaitingCount = int32_t(m_Queue.size());
   }
+  m_Queue.clear();
   m_Waiting.Close();
   m_Listener.Close();
   return 0;

@@ -1,8 +1,10 @@
 // The DNC server: listens on the network settings' host address and the port of general
-// parameter 216, serves one client at a time from the allowed peers (a second is refused at
-// once, unless the one served has gone), and deletes each connection once it has finished. A
-// client's connection thread starts with its first bytes: one that connects and drops costs
-// no thread. The channels, the PLC image and the log are the NetMachine's.
+// parameter 216, serves one client at a time from the allowed peers, and deletes each
+// connection once it has finished. A client that finds the place taken waits its turn, up to
+// TURN_WAIT_MS, and the place goes to the longest waiting: a peer that reconnects at once queues
+// behind the others. A client's connection thread starts with its first bytes: one that
+// connects and drops costs no thread. The channels, the PLC image and the log are the
+// NetMachine's.
 #pragma once
 
 #include <atomic>
@@ -25,6 +27,12 @@ class DncEtherServer {
   // room for a burst while that thread waits for the processor, as a full backlog makes the
   // host drop a connection attempt, which the client repeats only a second later.
   static constexpr int BACKLOG = 256;
+  // Clients waiting for the place, in all and from one peer (further ones are refused at once),
+  // and how long one waits before it is closed. Each must also send its first bytes within the
+  // connection's silence limit (DncEtherSession::WAIT_MS) of connecting.
+  static constexpr size_t MAX_WAITING = 16;
+  static constexpr size_t MAX_WAITING_PER_PEER = 4;
+  static constexpr int64_t TURN_WAIT_MS = 15000;
 
   explicit DncEtherServer(NetMachine& machine);
   // Stops the accept thread and every connection still held before the object goes, and writes
@@ -43,6 +51,8 @@ class DncEtherServer {
   // Clients held (0 or 1), waiting for their first bytes or served: a client is accepted only
   // while none is.
   int32_t GetConnectionCount() const { return m_ConnectionCount.load(); }
+  // Clients waiting for their turn.
+  int32_t GetWaitingCount() const { return m_WaitingCount.load(); }
   static int32_t GetInstanceCount() { return s_Instances.load(); }
 
  private:
@@ -51,6 +61,11 @@ class DncEtherServer {
   void Take(net::Socket client);
   void DeleteFinished();
   void ServeWaiting();
+  // The queue's clients that have gone or waited too long are closed; the longest waiting one
+  // takes a free place.
+  void GiveTurn();
+  bool QueueHasRoomFor(uint32_t peer) const;
+  static void CloseQuietly(net::Socket& client);
 
   NetMachine& m_Machine;
   EtherAddresses m_Addresses;
@@ -62,7 +77,15 @@ class DncEtherServer {
   // The client accepted that has sent nothing yet, and since when (kernel clock).
   net::Socket m_Waiting;
   int64_t m_WaitingSinceUs = 0;
+  // The clients waiting for the place, the longest waiting first, and since when they connected;
+  // one that takes the place has the silence limit from then on.
+  struct Queued {
+    net::Socket socket;
+    int64_t sinceUs;
+  };
+  std::deque<Queued> m_Queue;
   std::atomic<int32_t> m_ConnectionCount{0};
+  std::atomic<int32_t> m_WaitingCount{0};
   std::atomic<bool> m_Running{true};
   uint16_t m_Port = 3000;
   DncWarnings m_Warnings;

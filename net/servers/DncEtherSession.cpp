@@ -6,9 +6,10 @@
 #include "net/NetMachine.h"
 #include "net/dnc/DncWarnings.h"
 
-DncEtherSession::DncEtherSession(NetMachine& machine, net::Socket socket, DncWarnings* warnings)
+DncEtherSession::DncEtherSession(NetMachine& machine, net::Socket socket, DncWarnings* warnings, int64_t sinceUs)
     : m_Machine(machine), m_Socket(std::move(socket)), m_Warnings(warnings) {
   m_Peer = m_Socket.PeerAddress();
+  m_RequestSinceUs = sinceUs > 0 ? sinceUs : krn::NowUs();
   std::memset(m_SendBuffer, 0, sizeof m_SendBuffer);
   std::memset(m_ReceiveBuffer, 0, sizeof m_ReceiveBuffer);
   m_Protocol = new DncEtherProtocol(m_Machine);
@@ -54,7 +55,8 @@ unsigned DncEtherSession::Run() {
       AbortAllMailboxes(m_Machine);
       break;
     }
-    // The frame is served: what came behind it is the start of the next.
+    // The frame is served: what came behind it is the start of the next, due within WAIT_MS.
+    m_RequestSinceUs = krn::NowUs();
     m_Held -= frameLength;
     std::memmove(m_ReceiveBuffer, m_ReceiveBuffer + frameLength, size_t(m_Held));
     Sleep(0);
@@ -73,11 +75,15 @@ void DncEtherSession::Log(const char* text) {
     LogDnc(m_Machine.Services(), text, -1);
 }
 
-bool DncEtherSession::WaitReady(bool forWrite) {
-  switch (net::WaitReady(m_Socket, forWrite, WAIT_MS, &m_Running)) {
+bool DncEtherSession::WaitReady(bool forWrite, int64_t timeoutMs, bool* timedOut) {
+  switch (net::WaitReady(m_Socket, forWrite, timeoutMs, &m_Running)) {
     case net::WaitResult::Ready:
       return true;
     case net::WaitResult::Timeout:
+      if (timedOut) {
+        *timedOut = true;
+        return false;
+      }
       Log(forWrite ? "Socket err: timeout (send)!" : "Socket err: timeout (receive)!");
       return false;
     case net::WaitResult::Error: {
@@ -110,7 +116,19 @@ bool DncEtherSession::Receive(int32_t* frameLength) {
         return true;
       }
     }
-    if (!WaitReady(false)) return false;
+    // The request's time is what is left of WAIT_MS since it had to begin; a request still
+    // incomplete then ends the connection, however its bytes trickle in.
+    // Past it, one look still takes bytes that wait already.
+    const int64_t leftMs = WAIT_MS - (krn::NowUs() - m_RequestSinceUs) / 1000;
+    bool timedOut = false;
+    if (!WaitReady(false, leftMs > 0 ? leftMs : 0, &timedOut) && !timedOut) return false;
+    if (timedOut) {
+      char line[96];
+      std::snprintf(line, sizeof line, "Socket err: request incomplete after %d s (%d bytes)!", int(WAIT_MS / 1000),
+                    m_Held);
+      Log(m_Held > 0 ? line : "Socket err: timeout (receive)!");
+      return false;
+    }
     long n = m_Socket.Receive(m_ReceiveBuffer + m_Held, size_t(DncEtherProtocol::FRAME_BYTES - m_Held));
     if (n == net::Socket::kWouldBlock) continue;
     if (n == 0) return false;

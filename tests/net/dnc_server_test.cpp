@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "net/config/NetServicesConf.h"
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherServer.h"
+#include "net/servers/DncEtherSession.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/net/DncFrameClient.h"
@@ -163,23 +165,16 @@ elif scenario == "garbage-until-closed":
         s.close()
     print("done")
 elif scenario == "second":
+    # A second client waits its turn while the first is served, and is answered once it goes.
     a = connect(port)
     send(a, frame(1, 1, [18]))
     print(reply(a))
     b = connect(port)
     send(b, frame(1, 1, [18]))
-    print("second " + reply(b))
+    send(a, frame(2, 1, [18]))
+    print(reply(a))
     a.close()
-    for attempt in range(1000):
-        b = connect(port)
-        send(b, frame(1, 1, [18]))
-        r = reply(b)
-        if r.startswith("reply"):
-            print("later " + r)
-            break
-        time.sleep(0.02)
-    else:
-        print("never accepted")
+    print("second " + reply(b))
 )PY";
 
 class DncServer : public RunFixture {
@@ -241,7 +236,8 @@ TEST_F(DncServer, RepliesAndRefusalsSeenByAPythonClient) {
 TEST_F(DncServer, OneClientAtATime) {
   DncEtherServer server(net_test::Engine());
   server.Start();
-  EXPECT_EQ(Client("second", server), "reply 1 1 crc-ok 171202\nsecond closed\nlater reply 1 1 crc-ok 171202\n");
+  EXPECT_EQ(Client("second", server),
+            "reply 1 1 crc-ok 171202\nreply 2 1 crc-ok 171202\nsecond reply 1 1 crc-ok 171202\n");
 }
 
 // TCP is a byte stream: a request is served however the reads cut it, and every request of one
@@ -322,6 +318,139 @@ TEST_F(DncServer, PortsAndPeersFromTheSettings) {
   server.Start();
   EXPECT_EQ(Client("first", server), "closed\nclosed\n");
   EXPECT_NE(Log().find("DNC Ether.: peer not allowed, refused! (peer 127.0.0.1)"), std::string::npos);
+}
+
+// ---- The single place: trickled requests, the turn of waiting clients -------------------------
+
+// A request for record 18 on channel 1, as bytes.
+std::string Request18(uint32_t sequence) {
+  const dnc_test::Bytes f = dnc_test::Frame(sequence, 1, {18});
+  return std::string(f.begin(), f.end());
+}
+
+// Clients from three loopback peers are let in.
+void AllowThreePeers() {
+  FILE* f = krn::fopen(kNetServicesPath, "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("ALLOWED_PEERS=127.0.0.1, 127.0.0.2, 127.0.0.3\n", f);
+  std::fclose(f);
+}
+
+// Waits (host time, bounded) until the server's state is as asked.
+bool WaitUntil(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A client that trickles a byte every 4 s used to hold the place for ever: a request not whole
+// 5 s after it had to begin ends the connection, and the waiting client is served.
+TEST_F(DncServer, ATrickledRequestEndsAndThePlaceGoesToTheWaitingClient) {
+  AllowThreePeers();
+  DncEtherServer server(net_test::Engine());
+  server.Start();
+  net_test::PlainClient slow, next;
+  ASSERT_TRUE(slow.Connect(port_));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  const std::string request = Request18(1);
+  ASSERT_TRUE(slow.Send(request.substr(0, 1)));
+  ASSERT_TRUE(next.Connect(port_, "127.0.0.2"));
+  ASSERT_TRUE(next.Send(request));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 1; }));
+  krn::AdvanceTimeUs(4'000'000);
+  ASSERT_TRUE(slow.Send(request.substr(1, 1)));
+  krn::AdvanceTimeUs(1'000'000);
+  EXPECT_EQ(slow.Receive(1, 10000), "");
+  EXPECT_TRUE(slow.ClosedByPeer());
+  EXPECT_EQ(next.Receive(12, 10000).size(), 12u);
+  EXPECT_NE(Log().find("WARNS: Socket err: request incomplete after 5 s ("), std::string::npos) << Log();
+}
+
+// Whole requests 4.5 s apart, each trickled in three pieces, go on past the turn wait; the
+// client waiting meanwhile is closed once it has waited 15 s, with a line in the log.
+TEST_F(DncServer, SlowWholeRequestsKeepThePlaceAndAWaitingClientGivesUpAfterItsTurnWait) {
+  AllowThreePeers();
+  DncEtherServer server(net_test::Engine());
+  server.Start();
+  net_test::PlainClient slow, waiting;
+  ASSERT_TRUE(slow.Connect(port_));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  ASSERT_TRUE(waiting.Connect(port_, "127.0.0.2"));
+  ASSERT_TRUE(waiting.Send(Request18(1)));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 1; }));
+  for (uint32_t n = 1; n <= 5; ++n) {
+    const std::string request = Request18(n);
+    ASSERT_TRUE(slow.Send(request.substr(0, 4)));
+    krn::AdvanceTimeUs(2'000'000);
+    ASSERT_TRUE(slow.Send(request.substr(4, 4)));
+    krn::AdvanceTimeUs(2'500'000);
+    ASSERT_TRUE(slow.Send(request.substr(8)));
+    ASSERT_EQ(slow.Receive(12, 10000).size(), 12u) << "request " << n;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 0; }));
+  EXPECT_EQ(waiting.Receive(1, 10000), "");
+  EXPECT_TRUE(waiting.ClosedByPeer());
+  EXPECT_NE(Log().find("WARNS: DNC Ether.: place taken for 15 s, waiting client closed! (peer 127.0.0.2)"),
+            std::string::npos)
+      << Log();
+}
+
+// A client that connects, says nothing and reconnects whenever it is closed used to leave the
+// real client answered 1 time in 14: the place goes to the client that has waited longest.
+TEST_F(DncServer, ASilentClientReconnectingAtOnceStarvesNobody) {
+  AllowThreePeers();
+  DncEtherServer server(net_test::Engine());
+  server.Start();
+  net_test::PlainClient silent;
+  ASSERT_TRUE(silent.Connect(port_, "127.0.0.2"));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  int answered = 0;
+  for (int round = 0; round < 14; ++round) {
+    net_test::PlainClient client;
+    ASSERT_TRUE(client.Connect(port_));
+    ASSERT_TRUE(client.Send(Request18(1)));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 1; })) << round;
+    // The silent one's 5 s are up: it is closed and reconnects at once, behind the client.
+    krn::AdvanceTimeUs(DncEtherSession::WAIT_MS * 1000);
+    ASSERT_EQ(silent.Receive(1, 10000), "");
+    ASSERT_TRUE(silent.ClosedByPeer());
+    ASSERT_TRUE(silent.Connect(port_, "127.0.0.2"));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 1; })) << round;
+    if (client.Receive(12, 10000).size() == 12u) ++answered;
+    client.Close();
+    // The client has gone: the silent one takes the place.
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 0; })) << round;
+  }
+  EXPECT_EQ(answered, 14);
+  EXPECT_NE(Log().find("WARNS: Socket err: timeout (receive)! (peer 127.0.0.2)"), std::string::npos);
+}
+
+// Waiting room is bounded per peer: one peer's fifth waiting client is refused at once, another
+// peer's is still taken.
+TEST_F(DncServer, OnePeerCannotFillTheWaitingRoom) {
+  AllowThreePeers();
+  DncEtherServer server(net_test::Engine());
+  server.Start();
+  net_test::PlainClient holder;
+  ASSERT_TRUE(holder.Connect(port_));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  net_test::PlainClient queued[DncEtherServer::MAX_WAITING_PER_PEER + 1];
+  for (size_t k = 0; k < DncEtherServer::MAX_WAITING_PER_PEER; ++k) {
+    ASSERT_TRUE(queued[k].Connect(port_, "127.0.0.2"));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == int32_t(k + 1); }));
+  }
+  net_test::PlainClient& refused = queued[DncEtherServer::MAX_WAITING_PER_PEER];
+  ASSERT_TRUE(refused.Connect(port_, "127.0.0.2"));
+  EXPECT_EQ(refused.Receive(1, 10000), "");
+  EXPECT_TRUE(refused.ClosedByPeer());
+  net_test::PlainClient other;
+  ASSERT_TRUE(other.Connect(port_, "127.0.0.3"));
+  EXPECT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == int32_t(DncEtherServer::MAX_WAITING_PER_PEER + 1); }));
+  EXPECT_NE(Log().find("WARNS: DNC Ether.: place taken, no room to wait, refused! (peer 127.0.0.2)"),
+            std::string::npos);
 }
 
 using dnc_test::FrameClient;
