@@ -1,5 +1,7 @@
 // DNC server connections: 1,000 clients on loopback, one after another, each opened and dropped
 // at once, after garbage, or after one request answered; then one more that must be served.
+// The position stream the same way: dropped at once, or after its first record; then one more
+// that must get its record.
 // Figures: connections per second of wall time for each kind, and whether the last client was
 // answered, and the slowest connect (a full backlog makes the host drop a connection attempt,
 // which the client repeats after a second). On the kernel's real clock. One line per figure, "key: value".
@@ -17,6 +19,7 @@
 #include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "net/config/NetConfigFiles.h"
+#include "net/servers/AxisStreamServer.h"
 #include "net/servers/DncEtherServer.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
@@ -74,6 +77,36 @@ int main() {
     std::printf("dnc_connections_%s_next_served: %d\n", kind, served ? 1 : 0);
   }
   server.reset();
+
+  // The stream on a port of its own.
+  const uint16_t streamPort = net_test::FreePort();
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::STREAM_PORT, streamPort);
+  auto stream = std::make_unique<AxisStreamServer>(net_test::Engine());
+  stream->Start();
+  if (!stream->IsStarted()) return 1;
+  for (const char* kind : {"dropped", "record"}) {
+    const std::string k = kind;
+    const auto start = std::chrono::steady_clock::now();
+    double slowest = 0;
+    for (int i = 0; i < kConnections; ++i) {
+      net_test::PlainClient c;
+      const auto connecting = std::chrono::steady_clock::now();
+      if (!c.Connect(streamPort)) {
+        ok = false;
+        break;
+      }
+      slowest = std::max(slowest, Seconds(connecting));
+      if (k == "record") c.ReceiveLine();
+    }
+    const double seconds = Seconds(start);
+    net_test::PlainClient last;
+    const bool served = last.Connect(streamPort) && last.ReceiveLine().rfind("SOH ", 0) == 0;
+    ok = ok && served;
+    std::printf("stream_connections_%s_per_s: %.0f\n", kind, kConnections / seconds);
+    std::printf("stream_connections_%s_slowest_connect_ms: %.1f\n", kind, slowest * 1000);
+    std::printf("stream_connections_%s_next_served: %d\n", kind, served ? 1 : 0);
+  }
+  stream.reset();
   StopBenchMachine(root);
   return ok ? 0 : 1;
 }

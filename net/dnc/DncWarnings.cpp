@@ -21,13 +21,28 @@ bool IsPowerOfTen(uint64_t n) {
   return n == 1;
 }
 
+void ToStartUpLog(void* services, const char* line) { LogDnc(*static_cast<ControllerServices*>(services), line, -1); }
+
 }  // namespace
+
+DncWarnings::DncWarnings(ControllerServices& services) : DncWarnings(&ToStartUpLog, &services, "DNC Ether.") {}
+
+DncWarnings::DncWarnings(Sink write, void* context, const char* server)
+    : m_Write(write), m_Context(context), m_Server(server) {}
 
 void DncWarnings::WriteCount(const Kind& kind) {
   char line[320];
   std::snprintf(line, sizeof line, "%s (peer %s, %llu times)", kind.text.c_str(),
                 net::FormatAddress(kind.peer).c_str(), static_cast<unsigned long long>(kind.count));
-  LogDnc(m_Services, line, -1);
+  m_Write(m_Context, line);
+}
+
+void DncWarnings::WriteOthers() {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s: further warnings (%llu times)", m_Server.c_str(),
+                static_cast<unsigned long long>(m_Others));
+  m_Write(m_Context, line);
+  m_OthersWritten = m_Others;
 }
 
 void DncWarnings::Write(uint32_t peer, const char* text) {
@@ -38,13 +53,7 @@ void DncWarnings::Write(uint32_t peer, const char* text) {
     if (k.peer == peer && k.key == key) kind = &k;
   if (!kind) {
     if (m_Kinds.size() >= MAX_KINDS) {
-      if (++m_Others == 1 || IsPowerOfTen(m_Others)) {
-        char line[96];
-        std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
-                      static_cast<unsigned long long>(m_Others));
-        LogDnc(m_Services, line, -1);
-        m_OthersWritten = m_Others;
-      }
+      if (++m_Others == 1 || IsPowerOfTen(m_Others)) WriteOthers();
       return;
     }
     m_Kinds.push_back(Kind{peer, key, text, 0, 0});
@@ -55,7 +64,7 @@ void DncWarnings::Write(uint32_t peer, const char* text) {
   if (kind->count == 1) {
     char line[320];
     std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
-    LogDnc(m_Services, line, -1);
+    m_Write(m_Context, line);
     kind->written = 1;
   } else if (IsPowerOfTen(kind->count)) {
     WriteCount(*kind);
@@ -70,11 +79,5 @@ void DncWarnings::WriteCounts() {
     WriteCount(k);
     k.written = k.count;
   }
-  if (m_Others != m_OthersWritten) {
-    char line[96];
-    std::snprintf(line, sizeof line, "DNC Ether.: further warnings (%llu times)",
-                  static_cast<unsigned long long>(m_Others));
-    LogDnc(m_Services, line, -1);
-    m_OthersWritten = m_Others;
-  }
+  if (m_Others != m_OthersWritten) WriteOthers();
 }

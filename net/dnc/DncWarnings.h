@@ -1,7 +1,8 @@
-// The DNC server's warnings in the start-up log, by peer: the first warning of a kind from a
-// peer is written with the peer's address; its repeats are counted, and the count is written
-// when it reaches 10, 100, 1000, ... and at the server's end. Warnings that differ only in their
-// numbers are one kind. So a peer that keeps failing cannot fill the log. Any thread.
+// A server's warnings by peer (the DNC server's in the start-up log, the position stream's on
+// the console): the first warning of a kind from a peer is written with the peer's address; its
+// repeats are counted, and the count is written when it reaches 10, 100, 1000, ... and at the
+// server's end. Warnings that differ only in their numbers are one kind. So a peer that keeps
+// failing cannot fill the log or the console. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,15 @@ class DncWarnings {
   // Peer and kind pairs kept apart; the warnings of further pairs are counted together.
   static constexpr size_t MAX_KINDS = 256;
 
-  explicit DncWarnings(ControllerServices& services) : m_Services(services) {}
+  // Where the lines go: `write(context, line)`, the line without its end.
+  using Sink = void (*)(void* context, const char* line);
 
-  // A level-2 line: "<text> (peer a.b.c.d)" the first time, then counts.
+  // Level-2 lines of the start-up log, further pairs as "DNC Ether.: further warnings".
+  explicit DncWarnings(ControllerServices& services);
+  // Lines to the sink; `server` names the server in the line of the further pairs.
+  DncWarnings(Sink write, void* context, const char* server);
+
+  // A line: "<text> (peer a.b.c.d)" the first time, then counts.
   void Write(uint32_t peer, const char* text);
   // The counts not written yet: "<last text> (peer a.b.c.d, <n> times)".
   void WriteCounts();
@@ -32,8 +39,11 @@ class DncWarnings {
     uint64_t written = 0;  // the count last written
   };
   void WriteCount(const Kind& kind);
+  void WriteOthers();
 
-  ControllerServices& m_Services;
+  Sink m_Write;
+  void* m_Context;
+  std::string m_Server;
   std::mutex m_Lock;
   std::vector<Kind> m_Kinds;
   uint64_t m_Others = 0;

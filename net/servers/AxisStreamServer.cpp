@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int64_t kRecordPauseMs = 25;
-constexpr int64_t kIdlePauseMs = 10;
 // The answer wait looks this often whether another client waits for the stream.
 constexpr int64_t kAnswerLookMs = 100;
 
@@ -24,9 +24,12 @@ uint16_t PortOf(double value) {
   return (value > 0 && value < 65536) ? static_cast<uint16_t>(value) : uint16_t(3000);
 }
 
+void ToConsole(void*, const char* line) { krn::Console("%s\n", line); }
+
 }  // namespace
 
-AxisStreamServer::AxisStreamServer(NetMachine& machine) : m_Machine(machine) {
+AxisStreamServer::AxisStreamServer(NetMachine& machine)
+    : m_Machine(machine), m_Warnings(&ToConsole, nullptr, "stream") {
   ++s_Instances;
   m_Services = ReadNetServicesConf();
   m_Port = PortOf(gen::Get(gen::STREAM_PORT));
@@ -53,6 +56,7 @@ AxisStreamServer::~AxisStreamServer() {
     WaitForSingleObject(m_Thread, INFINITE);
     CloseHandle(m_Thread);
   }
+  m_Warnings.WriteCounts();
   --s_Instances;
 }
 
@@ -86,7 +90,7 @@ void AxisStreamServer::Start() {
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
-  m_Thread = ListenAndRun(m_Machine.Services(), "Axis stream", m_Services, m_Port, 2, &m_Listener,
+  m_Thread = ListenAndRun(m_Machine.Services(), "Axis stream", m_Services, m_Port, kServerBacklog, &m_Listener,
                           &AxisStreamServer::ThreadProc, this);
 }
 
@@ -119,22 +123,29 @@ unsigned AxisStreamServer::Run() {
       break;
     }
     // No login guards the stream: only the allowed peers get it.
-    const std::string peer = net::FormatAddress(client.PeerAddress());
     if (!PeerAllowed(m_Services, client.PeerAddress())) {
-      krn::Console("stream: peer %s refused (not an allowed peer)\n", peer.c_str());
+      Warn(client, "refused, not an allowed peer");
       continue;
     }
+    // The next client is taken as soon as this one has gone.
     Serve(client);
     client.Close();
-    net::Pause(kIdlePauseMs, &m_Keep);
   }
   m_Listener.Close();
   m_Running = false;
   return 0;
 }
 
+void AxisStreamServer::Warn(const net::Socket& client, const char* format, ...) {
+  char text[256] = "stream: ";
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text + 8, sizeof text - 8, format, args);
+  va_end(args);
+  m_Warnings.Write(client.PeerAddress(), text);
+}
+
 void AxisStreamServer::Serve(net::Socket& client) {
-  const std::string peer = net::FormatAddress(client.PeerAddress());
   char record[RECORD_CHARS];
   char discard[4096];
   while (m_Keep) {
@@ -144,16 +155,16 @@ void AxisStreamServer::Serve(net::Socket& client) {
       const int error = net::LastError();
       if (!m_Keep) return;
       if (error == ETIMEDOUT)
-        krn::Console("stream: peer %s does not read the records: closed\n", peer.c_str());
+        Warn(client, "does not read the records, closed");
       else
-        krn::Console("stream: peer %s: errore, send failed (%s), closed\n", peer.c_str(), std::strerror(error));
+        Warn(client, "errore, send failed (%s), closed", std::strerror(error));
       return;
     }
     if (!WaitForAnswer(client)) return;
     long n = client.Receive(discard, sizeof discard);
     if (n == 0) return;  // the client has gone
     if (n < 0 && n != net::Socket::kWouldBlock) {
-      krn::Console("stream: peer %s: errore, receive failed (%s), closed\n", peer.c_str(), std::strerror(net::LastError()));
+      Warn(client, "errore, receive failed (%s), closed", std::strerror(net::LastError()));
       return;
     }
     if (!net::Pause(kRecordPauseMs, &m_Keep)) return;
@@ -161,7 +172,6 @@ void AxisStreamServer::Serve(net::Socket& client) {
 }
 
 bool AxisStreamServer::WaitForAnswer(net::Socket& client) {
-  const std::string peer = net::FormatAddress(client.PeerAddress());
   const int64_t since = krn::NowUs();
   for (;;) {
     const int64_t waitedMs = (krn::NowUs() - since) / 1000;
@@ -172,7 +182,7 @@ bool AxisStreamServer::WaitForAnswer(net::Socket& client) {
       case net::WaitResult::Stopped:
         return false;
       case net::WaitResult::Error:
-        krn::Console("stream: peer %s: errore, wait failed (%s), closed\n", peer.c_str(), std::strerror(net::LastError()));
+        Warn(client, "errore, wait failed (%s), closed", std::strerror(net::LastError()));
         return false;
       case net::WaitResult::Timeout:
         break;
@@ -180,11 +190,10 @@ bool AxisStreamServer::WaitForAnswer(net::Socket& client) {
     // The only slot is not held against a client waiting for it.
     if ((krn::NowUs() - since) / 1000 >= CONTENDED_WAIT_MS &&
         net::WaitReady(m_Listener, false, 0, &m_Keep) == net::WaitResult::Ready) {
-      krn::Console("stream: peer %s: no answer within %d s while another client waits, closed\n", peer.c_str(),
-                   int(CONTENDED_WAIT_MS / 1000));
+      Warn(client, "no answer within %d s while another client waits, closed", int(CONTENDED_WAIT_MS / 1000));
       return false;
     }
   }
-  krn::Console("stream: peer %s: errore, no answer within %d s, closed\n", peer.c_str(), int(ANSWER_WAIT_MS / 1000));
+  Warn(client, "errore, no answer within %d s, closed", int(ANSWER_WAIT_MS / 1000));
   return false;
 }

@@ -1,7 +1,9 @@
 // The axis-position streaming server: one TCP client at a time gets a text record of the eight
 // machine axes' positions and of ISO 1's target positions, and the next record 25 ms after each
 // message it sends. A client that does not take a record, or that leaves one unanswered while
-// another client waits, is closed. The same object records the addresses of FTPCONF.TXT on
+// another client waits, is closed. Its console lines about clients are counted per peer and
+// kind (DncWarnings), so a peer that keeps failing cannot fill the console. Clients waiting for
+// the slot wait in a backlog as deep as the DNC server's. The same object records the addresses of FTPCONF.TXT on
 // "ether0". The positions and the log are the NetMachine's.
 #pragma once
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "net/config/NetServicesConf.h"
+#include "net/dnc/DncWarnings.h"
 #include "net/servers/Ether0.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
@@ -28,7 +31,8 @@ class AxisStreamServer {
   // Port from STREAM_PORT of NETSERVICES.TXT, else general parameter 216 (the next port while
   // the DNC server, which keeps 216, is enabled too); axis slots from 190 and 191 onwards.
   explicit AxisStreamServer(NetMachine& machine);
-  // Stops the streaming thread (closes its sockets, waits for it) before the object goes.
+  // Stops the streaming thread (closes its sockets, waits for it) before the object goes, and
+  // writes the counts of the repeated console lines.
   virtual ~AxisStreamServer();
   AxisStreamServer(const AxisStreamServer&) = delete;
   AxisStreamServer& operator=(const AxisStreamServer&) = delete;
@@ -56,6 +60,8 @@ class AxisStreamServer {
   void Serve(net::Socket& client);
   // Waits for the client's answer; false (with the reason on the console) when it is closed.
   bool WaitForAnswer(net::Socket& client);
+  // A line about the client on the console: "stream: <text> (peer a.b.c.d)", then counted.
+  void Warn(const net::Socket& client, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
   NetMachine& m_Machine;
   EtherAddresses m_Addresses;
@@ -67,5 +73,6 @@ class AxisStreamServer {
   NetServicesConf m_Services;
   net::Socket m_Listener;
   HANDLE m_Thread = 0;
+  DncWarnings m_Warnings;
   static inline std::atomic<int32_t> s_Instances{0};
 };

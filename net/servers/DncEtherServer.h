@@ -15,6 +15,7 @@
 #include "net/config/NetServicesConf.h"
 #include "net/dnc/DncWarnings.h"
 #include "net/servers/Ether0.h"
+#include "net/servers/ServerThread.h"
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
@@ -23,10 +24,8 @@ class NetMachine;
 
 class DncEtherServer {
  public:
-  // Connections the host holds until the accept thread takes them (all of them in each pass):
-  // room for a burst while that thread waits for the processor, as a full backlog makes the
-  // host drop a connection attempt, which the client repeats only a second later.
-  static constexpr int BACKLOG = 256;
+  // The accept thread takes all the connections held in each pass.
+  static constexpr int BACKLOG = kServerBacklog;
   // Clients waiting for the place, in all and from one peer (further ones are refused at once),
   // and how long one waits before it is closed. Each must also send its first bytes within the
   // connection's silence limit (DncEtherSession::WAIT_MS) of connecting.

@@ -8,6 +8,11 @@
 #include "platform/kernel/kernel.h"
 #include "platform/net/net.h"
 
+// Connections the host holds for a server until its thread takes them: room for a burst while
+// that thread waits for the processor, as a full backlog makes the host drop a connection
+// attempt, which the client repeats only a second later.
+inline constexpr int kServerBacklog = 256;
+
 // Listens and starts `run` with `self` (a 32000-byte stack); the thread's handle. A port that
 // cannot be listened on is reported on the console and in the log as the server's, and nothing
 // starts; a thread that cannot start leaves the listener closed. 0 when nothing started.

@@ -6,7 +6,9 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -216,7 +218,7 @@ TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
   ASSERT_TRUE(client.Connect(port_));
   EXPECT_EQ(client.Receive(1), "");
   EXPECT_TRUE(client.ClosedByPeer());
-  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1 refused"), std::string::npos) << console.Text();
+  EXPECT_NE(console.Text().find("stream: refused, not an allowed peer (peer 127.0.0.1)\n"), std::string::npos) << console.Text();
 }
 
 // The only slot: a client that leaves its record unanswered keeps it up to a minute while nobody
@@ -230,7 +232,7 @@ TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
   ASSERT_FALSE(silent.ReceiveLine().empty());
   EXPECT_GE(AdvanceUntilClosed(silent, 90'000), 60'000);
   EXPECT_TRUE(silent.ClosedByPeer());
-  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1: errore, no answer within 60 s, closed"),
+  EXPECT_NE(console.Text().find("stream: errore, no answer within 60 s, closed (peer 127.0.0.1)\n"),
             std::string::npos)
       << console.Text();
 
@@ -242,9 +244,47 @@ TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
   EXPECT_TRUE(first.ClosedByPeer());
   EXPECT_GE(advancedMs, 5'000);
   EXPECT_EQ(LineAdvancing(next).substr(0, 9), "SOH GS 0 ");
-  EXPECT_NE(console.Text().find("stream: peer 127.0.0.1: no answer within 5 s while another client waits, closed"),
+  EXPECT_NE(console.Text().find("stream: no answer within 5 s while another client waits, closed (peer 127.0.0.1)\n"),
             std::string::npos)
       << console.Text();
+}
+
+// A peer that keeps failing used to print one console line per connection (1,503 lines for
+// 2,000): each kind from a peer is printed once, then counted at 10, 100, ... and at the end.
+TEST_F(StreamServer, RepeatedConsoleLinesOfAPeerAreCounted) {
+  WriteText(kNetServicesPath, "ALLOWED_PEERS=127.0.0.1\n");
+  auto count = [](const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  ConsoleCapture console;
+  auto server = std::make_unique<AxisStreamServer>(net_test::Engine());
+  server->Start();
+  for (int k = 0; k < 25; ++k) {
+    net_test::PlainClient refused, reset;
+    ASSERT_TRUE(refused.Connect(port_, "127.0.0.2"));
+    EXPECT_EQ(refused.Receive(1), "");
+    ASSERT_TRUE(reset.Connect(port_));
+    ASSERT_FALSE(reset.ReceiveLine().empty()) << k;
+    linger hard{1, 0};
+    ASSERT_EQ(setsockopt(reset.Fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+  }
+  // The last reset is taken once the server serves the next client.
+  net_test::PlainClient last;
+  ASSERT_TRUE(last.Connect(port_));
+  ASSERT_FALSE(last.ReceiveLine().empty());
+  server.reset();
+  const std::string text = console.Text();
+  const std::string refusedLine = "stream: refused, not an allowed peer (peer 127.0.0.2";
+  const std::string resetLine = "stream: errore, receive failed (" + std::string(std::strerror(ECONNRESET)) +
+                                "), closed (peer 127.0.0.1";
+  for (const std::string& line : {refusedLine, resetLine}) {
+    EXPECT_EQ(count(text, line), 3u) << text;
+    EXPECT_EQ(count(text, line + ")\n"), 1u) << text;
+    EXPECT_EQ(count(text, line + ", 10 times)\n"), 1u) << text;
+    EXPECT_EQ(count(text, line + ", 25 times)\n"), 1u) << text;
+  }
 }
 
 // A client that resets its connection while it waits for the slot is passed over, not refused
