@@ -262,7 +262,11 @@ void FtpClient::Run() {
     return;
   }
   m_Busy = false;
-  if (ReadReply(m_Control) && HasCode(m_Reply, 220)) {
+  // "120" asks to wait for the "220" behind it.
+  bool greeted = ReadReply(m_Control);
+  while (greeted && ReplyCode(m_Reply) == 120) greeted = ReadReply(m_Control);
+  if (!greeted || !HasCode(m_Reply, 220)) ShowGreetingRefusal();
+  if (greeted && HasCode(m_Reply, 220)) {
     Post(MSG_GREETED);
     SetStatus("FTP...");
     std::string cmd[4];
@@ -282,6 +286,14 @@ void FtpClient::Run() {
   m_LoggedIn = false;
   m_Running = false;
   if (m_CloseRequest) Post(MSG_ENDED);
+}
+
+// A server that refuses at the greeting ("421 Too many users") is told at once with its words,
+// which stay on the status line after the worker ends; without any words, "Close FTP" follows.
+void FtpClient::ShowGreetingRefusal() {
+  if (m_Reply.empty()) return;
+  SetStatus("open: failed to connect to: " + m_ServerAddress + " - " + LastReplyLine());
+  m_LoginRefused = true;
 }
 
 bool FtpClient::WaitCommand(std::string cmd[4]) {
@@ -523,7 +535,9 @@ int FtpClient::CmdRetr(const std::string& name) {
   }
   const std::string folder = GetLocalFolder();
   const std::string target = folder + "\\" + name;
-  const std::string temporary = folder + "\\" + name.substr(0, 294) + "_TEMP";
+  // The transfer goes into a side file of the target (hidden, with a ':' no user file's name
+  // holds): a user's own file beside the target is never overwritten or taken for it.
+  const std::string temporary = krn::SideFilePath(target.c_str(), "FTP");
   const bool text = IsTextProgram(name);
   if (!SetType(text ? 'A' : 'I')) return 0;
   net::Socket data;

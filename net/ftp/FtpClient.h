@@ -5,12 +5,12 @@
 // worker ended (only when the close request is set).
 //
 // Reply codes are those of the reply's final lines (RFC 959: the three digits opening a line,
-// then a blank), never digits met inside a text. A refused login closes the connection and
-// stays on the status line with the server's reply. Listings and text programs (.ISO, .TXT,
+// then a blank), never digits met inside a text. A greeting other than 220 and a refused login
+// close the connection and stay on the status line with the server's reply. Listings and text programs (.ISO, .TXT,
 // .CSV) go in the ASCII type, whose CR LF line ends the controller's text files keep; every other
 // file in the image type, byte for byte. Data connections go to the control connection's peer,
-// whatever host a passive reply names. A download arrives as <name>_TEMP and replaces <name>
-// only once complete; a remote name that is not one plain path component is never used as a
+// whatever host a passive reply names. A download arrives in a side file of <name>
+// (krn::SideFilePath "FTP") and replaces <name> only once complete; a remote name that is not one plain path component is never used as a
 // local one.
 #pragma once
 
@@ -100,6 +100,7 @@ class FtpClient {
   static void WakeOnStop(void* self);
   void Run();
   bool WaitCommand(std::string cmd[4]);
+  void ShowGreetingRefusal();
   bool UploadStep();
   bool Execute(const std::string cmd[4]);
   bool SendLine(net::Socket& s, const std::string& line);

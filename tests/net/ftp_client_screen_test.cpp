@@ -15,6 +15,7 @@
 #include "net/config/NetConfigFiles.h"
 #include "net/ftp/FtpClient.h"
 #include "net/ftp/FtpClientScreen.h"
+#include "platform/net/net.h"
 #include "platform/gui/PegVertList.h"
 #include "tests/net/NetScreensProbe.h"
 #include "tests/net/PyFtpServer.h"
@@ -181,6 +182,34 @@ TEST_F(FtpClientScreenTest, ConnectBrowseAndCheckDownloads) {
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsBusy(); }));
   Key(27);
   ASSERT_TRUE(Until([] { return FtpClientScreen::GetInstanceCount() == 0; }));
+}
+
+// A server that refuses at its greeting: the status line shows its reply while the screen
+// stays open, and Esc closes it.
+TEST_F(FtpClientScreenTest, TheStatusLineShowsARefusalAtTheGreeting) {
+  WriteSettings("Tester");
+  net::Socket listener = net::Listen("127.0.0.1", 0, 4);
+  ASSERT_TRUE(listener.Valid());
+  FtpClientScreen* s = Open();
+  ASSERT_NE(s, nullptr);
+  s->SetControlPort(listener.LocalPort());
+  Key(650);
+  net::Socket client;
+  ASSERT_TRUE(Until([&] {
+    if (!client.Valid()) client = net::Accept(listener);
+    return client.Valid();
+  }));
+  const char greeting[] = "421 Too many users\r\n";
+  ASSERT_TRUE(net::SendAll(client, greeting, sizeof greeting - 1, 1000));
+  const std::wstring shown = L"open: failed to connect to: 127.0.0.1 - 421 Too many users";
+  ASSERT_TRUE(Until([&] {
+    const PEGCHAR* t = NetScreensProbe::GetStatusLine(s)->DataGet();
+    return t && shown == t;
+  }));
+  ASSERT_TRUE(Until([&] { return !s->GetClient()->IsRunning(); }));
+  EXPECT_EQ(std::wstring(NetScreensProbe::GetStatusLine(s)->DataGet()), shown);
+  Key(27);
+  EXPECT_EQ(FtpClientScreen::GetInstanceCount(), 0);
 }
 
 // F4 opens the file manager on C:\ISO for the upload: the folder marked there and confirmed with

@@ -94,6 +94,13 @@ class FtpClientTest : public CncFixture {
     s << in.rdbuf();
     return s.str();
   }
+  // The names in a host folder, hidden ones too, sorted.
+  static std::vector<std::string> Names(const std::string& host) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(host)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   // Dispatches the engine's messages until `done` holds (bounded by host time: a hang fails).
   bool Until(const std::function<bool()>& done) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -188,14 +195,17 @@ TEST_F(FtpClientTest, LoginListAndDownload) {
   EXPECT_EQ(rows[2].icon, 2);
   EXPECT_EQ(rows[2].size, "           6");
 
-  // The download replaces the old local file once complete.
+  // The download replaces the old local file once complete; a user's P1.ISO_TEMP beside it, the
+  // name the transfer once went through, keeps its bytes, and nothing else is left there.
   std::ofstream(Host("C:\\DL") + "/P1.ISO") << "old";
+  std::ofstream(Host("C:\\DL") + "/P1.ISO_TEMP") << "mine";
   client_->SetExpectedSize(6);
   receiver_.got.clear();
   client_->PostCommand("RETR", "P1.ISO");
   ASSERT_TRUE(Until([&] { return client_->GetStatus() == "Successful copy!"; }));
   EXPECT_EQ(Slurp(Host("C:\\DL\\P1.ISO")), "G0 X0\r\n");  // a text program, in the controller's form
-  EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/P1.ISO_TEMP"));
+  EXPECT_EQ(Slurp(Host("C:\\DL\\P1.ISO_TEMP")), "mine");
+  EXPECT_EQ(Names(Host("C:\\DL")), (std::vector<std::string>{"P1.ISO", "P1.ISO_TEMP"}));
 
   // A name that is not one plain component is never used as a local path.
   for (const char* bad : {"..", "../x", "a\\b", "C:x"}) {
@@ -229,6 +239,72 @@ TEST_F(FtpClientTest, RefusedLoginSetsNothingUpAndCloses) {
     // The refusal stays on the status line with the server's reply.
     EXPECT_EQ(client_->GetStatus(), "open: failed to connect to: 127.0.0.1 - 530 Authentication failed.");
     EXPECT_EQ(status_.Texts().back(), client_->GetStatus());
+  }
+}
+
+// A server that greets with its text, then closes the connection or keeps it until the client goes.
+class GreetingServer {
+ public:
+  GreetingServer(const std::string& greeting, bool keepOpen)
+      : listener_(net::Listen("127.0.0.1", 0, 4)), port(listener_.LocalPort()) {
+    thread_ = std::thread([this, greeting, keepOpen] {
+      while (run_) {
+        if (net::WaitReady(listener_, false, 0, &run_) != net::WaitResult::Ready) continue;
+        net::Socket client = net::Accept(listener_);
+        if (!client.Valid() || !net::SendAll(client, greeting.data(), greeting.size(), -1, &run_) || !keepOpen)
+          continue;
+        char discard[256];
+        while (run_) {
+          if (net::WaitReady(client, false, 0, &run_) != net::WaitResult::Ready) continue;
+          const long n = client.Receive(discard, sizeof discard);
+          if (n == 0 || n == -1) break;
+        }
+      }
+    });
+  }
+  ~GreetingServer() {
+    run_ = false;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> run_{true};
+  net::Socket listener_;
+  std::thread thread_;
+
+ public:
+  const uint16_t port;
+};
+
+// A refusal at the greeting used to leave only "Close FTP": the server's reply is shown as it
+// comes and stays, whether the server closes or keeps the connection, and however it ends.
+TEST_F(FtpClientTest, ARefusalAtTheGreetingIsShownWithTheServersWords) {
+  struct Case {
+    const char* greeting;
+    bool keepOpen;
+    const char* shown;
+  } cases[] = {
+      {"421 Too many users\r\n", true, "421 Too many users"},
+      {"421 Too many users\r\n", false, "421 Too many users"},
+      {"421-Too many users\r\n421 Try again later\r\n", true, "421 Try again later"},
+      {"421 Too many users", false, "421 Too many users"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.greeting);
+    GreetingServer server(c.greeting, c.keepOpen);
+    receiver_.got.clear();
+    client_ = std::make_unique<FtpClient>(services_);
+    client_->SetServerAddress("127.0.0.1");
+    client_->SetControlPort(server.port);
+    client_->SetMessageTarget(&receiver_);
+    client_->SetStatusWidget(&status_, nullptr);
+    client_->StartWorker();
+    ASSERT_TRUE(Until([&] { return !client_->IsRunning(); }));
+    receiver_.Pump();
+    EXPECT_EQ(client_->GetStatus(), std::string("open: failed to connect to: 127.0.0.1 - ") + c.shown);
+    EXPECT_EQ(status_.Texts().back(), client_->GetStatus());
+    for (uint16_t t : receiver_.got) EXPECT_NE(t, FtpClient::MSG_GREETED);
+    client_.reset();
   }
 }
 
@@ -314,7 +390,7 @@ TEST_F(FtpClientTest, AbortedDownloadKeepsTheOldFile) {
   client_->RequestAbort();
   ASSERT_TRUE(Got(FtpClient::MSG_ENDED));
   EXPECT_EQ(Slurp(Host("C:\\DL\\BIG.BIN")), "old");
-  EXPECT_FALSE(std::filesystem::exists(Host("C:\\DL") + "/BIG.BIN_TEMP"));
+  EXPECT_EQ(Names(Host("C:\\DL")), std::vector<std::string>{"BIG.BIN"});
 }
 
 // The program's stop during a download from a slow server: the transfer's wait ends, the old

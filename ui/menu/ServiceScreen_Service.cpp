@@ -41,8 +41,9 @@ void ServiceScreen::OpenOffsetAdjustDialog() {
 
 // ---- Program image -------------------------------------------------------------------------------
 
-// Both files or neither: each is copied under a temporary name first, then the two are renamed
-// over the image; a failed rename puts the previous files back.
+// Both files or neither: each is copied into a side file first (krn::SideFilePath "NEW", a name
+// no user file can have), then the two are renamed over the image, the previous ones set aside
+// as side files "OLD"; a failed rename puts the previous files back.
 bool ServiceScreen::UpdateProgramImage() {
   if (!m_Machine.IsUsbKeyInserted()) {
     g_MainFrame.ShowMessageBox(1067, 433, this, PegTextThing::LookupString(kBlank));
@@ -50,8 +51,10 @@ bool ServiceScreen::UpdateProgramImage() {
   }
   static const char* const kFrom[2] = {"D:\\krx78.exe", "D:\\diskmon.bin"};
   static const char* const kTo[2] = {"C:\\krx78.exe", "C:\\diskmon.bin"};
-  static const char* const kNew[2] = {"C:\\krx78.exe.new", "C:\\diskmon.bin.new"};
-  static const char* const kOld[2] = {"C:\\krx78.exe.old", "C:\\diskmon.bin.old"};
+  const std::string newPaths[2] = {krn::SideFilePath(kTo[0], "NEW"), krn::SideFilePath(kTo[1], "NEW")};
+  const std::string oldPaths[2] = {krn::SideFilePath(kTo[0], "OLD"), krn::SideFilePath(kTo[1], "OLD")};
+  const char* const kNew[2] = {newPaths[0].c_str(), newPaths[1].c_str()};
+  const char* const kOld[2] = {oldPaths[0].c_str(), oldPaths[1].c_str()};
   if (!Exists(kFrom[0]) || !Exists(kFrom[1])) {
     g_MainFrame.ShowMessageBox(3573, 3076, this, PegTextThing::LookupString(kBlank));
     return false;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "motion/AXES_Module.h"
+#include "platform/kernel/files.h"
 #include "motion/AxisSettings.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -97,6 +98,9 @@ TEST_F(ServiceFunctions, SoftwareUpdateIsGatedAndReplacesBothFilesOrNeither) {
   WriteBytes("C:\\krx78.exe", "old image");
   WriteBytes("C:\\diskmon.bin", "old monitor");
   WriteBytes("D:\\krx78.exe", "new image");
+  // A user's files under the names the update once went through are left alone.
+  WriteBytes("C:\\krx78.exe.new", "user's new");
+  WriteBytes("C:\\krx78.exe.old", "user's old");
   Press({Soft(8)});
   // One file missing: nothing copied.
   g_MainFrame.SetAccessLevel(2);
@@ -118,8 +122,9 @@ TEST_F(ServiceFunctions, SoftwareUpdateIsGatedAndReplacesBothFilesOrNeither) {
   EXPECT_EQ(Bytes("C:\\diskmon.bin"), "new monitor");
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().text, LS(3181) + L" " + LS(651));
-  EXPECT_FALSE(MainFrame::FileExists("C:\\krx78.exe.new"));
-  EXPECT_FALSE(MainFrame::FileExists("C:\\krx78.exe.old"));
+  EXPECT_EQ(Bytes("C:\\krx78.exe.new"), "user's new");
+  EXPECT_EQ(Bytes("C:\\krx78.exe.old"), "user's old");
+  for (const char* tag : {"NEW", "OLD"}) EXPECT_FALSE(MainFrame::FileExists(krn::SideFilePath("C:\\krx78.exe", tag).c_str()));
 }
 
 TEST_F(ServiceFunctions, AFailedSecondCopyLeavesTheOldImage) {
@@ -130,7 +135,7 @@ TEST_F(ServiceFunctions, AFailedSecondCopyLeavesTheOldImage) {
   WriteBytes("D:\\krx78.exe", "new image");
   WriteBytes("D:\\diskmon.bin", "new monitor");
   // A folder where the second file's temporary copy should go makes that copy fail.
-  CreateDirectoryA("C:\\diskmon.bin.new", nullptr);
+  CreateDirectoryA(krn::SideFilePath("C:\\diskmon.bin", "NEW").c_str(), nullptr);
   EXPECT_FALSE(menu->UpdateProgramImage());
   EXPECT_EQ(Bytes("C:\\krx78.exe"), "old image");
   EXPECT_EQ(Bytes("C:\\diskmon.bin"), "old monitor");
