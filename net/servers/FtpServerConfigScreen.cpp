@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "net/servers/NetServers.h"
 #include "platform/gui/PegFont.h"
@@ -31,10 +32,31 @@ const char* const kDefaultFolder = "C:\\ISO\\";
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// One byte of an address; an empty field is 0.
+// One byte of an address; an empty field is refused.
 constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole,
-                             .empty = NumberField::Empty::Allowed};
+                             .empty = NumberField::Empty::Refused};
 const NumberFieldTable kNumberFields("FtpServerConfigScreen", {&kOctet});
+
+std::wstring TextOf(const EditField* f) { return f->DataGet() ? f->DataGet() : L""; }
+
+// An address byte's box: it takes digits only, and only while its value stays from 0 to 255; a
+// key that would make it anything else leaves it as it was.
+class OctetField : public EditField {
+ public:
+  using EditField::EditField;
+  SIGNED Message(const PegMessage& mesg) override {
+    if (mesg.wType != MSG_KEY || mesg.iData < KEY_SPACE || mesg.iData >= 127) return EditField::Message(mesg);
+    if (mesg.iData < '0' || mesg.iData > '9') return 0;
+    const std::wstring before = TextOf(this);
+    const SIGNED result = EditField::Message(mesg);
+    const std::wstring after = TextOf(this);
+    if (after.size() > 3 || CheckNumber(kOctet, std::wstring_view(after)).verdict != NumberCheck::Verdict::Accepted) {
+      DataSet(before.empty() ? nullptr : before.c_str());
+      Invalidate();
+    }
+    return result;
+  }
+};
 
 int32_t Octet(const EditField* f) {
   const PEGCHAR* t = f->DataGet();
@@ -57,8 +79,8 @@ FtpServerConfigScreen::FtpServerConfigScreen(int x, int y, FtpServer* server)
   };
   auto octetRow = [&](int top, int first) {
     for (int k = 0; k < 4; ++k) {
-      auto* f = new EditField(PegRect(x + kOctetLeft[k], y + top, x + kOctetLeft[k] + 49, y + top + 24), nullptr,
-                              uint16_t(first + k + 1), this);
+      auto* f = new OctetField(PegRect(x + kOctetLeft[k], y + top, x + kOctetLeft[k] + 49, y + top + 24), nullptr,
+                               uint16_t(first + k + 1), this);
       f->SetFont(&Font13);
       m_Octets[first + k] = f;
       Add(f, false);
@@ -134,9 +156,10 @@ EditField* FtpServerConfigScreen::FieldById(uint16_t id) const {
   return nullptr;
 }
 
+// The fields show what is in use: a file's values, or where a file or value is missing, the
+// defaults a save would write and the server's start key would take (the factory account).
 void FtpServerConfigScreen::LoadValues() {
   m_Defaults = ReadFtpFieldDefaults();
-  // Defaults stand in the model; only the folders show before a file is read.
   m_Server = FtpServerConf{};
   m_Server.user = m_Defaults.user;
   m_Server.password = m_Defaults.password;
@@ -145,10 +168,26 @@ void FtpServerConfigScreen::LoadValues() {
   m_Client.user = m_Defaults.user;
   m_Client.password = m_Defaults.password;
   m_Client.localDir = "C:\\ISO";
-  SetFieldText(m_Texts[kHome], m_Server.homeDir);
-  SetFieldText(m_Texts[kLocal], m_Client.localDir);
-  if (ReadFtpServerConf(kFtpConfPath, &m_Server)) ShowServerValues();
-  if (ReadFtpClientConf(kFtpClientConfPath, &m_Client)) ShowClientValues();
+  const bool serverRead = ReadFtpServerConf(kFtpConfPath, &m_Server);
+  ReadFtpClientConf(kFtpClientConfPath, &m_Client);
+  ShowServerValues();
+  ShowClientValues();
+  // Without the file the box starts ticked.
+  if (!serverRead) m_AutoStart->SetSelected(true);
+}
+
+// Tab walks the fields as they stand, from the top left; Shift+Tab walks back.
+void FtpServerConfigScreen::MoveFocus(bool backward) {
+  std::vector<PegThing*> order(m_Octets, m_Octets + 16);
+  order.insert(order.end(), {m_Texts[kServerUser], m_Texts[kServerPassword], m_Texts[kHome], m_AutoStart});
+  order.insert(order.end(), m_Octets + 16, m_Octets + kOctets);
+  order.insert(order.end(), {m_Texts[kClientUser], m_Texts[kClientPassword], m_Texts[kLocal]});
+  const int n = int(order.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (order[size_t(i)] == Presentation()->GetInputFocus()) at = i;
+  const int next = at < 0 ? 0 : (at + (backward ? n - 1 : 1)) % n;
+  g_MainFrame.FocusObject(order[size_t(next)]);
 }
 
 void FtpServerConfigScreen::ShowServerValues() {
@@ -246,13 +285,21 @@ SIGNED FtpServerConfigScreen::Message(const PegMessage& mesg) {
     // The home folder field keeps its colour.
     if (f != m_Texts[kHome]) f->SetBackColor(gained ? PegColorDarkCyan : PegColorWhite);
   };
+  if (mesg.wType == MSG_KEY && mesg.iData == KEY_TAB) {
+    MoveFocus(mesg.lData & KEY_SHIFT_FLAG);
+    return 0;
+  }
   SIGNED result = 0;
   if (NetFormMessage(this, mesg, [this](uint16_t id) { return FieldById(id); }, focus, &result)) return result;
   switch (mesg.wType) {
     case MSG_SHOW:
       g_MainFrame.RegisterScreen(this, 3409, 1960, 1961, 1962, 1963, 1964, 1965, 1966, 1967);
       SetTimer(kTimer, TICKS_PER_SECOND / 20, TICKS_PER_SECOND / 20);
-      return PegWindow::Message(mesg);
+      result = PegWindow::Message(mesg);
+      // First shown: the focus on the first field, the IP address's first byte.
+      if (!m_Shown) g_MainFrame.FocusObject(m_Octets[0]);
+      m_Shown = true;
+      return result;
     case MSG_CLOSE:
       KillTimer(kTimer);
       g_MainFrame.UnregisterScreen(this, 1);

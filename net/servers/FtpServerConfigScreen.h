@@ -2,7 +2,9 @@
 // configured FTP account, the server's automatic start) and C:\PAR\FTPCLIENTUSER.TXT (the FTP
 // client's server, account and local folder), saved together on the confirm key; its first two
 // soft keys start and stop the FTP server at once, the start with the account and home folder
-// on the screen, and a state text follows the server every timer tick. Passwords are shown masked. GUI thread.
+// on the screen, and a state text follows the server every timer tick. Every field shows the
+// value in use (the factory account where nothing else is set); passwords are shown masked. The
+// address bytes take digits only, 0 to 255; Tab walks the fields from the top left. GUI thread.
 #pragma once
 
 #include <atomic>
@@ -52,6 +54,7 @@ class FtpServerConfigScreen : public PegWindow {
   void SetFieldText(EditField* f, const std::string& text);
   std::string FieldText(int i) const;
   EditField* FieldById(uint16_t id) const;
+  void MoveFocus(bool backward);
 
   static inline std::atomic<int32_t> s_InstanceCount{0};
   FtpServer* m_Ftp;
@@ -63,4 +66,5 @@ class FtpServerConfigScreen : public PegWindow {
   CheckBoxItem* m_AutoStart = nullptr;
   PegPrompt* m_State = nullptr;
   uint8_t* m_OpenFlag = nullptr;
+  bool m_Shown = false;
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwchar>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "tests/net/PlainClient.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -89,27 +93,30 @@ TEST_F(FtpSettingsScreen, ShowsBothFilesWithMaskedPasswords) {
 }
 
 TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
+  // Null: the field left as the screen shows it.
   struct Case {
-    std::wstring octet, user;
+    const wchar_t *octet, *user;
     int32_t octetRead;
     std::string userRead;
   } cases[] = {
-      {L"", L"", 0, "USER"},
-      {L"255", std::wstring(45, L'u'), 255, std::string(39, 'u')},
+      {nullptr, nullptr, 0, "USER"},
+      {L"", L"", 0, "USER"},  // an empty name is the factory one; the empty byte is refused below
+      {L"255", L"uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu", 255, std::string(39, 'u')},
       {L" 7 ", L"Mixed Case", 7, "Mixed Case"},
-      {L"0", L"x", 0, "x"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.user.begin(), c.user.end()));
+    SCOPED_TRACE(c.user ? std::string(c.user, c.user + std::wcslen(c.user)) : "as shown");
     std::filesystem::remove(Host(kFtpConfPath));
     std::filesystem::remove(Host(kFtpClientConfPath));
     FSC* s = Open();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(NetScreensProbe::GetAutoStart(s)->IsSelected());  // no file: the box starts ticked
     EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kHome)), L"C:\\ISO");
-    Type(NetScreensProbe::GetOctet(s, 0), c.octet);
-    Type(NetScreensProbe::GetOctet(s, 19), c.octet);
-    Type(NetScreensProbe::GetText(s, FSC::kServerUser), c.user);
+    if (c.octet && *c.octet) {
+      Type(NetScreensProbe::GetOctet(s, 0), c.octet);
+      Type(NetScreensProbe::GetOctet(s, 19), c.octet);
+    }
+    if (c.user) Type(NetScreensProbe::GetText(s, FSC::kServerUser), c.user);
     Type(NetScreensProbe::GetText(s, FSC::kHome), L"");
     Key(658);
     EXPECT_EQ(FSC::GetInstanceCount(), 0);
@@ -130,6 +137,63 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
   }
 }
 
+// Regression: on a machine without the files the account fields were blank while the server's
+// start key ran it with the factory account USER/KORVE. They show the account in use, the
+// password masked and replaced by what is typed; Tab walked the fields backwards from the
+// client's last address byte: it starts at the first IP byte and walks forwards.
+TEST_F(FtpSettingsScreen, AFreshScreenShowsTheAccountInUseAndTabWalksForwards) {
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  for (int t : {FSC::kServerUser, FSC::kClientUser}) EXPECT_EQ(Shown(NetScreensProbe::GetText(s, t)), L"USER");
+  for (int t : {FSC::kServerPassword, FSC::kClientPassword})
+    EXPECT_EQ(Shown(NetScreensProbe::GetText(s, t)), L"*****");
+  for (int i = 0; i < FSC::kOctets; ++i) EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, i)), L"0") << i;
+  EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, 0));
+  for (int i = 1; i < 16; ++i) {
+    Key(gui::KEY_TAB);
+    EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, i)) << i;
+  }
+  Key(gui::KEY_TAB);
+  EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetText(s, FSC::kServerUser));
+  Key(gui::KEY_TAB, gui::KEY_SHIFT_FLAG);
+  EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, 15));
+  Key(gui::KEY_TAB);
+  Key(gui::KEY_TAB);
+  EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetText(s, FSC::kServerPassword));
+  for (int k : {'N', 'e', 'w'}) Key(k);
+  EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kServerPassword)), L"***");
+  Key(658);
+  ASSERT_EQ(FSC::GetInstanceCount(), 0);
+  FtpServerConf server;
+  ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &server));
+  EXPECT_EQ(server.user, "USER");
+  EXPECT_EQ(server.password, "New");
+}
+
+// Regression: an address box took letters until the save. Typed keys: digits only, and only
+// while the byte stays within 0 to 255.
+TEST_F(FtpSettingsScreen, AnAddressBoxTakesOnlyDigitsFrom0To255) {
+  FSC* s = Open();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    std::vector<int> keys;
+    const wchar_t* shown;
+  } cases[] = {
+      {{'1', '2', 'a', '3', '4'}, L"123"},
+      {{'3', '0', '0'}, L"30"},
+      {{'2', '5', '5', '.', ' ', '-'}, L"255"},
+      {{'x'}, L"0"},
+      {{'7', gui::KEY_BACKSPACE, '9'}, L"9"},
+  };
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    g_MainFrame.FocusObject(NetScreensProbe::GetOctet(s, i));
+    Run();
+    for (int k : cases[i].keys) Key(k);
+    EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, i)), cases[i].shown) << i;
+  }
+  Key(27);
+}
+
 // Regression: an address byte was read by its leading digits and kept whatever it was ("300",
 // "-1", "12ab" as 12). A field that holds no number from 0 to 255 is refused, named by its
 // address, and nothing is written; the screen stays open on the field.
@@ -138,7 +202,8 @@ TEST_F(FtpSettingsScreen, AnAddressByteThatIsNoByteIsRefusedAndNothingIsWritten)
     int octet;
     const wchar_t* typed;
     std::wstring named;
-  } cases[] = {{0, L"300", L"IP"}, {5, L"-1", L"Submask"}, {10, L"12ab", L"Gateway"}, {19, L"1e2", LS(1958)}};
+  } cases[] = {{0, L"300", L"IP"},      {5, L"-1", L"Submask"}, {10, L"12ab", L"Gateway"},
+               {19, L"1e2", LS(1958)}, {1, L"", L"IP"},        {14, L"", L"DNS"}};
   for (const Case& c : cases) {
     std::filesystem::remove(Host(kFtpConfPath));
     std::filesystem::remove(Host(kFtpClientConfPath));

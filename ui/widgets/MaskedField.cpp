@@ -14,15 +14,23 @@ void MaskedField::Show() {
   Invalidate();
 }
 
+void MaskedField::FocusChanged(bool gained) {
+  EditField::FocusChanged(gained);
+  m_Replace = gained;
+}
+
 SIGNED MaskedField::Message(const PegMessage& mesg) {
   if (mesg.wType != gui::MSG_KEY) return EditField::Message(mesg);
   const int key = mesg.iData;
   if (key == gui::KEY_BACKSPACE) {
+    m_Replace = false;
     if (!m_Secret.empty()) m_Secret.pop_back();
     Show();
     return 0;
   }
   if (key >= 32 && key < 127) {
+    if (m_Replace) m_Secret.clear();
+    m_Replace = false;
     if (m_Secret.size() < m_Limit) m_Secret += char(key);
     Show();
     return 0;

@@ -1,6 +1,7 @@
 // A password field: the typed characters are kept aside and the field shows one '*' for each,
-// so that the password is never drawn. Characters and Backspace edit it; Esc, Enter and Tab
-// behave as in EditField; other editing keys are ignored. GUI thread.
+// so that the password is never drawn. Characters and Backspace edit it; as in EditField, the
+// first character typed after the field takes the focus replaces the password shown. Esc,
+// Enter and Tab behave as in EditField; other editing keys are ignored. GUI thread.
 #pragma once
 
 #include <string>
@@ -16,8 +17,12 @@ class MaskedField : public EditField {
   // A stored text, shown masked (cut to the limit).
   void SetSecret(const std::string& text);
 
+ protected:
+  void FocusChanged(bool gained) override;
+
  private:
   void Show();
   std::string m_Secret;
   size_t m_Limit;
+  bool m_Replace = false;
 };
