@@ -201,13 +201,11 @@ TEST_F(FtpClientScreenTest, TheStatusLineShowsARefusalAtTheGreeting) {
   }));
   const char greeting[] = "421 Too many users\r\n";
   ASSERT_TRUE(net::SendAll(client, greeting, sizeof greeting - 1, 1000));
-  const std::wstring shown = L"open: failed to connect to: 127.0.0.1 - 421 Too many users";
-  ASSERT_TRUE(Until([&] {
-    const PEGCHAR* t = NetScreensProbe::GetStatusLine(s)->DataGet();
-    return t && shown == t;
-  }));
+  const std::string shown = "open: failed to connect to: 127.0.0.1 - 421 Too many users";
+  ASSERT_TRUE(Until([&] { return s->GetClient()->GetStatus() == shown; }));
+  // The worker writes the status line; once it has ended the line is the test's to read.
   ASSERT_TRUE(Until([&] { return !s->GetClient()->IsRunning(); }));
-  EXPECT_EQ(std::wstring(NetScreensProbe::GetStatusLine(s)->DataGet()), shown);
+  EXPECT_EQ(std::wstring(NetScreensProbe::GetStatusLine(s)->DataGet()), std::wstring(shown.begin(), shown.end()));
   Key(27);
   EXPECT_EQ(FtpClientScreen::GetInstanceCount(), 0);
 }
