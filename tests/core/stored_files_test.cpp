@@ -250,6 +250,27 @@ TEST_F(StoredFiles, SaveThatChangesNothingLeavesTheFileAlone) {
   EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()));
 }
 
+// Guards the fault where a file saved for the first time took its name before its data had
+// reached the disk: a power cut could leave the name with nothing in it. A first save makes the
+// same flushes, in the same steps, as a save that replaces the file.
+TEST_F(StoredFiles, AFirstSaveFlushesItsDataAndFolderAsAReplacingSaveDoes) {
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  const int64_t first = krn::CountedFileChanges();
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 3.0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  EXPECT_EQ(first, krn::CountedFileChanges());
+  // The data flush is the step before the rename: failing it leaves no name at all.
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  krn::InjectFileFault(krn::FileFault::Fail, first - 3);
+  EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TXT"));
+}
+
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
   WriteText("C:\\PAR\\GENPAR.TXT", "021 = 3\n");
   ReplacementFile::SetKeepBackups(true);
