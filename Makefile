@@ -1,6 +1,7 @@
 # make run   : set up, build (Release) and start the controller on the shipped simulated machine
 # make test  : set up, build with sanitizers (warnings are errors) and run every test
 # make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
+# make tsan-machine : the running controller under ThreadSanitizer, programs and servers busy for minutes
 # make bench : build and run the benchmarks (Release)
 # make release-check : the Release build of the program with warnings as errors
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ ROOT ?= $(CURDIR)/machine
 # The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
 DISPLAY_BACKEND ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),sdl,none)
 
-.PHONY: setup run build test tsan bench release-check clean
+.PHONY: setup run build test tsan tsan-machine bench release-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -34,6 +35,9 @@ tsan: setup
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCNC_TSAN=ON
 	cmake --build build/tsan -j $(JOBS)
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 $(TSAN_EXTRA)" ctest --output-on-failure -j $(JOBS)
+
+tsan-machine: setup
+	JOBS=$(JOBS) bash scripts/tsan_machine.sh
 
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_BENCH=ON

@@ -8,6 +8,7 @@
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "core/CNC.h"
 #include "core/StartUpReport.h"
+#include "iso/FrameFileChecks.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/production/PRODUCTION_Module.h"
 #include "ui/frame/SharedFiles.h"
@@ -29,4 +30,5 @@ inline void InstallMachineFeatures() {
   storedfiles::Register("production state", [](StartUpReport& r) { production->ReportLoadFindings(r); });
   storedfiles::Register("network settings", CheckNetworkSettingsFiles);
   storedfiles::Register("main frame files", CheckFrameFiles);
+  storedfiles::Register("channel frame files", CheckChannelFrameFiles);
 }

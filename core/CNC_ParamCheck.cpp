@@ -1,6 +1,7 @@
 // Range checks of the loaded parameters that the code converts or uses as a period, count,
 // index or divisor: a value outside its range becomes its default (or the limit it passed),
-// with one start-up log line naming the file, the parameter and the value.
+// with one start-up log line naming the file, the parameter and the value. The origins and the
+// user parameters are held within a bound.
 #include <cmath>
 #include <cstdio>
 
@@ -44,11 +45,42 @@ int32_t CheckRanges(CNC& cnc, int32_t file, int32_t index, const ParamRange (&ra
   return replaced;
 }
 
+// The files that hold no range of their own per value still hold no absurd number: an origin is a
+// coordinate within a kilometre of the machine zero, a user parameter a number within a billion.
+constexpr double kMaxOriginValue = 1.0e6;
+constexpr double kMaxUserValue = 1.0e9;
+
+// The number of values replaced by 0.
+int32_t CheckBound(CNC& cnc, int32_t file, int32_t indexes, int32_t numbers, double bound, const char* path) {
+  int32_t replaced = 0;
+  for (int32_t index = 0; index < indexes; ++index)
+    for (int32_t number = 0; number < numbers; ++number) {
+      double v = cnc.GetParam(file, index, number);
+      if (std::fabs(v) <= bound) continue;
+      cnc.SetParam(file, index, number, 0.0);
+      char text[200];
+      const long line = static_cast<long>(indexes > 1 ? index * numbers + number : number);
+      std::snprintf(text, sizeof text, "CNC_StartUp: %s parameter %0*ld = %s is out of range (%s to %s), 0 is used",
+                    path, file == PAR_USER ? 4 : 3, line, ShortestText(v).c_str(), ShortestText(-bound).c_str(),
+                    ShortestText(bound).c_str());
+      cnc.WriteStartUpLog(3, text);
+      ++replaced;
+    }
+  return replaced;
+}
+
 }  // namespace
 
 // A file holding a value out of range counts as damaged.
 void CNC::CheckParamRanges(int32_t file) {
   if (file == PAR_GENERAL && CheckRanges(*this, file, 0, gen::kRanges, "C:\\PAR\\GENPAR.TXT"))
+    ++m_DamagedFiles;
+  if (file == PAR_ORIGIN && CheckBound(*this, file, 250, CNC_AXES, kMaxOriginValue, "C:\\PAR\\ORGPAR.TXT"))
+    ++m_DamagedFiles;
+  if (file == PAR_ORIGIN_OFFSET &&
+      CheckBound(*this, file, 250, CNC_AXES, kMaxOriginValue, "C:\\PAR\\ORGOFSPAR.TXT"))
+    ++m_DamagedFiles;
+  if (file == PAR_USER && CheckBound(*this, file, 1, 2000, kMaxUserValue, "C:\\PAR\\USRPAR.TXT"))
     ++m_DamagedFiles;
   if (file != PAR_AXIS) return;
   for (int32_t axis = 0; axis < CNC_AXES; ++axis) {

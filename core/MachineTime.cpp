@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "core/CNC.h"
-#include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/TextLines.h"
 #include "io/plc/PLC_Module.h"
@@ -61,27 +61,49 @@ int32_t MachineTime::Load() {
       ++found.blankLines;
       continue;
     }
-    if (!reader.TooLong() && ReadKeyLine(line.c_str()))
+    bool refused = false;
+    if (!reader.TooLong() && ReadKeyLine(line.c_str(), &refused)) {
       ++found.values;
-    else
+      if (refused) {
+        const std::string what = "line " + std::to_string(reader.LineNumber()) + " \"" + line +
+                                 "\" is not a count of seconds from 0 to 2147483647, 0 is used";
+        g_CNC.ReportDamagedFile(kPath, what.c_str());
+      }
+    } else {
       found.Bad(reader.LineNumber());
+    }
   }
   fclose(f);
   g_CNC.ReportFileFindings(kPath, found, static_cast<int32_t>(std::size(kKeys)), "machine-time keys");
   return 1;
 }
 
-bool MachineTime::ReadKeyLine(const char* line) {
+// A value that is not a whole number of seconds within the counters' range is refused (the
+// counter keeps 0), never clamped into it.
+bool MachineTime::ReadKeyLine(const char* line, bool* refused) {
   for (const Key& key : kKeys) {
     std::string pattern = std::string(key.name) + " =";
     if (!std::strstr(line, pattern.c_str())) continue;
     const char* eq = std::strchr(line, '=');
     if (!eq) return false;
-    this->*key.field = IntegerValue(eq + 1);
+    int32_t value = 0;
+    const bool ok = ParseInteger(eq + 1, &value) && value >= 0;
+    this->*key.field = ok ? value : 0;
+    if (refused) *refused = !ok;
     return true;
   }
   return false;
 }
+
+namespace {
+
+// A counter stops at its largest value: it never wraps to a negative time.
+void AddSeconds(std::atomic<int32_t>& counter, int32_t dt) {
+  const int32_t now = counter.load();
+  counter = dt > std::numeric_limits<int32_t>::max() - now ? std::numeric_limits<int32_t>::max() : now + dt;
+}
+
+}  // namespace
 
 // The counting starts at the start-up: the time before (the object is built before the program
 // clock runs) is no control-on time.
@@ -107,8 +129,8 @@ void MachineTime::Update() {
   int32_t dt = now - m_LastUpdate;
   if (dt > 0) {
     PLC_Module& plc = g_CNC.Plc();
-    m_CncTimeOn += dt;
-    if (plc.GetOutputBit(1, 4)) m_MachineTimeOn += dt;
+    AddSeconds(m_CncTimeOn, dt);
+    if (plc.GetOutputBit(1, 4)) AddSeconds(m_MachineTimeOn, dt);
     bool standing = !plc.GetOutputBit(0, 0) && !plc.GetOutputBit(0, 4);
     if (standing) {
       if (m_SpindleState == 1 && !SpindleBusyElsewhere()) {
@@ -116,7 +138,7 @@ void MachineTime::Update() {
         OnSpindleStop();
       }
     } else {
-      m_SpindleTimeOn += dt;
+      AddSeconds(m_SpindleTimeOn, dt);
       if (m_SpindleState == 0 && !SpindleBusyElsewhere()) {
         m_SpindleState = 1;
         OnSpindleStartNow();

@@ -1,6 +1,7 @@
 // Machine-time counters: control on, machine on and spindle times, kept in
 // C:\SYS\MACHINE_TIME.TXT. The "Bios" thread advances them; the screens read the counters
-// through the getters, each one whole word.
+// through the getters, each one whole word. A counter stops at 2147483647 s (68 years) rather
+// than wrap.
 #pragma once
 
 #include <atomic>
@@ -22,7 +23,8 @@ class MachineTime {
   int32_t GetSpindleLastAbsStartTime() const { return m_SpindleLastStart; }
   // Seconds of the CNC clock since the last recorded stop; 0 while the spindle runs.
   int32_t GetSecondsSinceSpindleStop() const;
-  bool ReadKeyLine(const char* line);
+  // A key line of the file; refused: its value was not a count of seconds and 0 was taken.
+  bool ReadKeyLine(const char* line, bool* refused = nullptr);
   // Seconds the control, the machine power and the spindle have been on.
   int32_t GetCncTimeOn() const { return m_CncTimeOn.load(std::memory_order_relaxed); }
   int32_t GetMachineTimeOn() const { return m_MachineTimeOn.load(std::memory_order_relaxed); }

@@ -96,15 +96,15 @@ int32_t ReplacementFile::Commit(bool report) {
   return ok ? 1 : 0;
 }
 
-// A new file is only written; one that replaces an old version reaches the disk before it
-// takes the old one's name, and the name change reaches it after, so that a power cut cannot
-// lose both.
+// The content reaches the disk before it takes its name, and the name change reaches it after,
+// so that a power cut can leave neither a name without its data nor an old file lost (a first
+// save too: its name must not come to the disk before its bytes).
 bool ReplacementFile::Replace() {
   const char* path = m_Path.c_str();
   if (IsFolder(path)) return false;
   if (SameAsFile()) return true;
   const bool replacing = Exists(path);
-  if (!WriteSideFile(replacing)) {
+  if (!WriteSideFile()) {
     krn::remove(m_SidePath.c_str());
     return false;
   }
@@ -113,7 +113,7 @@ bool ReplacementFile::Replace() {
     krn::remove(m_SidePath.c_str());
     return false;
   }
-  if (replacing) krn::SyncFolder(path);
+  krn::SyncFolder(path);
   return true;
 }
 
@@ -137,8 +137,8 @@ bool ReplacementFile::SameAsFile() const {
   return same;
 }
 
-// The whole content in one write, flushed to the disk when asked.
-bool ReplacementFile::WriteSideFile(bool sync) {
+// The whole content in one write, flushed to the disk.
+bool ReplacementFile::WriteSideFile() {
   const std::string bytes = OnDisk(m_Content, m_Binary);
   FILE* out = krn::fopen(m_SidePath.c_str(), "wb");
   if (!out) return false;
@@ -148,7 +148,7 @@ bool ReplacementFile::WriteSideFile(bool sync) {
   ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
-  return ok && (!sync || krn::SyncFile(m_SidePath.c_str()) == 0);
+  return ok && krn::SyncFile(m_SidePath.c_str()) == 0;
 }
 
 // The old content keeps a second name; the old file itself is never moved away. A backup that

@@ -3,7 +3,7 @@
 //
 // The content is gathered in memory and written in one piece to a side file beside the final
 // name (krn::SideFilePath "NEW": hidden, with a ':' that no user file's name can hold), flushed to
-// the disk when it replaces an old version, and renamed over the old file in one step; the folder
+// the disk, and renamed over the old file in one step; the folder
 // is then flushed. A file whose content would not change is not written at all, a folder in the
 // file's place is never touched, and no other file beside it is ever touched or taken for its own.
 #pragma once
@@ -56,7 +56,7 @@ class ReplacementFile {
  private:
   bool Replace();
   bool SameAsFile() const;
-  bool WriteSideFile(bool sync);
+  bool WriteSideFile();
   void KeepPrevious();
 
   std::string m_Path;

@@ -59,6 +59,7 @@ IsoChannel::IsoChannel() {
   m_Variables[2] = static_cast<double>(2.71828182845905f);
   m_CurrentPathRecord.sourceLine = -1;
   InitializeCriticalSection(&m_PositionLock);
+  InitializeCriticalSection(&m_ConversionLock);
   InitializeCriticalSection(&m_ExecuteLock);
   InitializeCriticalSection(&m_EventLock);
   InitializeCriticalSection(&m_ThreadLock);
@@ -72,6 +73,7 @@ IsoChannel::IsoChannel() {
 
 IsoChannel::~IsoChannel() {
   DeleteCriticalSection(&m_PositionLock);
+  DeleteCriticalSection(&m_ConversionLock);
   DeleteCriticalSection(&m_ExecuteLock);
   DeleteCriticalSection(&m_EventLock);
   DeleteCriticalSection(&m_ThreadLock);

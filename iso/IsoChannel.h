@@ -92,6 +92,20 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelMessages,          // PLC message table
                    private ChannelOperands           // variables, text operand
 {
+  // Held while the channel changes, or another thread reads, the position conversion state.
+  class ConversionChange {
+   public:
+    explicit ConversionChange(const IsoChannel& ch) : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
+      EnterCriticalSection(m_Lock);
+    }
+    ~ConversionChange() { LeaveCriticalSection(m_Lock); }
+    ConversionChange(const ConversionChange&) = delete;
+    ConversionChange& operator=(const ConversionChange&) = delete;
+
+   private:
+    CRITICAL_SECTION* m_Lock;
+  };
+
  public:
   IsoChannel();
   virtual ~IsoChannel();
@@ -982,7 +996,10 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetFeedPerRevolution() const { return m_FeedPerRevMode; }  // G95 1, G94 0
   void SetFeedPerRevActive(int32_t on);
   void SetRotaryAxisDiameter(int32_t axis, double d);
-  double GetRotaryAxisDiameter(int32_t axis) const { return m_RotaryDiameter[axis]; }
+  double GetRotaryAxisDiameter(int32_t axis) const {
+    ConversionChange read(*this);
+    return m_RotaryDiameter[axis];
+  }
   double RotaryToLinear(int32_t axis, double v);
   double LinearToRotary(int32_t axis, double v);
   double GetProgrammedAxisValue(int32_t axis);

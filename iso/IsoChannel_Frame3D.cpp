@@ -268,6 +268,7 @@ int32_t IsoChannel::SimulateHeadKinematics() {
   if (given[2] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, 0.0, -v[2])) return EXEC_INVALID;
   if (given[1] && !AddFrameTransform(1, 0.0, 0.0, 0.0, 0.0, -v[1], 0.0)) return EXEC_INVALID;
   if (given[0] && !AddFrameTransform(1, 0.0, 0.0, 0.0, -v[0], 0.0, 0.0)) return EXEC_INVALID;
+  ConversionChange change(*this);
   for (uint8_t letter : {'X', 'Y', 'Z'}) {
     int32_t a = ChannelAxisOfLetter(letter);
     if (a >= 0) m_AxisOffset[a] = 0.0;

@@ -1,13 +1,21 @@
 // The channel's 3D frame (in the axes object for the ISO channels, in the channel's own FrameSet
 // for the graphic channel) and the files in C:\TEMP that keep the 2D origin rotations, the
 // tilted plane of an origin and the frame chains across a restart.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/ReplacementFile.h"
+#include "core/StartUpReport.h"
+#include "core/TextLines.h"
+#include "core/math/FrameSet.h"
+#include "iso/FrameFileChecks.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "platform/kernel/files.h"
@@ -16,13 +24,37 @@ namespace {
 
 constexpr const char* kTempFolder = "C:\\TEMP";
 constexpr int32_t kOrigins = 250;
+// What a stored rotation, plane or frame value may be: an angle within a turn each way, a plane's
+// normal a unit vector's component, a vertex a coordinate within a kilometre of the machine zero.
+constexpr double kMaxAngle = 360.0;
+constexpr double kMaxNormal = 1.0 + 1e-6;
+constexpr double kMaxCoordinate = 1.0e6;
 
 const char* const kPlaneKeys[15] = {"#NORM_X",   "#NORM_Y",   "#NORM_Z",   "#ROT_X",  "#ROT_Y",
                                     "#ROT_Z",    "#ROT1_X",   "#ROT1_Z",   "#ROT2_Y", "#ROT2_Z",
                                     "#ROT3_X",   "#ROT3_Y",   "#VERTEX_X", "#VERTEX_Y",
                                     "#VERTEX_Z"};
 
+double PlaneBound(int32_t k) { return k < 3 ? kMaxNormal : k < 12 ? kMaxAngle : kMaxCoordinate; }
+
 AXES_Module& Axes() { return g_CNC.Axes(); }
+
+void RotationsPath(char* out, size_t size, int32_t isoNumber) {
+  std::snprintf(out, size, "%s\\%s-%ld.TXT", kTempFolder, "APP-ROT2D", static_cast<long>(isoNumber));
+}
+
+// The text after "=" as a number within the bound; the line's value text for a refusal.
+bool TakeValue(const char* eq, double bound, double* out) {
+  double v = 0.0;
+  if (eq == nullptr || !ParseDecimal(eq + 1, &v) || !(std::fabs(v) <= bound)) return false;
+  *out = v;
+  return true;
+}
+
+std::string Refusal(int32_t line, const std::string& text, const char* instead) {
+  std::string shown = text.substr(0, text.find_first_of("\r\n"));
+  return "line " + std::to_string(line) + " \"" + shown + "\" refused, " + instead;
+}
 
 }  // namespace
 
@@ -33,40 +65,49 @@ void IsoChannel::FramePath(char* out, size_t size, const char* name, int32_t ori
 
 // ---- Origin rotations (APP-ROT2D) ---------------------------------------------------------------
 
-int32_t IsoChannel::LoadOriginRotations() {
-  for (double& a : m_OriginRotation) a = 0.0;
-  char path[MAX_PATH];
-  std::snprintf(path, sizeof path, "%s\\%s-%ld.TXT", kTempFolder, "APP-ROT2D",
-                static_cast<long>(m_IsoNumber));
+// The rotations of a file: a value that is not a number within a turn is refused (the origin
+// keeps no rotation) and told in `found`. False when the file cannot be opened.
+bool ReadOriginRotationFile(const char* path, double* rotations, std::vector<std::string>* found) {
+  for (int32_t n = 0; n < kOrigins; ++n) rotations[n] = 0.0;
   FILE* f = krn::fopen(path, "r");
-  if (f == nullptr) return 0;
-  char line[51];
-  while (std::fgets(line, sizeof line, f)) {
-    const char* key = std::strstr(line, "#ROT_ORG");
+  if (f == nullptr) return false;
+  TextLineReader lines(f);
+  while (lines.Next()) {
+    const std::string& line = lines.Line();
+    const char* key = std::strstr(line.c_str(), "#ROT_ORG");
     if (key == nullptr) continue;
     long n = std::strtol(key + 8, nullptr, 10);
-    const char* eq = std::strchr(line, '=');
-    if (eq == nullptr || n < 1 || n > kOrigins) continue;
-    m_OriginRotation[n - 1] = std::strtod(eq + 1, nullptr);
+    double v = 0.0;
+    if (n >= 1 && n <= kOrigins && TakeValue(std::strchr(line.c_str(), '='), kMaxAngle, &v)) {
+      rotations[n - 1] = v;
+    } else if (found) {
+      found->push_back(Refusal(lines.LineNumber(), line, "no rotation used"));
+    }
   }
   std::fclose(f);
-  return 1;
+  return true;
 }
 
+int32_t IsoChannel::LoadOriginRotations() {
+  char path[MAX_PATH];
+  RotationsPath(path, sizeof path, m_IsoNumber);
+  return ReadOriginRotationFile(path, m_OriginRotation, nullptr) ? 1 : 0;
+}
+
+// The whole table is written beside the old file and takes its place in one step: a save broken
+// off loses no other origin's rotation.
 int32_t IsoChannel::SaveOriginRotations(int32_t origin, double angle) {
-  if (origin < 1 || origin > kOrigins) return 0;
+  if (origin < 1 || origin > kOrigins || !(std::fabs(angle) <= kMaxAngle)) return 0;
   LoadOriginRotations();
   m_OriginRotation[origin - 1] = angle;
   char path[MAX_PATH];
-  std::snprintf(path, sizeof path, "%s\\%s-%ld.TXT", kTempFolder, "APP-ROT2D",
-                static_cast<long>(m_IsoNumber));
-  FILE* f = krn::fopen(path, "w");
-  if (f == nullptr) return 0;
+  RotationsPath(path, sizeof path, m_IsoNumber);
+  ReplacementFile file(path);
+  file.Open();
   for (int32_t n = 1; n <= kOrigins; ++n)
     if (m_OriginRotation[n - 1] != 0.0)
-      std::fprintf(f, "#ROT_ORG%03ld = %f\n", static_cast<long>(n), m_OriginRotation[n - 1]);
-  std::fclose(f);
-  return 1;
+      file.Printf("#ROT_ORG%03ld = %f\n", static_cast<long>(n), m_OriginRotation[n - 1]);
+  return file.Commit();
 }
 
 double IsoChannel::GetOriginRotation(int32_t origin) const {
@@ -83,34 +124,71 @@ int32_t IsoChannel::SavePlane3D() {
   std::memcpy(m_Plane3D, values, sizeof m_Plane3D);
   char path[MAX_PATH];
   FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
-  FILE* f = krn::fopen(path, "w");
-  if (f == nullptr) return 0;
-  for (int32_t k = 0; k < 15; ++k) std::fprintf(f, "%s = %f\n", kPlaneKeys[k], m_Plane3D[k]);
-  std::fclose(f);
-  return 1;
+  ReplacementFile file(path);
+  file.Open();
+  for (int32_t k = 0; k < 15; ++k) file.Printf("%s = %f\n", kPlaneKeys[k], m_Plane3D[k]);
+  return file.Commit();
 }
 
-// A missing file keeps the plane in force; a file read starts from the flat plane.
-int32_t IsoChannel::LoadPlane3D() {
-  char path[MAX_PATH];
-  FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
+// A plane file's values, from the flat plane on; a line whose value is not a number within its
+// bound makes the file unreadable (told in `found` when given). False also when it cannot be
+// opened.
+bool ReadPlaneFile(const char* path, double* plane, std::vector<std::string>* found) {
   FILE* f = krn::fopen(path, "r");
-  if (f == nullptr) return 0;
-  for (double& v : m_Plane3D) v = 0.0;
-  m_Plane3D[2] = 1.0;
-  char line[201];
-  int32_t result = 1;
-  while (result == 1 && std::fgets(line, sizeof line, f)) {
+  if (f == nullptr) return false;
+  double read[15] = {0.0, 0.0, 1.0};
+  bool ok = true;
+  TextLineReader lines(f);
+  while (lines.Next()) {
+    const std::string& line = lines.Line();
     for (int32_t k = 0; k < 15; ++k) {
-      if (std::strstr(line, kPlaneKeys[k]) == nullptr) continue;
-      const char* eq = std::strchr(line, '=');
-      if (eq == nullptr) result = 0;
-      else m_Plane3D[k] = std::strtod(eq + 1, nullptr);
+      if (std::strstr(line.c_str(), kPlaneKeys[k]) == nullptr) continue;
+      if (!TakeValue(std::strchr(line.c_str(), '='), PlaneBound(k), &read[k])) {
+        ok = false;
+        if (found) found->push_back(Refusal(lines.LineNumber(), line, "the plane is not taken"));
+      }
       break;
     }
   }
   std::fclose(f);
-  return result;
+  if (ok) std::memcpy(plane, read, sizeof read);
+  return ok;
+}
+
+// A missing file keeps the plane in force; a file read starts from the flat plane; a damaged one
+// changes nothing.
+int32_t IsoChannel::LoadPlane3D() {
+  char path[MAX_PATH];
+  FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
+  return ReadPlaneFile(path, m_Plane3D, nullptr) ? 1 : 0;
+}
+
+// The start-up's check of the channels' files in C:\TEMP: the origin rotations, the tilted
+// planes and the frame chains.
+void CheckChannelFrameFiles(StartUpReport& report) {
+  WIN32_FIND_DATAA entry;
+  char pattern[MAX_PATH];
+  std::snprintf(pattern, sizeof pattern, "%s\\*.TXT", kTempFolder);
+  HANDLE find = FindFirstFileA(pattern, &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = entry.cFileName;
+    char path[MAX_PATH];
+    std::snprintf(path, sizeof path, "%s\\%s", kTempFolder, name.c_str());
+    std::vector<std::string> found;
+    if (name.rfind("APP-ROT2D-", 0) == 0) {
+      double rotations[kOrigins];
+      ReadOriginRotationFile(path, rotations, &found);
+    } else if (name.rfind("APP-PLANE3D-", 0) == 0) {
+      double plane[15];
+      ReadPlaneFile(path, plane, &found);
+    } else if (name.rfind("APP-ROT3D-", 0) == 0 || name.rfind("PRG-ROT3D-", 0) == 0) {
+      FrameSet frames;
+      if (!frames.ReadFile(0, path, &found) && found.empty()) found.push_back("not a frame chain, not taken");
+    }
+    for (const std::string& f : found) report.Damaged(path, f);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
 }
 
 // ---- Frames -------------------------------------------------------------------------------------

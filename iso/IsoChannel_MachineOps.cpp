@@ -382,7 +382,10 @@ void IsoChannel::SetFeedPerRevActive(int32_t on) {
 
 void IsoChannel::SetRotaryAxisDiameter(int32_t axis, double d) {
   if (axis < 0 || axis >= CHANNEL_AXES) return;
-  m_RotaryDiameter[axis] = d;
+  {
+    ConversionChange change(*this);
+    m_RotaryDiameter[axis] = d;
+  }
   int32_t m = GetMachineAxis(axis);
   if (m_Kind != CH_GRAPHIC && m >= 0) g_CNC.Axes().SetAxisParam(m, axs::REFERENCE_DIAMETER, d);
 }

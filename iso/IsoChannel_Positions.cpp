@@ -124,12 +124,14 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
 double IsoChannel::GetTargetPosition(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
+  ConversionChange read(*this);
   return MachineToProgramPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
 }
 
 double IsoChannel::GetTargetPositionForView(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
+  ConversionChange read(*this);
   return MachineToViewPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
 }
 

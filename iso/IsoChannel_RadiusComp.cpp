@@ -189,6 +189,7 @@ int32_t IsoChannel::SetScaleFactors(int32_t count) {
 
 // G58: alone clears the offsets, with axis words adds to them.
 int32_t IsoChannel::AddAxisOffsets(int32_t count) {
+  ConversionChange change(*this);
   if (count == 1) {
     for (double& o : m_AxisOffset) o = 0.0;
     return 0;

@@ -73,7 +73,10 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
       break;
     }
     scale[i] = m_AxisScale[a], offset[i] = m_AxisOffset[a];
-    m_AxisScale[a] = 1.0, m_AxisOffset[a] = 0.0;
+    {
+      ConversionChange change(*this);
+      m_AxisScale[a] = 1.0, m_AxisOffset[a] = 0.0;
+    }
     kept = i + 1;
   }
   if (!stopped) {
@@ -84,7 +87,10 @@ int32_t IsoChannel::ExecuteG28G29(BlockWord* block, int32_t code, int32_t wait) 
   }
   // Scales and offsets come back even when a wait was stopped.
   for (int32_t i = 0; i < kept; ++i) {
-    m_AxisScale[axes[i]] = scale[i], m_AxisOffset[axes[i]] = offset[i];
+    {
+      ConversionChange change(*this);
+      m_AxisScale[axes[i]] = scale[i], m_AxisOffset[axes[i]] = offset[i];
+    }
     if (!stopped && wait == 1 && WaitAxisMotionEnd(axes[i], 1)) stopped = 1;
   }
   if (stopped) return EXEC_STOPPED;
@@ -106,11 +112,17 @@ int32_t IsoChannel::MoveAxisToReference(int32_t j, double feed, double ramp) {
   if (WaitAxisMotionEnd(j, 1)) return 1;
   double scale = m_AxisScale[j], offset = m_AxisOffset[j];
   int32_t mirror = m_MirrorState[0], rotation = m_RotationState[0];
-  m_AxisScale[j] = 1.0, m_AxisOffset[j] = 0.0;
+  {
+    ConversionChange change(*this);
+    m_AxisScale[j] = 1.0, m_AxisOffset[j] = 0.0;
+  }
   m_MirrorState[0] = m_RotationState[0] = 0;
   MoveAxis(j, feed, ramp, ramp,
            MachineToProgramPosition(j, axp::Get(GetMachineAxis(j), axp::G28_POSITION)));
-  m_AxisScale[j] = scale, m_AxisOffset[j] = offset;
+  {
+    ConversionChange change(*this);
+    m_AxisScale[j] = scale, m_AxisOffset[j] = offset;
+  }
   m_MirrorState[0] = mirror, m_RotationState[0] = rotation;
   return WaitAxisMotionEnd(j, 1);
 }

@@ -20,9 +20,12 @@ void IsoChannel::ResetModalState() {
   m_ProfileCollection = 0;
   for (int32_t& s : m_MirrorState) s = 0;
   for (int32_t& s : m_RotationState) s = 0;
-  for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
-    m_AxisScale[a] = 1.0;
-    m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
+  {
+    ConversionChange change(*this);
+    for (int32_t a = 0; a < CHANNEL_AXES; ++a) {
+      m_AxisScale[a] = 1.0;
+      m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
+    }
   }
   if (m_Kind == CH_ISO1 || m_Kind == CH_ISO2) {
     WaitChannelMotionEnd();

@@ -101,7 +101,10 @@ void IsoChannel::SetUpRun() {
     g_CNC.Plc().SetFlagBit(4, 6, 0);
     g_CNC.Plc().SetFlagBit(1, 7, 1);
   }
-  for (double& d : m_RotaryDiameter) d = 0.0;
+  {
+    ConversionChange change(*this);
+    for (double& d : m_RotaryDiameter) d = 0.0;
+  }
   m_CssActive = 0;
   m_InterruptionSaved = m_ReturnRequested = 0;
   m_RunWord = 0;
@@ -282,8 +285,12 @@ void IsoChannel::EndRun() {
   m_Variables[9] = m_DisplayLine + 1;
   if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
   else WaitChannelMotionEnd();  // times the moves still queued for the graphic estimate
-  for (double& d : m_RotaryDiameter) d = 0.0;
-  m_CssActive = m_FeedPerRevMode = 0;
+  {
+    ConversionChange change(*this);
+    for (double& d : m_RotaryDiameter) d = 0.0;
+  }
+  m_CssActive = 0;
+  m_FeedPerRevMode = 0;
   m_LengthCompOn = 1;
   SetLengthCorrector(m_LengthCorrector);
   m_InterruptionSaved = m_ReturnRequested = 0;

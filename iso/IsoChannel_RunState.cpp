@@ -91,11 +91,14 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
       m_SpindleRampTime =
           gen::Int(m_IsoNumber == 2 ? gen::SPINDLE_RAMP_ISO2 : gen::SPINDLE_RAMP_ISO1);
   }
-  for (int a = 0; a < CHANNEL_AXES; ++a) {
-    m_SearchPosition[a] = 0.0;
-    m_SearchPending[a] = 0;
-    m_AxisScale[a] = 1.0;
-    m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
+  {
+    ConversionChange change(*this);
+    for (int a = 0; a < CHANNEL_AXES; ++a) {
+      m_SearchPosition[a] = 0.0;
+      m_SearchPending[a] = 0;
+      m_AxisScale[a] = 1.0;
+      m_AxisOffset[a] = m_RotaryDiameter[a] = 0.0;
+    }
   }
   for (int32_t a = 0; a < m_AxisCount; ++a) {
     int32_t m = GetMachineAxis(a);

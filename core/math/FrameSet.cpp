@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ReplacementFile.h"
+#include "core/TextLines.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -128,9 +130,16 @@ const char* ValueOf(const char* line) {
   return eq ? eq + 1 : nullptr;
 }
 
+// A frame's shift is a coordinate within a kilometre of the machine zero, its turns within a turn
+// each way: a stored value past them is damage, never a frame.
+constexpr double kMaxShift = 1.0e6;
+constexpr double kMaxAngle = 360.0;
+
 struct FrameReader {
   FrameData* data;
   int32_t list;
+  std::vector<std::string>* found = nullptr;
+  int32_t lineNumber = 0;
   int32_t state = 0;
   int32_t read = 0;
   bool done = false;
@@ -172,7 +181,14 @@ struct FrameReader {
       }
       FrameTransform& t = data->lists[list][read];
       double* fields[6] = {&t.TRS_X, &t.TRS_Y, &t.TRS_Z, &t.ROT_X, &t.ROT_Y, &t.ROT_Z};
-      *fields[k] = std::strtod(v, nullptr);
+      double value = 0.0;
+      if (!ParseDecimal(v, &value) || !(std::fabs(value) <= (k < 3 ? kMaxShift : kMaxAngle))) {
+        failed = true;
+        if (found) found->push_back(std::string("line ") + std::to_string(lineNumber) + " \"" + line +
+                                    "\" refused, the frame chain is not taken");
+        return;
+      }
+      *fields[k] = value;
       return;
     }
   }
@@ -191,14 +207,15 @@ struct FrameReader {
 
 }  // namespace
 
-int32_t FrameSet::ReadFile(int32_t list, const char* path) {
+int32_t FrameSet::ReadFile(int32_t list, const char* path, std::vector<std::string>* found) {
   if (!ValidList(list)) return 0;
   m_Data.count[list] = 0;
   FILE* f = krn::fopen(path, "r");
   if (f == nullptr) return 0;
-  FrameReader reader{&m_Data, list};
+  FrameReader reader{&m_Data, list, found};
   char line[200];
   while (!reader.done && !reader.failed && std::fgets(line, sizeof line, f)) {
+    ++reader.lineNumber;
     CompactLine(line);
     if (line[0] != 0) reader.Line(line);
   }
@@ -212,23 +229,24 @@ int32_t FrameSet::ReadFile(int32_t list, const char* path) {
   return 1;
 }
 
-int32_t FrameSet::WriteFile(int32_t list, const char* path) const {
+int32_t FrameSet::WriteFile(int32_t list, const char* path) const { return WriteFile(m_Data, list, path); }
+
+// Written beside the old chain and put in its place whole.
+int32_t FrameSet::WriteFile(const FrameData& data, int32_t list, const char* path) {
   if (!ValidList(list)) return 0;
-  FILE* f = krn::fopen(path, "w");
-  if (f == nullptr) return 0;
-  int32_t n = m_Data.count[list];
-  std::fprintf(f, "%s\n", "#START_HEADER");
-  std::fprintf(f, "%s = %ld\n", "#NR_TRASF", static_cast<long>(n));
-  std::fprintf(f, "%s\n", "#END_HEADER");
+  ReplacementFile file(path);
+  file.Open();
+  int32_t n = data.count[list];
+  file.Printf("%s\n", "#START_HEADER");
+  file.Printf("%s = %ld\n", "#NR_TRASF", static_cast<long>(n));
+  file.Printf("%s\n", "#END_HEADER");
   for (int32_t k = 0; k < n; ++k) {
-    const FrameTransform& t = m_Data.lists[list][k];
-    std::fprintf(f, "%s\n", "#START_TRASF");
+    const FrameTransform& t = data.lists[list][k];
+    file.Printf("%s\n", "#START_TRASF");
     const char* keys[6] = {"#TRS_X", "#TRS_Y", "#TRS_Z", "#ROT_X", "#ROT_Y", "#ROT_Z"};
     const double values[6] = {t.TRS_X, t.TRS_Y, t.TRS_Z, t.ROT_X, t.ROT_Y, t.ROT_Z};
-    for (int i = 0; i < 6; ++i) std::fprintf(f, "%s = %f\n", keys[i], values[i]);
-    std::fprintf(f, "%s\n", "#END_TRASF");
+    for (int i = 0; i < 6; ++i) file.Printf("%s = %f\n", keys[i], values[i]);
+    file.Printf("%s\n", "#END_TRASF");
   }
-  std::fflush(f);
-  std::fclose(f);
-  return 1;
+  return file.Commit();
 }

@@ -2,6 +2,9 @@
 // carries programmed points into machine coordinates while a 3D frame is active.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstdint>
 
 constexpr int32_t FRAME_LISTS = 3;
@@ -42,8 +45,11 @@ class FrameSet {
   static FramePoint Apply(const FrameData& data, double x, double y, double z, int32_t vector);
   FramePoint InverseRotate(double x, double y, double z) const;
 
-  int32_t ReadFile(int32_t list, const char* path);
+  // A chain whose values are not numbers within a frame's bounds is not taken (each refusal told
+  // in `found` when given).
+  int32_t ReadFile(int32_t list, const char* path, std::vector<std::string>* found = nullptr);
   int32_t WriteFile(int32_t list, const char* path) const;
+  static int32_t WriteFile(const FrameData& data, int32_t list, const char* path);
 
   const FrameData& Data() const { return m_Data; }
 

@@ -20,7 +20,7 @@ struct ChannelFeedState {
   double m_DisplayedFeedPerMinute = 0.0;
   double m_ProgrammedFeedPerRev = 0.0;
   std::atomic<int32_t> m_CssActive{0};
-  int32_t m_FeedPerRevMode = 0;
+  std::atomic<int32_t> m_FeedPerRevMode{0};  // shown by the screens' workers
   std::atomic<int32_t> m_FeedPerRevActive{0};
   double m_RotaryDiameter[CHANNEL_AXES] = {};
   std::atomic<int32_t> m_WaitingForSpindle{0};  // read by other threads for display

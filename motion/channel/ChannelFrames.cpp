@@ -48,10 +48,15 @@ int32_t MotionChannel::ReadFrameFile(int32_t list, const char* path) {
   return m_Frames.ReadFile(list, path);
 }
 
+// The chain is copied under the cycle's lock and written (with its flushes to the disk) outside it.
 int32_t MotionChannel::WriteFrameFile(int32_t list, const char* path) {
   if (IsPlannerMode()) SuspendPlanner();
-  krn::SchedulerGuard rt;
-  return m_Frames.WriteFile(list, path);
+  FrameData copy;
+  {
+    krn::SchedulerGuard rt;
+    copy = m_Frames.Data();
+  }
+  return FrameSet::WriteFile(copy, list, path);
 }
 
 FramePoint MotionChannel::FrameToMachine(double x, double y, double z) const {

@@ -36,7 +36,7 @@ NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* 
     if (findings) findings->push_back(text);
   };
   char line[512];
-  int number = 0;
+  int number = 0, settings = 0;
   while (krn::fgets(line, sizeof line, f)) {
     ++number;
     const std::string at = " at line " + std::to_string(number);
@@ -45,6 +45,7 @@ NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* 
       if (!Trim(line).empty()) note("line " + std::to_string(number) + " is no \"KEY=value\" line, it is skipped");
       continue;
     }
+    ++settings;
     const std::string key = Trim(std::string(line, size_t(eq - line)));
     const std::string value = Trim(eq + 1);
     if (key == "HOST_ADDRESS") {
@@ -86,6 +87,10 @@ NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* 
     }
   }
   std::fclose(f);
+  // An empty file moves the FTP server back to port 21: the start-up says so.
+  if (settings == 0)
+    note("holds no setting, the defaults are used (the servers listen on " + conf.hostAddress +
+         ", the FTP server on port " + std::to_string(conf.ftpControlPort) + ")");
   return conf;
 }
 

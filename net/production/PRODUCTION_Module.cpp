@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"
@@ -424,11 +426,57 @@ int32_t PRODUCTION_Module::LoadState() {
   return 1;
 }
 
+namespace {
+
+// An event row: its event number and name, and the 16 fields after them.
+bool IsEventRow(const std::string& row) {
+  int32_t event = -1;
+  const size_t first = row.find(';');
+  if (first == std::string::npos || !ParseInteger(row.substr(0, first).c_str(), &event) || event < 0 ||
+      event >= int32_t(std::size(kEventNames)))
+    return false;
+  if (row.compare(first + 1, std::strlen(kEventNames[event]) + 1, std::string(kEventNames[event]) + ";") != 0)
+    return false;
+  return std::count(row.begin(), row.end(), ';') >= 17;
+}
+
+// What is wrong in the production's event file: a header that is not its own, rows that are not
+// event rows, a last row cut short. Nothing for a file that is missing or whole.
+std::vector<std::string> EventFileFindings(const std::string& path) {
+  std::vector<std::string> found;
+  FILE* f = krn::fopen(path.c_str(), "r");
+  if (f == nullptr) return found;
+  TextLineReader lines(f);
+  int32_t bad = 0, firstBad = 0;
+  bool cut = false;
+  while (lines.Next()) {
+    const std::string& line = lines.Line();
+    if (lines.LineNumber() == 1) {
+      if (line + "\n" != kHeader) found.push_back("line 1 is not the event file's header");
+      continue;
+    }
+    if (!lines.Ended()) cut = true;
+    else if (lines.TooLong() || !IsEventRow(line)) {
+      if (bad++ == 0) firstBad = lines.LineNumber();
+    }
+  }
+  std::fclose(f);
+  if (bad > 0)
+    found.push_back(std::to_string(bad) + " row(s) that are not event rows, the first at line " + std::to_string(firstBad) +
+                    "; they stay in the file and its archive");
+  if (cut) found.push_back("its last row is cut short; it stays in the file and its archive");
+  return found;
+}
+
+}  // namespace
+
 void PRODUCTION_Module::ReportLoadFindings(StartUpReport& report) {
   std::lock_guard lock(m_Lock);
   const std::string path = PathOf("PROD_GENDATA.TXT");
   if (!m_StateFileFound) report.Missing(path.c_str(), "a new state file is written, no production is under way");
   for (const std::string& finding : m_LoadFindings) report.Damaged(path.c_str(), finding);
+  const std::string events = PathOf("PROD_ACT.CSV");
+  for (const std::string& finding : EventFileFindings(events)) report.Damaged(events.c_str(), finding);
 }
 
 int32_t PRODUCTION_Module::ArchiveEventFile() {

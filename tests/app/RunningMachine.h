@@ -135,6 +135,13 @@ inline bool& WindowedMachine() {
   return windowed;
 }
 
+// Set before the start (a namespace-scope initialiser of the test program): changes the fresh
+// root's files before the controller reads them (a setting, a program).
+inline std::function<void(const std::string& root)>& PrepareRootBeforeStart() {
+  static std::function<void(const std::string&)> prepare;
+  return prepare;
+}
+
 class RunningMachine : public ::testing::Environment {
  public:
   // ---- Waiting --------------------------------------------------------------------------------
@@ -323,6 +330,7 @@ class RunningMachine : public ::testing::Environment {
     std::string error;
     ASSERT_TRUE(app::PrepareMachineRoot(m_Root, CNC_TEST_DATA_DIR, &error)) << error;
     krn::SetRoot(m_Root);
+    if (PrepareRootBeforeStart()) PrepareRootBeforeStart()(m_Root);
     if (WindowedMachine()) {
       ASSERT_TRUE(StartXvfb()) << "no virtual X server (scripts/setup.sh installs xvfb)";
     }

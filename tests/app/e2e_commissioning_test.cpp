@@ -101,7 +101,9 @@ TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
   EXPECT_TRUE(RunningMachine::WaitFor([&] { return drive->GetParam(0x102) == 450; }, 60.0));
   EXPECT_TRUE(RunningMachine::WaitFor([&] {
     row(8, &number, &value);
-    return rows() == 30 && value == 450 && !g_MainFrame.IsBusy();
+    bool busy = true;
+    RunningMachine::OnGuiThread([&] { busy = g_MainFrame.IsBusy(); });  // the frame's own thread
+    return rows() == 30 && value == 450 && !busy;
   }, 60.0)) << value;
 
   // The emergency: the drives answer no parameter, and the key says so.

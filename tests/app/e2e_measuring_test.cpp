@@ -237,14 +237,19 @@ TEST_F(E2eMeasuring, TheOscilloscopeDrawsAMoveWhileItRecordsAndAfterTheStop) {
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunningMachine::WaitFor([&] { return !scope->IsRunning() && !scope->IsDrawing(); }, 30.0));
   size_t records = 0;
-  double moved = 0.0;
+  double first = 0.0, last = 0.0;
   RunningMachine::OnGuiThread([&] {
     const auto& r = scope->Records();
     records = r.size();
-    if (!r.empty()) moved = r.back().idealPos - r.front().idealPos;
+    if (!r.empty()) first = r.front().idealPos, last = r.back().idealPos;
   });
-  EXPECT_EQ(records, 10000u);
-  EXPECT_NEAR(moved, -30.0, 0.01);
+  EXPECT_EQ(records, size_t(OscilloscopeScreen::kRecords));
+  // The ideal positions are the interpolator's own: the recording ends on the move's end exactly.
+  // It holds the last kRecords ticks, so it begins where the axis stood when the move started, or,
+  // when the stop came later than kRecords ticks after the start (a slow host), inside the move.
+  EXPECT_NEAR(last, from - 30.0, 1e-6);
+  EXPECT_LE(first, from + 1e-3);  // from is the measured position, within a count of the ideal
+  EXPECT_GT(first, from - 30.0);
   const Drawn after = SpeedsDrawn(scope);
   EXPECT_GE(after.columns.size(), 2 * std::max<size_t>(live.columns.size(), 15)) << "the recorded stretch across the plot";
   EXPECT_GT(after.depth, 100);

@@ -124,6 +124,48 @@ TEST_F(StoredFiles, DamagedToolMaintenanceAndMachineTimeFilesAreReported) {
     EXPECT_EQ(LogLinesWith(path), 1) << path << "\n" << StartUpLog();
 }
 
+// Guards the faults where absurd numbers were taken from files that hold no range of their own
+// (origin X = 1e308, user parameter 0 = 1e308) and machine times were clamped, read as 0 from
+// "nan" or taken negative and then wrapped: each is refused with one line naming the file, the
+// line and the value.
+TEST_F(StoredFiles, AbsurdOriginsUserValuesAndMachineTimesAreRefusedAndReported) {
+  WriteText("C:\\PAR\\ORGPAR.TXT", "000 = 1e+308\n001 = 1e+20\n002 = 12.5\n");
+  WriteText("C:\\PAR\\USRPAR.TXT", "0000 = 1e+308\n0001 = -7.25\n");
+  WriteText("C:\\SYS\\MACHINE_TIME.TXT",
+            "#CNC_TIME_ON = 99999999999\n#MACHINE_TIME_ON = nan\n#SPINDLE_TIME_ON = -5\n"
+            "#SPINDLE_LAST_ABS_START_TIME = 12\n");
+  ClearLog();
+  Fresh();
+  g_CNC.LoadAllParamFiles();
+  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 0, 0), 0.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 0, 1), 0.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 0, 2), 12.5);
+  EXPECT_EQ(g_CNC.GetParam(PAR_USER, 0, 0), 0.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_USER, 0, 1), -7.25);
+  for (const char* line : {"C:\\PAR\\ORGPAR.TXT parameter 000 = 1e+308 is out of range (-1000000 to 1000000), 0 is used",
+                           "C:\\PAR\\ORGPAR.TXT parameter 001 = 1e+20 is out of range",
+                           "C:\\PAR\\USRPAR.TXT parameter 0000 = 1e+308 is out of range (-1000000000 to 1000000000)"})
+    EXPECT_EQ(LogLinesWith(line), 1) << line << "\n" << StartUpLog();
+  ASSERT_EQ(g_CNC.Time().Load(), 1);
+  EXPECT_EQ(g_CNC.Time().GetCncTimeOn(), 0);
+  EXPECT_EQ(g_CNC.Time().GetMachineTimeOn(), 0);
+  EXPECT_EQ(g_CNC.Time().GetSpindleTimeOn(), 0);
+  EXPECT_EQ(g_CNC.Time().GetSpindleLastAbsStartTime(), 12);
+  for (const char* line : {"MACHINE_TIME.TXT damaged: line 1 \"#CNC_TIME_ON = 99999999999\" is not a count",
+                           "MACHINE_TIME.TXT damaged: line 2 \"#MACHINE_TIME_ON = nan\"",
+                           "MACHINE_TIME.TXT damaged: line 3 \"#SPINDLE_TIME_ON = -5\""})
+    EXPECT_EQ(LogLinesWith(line), 1) << line << "\n" << StartUpLog();
+}
+
+// A counter near its end stops there: it never wraps to a negative time that the next save keeps.
+TEST_F(StoredFiles, MachineTimeCountersStopAtTheirEndInsteadOfWrapping) {
+  WriteText("C:\\SYS\\MACHINE_TIME.TXT", "#CNC_TIME_ON = 2147483640\n");
+  ASSERT_EQ(g_CNC.Time().Load(), 1);
+  g_CNC.Time().Restart(g_CNC.GetTimeSeconds() - 20);
+  g_CNC.Time().Update();
+  EXPECT_EQ(g_CNC.Time().GetCncTimeOn(), 2147483647);
+}
+
 // Guards the fault where a tool file with R = inf, S = nan and LEN1 = 1e308 loaded as it was (G43
 // then asked the axes for Z = 1e308): such values, and an integer out of 32 bits, are refused,
 // the record keeps its value and one log line names each with what is used.
@@ -248,6 +290,27 @@ TEST_F(StoredFiles, SaveThatChangesNothingLeavesTheFileAlone) {
   ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
   EXPECT_NE(Inode("C:\\PAR\\GENPAR.TXT"), first);
   EXPECT_FALSE(Exists(krn::SideFilePath("C:\\PAR\\GENPAR.TXT", "OLD").c_str()));
+}
+
+// Guards the fault where a file saved for the first time took its name before its data had
+// reached the disk: a power cut could leave the name with nothing in it. A first save makes the
+// same flushes, in the same steps, as a save that replaces the file.
+TEST_F(StoredFiles, AFirstSaveFlushesItsDataAndFolderAsAReplacingSaveDoes) {
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  const int64_t first = krn::CountedFileChanges();
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 3.0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  EXPECT_EQ(first, krn::CountedFileChanges());
+  // The data flush is the step before the rename: failing it leaves no name at all.
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  krn::InjectFileFault(krn::FileFault::Fail, first - 3);
+  EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
+  krn::InjectFileFault(krn::FileFault::None, 0);
+  EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TXT"));
 }
 
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {

@@ -1,11 +1,18 @@
 // Origin rotations, tilted planes and frame chains in C:\TEMP, and the set-up statements that
 // compute them from probed points.
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "core/MATH_Module.h"
+#include "core/StartUpReport.h"
+#include "core/math/FrameSet.h"
+#include "iso/FrameFileChecks.h"
 #include "tests/iso/IsoChannelProbe.h"
+#include "tests/rig/SaveFaults.h"
 #include "tests/iso/RunFixture.h"
 
 namespace {
@@ -83,10 +90,76 @@ TEST_F(PlaneSetup, PlaneFileStartsFromTheFlatPlane) {
   ASSERT_EQ(ch->LoadPlane3D(), 1);
   const double want[15] = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};
   for (int k = 0; k < 15; ++k) EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[k], want[k]) << k;
+  // A damaged file changes nothing of the plane in force.
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#NORM_X = 0.5\n#ROT_Y 3\n#VERTEX_X = 2\n");
   EXPECT_EQ(ch->LoadPlane3D(), 0);
-  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[0], 0.5);
-  EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[12], 0.0);
+  for (int k = 0; k < 15; ++k) EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[k], want[k]) << k;
+}
+
+// Guards the faults where NaN, infinities and absurd numbers in the channels' files were taken
+// as rotations, plane vertices and frame shifts. Each is refused, the rest of the file kept
+// (rotations) or the file not taken (plane, chain), and the start-up names the file and line.
+TEST_F(PlaneSetup, StoredValuesThatAreNotAnglesOrCoordinatesAreRefusedAndReported) {
+  struct Reported : StartUpReport {
+    std::vector<std::string> lines;
+    void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + ": " + what); }
+    void Missing(const char*, const std::string&) override {}
+  };
+  const char* const bad[] = {"nan", "inf", "-inf", "1e308", "1e+20", "5abc", "400"};
+  for (const char* value : bad) {
+    WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", std::string("#ROT_ORG001 = 10.5\n#ROT_ORG002 = ") + value + "\n");
+    ASSERT_EQ(ch->LoadOriginRotations(), 1) << value;
+    EXPECT_EQ(ch->GetOriginRotation(1), 10.5) << value;
+    EXPECT_EQ(ch->GetOriginRotation(2), 0.0) << value;
+    WriteFile(TempFile("APP-PLANE3D", 1).c_str(), std::string("#VERTEX_Z = 7\n#VERTEX_X = ") +
+                                                      (std::string(value) == "400" ? "1e7" : value) + "\n");
+    EXPECT_EQ(ch->LoadPlane3D(), 0) << value;
+    EXPECT_NE(IsoChannelProbe::Frames(*ch).m_Plane3D[14], 7.0) << value;
+    WriteFile(TempFile("APP-ROT3D", 1).c_str(),
+              std::string("#START_HEADER\n#NR_TRASF = 1\n#END_HEADER\n#START_TRASF\n#ROT_Z = ") + value +
+                  "\n#END_TRASF\n");
+    FrameSet frames;
+    EXPECT_EQ(frames.ReadFile(2, TempFile("APP-ROT3D", 1).c_str()), 0) << value;
+    Reported report;
+    CheckChannelFrameFiles(report);
+    ASSERT_EQ(report.lines.size(), 3u) << value;
+    EXPECT_EQ(report.lines[0].find("C:\\TEMP\\APP-PLANE3D-001-1.TXT: line 2 \"#VERTEX_X = "), 0u) << report.lines[0];
+    EXPECT_EQ(report.lines[1].find("C:\\TEMP\\APP-ROT2D-1.TXT: line 2 \"#ROT_ORG002 = "), 0u) << report.lines[1];
+    EXPECT_EQ(report.lines[2].find("C:\\TEMP\\APP-ROT3D-001-1.TXT: line 5 \"#ROT_Z="), 0u) << report.lines[2];
+  }
+  EXPECT_EQ(ch->SaveOriginRotations(1, std::nan("")), 0);
+}
+
+// Guards the fault where the channel's files were written in place: 200 kills during the saves
+// left most of them empty, and a cut rotation table lost every origin's rotation.
+TEST_F(PlaneSetup, SavesOfTheChannelsFilesBrokenOffLeaveTheOldFileOrTheNewOne) {
+  ASSERT_EQ(ch->SaveOriginRotations(1, 10.0), 1);
+  ASSERT_EQ(ch->SaveOriginRotations(7, -3.5), 1);
+  ASSERT_EQ(ch->SavePlane3D(), 1);
+  FrameSet chain;
+  chain.AddTransform(0, 1, 2, 3, 0, 0, 45);
+  ASSERT_EQ(chain.WriteFile(0, TempFile("PRG-ROT3D", 1).c_str()), 1);
+  chain.AddTransform(0, 0, 0, 0, 10, 0, 0);
+  struct Case {
+    std::string path;
+    std::function<void()> save;
+  } cases[] = {
+      {"C:\\TEMP\\APP-ROT2D-1.TXT", [&] { ch->SaveOriginRotations(3, 22.25); }},
+      {TempFile("APP-PLANE3D", 1), [&] {
+         g_CNC.Math().GetPlane3DData()->VERTEX.x = 12.5;
+         ch->SavePlane3D();
+       }},
+      {TempFile("PRG-ROT3D", 1), [&] { chain.WriteFile(0, TempFile("PRG-ROT3D", 1).c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SaveFaults rounds(c.path, c.save);
+    const SaveRoundsResult r = rounds.Run(60, 10);
+    EXPECT_EQ(r.damaged, 0) << c.path;
+    EXPECT_EQ(r.missing, 0) << c.path;
+  }
+  ASSERT_EQ(ch->LoadOriginRotations(), 1);
+  EXPECT_EQ(ch->GetOriginRotation(1), 10.0);
+  EXPECT_EQ(ch->GetOriginRotation(7), -3.5);
 }
 
 // ---- Frame chains ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "core/StartUpReport.h"
 #include "net/config/NetConfigFiles.h"
+#include "net/config/NetServicesConf.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/rig/Machine.h"
@@ -230,6 +231,23 @@ TEST_F(NetConfig, DamagedServerFileIsFoundEntryByEntry) {
   CheckNetworkSettingsFiles(report);
   ASSERT_FALSE(report.lines.empty());
   EXPECT_EQ(report.lines[0].rfind("C:\\PAR\\FTPCONF.TXT: ", 0), 0u) << report.lines[0];
+}
+
+// Guards the fault where an empty NETSERVICES.TXT moved the FTP server from its port back to 21
+// without a word: the start-up says that the defaults are used, and which.
+TEST_F(NetConfig, AnEmptyServicesFileIsReportedWithTheDefaultsUsed) {
+  for (const char* text : {"", "\n  \n"}) {
+    Write("C:\\PAR\\NETSERVICES.TXT", text);
+    std::vector<std::string> found;
+    const NetServicesConf conf = ReadNetServicesConf("C:\\PAR\\NETSERVICES.TXT", &found);
+    EXPECT_EQ(conf.ftpControlPort, 21);
+    ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+    EXPECT_EQ(found[0], "holds no setting, the defaults are used (the servers listen on 127.0.0.1, the FTP server on port 21)");
+  }
+  Write("C:\\PAR\\NETSERVICES.TXT", "FTP_CONTROL_PORT=2121\n");
+  std::vector<std::string> found;
+  EXPECT_EQ(ReadNetServicesConf("C:\\PAR\\NETSERVICES.TXT", &found).ftpControlPort, 2121);
+  EXPECT_TRUE(found.empty());
 }
 
 }  // namespace

@@ -269,6 +269,30 @@ TEST_F(ProductionRecords, StateFileValuesOutOfRangeAreRefusedAndReported) {
   EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
 }
 
+// Guards the fault where a damaged event file started without a word (and went to the archive
+// with its damaged rows): the start-up names the rows that are not event rows and a cut last row.
+TEST_F(ProductionRecords, ADamagedEventFileIsReportedAtTheStart) {
+  {
+    PRODUCTION_Module first;
+    first.Init("C:\\PROD", "C:\\PROD\\ARCHIVE");
+    ASSERT_EQ(first.LogEvent(PROD_START, nullptr), 1);
+    ASSERT_EQ(first.LogEvent(PIECE_START, nullptr), 1);
+  }
+  PRODUCTION_Module m;
+  ASSERT_EQ(m.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
+  StateFileReport sound;
+  m.ReportLoadFindings(sound);
+  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
+  std::string events = Read("C:\\PROD\\PROD_ACT.CSV");
+  for (size_t at; (at = events.find("\r\n")) != std::string::npos;) events.erase(at, 1);  // written in text mode again
+  Write("C:\\PROD\\PROD_ACT.CSV", events + "garbage;row\n" + events.substr(events.find('\n') + 1, 30));
+  StateFileReport report;
+  m.ReportLoadFindings(report);
+  EXPECT_TRUE(report.Has("PROD_ACT.CSV damaged: 1 row(s) that are not event rows, the first at line 5"))
+      << ::testing::PrintToString(report.lines);
+  EXPECT_TRUE(report.Has("PROD_ACT.CSV damaged: its last row is cut short"));
+}
+
 TEST_F(ProductionRecords, ArchiveFailuresEndTheProductionWithZero) {
   struct Case {
     const char* code;

@@ -56,22 +56,30 @@ void MainFrame::SaveLastOpenFile() {
 namespace {
 
 // Only the line end is dropped: a path written without a final line feed keeps its last
-// character. False when the file holds no path that fits.
-bool ReadLastOpenFile(char* out, size_t size) {
+// character. False when the file holds no path that fits; damaged (when given) tells a file
+// that is there but holds no "Last_open_file=<path>" line, or a path with a control character.
+bool ReadLastOpenFile(char* out, size_t size, bool* damaged = nullptr) {
   out[0] = '\0';
+  if (damaged) *damaged = false;
   FILE* in = ReplacementFile::OpenRead(kLastOpenPath);
   if (!in) return false;
   char line[557] = {};
   bool read = krn::fgets(line, sizeof line, in) != nullptr;
   std::fclose(in);
-  if (!read) return false;
-  char* value = std::strchr(line, '=');
-  if (!value) return false;
-  ++value;
-  size_t n = std::strlen(value);
-  if (n > 0 && value[n - 1] == '\n') value[--n] = '\0';
-  if (n > 0 && value[n - 1] == '\r') value[--n] = '\0';
-  if (n >= size) return false;
+  char* value = read ? std::strchr(line, '=') : nullptr;
+  size_t n = 0;
+  if (value) {
+    ++value;
+    n = std::strlen(value);
+    if (n > 0 && value[n - 1] == '\n') value[--n] = '\0';
+    if (n > 0 && value[n - 1] == '\r') value[--n] = '\0';
+    for (size_t k = 0; k < n; ++k)
+      if (static_cast<unsigned char>(value[k]) < 0x20) value = nullptr;
+  }
+  if (!value || n >= size || std::strncmp(line, "Last_open_file=", 15) != 0) {
+    if (damaged) *damaged = read || !value;
+    return false;
+  }
   std::memcpy(out, value, n + 1);
   return true;
 }
@@ -249,8 +257,11 @@ void CheckFrameFiles(StartUpReport& report) {
   if (ReadManualList(&records, &found))
     for (const std::string& f : found) report.Damaged(kManualListPath, f);
   char program[256];
-  if (ReadLastOpenFile(program, sizeof program) && program[0])
+  bool damaged = false;
+  if (ReadLastOpenFile(program, sizeof program, &damaged) && program[0])
     report.Missing(program, "the automatic screen opens no program");
+  if (damaged)
+    report.Damaged(kLastOpenPath, "holds no \"Last_open_file=<path>\" line, the automatic screen opens no program");
 }
 
 void MainFrame::SaveToolColorTable() {

@@ -82,6 +82,7 @@ class MainWindow : public PegWindow {
   // ---- Alarm and warning history ---------------------------------------------------------------
   // Appends "A" (kind 0) or "W" (kind 1) with date and time; any thread.
   void WriteAlarmHistory(const wchar_t* text, int32_t kind);
+  std::string MendCutHistory();
   void LoadAlarmHistory();
   void SaveAlarmHistory();
   void FreeHistoryList() { m_HistoryList.clear(); }

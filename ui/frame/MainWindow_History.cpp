@@ -57,6 +57,14 @@ bool ReplaceHistory(const char* path, const std::vector<std::wstring>& pieces) {
   return out.Commit(false) == 1;
 }
 
+// The history's bytes as they are, mark included, saved as one.
+bool ReplaceHistoryBytes(const char* path, const std::string& bytes) {
+  ReplacementFile out(path, true);
+  out.Open();
+  out.Write(bytes.data(), bytes.size());
+  return out.Commit(false) == 1;
+}
+
 // A file that is not a history keeps its content under the first free name of
 // <path>.TXT, <path>.1.TXT, <path>.2.TXT ...; the name it went to, or empty.
 std::string MoveAside(const char* path) {
@@ -73,7 +81,73 @@ std::string MoveAside(const char* path) {
   return {};
 }
 
+// The whole file's bytes; false when it cannot be read.
+bool ReadBytes(const char* path, std::string* out) {
+  FILE* f = krn::fopen(path, "rb");
+  if (!f) return false;
+  char buffer[8192];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out->append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Text an 8-bit history can hold: printable characters, tabs and line ends.
+bool IsText(const std::string& bytes) {
+  for (unsigned char c : bytes)
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+// A UTF-16 history whose last entry stops short of its CR LF (or of a character's second byte):
+// the length of its whole entries, with the mark; the size itself when it is whole.
+size_t WholeLength(const std::string& bytes) {
+  static const std::string kEnd("\r\0\n\0", 4);
+  if (bytes.size() <= 2 || (bytes.size() % 2 == 0 && bytes.compare(bytes.size() - 4, 4, kEnd) == 0))
+    return bytes.size();
+  for (size_t at = bytes.rfind(kEnd); at != std::string::npos && at >= 2; at = bytes.rfind(kEnd, at - 1))
+    if (at % 2 == 0) return at + 4;
+  return 2;
+}
+
+// A damaged history's whole content is kept under the first free name of
+// C:\SYS\STORY-WRN-ALR-DAMAGED.TXT, -DAMAGED.1.TXT ...; the name, or empty.
+std::string KeepDamaged(const std::string& bytes) {
+  for (int n = 0; n < 100; ++n) {
+    char target[64];
+    if (n == 0)
+      std::snprintf(target, sizeof target, "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT");
+    else
+      std::snprintf(target, sizeof target, "C:\\SYS\\STORY-WRN-ALR-DAMAGED.%d.TXT", n);
+    if (StateOf(target) != FileState::Missing) continue;
+    ReplacementFile out(target, true);
+    out.Open();
+    out.Write(bytes.data(), bytes.size());
+    return out.Commit(false) == 1 ? target : std::string();
+  }
+  return {};
+}
+
 }  // namespace
+
+// A history cut short (a power cut while an entry was appended) is kept whole aside and goes on
+// from its whole entries, so that the next entry does not join the cut one; the text for the
+// start-up log names both files (empty when the history is whole).
+std::string MainWindow::MendCutHistory() {
+  std::string bytes;
+  if (!ReadBytes(kAlarmHistoryPath, &bytes) || bytes.compare(0, 2, "\xFF\xFE") != 0) return {};
+  const size_t whole = WholeLength(bytes);
+  if (whole == bytes.size()) return {};
+  const std::string kept = KeepDamaged(bytes);
+  char text[400];
+  if (kept.empty() || !ReplaceHistoryBytes(kAlarmHistoryPath, bytes.substr(0, whole))) {
+    std::snprintf(text, sizeof text, "%s damaged: cut short, and it could not be mended", kAlarmHistoryPath);
+  } else {
+    std::snprintf(text, sizeof text, "%s damaged: cut short, kept whole as %s; the history goes on from its whole entries",
+                  kAlarmHistoryPath, kept.c_str());
+  }
+  return text;
+}
 
 void MainWindow::WriteAlarmHistory(const wchar_t* text, int32_t kind) {
   char date[16] = {}, time[16] = {};
@@ -125,6 +199,7 @@ void MainWindow::ShowHistoryFailureBox() {
 }
 
 void MainWindow::LoadAlarmHistory() {
+  std::string damage;  // logged once the lock is given back
   bool failed = false;
   bool noMemory = false;
   g_MainFrame.Lock();
@@ -133,10 +208,20 @@ void MainWindow::LoadAlarmHistory() {
     std::fclose(f);
   } else if (StateOf(kAlarmHistoryPath) == FileState::Other) {
     // An 8-bit history: kept aside, its lines copied into a new UTF-16 file with CR LF ends.
+    std::string bytes;
+    const bool text = ReadBytes(kAlarmHistoryPath, &bytes) && IsText(bytes);
     std::string moved = MoveAside(kAlarmHistoryPath);
     FILE* old = moved.empty() ? nullptr : krn::fopen(moved.c_str(), "r");
     if (!old) {
       failed = true;
+    } else if (!text) {
+      // Not a history of either form: kept as it is, never copied into the new one.
+      std::fclose(old);
+      char line[400];
+      std::snprintf(line, sizeof line, "%s damaged: neither UTF-16 nor text, kept as %s; a new history is started",
+                    kAlarmHistoryPath, moved.c_str());
+      damage = line;
+      if (!ReplaceHistory(kAlarmHistoryPath, {})) failed = true;
     } else {
       std::vector<std::wstring> pieces;
       char buffer[kLineLimit + 1];
@@ -152,6 +237,7 @@ void MainWindow::LoadAlarmHistory() {
       if (!ReplaceHistory(kAlarmHistoryPath, pieces)) failed = true;
     }
   }
+  if (damage.empty()) damage = MendCutHistory();
   f = m_Machine.OpenUnicodeFile(kAlarmHistoryPath, "rb");
   if (!f) {
     if (StateOf(kAlarmHistoryPath) != FileState::Other) {
@@ -176,6 +262,7 @@ void MainWindow::LoadAlarmHistory() {
     std::fclose(f);
   }
   g_MainFrame.Unlock();
+  if (!damage.empty()) m_Machine.WriteStartUpLog(3, damage.c_str());
   if (noMemory) MessageQueue()->Push(PegMessage(ui::MSG_NO_MEMORY, this));
   ReportHistoryFailure(failed);
 }

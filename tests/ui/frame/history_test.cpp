@@ -101,6 +101,66 @@ TEST_F(History, An8BitFileIsConvertedAndKeptBesideIt) {
             "A#08/25/14#14:03:59#old alarm\nW#08/25/14#14:04:00#old warning\n");
 }
 
+// Guards the faults where a damaged history was taken silently: random bytes without the mark
+// were copied into the new history as if they were entries, and a history cut inside an entry
+// was appended to as it was (the next entry joined the cut one, or every later character was
+// read a byte off). The damaged file is kept whole under the name the log gives, the history goes
+// on from its whole entries, and the start-up log says so; a whole history is left alone.
+struct DamagedHistory {
+  const char* name;
+  std::string bytes, history, kept, keptAs, logged;
+};
+
+class DamagedHistories : public History, public ::testing::WithParamInterface<DamagedHistory> {};
+
+TEST_P(DamagedHistories, AreKeptAsideReportedAndGoOnFromTheirWholeEntries) {
+  const DamagedHistory& c = GetParam();
+  WriteBytes("C:\\SYS\\CNC_STARTUP.LOG", "");
+  WriteBytes(kAlarmHistoryPath, c.bytes);
+  StartGui(false);  // the root window's first showing loads the history; the menu's steps would show the log's errors
+  EXPECT_EQ(Bytes(kAlarmHistoryPath), c.history);
+  if (!c.keptAs.empty()) {
+    EXPECT_EQ(Bytes(c.keptAs.c_str()), c.kept);
+  }
+  const std::string log = Bytes("C:\\SYS\\CNC_STARTUP.LOG");
+  if (c.logged.empty()) {
+    EXPECT_EQ(log, "");
+  } else {
+    EXPECT_EQ(Count(log, "ERROR: " + c.logged), 1) << log;
+  }
+}
+
+std::string Le16(const std::wstring& text) {
+  std::string bytes;
+  for (wchar_t c : text) bytes += {char(c & 0xFF), char((c >> 8) & 0xFF)};
+  return bytes;
+}
+
+const std::string kWhole = kBom + Le16(L"A#12/31/25#10:00:00#line 1\r\nW#12/31/25#10:00:01#line 2\r\n");
+const std::string kRandom("\x01\x9c\x00\x07garbage\x00", 12);
+
+INSTANTIATE_TEST_SUITE_P(
+    History, DamagedHistories,
+    ::testing::Values(
+        DamagedHistory{"cut inside an entry", kWhole + Le16(L"A#12/31/25#10:0"), kWhole,
+                       kWhole + Le16(L"A#12/31/25#10:0"), "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT",
+                       "C:\\SYS\\STORY-WRN-ALR.TXT damaged: cut short, kept whole as "
+                       "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT; the history goes on from its whole entries"},
+        DamagedHistory{"cut inside a character", kWhole + "A", kWhole, kWhole + "A",
+                       "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT",
+                       "C:\\SYS\\STORY-WRN-ALR.TXT damaged: cut short, kept whole as "
+                       "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT"},
+        DamagedHistory{"random bytes", kRandom, kBom, kRandom, "C:\\SYS\\STORY-WRN-ALR.TXT.TXT",
+                       "C:\\SYS\\STORY-WRN-ALR.TXT damaged: neither UTF-16 nor text, kept as "
+                       "C:\\SYS\\STORY-WRN-ALR.TXT.TXT; a new history is started"},
+        DamagedHistory{"whole", kWhole, kWhole, "", "", ""}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
 // The usual name for the old file is taken: the 8-bit file goes to another free name, never
 // lost, and the older copy stays.
 TEST_F(History, An8BitFileWhoseNameIsTakenGoesToAnotherFreeName) {

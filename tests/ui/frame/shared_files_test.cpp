@@ -1,5 +1,6 @@
 // The frame's shared small files: last open program, PLC tags, active macro list, tool colours,
 // number pairs and the machine parameter sets.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -215,6 +216,17 @@ TEST_F(SharedFilesTest, StartUpCheckTellsWhatTheFramesFilesLack) {
       "C:\\PAR\\MANUAL_LIST_ACTIVE.BIN: record 2 of 2 is cut short or wrong, the 1 record(s) before it are used",
       "C:\\ISO\\PART.ISO missing: the automatic screen opens no program"};
   EXPECT_EQ(damaged.lines, expected);
+
+  // Guards the fault where a damaged last-program file started without a word.
+  for (const char* text : {"", "garbage without its key\n", "Last_open_file=C:\\ISO\\P\x01RT.ISO\n"}) {
+    Write("C:\\SYS\\CNC_DATA.TXT", text);
+    RecordedReport last;
+    CheckFrameFiles(last);
+    EXPECT_NE(std::find(last.lines.begin(), last.lines.end(),
+                        "C:\\SYS\\CNC_DATA.TXT: holds no \"Last_open_file=<path>\" line, the automatic screen opens no program"),
+              last.lines.end())
+        << ::testing::PrintToString(last.lines);
+  }
 }
 
 // The active macro list saved over an old one while the save fails, stops at each step or is
