@@ -82,7 +82,8 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
       double perTurn = spindle < 0 ? 0.0 : axp::Get(spindle, axp::SPINDLE_RPM_HIGH);
       if (perTurn != 0.0) m_ProgrammedFeed /= perTurn;
     }
-    m_ProgrammedFeedPerRev = m_DisplayedFeedPerMinute = m_ProgrammedFeed;
+    m_ProgrammedFeedPerRev = m_ProgrammedFeed;
+    m_DisplayedFeedPerMinute = m_ProgrammedFeed;
     m_WorkRampValue = gen::Int(gen::WORK_RAMP_MS);
     m_RampValue = gen::Int(gen::RAPID_RAMP_MS);
     m_CycleScratch = m_LastMoveFeed = 0.0;

@@ -17,8 +17,8 @@ struct ChannelFeedState {
   int32_t m_LastS = 0;
   int32_t m_AuxStopMode = 0;
   int32_t m_AuxStopIndex = -1;
-  double m_DisplayedFeedPerMinute = 0.0;
-  double m_ProgrammedFeedPerRev = 0.0;
+  std::atomic<double> m_DisplayedFeedPerMinute{0.0};  // shown by the screens' workers
+  std::atomic<double> m_ProgrammedFeedPerRev{0.0};
   std::atomic<int32_t> m_CssActive{0};
   std::atomic<int32_t> m_FeedPerRevMode{0};  // shown by the screens' workers
   std::atomic<int32_t> m_FeedPerRevActive{0};

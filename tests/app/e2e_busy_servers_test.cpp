@@ -1,5 +1,5 @@
 // Programs start and end on ISO 1 while the position stream's clients and a screen's refresh read
-// the channel's positions, for a while (CNC_BUSY_SECONDS, 15 s by default;
+// the channel's positions and an FTP client lists its folder, for a while (CNC_BUSY_SECONDS, 15 s by default;
 // scripts/tsan_machine.sh runs it for minutes under ThreadSanitizer). Guards the races where the
 // end of a run and the reset rewrote the channel's offsets and rotary diameters while the stream
 // and the automatic screen's thread converted positions with them.
@@ -43,7 +43,10 @@ const bool kPrepared = [] {
     const size_t at = text.find("199 = 0");
     if (at != std::string::npos) text.replace(at, 7, "199 = 1");
     std::ofstream(gen) << text;
-    std::ofstream(root + "/C/PAR/NETSERVICES.TXT") << "STREAM_PORT=" << StreamPort() << "\n";
+    std::ofstream(root + "/C/PAR/NETSERVICES.TXT")
+        << "STREAM_PORT=" << StreamPort() << "\nFTP_CONTROL_PORT=" << StreamPort() + 1 << "\n";
+    // The servers' ether0 set-up, and the FTP server started by itself with the account USER/KORVE.
+    std::ofstream(root + "/C/PAR/FTPCONF.TXT") << "#START_CONF_FTP#\n#IP#\nIP=127\nIP=0\nIP=0\nIP=1\n#END_IP#\n#SUBMASK#\nSUBMASK=255\nSUBMASK=0\nSUBMASK=0\nSUBMASK=0\n#END_SUBMASK#\n#GATEWAY#\nGATEWAY=0\nGATEWAY=0\nGATEWAY=0\nGATEWAY=0\n#END_GATEWAY\n#DNS#\nDNS=0\nDNS=0\nDNS=0\nDNS=0\n#END_DNS#\n#USER#\nUSER_NAME=USER\n#END_USER#\n#PASSWORD#\nPASSOWRD=KORVE\n#END_PASSWORD#\n#HOME_DIR#\nHOME_DIR=C:\\ISO\n#END_HOME_DIR#\n#AUTO_START#\nAUTO_START=1\n#END_AUTO_START#\n#END_CONF_FTP#\n";
     std::ofstream(root + "/C/ISO/BUSY.ISO") << "G58 X5 Y5\nG0 X20 Y20\nG1 X30 F6000\nG58\nM30\n";
   };
   return true;
@@ -122,6 +125,14 @@ TEST_F(E2eBusyServers, ProgramsStartAndEndWhileTheStreamAndAScreenReadThePositio
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
+  // An FTP client listing the home folder again and again.
+  std::thread ftp([&] {
+    const std::string list = "curl -s --max-time 5 --user USER:KORVE ftp://127.0.0.1:" + std::to_string(StreamPort() + 1) +
+                             "/ -o /dev/null";
+    while (keep) {
+      if (std::system(list.c_str()) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
   int runs = 0, ended = 0;
   {
     std::vector<std::unique_ptr<StreamClient>> clients;
@@ -136,6 +147,7 @@ TEST_F(E2eBusyServers, ProgramsStartAndEndWhileTheStreamAndAScreenReadThePositio
     }
     keep = false;
     screen.join();
+    ftp.join();
     int records = 0, bad = 0;
     for (auto& c : clients) records += c->Records(), bad += c->Bad();
     clients.clear();
