@@ -181,6 +181,13 @@ TEST_F(FtpServerTest, LoginTextsAreComparedWhole) {
 
 TEST_F(FtpServerTest, FailedLoginsWaitLongerEachTimeAndTheThirdCloses) {
   StartRunning();
+  // A peer that has logged in to the account before keeps its own turns of it.
+  {
+    net_test::PlainClient earlier;
+    ASSERT_TRUE(Greeted(earlier, "Operator", "127.0.0.3"));
+    earlier.Send("PASS Secret9\r\n");
+    EXPECT_EQ(earlier.ReceiveLine().substr(0, 4), "230 ");
+  }
   net_test::PlainClient guesser;
   ASSERT_TRUE(Greeted(guesser, "Operator"));
   const int64_t leastMs[3] = {1000, 2000, 4000};
@@ -417,11 +424,12 @@ TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
     return c.ReceiveLine().substr(0, 3);
   };
   {
+    // The account's next check waits its turn after the failed one.
     ClockPump pump(ClockPump::kPaced);
     EXPECT_EQ(login(a, "wrong"), "530");
+    EXPECT_EQ(server_->GetSessionCount(), 0);
+    EXPECT_EQ(login(a, "Secret9"), "230");
   }
-  EXPECT_EQ(server_->GetSessionCount(), 0);
-  EXPECT_EQ(login(a, "Secret9"), "230");
   EXPECT_EQ(login(b, "Secret9"), "230");
   EXPECT_EQ(server_->GetSessionCount(), 2);
   // A reply text holding 221 is no session's end.
