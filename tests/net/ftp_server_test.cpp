@@ -474,6 +474,77 @@ TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeer
   EXPECT_GE(made, 1);
 }
 
+// The operator's PC logs in at once (the kernel clock stands still) while other peers squat on
+// connections that never log in, guess its own account on many connections, and after a
+// thousand connections of its own were opened and dropped; refusals and failures are logged,
+// counted by peer and kind.
+TEST_F(FtpServerTest, TheOperatorLogsInAtOnceWhileOtherPeersFloodThePlaces) {
+  Configure(1);
+  server_ = std::make_unique<FtpServer>(fake_);
+  ASSERT_TRUE(WaitFor([&] { return server_->GetControlPort() == port_; }));
+  auto operatorLogsIn = [&](const char* when) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, "Operator")) << when;
+    c.Send("PASS Secret9\r\n");
+    EXPECT_EQ(c.ReceiveLine().substr(0, 4), "230 ") << when;
+  };
+  operatorLogsIn("first");
+  // 80 connections from four other addresses that never log in.
+  std::vector<std::unique_ptr<net_test::PlainClient>> flood;
+  for (int i = 0; i < 80; ++i) {
+    flood.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+    ASSERT_TRUE(flood.back()->Connect(port_, from.c_str()));
+  }
+  operatorLogsIn("among squatters");
+  // Eight peers guess the operator's account on 20 connections each.
+  for (int i = 0; i < 160; ++i) {
+    flood.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string from = "127.0.0." + std::to_string(10 + i % 8);
+    ASSERT_TRUE(flood.back()->Connect(port_, from.c_str()));
+    flood.back()->Send("USER Operator\r\nPASS guess" + std::to_string(i) + "\r\n");
+  }
+  operatorLogsIn("among guessers");
+  flood.clear();
+  operatorLogsIn("after they closed");
+  for (int i = 0; i < 1000; ++i) {
+    net_test::PlainClient dropped;
+    ASSERT_TRUE(dropped.Connect(port_));
+  }
+  operatorLogsIn("after a thousand of its own dropped");
+  server_.reset();
+  const std::vector<std::string> log = fake_.services.Log();
+  auto logged = [&](const std::string& text) {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("2 FTP Server: too many connections")) << log.size();
+  EXPECT_TRUE(logged("put out for another peer's (peer 127.0.0."));
+  EXPECT_TRUE(logged("FTP Server: failed login (peer 127.0.0.1"));
+  EXPECT_TRUE(logged(" times)"));
+  EXPECT_LT(log.size(), 200u);
+}
+
+// lftp breaks a download off with ABOR behind the Telnet "interrupt" and "synch" (the latter
+// sent urgent): the server takes it as ABOR, ends the transfer with 426 and answers 226, and the
+// session goes on with the next command.
+TEST_F(FtpServerTest, LftpAbortsADownloadAndGoesOn) {
+  StartRunning();
+  std::string big(64 * 1048576, 'x');
+  FILE* f = krn::fopen("C:\\ISO\\BIG.BIN", "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(big.data(), 1, big.size(), f), big.size());
+  std::fclose(f);
+  const std::string script = "set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 10; "
+                             "set net:limit-rate 1000000; open -u Operator,Secret9 -p " +
+                             std::to_string(port_) + " 127.0.0.1; cat BIG.BIN | head -c 100 >/dev/null; cls -1 P1.ISO; bye";
+  int status = -1;
+  const std::string out = Shell("lftp -d -c '" + script + "'", &status);
+  EXPECT_NE(out.find("---> ABOR"), std::string::npos) << out;
+  EXPECT_NE(out.find("<--- 226 Abort successful."), std::string::npos) << out;
+  EXPECT_EQ(out.find("502"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Connecting to", out.find("---> ABOR")), std::string::npos) << out;  // no new connection
+}
+
 TEST_F(FtpServerTest, AccountsStartInTheirHomeFolders) {
   StartRunning();
   struct Case {
