@@ -101,6 +101,7 @@ struct FtpServerComponent::Session {
   int64_t restart = 0;
   std::string pending;              // bytes received after the last command line
   Stage stage = Stage::Waiting;     // under the component's lock
+  bool controlEnded = false;        // the client closed the control connection
   int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
   int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
   int32_t failures = 0;
@@ -291,14 +292,15 @@ struct FtpServerComponent::Session {
     return true;
   }
 
-  // The transfer's wait: until the data connection can move (forWrite: take bytes), or the
-  // control connection brings an ABOR (kAborted). 0 to go on, or the code the transfer ends
-  // with. Other commands that come meanwhile wait in `pending` for the transfer's end.
+  // The transfer's wait: until the data connection may move (forWrite: take bytes), at most one
+  // slice, or the control connection brings an ABOR (kAborted). 0 to try again, or the code the
+  // transfer ends with (426 once nothing has moved since stallUs). Other commands that come
+  // meanwhile wait in `pending` for the transfer's end.
   static constexpr int kAborted = -1;
-  int WaitTransfer(Socket& data, bool forWrite) {
-    const int64_t deadline = krn::NowUs() + Start().idleTimeoutMs * 1000;
-    bool controlOpen = true;
+  int WaitTransfer(Socket& data, bool forWrite, int64_t sinceUs) {
+    const int64_t deadline = sinceUs + Start().idleTimeoutMs * 1000;
     for (;;) {
+      const bool controlOpen = !controlEnded;
       if (!owner->m_Run || krn::IsStopRequested()) return 426;
       pollfd p[2] = {{data.Fd(), short(forWrite ? POLLOUT : POLLIN), 0}, {control.Fd(), POLLIN, 0}};
       const int r = ::poll(p, controlOpen ? 2 : 1, kTransferSliceMs);
@@ -307,7 +309,7 @@ struct FtpServerComponent::Session {
         char buffer[512];
         const long n = control.Receive(buffer, sizeof buffer);
         if (n > 0 && pending.size() < kLineChars * 4) pending.append(buffer, size_t(n));
-        if (n == 0 || n == -1) controlOpen = false;  // the transfer still ends by itself
+        if (n == 0 || n == -1) controlEnded = true;  // the transfer still ends by itself
         std::string line;
         std::string rest = pending;
         while (TakeLine(&line)) {
@@ -397,14 +399,18 @@ struct FtpServerComponent::Session {
     bool ok = WithData([&](Socket& data) {
       const int fd = ::fileno(f);
       off_t at = off_t(from);
+      int64_t movedUs = krn::NowUs();
       for (;;) {
         // As much as the socket takes at once; 0 is the end of the file.
         const ssize_t n = ::sendfile(data.Fd(), fd, &at, size_t(1) << 30);
-        if (n > 0) continue;
+        if (n > 0) {
+          movedUs = krn::NowUs();
+          continue;
+        }
         if (n == 0) return 226;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return 426;
-        if (const int code = WaitTransfer(data, true)) return code;
+        if (const int code = WaitTransfer(data, true, movedUs)) return code;
       }
     });
     std::fclose(f);
@@ -456,12 +462,14 @@ struct FtpServerComponent::Session {
     int code = 0;
     const bool replied = WithData([&](Socket& data) {
       std::vector<char> buffer(kReceiveChunk);
+      int64_t movedUs = krn::NowUs();
       for (;;) {
         long n = data.Receive(buffer.data(), buffer.size());
         if (n == Socket::kWouldBlock) {
-          if ((code = WaitTransfer(data, false)) != 0) return code;
+          if ((code = WaitTransfer(data, false, movedUs)) != 0) return code;
           continue;
         }
+        movedUs = krn::NowUs();
         if (n < 0) return code = 426;
         if (n == 0) break;
         if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return code = 452;
