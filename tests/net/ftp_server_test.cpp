@@ -461,6 +461,8 @@ TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeer
         }
       }
     });
+  // The first checks need no time; then 20 s of kernel clock.
+  EXPECT_TRUE(WaitFor([&] { return checks.load() >= 1; }));
   constexpr int64_t kSpanMs = 20000;
   for (int64_t ms = 0; ms < kSpanMs; ms += 50) {
     krn::AdvanceTimeUs(50'000);
@@ -471,7 +473,6 @@ TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeer
   for (std::thread& t : guessers) t.join();
   component.Stop();
   EXPECT_LE(made, kSpanMs / 2000 + 1) << made;
-  EXPECT_GE(made, 1);
 }
 
 // The operator's PC logs in at once (the kernel clock stands still) while other peers squat on
