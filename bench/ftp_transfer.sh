@@ -8,8 +8,11 @@
 #
 #   bench/ftp_transfer.sh [path/to/cnc] [rounds, default 5] [megabytes, default 200]
 #
-# Prints the load average before and after, then `ftp_download_to_vsftpd: <ratio>` and
-# `ftp_upload_to_vsftpd: <ratio>` (1.0: as fast as vsftpd).
+# Two forms, one after the other: the programs left to the scheduler, then the servers and curl
+# all pinned to one core (`taskset`), where every switch between server and client costs.
+# Prints the load average before and after each, then `ftp_download_to_vsftpd: <ratio>`,
+# `ftp_upload_to_vsftpd: <ratio>`, `ftp_download_to_vsftpd_one_core: <ratio>` and
+# `ftp_upload_to_vsftpd_one_core: <ratio>` (1.0: as fast as vsftpd).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -119,39 +122,64 @@ cnc_url="ftp://127.0.0.1:$cnc_port"
 vs_user="anonymous:bench"
 cnc_user="BENCH:bench"
 
-# One transfer, its rate in bytes per second.
-fetch() { curl -s --fail --max-time 600 --user "$2" -o /dev/null -w '%{speed_download}' "$1/big.bin"; }
-store() { curl -s --fail --max-time 600 --user "$2" -T "$vs/root/big.bin" -w '%{speed_upload}' "$1"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "ftp_transfer: $rounds rounds of $megabytes MB, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$work/vs.down"; : >"$work/cnc.down"; : >"$work/vs.up"; : >"$work/cnc.up"
-vs_cpu0="$(cpu_seconds "$vs_pid")"
-cnc_cpu0="$(cpu_seconds "$cnc_pid")"
-for round in $(seq "$rounds"); do
-  # Each side first in every other round.
-  if [ $((round % 2)) -eq 1 ]; then order="vs cnc"; else order="cnc vs"; fi
-  for side in $order; do
-    if [ "$side" = vs ]; then url="$vs_url"; user="$vs_user"; up="$vs_url/up/r$round.bin";
-    else url="$cnc_url"; user="$cnc_user"; up="$cnc_url/R$round.BIN"; fi
-    fetch "$url" "$user" >>"$work/$side.down"; echo >>"$work/$side.down"
-    store "$up" "$user" >>"$work/$side.up"; echo >>"$work/$side.up"
+# The rounds of one form; its rates go to $work/<side>.<down|up>.<form>. pin: a core number puts
+# both servers (every thread, and the processes vsftpd starts for its sessions) and curl on that
+# one core; empty leaves them to the scheduler.
+run_rounds() {
+  local form="$1" pin="$2" run=""
+  if [ -n "$pin" ]; then
+    taskset -a -p -c "$pin" "$cnc_pid" >/dev/null
+    taskset -a -p -c "$pin" "$vs_pid" >/dev/null
+    run="taskset -c $pin"
+  else
+    taskset -a -p -c "$all_cores" "$cnc_pid" >/dev/null
+    taskset -a -p -c "$all_cores" "$vs_pid" >/dev/null
+  fi
+  echo "ftp_transfer: $form: $rounds rounds of $megabytes MB, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  : >"$work/vs.down.$form"; : >"$work/cnc.down.$form"; : >"$work/vs.up.$form"; : >"$work/cnc.up.$form"
+  local vs_cpu0 cnc_cpu0 round side order url user up
+  vs_cpu0="$(cpu_seconds "$vs_pid")"
+  cnc_cpu0="$(cpu_seconds "$cnc_pid")"
+  for round in $(seq "$rounds"); do
+    # Each side first in every other round.
+    if [ $((round % 2)) -eq 1 ]; then order="vs cnc"; else order="cnc vs"; fi
+    for side in $order; do
+      if [ "$side" = vs ]; then url="$vs_url"; user="$vs_user"; up="$vs_url/up/r$round.bin";
+      else url="$cnc_url"; user="$cnc_user"; up="$cnc_url/R$round.BIN"; fi
+      $run curl -s --fail --max-time 600 --user "$user" -o /dev/null -w '%{speed_download}' "$url/big.bin" \
+        >>"$work/$side.down.$form"
+      echo >>"$work/$side.down.$form"
+      $run curl -s --fail --max-time 600 --user "$user" -T "$vs/root/big.bin" -w '%{speed_upload}' "$up" \
+        >>"$work/$side.up.$form"
+      echo >>"$work/$side.up.$form"
+    done
+    rm -f "$vs/root/up/r$round.bin" "$root/C/ISO/R$round.BIN"
   done
-  rm -f "$vs/root/up/r$round.bin" "$root/C/ISO/R$round.BIN"
-done
-vs_cpu="$(awk -v a="$vs_cpu0" -v b="$(cpu_seconds "$vs_pid")" 'BEGIN { print b - a }')"
-cnc_cpu="$(awk -v a="$cnc_cpu0" -v b="$(cpu_seconds "$cnc_pid")" 'BEGIN { print b - a }')"
-echo "ftp_transfer: load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  local vs_cpu cnc_cpu
+  vs_cpu="$(awk -v a="$vs_cpu0" -v b="$(cpu_seconds "$vs_pid")" 'BEGIN { print b - a }')"
+  cnc_cpu="$(awk -v a="$cnc_cpu0" -v b="$(cpu_seconds "$cnc_pid")" 'BEGIN { print b - a }')"
+  echo "ftp_transfer: $form: load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  local suffix=""
+  [ -n "$pin" ] && suffix="_one_core"
+  report down "download ($form)" "ftp_download_to_vsftpd$suffix" "$form"
+  report up "upload ($form)" "ftp_upload_to_vsftpd$suffix" "$form"
+  # The controller's figure includes its idle machine (real-time cycle, simulated drives).
+  echo "ftp_transfer: $form: CPU seconds over the rounds: controller $cnc_cpu (the whole program), vsftpd $vs_cpu"
+}
 
 report() {
   local vs_rate cnc_rate
-  vs_rate="$(median <"$work/vs.$1")"
-  cnc_rate="$(median <"$work/cnc.$1")"
+  vs_rate="$(median <"$work/vs.$1.$4")"
+  cnc_rate="$(median <"$work/cnc.$1.$4")"
   awk -v n="$2" -v a="$cnc_rate" -v b="$vs_rate" \
     'BEGIN { printf "ftp_transfer: %s median MB/s: controller %.1f, vsftpd %.1f\n", n, a / 1048576, b / 1048576 }'
   awk -v n="$3" -v a="$cnc_rate" -v b="$vs_rate" 'BEGIN { printf "%s: %.2f\n", n, a / b }'
 }
-report down download ftp_download_to_vsftpd
-report up upload ftp_upload_to_vsftpd
-# The controller's figure includes its idle machine (real-time cycle, simulated drives).
-echo "ftp_transfer: CPU seconds over the rounds: controller $cnc_cpu (the whole program), vsftpd $vs_cpu"
+
+all_cores="$(taskset -p -c $$ | sed 's/.*: //')"
+# The pinned form's core: the last one this shell may use.
+one_core="$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')"
+run_rounds "separate cores" ""
+run_rounds "one core $one_core" "$one_core"

@@ -102,7 +102,8 @@ int32_t ReplacementFile::Commit(bool report) {
 bool ReplacementFile::Replace() {
   const char* path = m_Path.c_str();
   if (IsFolder(path)) return false;
-  if (SameAsFile()) return true;
+  // A file that holds a secret is its owner's alone also when its content stays.
+  if (SameAsFile()) return !m_OwnerOnly || krn::SetOwnerOnly(path) == 0;
   const bool replacing = Exists(path);
   if (!WriteSideFile()) {
     krn::remove(m_SidePath.c_str());

@@ -1,7 +1,10 @@
 #include "platform/net/ftp_server.h"
 
 #include <limits.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +29,44 @@ constexpr int64_t kForgetFailuresUs = 600LL * 1000000;
 constexpr size_t kPeersKept = 1024;
 // A connection waiting for its greeting looks at its slot, its deadline and the stop this often.
 constexpr auto kSlotLook = std::chrono::milliseconds(5);
+// Account names are told apart by this many characters; this many turn lines are kept.
+constexpr size_t kAccountChars = 64;
+constexpr size_t kTurnsKept = 1024;
+// Peer and kind pairs the log keeps apart.
+constexpr size_t kLogKinds = 256;
+// A transfer waits on the host this long at a time, between its looks at the clock and the stop.
+constexpr int kTransferSliceMs = 5;
+constexpr char kBusy[] = "421 Too many connections.\r\n";
+
+bool IsPowerOfTen(uint64_t n) {
+  if (n < 10) return false;
+  while (n % 10 == 0) n /= 10;
+  return n == 1;
+}
+
+// A command line without the Telnet commands a client may put before it (RFC 854: "IAC IP" and
+// "IAC DM" of an abort, option talk); "IAC IAC" stands for the byte 255.
+std::string WithoutTelnet(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c != 0xFF) {
+      out += line[i];
+      continue;
+    }
+    if (i + 1 >= line.size()) break;
+    const unsigned char command = static_cast<unsigned char>(line[i + 1]);
+    if (command == 0xFF) {
+      out += line[i];
+      ++i;
+    } else if (command >= 0xFB && command <= 0xFE) {
+      i += 2;  // WILL, WONT, DO, DONT and their option
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -59,11 +100,13 @@ struct FtpServerComponent::Session {
   std::string renameFrom;
   int64_t restart = 0;
   std::string pending;              // bytes received after the last command line
+  Stage stage = Stage::Waiting;     // under the component's lock
+  bool controlEnded = false;        // the client closed the control connection
   int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
   int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
-  bool greeted = false;             // holds one of the peer's login slots
   int32_t failures = 0;
   std::atomic<bool> done{false};
+  std::atomic<bool> evicted{false};  // its place went to another peer's connection
   std::thread thread;
 
   const FtpServerStart& Start() const { return owner->m_Start; }
@@ -82,15 +125,19 @@ struct FtpServerComponent::Session {
   // The next command line without its line end; false when the connection ends or its time is
   // up ("421" told then). The time counts from the end of the last command (from the arrival
   // before the login), whatever bytes of the line have come meanwhile.
+  // The first whole line of the bytes received, taken from them.
+  bool TakeLine(std::string* line) {
+    size_t end = pending.find('\n');
+    if (end == std::string::npos) return false;
+    *line = WithoutTelnet(pending.substr(0, end));
+    pending.erase(0, end + 1);
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return true;
+  }
+
   bool ReadLine(std::string* line) {
     for (;;) {
-      size_t end = pending.find('\n');
-      if (end != std::string::npos) {
-        *line = pending.substr(0, end);
-        pending.erase(0, end + 1);
-        if (!line->empty() && line->back() == '\r') line->pop_back();
-        return true;
-      }
+      if (TakeLine(line)) return true;
       if (pending.size() > kLineChars) return false;
       const int64_t leftUs = (loggedIn ? idleDeadlineUs : loginDeadlineUs) - krn::NowUs();
       const WaitResult w = leftUs > 0 ? WaitReady(control, false, (leftUs + 999) / 1000, Run()) : WaitResult::Timeout;
@@ -240,7 +287,39 @@ struct FtpServerComponent::Session {
     data.Close();
     if (code == 226) return Reply(226, "Transfer complete.");
     if (code == 452) return Reply(452, "Cannot write the file.");
-    return Reply(426, "Connection closed; transfer aborted.");
+    if (!Reply(426, "Connection closed; transfer aborted.")) return false;
+    if (code == kAborted) return Reply(226, "Abort successful.");
+    return true;
+  }
+
+  // The transfer's wait: until the data connection may move (forWrite: take bytes), at most one
+  // slice, or the control connection brings an ABOR (kAborted). 0 to try again, or the code the
+  // transfer ends with (426 once nothing has moved since stallUs). Other commands that come
+  // meanwhile wait in `pending` for the transfer's end.
+  static constexpr int kAborted = -1;
+  int WaitTransfer(Socket& data, bool forWrite, int64_t sinceUs) {
+    const int64_t deadline = sinceUs + Start().idleTimeoutMs * 1000;
+    for (;;) {
+      const bool controlOpen = !controlEnded;
+      if (!owner->m_Run || krn::IsStopRequested()) return 426;
+      pollfd p[2] = {{data.Fd(), short(forWrite ? POLLOUT : POLLIN), 0}, {control.Fd(), POLLIN, 0}};
+      const int r = ::poll(p, controlOpen ? 2 : 1, kTransferSliceMs);
+      if (r < 0 && errno != EINTR) return 426;
+      if (r > 0 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) && controlOpen) {
+        char buffer[512];
+        const long n = control.Receive(buffer, sizeof buffer);
+        if (n > 0 && pending.size() < kLineChars * 4) pending.append(buffer, size_t(n));
+        if (n == 0 || n == -1) controlEnded = true;  // the transfer still ends by itself
+        std::string line;
+        std::string rest = pending;
+        while (TakeLine(&line)) {
+          if (Upper(line.substr(0, 4)) == "ABOR") return kAborted;
+        }
+        pending = rest;
+      }
+      if (r > 0 && p[0].revents) return 0;
+      if (krn::NowUs() >= deadline) return 426;
+    }
   }
 
   std::string ListLine(const std::string& folder, const WIN32_FIND_DATAA& entry, bool names) const {
@@ -283,6 +362,7 @@ struct FtpServerComponent::Session {
       if (find != INVALID_HANDLE_VALUE) {
         do {
           if (std::strcmp(entry.cFileName, ".") == 0 || std::strcmp(entry.cFileName, "..") == 0) continue;
+          if (std::strchr(entry.cFileName, ':')) continue;  // a side file of a save or an upload
           text += ListLine(folder, entry, names);
         } while (FindNextFileA(find, &entry));
         FindClose(find);
@@ -317,66 +397,124 @@ struct FtpServerComponent::Session {
       return Reply(554, "Cannot restart there.");
     }
     bool ok = WithData([&](Socket& data) {
-      return SendFileFrom(data, f, from, Start().idleTimeoutMs, Run()) ? 226 : 426;
+      const int fd = ::fileno(f);
+      off_t at = off_t(from);
+      int64_t movedUs = krn::NowUs();
+      for (;;) {
+        // As much as the socket takes at once; 0 is the end of the file.
+        const ssize_t n = ::sendfile(data.Fd(), fd, &at, size_t(1) << 30);
+        if (n > 0) {
+          movedUs = krn::NowUs();
+          continue;
+        }
+        if (n == 0) return 226;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return 426;
+        if (const int code = WaitTransfer(data, true, movedUs)) return code;
+      }
     });
     std::fclose(f);
     return ok;
   }
 
+  // The target's first `count` bytes (all of it: -1) copied to the side file; false when the
+  // target is shorter or cannot be read.
+  static bool CopyStart(const std::string& target, FILE* side, int64_t count) {
+    FILE* in = krn::fopen(target.c_str(), "rb");
+    if (!in) return count <= 0;
+    std::vector<char> buffer(kReceiveChunk);
+    int64_t copied = 0;
+    bool ok = true;
+    while (ok && (count < 0 || copied < count)) {
+      size_t want = buffer.size();
+      if (count >= 0 && int64_t(want) > count - copied) want = size_t(count - copied);
+      const size_t n = std::fread(buffer.data(), 1, want, in);
+      if (n == 0) break;
+      ok = std::fwrite(buffer.data(), 1, n, side) == n;
+      copied += int64_t(n);
+    }
+    ok = ok && !std::ferror(in) && (count < 0 || copied == count);
+    std::fclose(in);
+    return ok;
+  }
+
+  // The upload goes to a side file of the target, which takes the target's name whole when the
+  // transfer has ended complete. APPE and a restart first copy what the target keeps.
   bool Store(const std::string& arg, bool append) {
     std::string path;
     if (!PathOf(arg, &path)) return true;
     if (arg.empty() || IsFolder(path)) return Reply(553, "File name not allowed.");
     const std::string parent = path.substr(0, path.find_last_of('\\') + 1);
     if (!IsFolder(parent)) return Reply(553, "No such folder.");
-    const bool resume = restart > 0 && !append;
-    FILE* f = krn::fopen(path.c_str(), append ? "ab" : (resume ? "r+b" : "wb"));
-    if (f && resume && std::fseek(f, long(restart), SEEK_SET) != 0) {
-      std::fclose(f);
-      f = nullptr;
-    }
+    const std::string name = path.substr(path.find_last_of('\\') + 1);
+    if (!krn::IsFileName(name.c_str())) return Reply(553, "File name not allowed.");
+    const int64_t from = restart;
     restart = 0;
+    const std::string side = krn::SideFilePath(path.c_str(), ("UP" + std::to_string(serial)).c_str());
+    FILE* f = krn::fopen(side.c_str(), "wb");
     if (!f) return Reply(553, "Cannot create the file.");
-    bool ok = WithData([&](Socket& data) {
+    const bool keeps = append || from > 0;
+    if (keeps && !CopyStart(path, f, append ? -1 : from)) {
+      std::fclose(f);
+      krn::remove(side.c_str());
+      return Reply(554, "Cannot restart there.");
+    }
+    int code = 0;
+    const bool replied = WithData([&](Socket& data) {
       std::vector<char> buffer(kReceiveChunk);
+      int64_t movedUs = krn::NowUs();
       for (;;) {
         long n = data.Receive(buffer.data(), buffer.size());
         if (n == Socket::kWouldBlock) {
-          if (WaitReady(data, false, Start().idleTimeoutMs, Run()) != WaitResult::Ready) return 426;
+          if ((code = WaitTransfer(data, false, movedUs)) != 0) return code;
           continue;
         }
-        if (n < 0) return 426;
+        movedUs = krn::NowUs();
+        if (n < 0) return code = 426;
         if (n == 0) break;
-        if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return 452;
+        if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return code = 452;
       }
-      return std::fflush(f) == 0 ? 226 : 452;
+      code = std::fflush(f) == 0 ? 226 : 452;
+      if (std::fclose(f) != 0) code = 452;
+      f = nullptr;
+      // The last upload to end takes the name.
+      if (code == 226 && !MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) code = 452;
+      return code;
     });
-    std::fclose(f);
-    return ok;
+    if (f) std::fclose(f);
+    if (code != 226) krn::remove(side.c_str());
+    return replied;
   }
 
-  // The callback judges the whole texts received. A refusal is told after the peer's delay,
-  // and the last one allowed closes the connection.
+  // The callback judges the whole texts received, in the account's turn. A refusal is told
+  // after the peer's delay, and the last one allowed closes the connection.
   bool Login(const std::string& password) {
     if (user.empty()) return Reply(503, "Login with USER first.");
+    const std::string account = Upper(user.substr(0, kAccountChars));
+    TurnLine line;
+    const bool turn = owner->TakeTurn(this, account, &line);
+    if (!owner->m_Run) return false;
+    if (!turn) owner->Note(peer, "FTP Server: login refused unchecked, the account is being guessed");
     char folder[256] = {};
-    const int32_t result = Start().login ? Start().login(user, password, peer, folder) : 0;
+    const int32_t result = turn && Start().login ? Start().login(user, password, peer, folder) : 0;
     folder[255] = '\0';
     std::string h = folder;
     while (h.size() > 2 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
     if (h.size() == 3 && h[1] == ':') h.pop_back();
-    if (result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\")) {
-      const int64_t delayMs = owner->FailedLogin(peer);
+    const bool refused = result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\");
+    if (turn) owner->EndTurn(line, refused);
+    if (refused) {
+      const int64_t delayMs = owner->FailedLogin(peer, account);
+      if (turn) owner->Note(peer, "FTP Server: failed login");
       if (!Pause(delayMs, Run())) return false;
       const bool last = ++failures >= Start().maxLoginFailures;
+      if (last) owner->Note(peer, "FTP Server: connection closed after its failed logins");
       return Reply(530, "Not logged in.") && !last;
     }
-    if (!owner->EnterSession(peer, user)) {
+    if (!owner->EnterSession(this, account)) {
       Reply(421, "Too many sessions of this user.");
       return false;
     }
-    owner->LeaveLogin(peer, serial, true);
-    greeted = false;
     home = h;
     cwd.clear();
     loggedIn = true;
@@ -486,19 +624,20 @@ struct FtpServerComponent::Session {
   }
 
   void Serve() {
-    greeted = owner->TakeLoginSlot(peer, serial, loginDeadlineUs);
-    if (!greeted) {
-      if (owner->m_Run) Reply(421, "Timeout.");
-      owner->LeaveLogin(peer, serial, false);
+    if (!owner->TakeLoginSlot(this)) {
+      if (owner->m_Run && !evicted) Reply(421, "Timeout.");
     } else if (Reply(220, Start().serverName + " ready.")) {
       std::string line;
       while (owner->m_Run && ReadLine(&line))
         if (!Command(line)) break;
+      if (!loggedIn && owner->m_Run && krn::NowUs() >= loginDeadlineUs)
+        owner->Note(peer, "FTP Server: connection closed, no login in time");
     }
-    if (greeted) owner->LeaveLogin(peer, serial, true);
+    owner->Release(this);
     LogOut();
     passive.Close();
-    control.Close();
+    // The handle stays until the listening thread reaps the session: it may still look at it.
+    control.Shutdown();
     done = true;
   }
 };
@@ -537,96 +676,299 @@ void FtpServerComponent::Stop() {
   if (m_Thread.joinable()) m_Thread.join();
   m_Listener.Close();
   m_Listening = false;
+  WriteCounts();
   std::lock_guard<std::mutex> hold(m_Lock);
   m_Peers.clear();
   m_Accounts.clear();
+  m_PeerAccountFailures.clear();
+  m_Turns.clear();
+  m_Known.clear();
+  m_Places = 0;
 }
 
-// A new connection of the peer waits for its greeting, unless the peer has too many waiting.
-bool FtpServerComponent::Admit(uint32_t peer, uint64_t serial) {
-  std::lock_guard<std::mutex> hold(m_Lock);
-  Forget();
-  Peer& p = m_Peers[peer];
-  if (int32_t(p.waiting.size()) >= m_Start.maxWaitingPerPeer) return false;
-  p.waiting.push_back(serial);
+// Sessions that hold a place but whose peer has gone give it back (under m_Lock, the
+// listening thread's).
+void FtpServerComponent::DropGone() {
+  for (auto& session : m_Sessions) {
+    Session* s = session.get();
+    if ((s->stage == Stage::Waiting || s->stage == Stage::Greeted) && s->control.PeerClosed()) ReleaseHeld(s);
+  }
+}
+
+// The connection whose place a newcomer of the peer takes, or null (under m_Lock): the newest
+// waiting one, else the newest greeted one, of the peer that holds the most not logged in, when
+// that peer holds at least two more of them than the newcomer's.
+FtpServerComponent::Session* FtpServerComponent::VictimFor(uint32_t peer) {
+  auto holds = [](const Peer& p) { return int32_t(p.waiting.size()) + p.greeted; };
+  const auto mine = m_Peers.find(peer);
+  const int32_t own = mine == m_Peers.end() ? 0 : holds(mine->second);
+  uint32_t most = 0;
+  int32_t mostHeld = 0;
+  for (const auto& [address, p] : m_Peers)
+    if (address != peer && holds(p) > mostHeld) {
+      most = address;
+      mostHeld = holds(p);
+    }
+  if (mostHeld < own + 2) return nullptr;
+  Peer& p = m_Peers[most];
+  if (!p.waiting.empty()) return p.waiting.back();
+  for (auto it = m_Sessions.rbegin(); it != m_Sessions.rend(); ++it)
+    if ((*it)->peer == most && (*it)->stage == Stage::Greeted) return it->get();
+  return nullptr;
+}
+
+// A new connection of the peer takes a place and waits for its greeting, unless the peer has too
+// many waiting or every place is held by peers that hold no more than it does.
+bool FtpServerComponent::Admit(Session* s) {
+  Session* victim = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    Forget();
+    if (m_Places >= m_Start.maxConnections ||
+        int32_t(m_Peers[s->peer].waiting.size()) >= m_Start.maxWaitingPerPeer)
+      DropGone();
+    Peer& p = m_Peers[s->peer];
+    if (int32_t(p.waiting.size()) >= m_Start.maxWaitingPerPeer) {
+      Note(s->peer, "FTP Server: too many connections of one peer waiting for their greeting");
+      return false;
+    }
+    if (m_Places >= m_Start.maxConnections) {
+      victim = VictimFor(s->peer);
+      if (!victim) {
+        Note(s->peer, "FTP Server: too many connections");
+        return false;
+      }
+      ReleaseHeld(victim);
+      victim->evicted = true;
+      Note(victim->peer, "FTP Server: connection before its login put out for another peer's");
+    }
+    p.waiting.push_back(s);
+    s->stage = Stage::Waiting;
+    ++m_Places;
+  }
+  if (victim) {
+    victim->control.Send(kBusy, sizeof kBusy - 1);
+    victim->control.Shutdown();
+  }
   return true;
 }
 
+// Gives the session's place back (under m_Lock); nothing when it holds none.
+void FtpServerComponent::ReleaseHeld(Session* s) {
+  if (s->stage == Stage::Gone) return;
+  auto found = m_Peers.find(s->peer);
+  if (found != m_Peers.end()) {
+    Peer& p = found->second;
+    if (s->stage == Stage::Waiting) {
+      for (auto it = p.waiting.begin(); it != p.waiting.end(); ++it)
+        if (*it == s) {
+          p.waiting.erase(it);
+          break;
+        }
+    } else if (s->stage == Stage::Greeted) {
+      --p.greeted;
+    }
+  }
+  s->stage = Stage::Gone;
+  --m_Places;
+  m_SlotFreed.notify_all();
+}
+
+void FtpServerComponent::Release(Session* s) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  ReleaseHeld(s);
+}
+
 // Waits until the connection is the peer's first waiting one and a login slot is free, and takes
-// the slot; false at the deadline, a stop or the program's stop (the connection still counts as
-// waiting then).
-bool FtpServerComponent::TakeLoginSlot(uint32_t peer, uint64_t serial, int64_t deadlineUs) {
+// the slot; false at the deadline, a stop, the program's stop, the peer's leaving or the loss of
+// its place.
+bool FtpServerComponent::TakeLoginSlot(Session* s) {
   std::unique_lock<std::mutex> hold(m_Lock);
   for (;;) {
-    if (!m_Run || krn::IsStopRequested() || krn::NowUs() >= deadlineUs) return false;
-    Peer& p = m_Peers[peer];
-    if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == serial) {
+    if (s->stage != Stage::Waiting) return false;
+    if (!m_Run || krn::IsStopRequested() || krn::NowUs() >= s->loginDeadlineUs) return false;
+    Peer& p = m_Peers[s->peer];
+    if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == s) {
       p.waiting.pop_front();
       ++p.greeted;
+      s->stage = Stage::Greeted;
       m_SlotFreed.notify_all();  // the next one may have a slot too
+      return true;
+    }
+    if (s->control.PeerClosed()) {
+      ReleaseHeld(s);
+      return false;
+    }
+    m_SlotFreed.wait_for(hold, kSlotLook);
+  }
+}
+
+bool FtpServerComponent::TakeTurn(Session* s, const std::string& account, TurnLine* line) {
+  std::unique_lock<std::mutex> hold(m_Lock);
+  *line = m_Known.count({account, s->peer}) ? TurnLine{account, s->peer} : TurnLine{account, 0};
+  Turns& t = m_Turns[*line];
+  if (t.waiting >= m_Start.maxGuessWaiting) return false;
+  ++t.waiting;
+  for (;;) {
+    const int64_t now = krn::NowUs();
+    if (!m_Run || krn::IsStopRequested() || (!s->loggedIn && now >= s->loginDeadlineUs)) {
+      --t.waiting;
+      return false;
+    }
+    if (!t.busy && now >= t.nextUs) {
+      --t.waiting;
+      t.busy = true;
+      t.lastUs = now;
       return true;
     }
     m_SlotFreed.wait_for(hold, kSlotLook);
   }
 }
 
-void FtpServerComponent::LeaveLogin(uint32_t peer, uint64_t serial, bool greeted) {
+void FtpServerComponent::EndTurn(const TurnLine& line, bool failed) {
   {
     std::lock_guard<std::mutex> hold(m_Lock);
-    Peer& p = m_Peers[peer];
-    if (greeted) {
-      --p.greeted;
-    } else {
-      for (auto it = p.waiting.begin(); it != p.waiting.end(); ++it)
-        if (*it == serial) {
-          p.waiting.erase(it);
-          break;
-        }
-    }
+    Turns& t = m_Turns[line];
+    t.busy = false;
+    if (failed) t.nextUs = krn::NowUs() + m_Start.accountGuessGapMs * 1000;
   }
   m_SlotFreed.notify_all();
 }
 
-// Counts a failed login of the peer; the delay before its answer.
-int64_t FtpServerComponent::FailedLogin(uint32_t peer) {
+// Counts a failed login of the peer on the account; the delay before its answer.
+int64_t FtpServerComponent::FailedLogin(uint32_t peer, const std::string& account) {
   std::lock_guard<std::mutex> hold(m_Lock);
   Peer& p = m_Peers[peer];
   const int32_t before = p.failures < 30 ? p.failures : 30;
   ++p.failures;
   p.lastFailureUs = krn::NowUs();
+  if (m_PeerAccountFailures.size() < kTurnsKept * 4) ++m_PeerAccountFailures[{peer, account}];
   int64_t delay = m_Start.failedLoginDelayMs;
   for (int32_t i = 0; i < before && delay < m_Start.maxFailedLoginDelayMs; ++i) delay *= 2;
   return delay < m_Start.maxFailedLoginDelayMs ? delay : m_Start.maxFailedLoginDelayMs;
 }
 
-bool FtpServerComponent::EnterSession(uint32_t peer, const std::string& user) {
+// A login that succeeded: the session's place and the account's count, the peer's failures on
+// this account taken back, and the peer's own turns of the account from now on.
+bool FtpServerComponent::EnterSession(Session* s, const std::string& account) {
   std::lock_guard<std::mutex> hold(m_Lock);
-  int32_t& n = m_Accounts[{peer, Upper(user)}];
-  if (n >= m_Start.maxSessions) return false;
+  if (s->stage != Stage::Greeted) return false;
+  int32_t& n = m_Accounts[{s->peer, account}];
+  if (n >= m_Start.maxSessions) {
+    Note(s->peer, "FTP Server: too many sessions of one user");
+    return false;
+  }
   ++n;
-  m_Peers[peer].failures = 0;
+  Peer& p = m_Peers[s->peer];
+  --p.greeted;
+  s->stage = Stage::LoggedIn;
+  m_SlotFreed.notify_all();
+  auto failed = m_PeerAccountFailures.find({s->peer, account});
+  if (failed != m_PeerAccountFailures.end()) {
+    p.failures = p.failures > failed->second ? p.failures - failed->second : 0;
+    m_PeerAccountFailures.erase(failed);
+  }
+  if (!m_Known.count({account, s->peer}) && m_Known.size() >= kTurnsKept) {
+    auto oldest = m_Known.begin();
+    for (auto it = m_Known.begin(); it != m_Known.end(); ++it)
+      if (it->second < oldest->second) oldest = it;
+    m_Known.erase(oldest);
+  }
+  m_Known[{account, s->peer}] = krn::NowUs();
   return true;
 }
 
 void FtpServerComponent::LeaveSession(uint32_t peer, const std::string& user) {
   std::lock_guard<std::mutex> hold(m_Lock);
-  auto it = m_Accounts.find({peer, Upper(user)});
+  auto it = m_Accounts.find({peer, Upper(user.substr(0, kAccountChars))});
   if (it != m_Accounts.end() && --it->second <= 0) m_Accounts.erase(it);
 }
 
-// Peers with no connection in login and no recent failure are dropped (under m_Lock); a table
-// grown past its room keeps only the peers with connections in login.
+// Peers with no connection in login and no recent failure are dropped, with their failures by
+// account (under m_Lock); a table grown past its room keeps only the peers with connections in
+// login. Turn lines whose turn has come and that were not used for long go too.
 void FtpServerComponent::Forget() {
   const int64_t now = krn::NowUs();
   const bool crowded = m_Peers.size() > kPeersKept;
   for (auto it = m_Peers.begin(); it != m_Peers.end();) {
     const Peer& p = it->second;
     const bool idle = p.greeted == 0 && p.waiting.empty();
-    if (idle && (crowded || p.failures == 0 || now - p.lastFailureUs > kForgetFailuresUs))
+    if (idle && (crowded || p.failures == 0 || now - p.lastFailureUs > kForgetFailuresUs)) {
+      const uint32_t peer = it->first;
+      for (auto f = m_PeerAccountFailures.begin(); f != m_PeerAccountFailures.end();)
+        f = f->first.first == peer ? m_PeerAccountFailures.erase(f) : std::next(f);
       it = m_Peers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const bool turnsCrowded = m_Turns.size() > kTurnsKept;
+  for (auto it = m_Turns.begin(); it != m_Turns.end();) {
+    const Turns& t = it->second;
+    const bool free = !t.busy && t.waiting == 0 && t.nextUs <= now;
+    if (free && (turnsCrowded || now - t.lastUs > kForgetFailuresUs))
+      it = m_Turns.erase(it);
     else
       ++it;
   }
+}
+
+void FtpServerComponent::WriteCount(const LogKind& kind) {
+  char line[320];
+  std::snprintf(line, sizeof line, "%s (peer %s, %llu times)", kind.text.c_str(), FormatAddress(kind.peer).c_str(),
+                static_cast<unsigned long long>(kind.count));
+  m_Start.log(line);
+}
+
+void FtpServerComponent::Note(uint32_t peer, const char* text) {
+  if (!m_Start.log) return;
+  std::lock_guard<std::mutex> hold(m_LogLock);
+  LogKind* kind = nullptr;
+  for (LogKind& k : m_LogKinds)
+    if (k.peer == peer && k.text == text) kind = &k;
+  if (!kind) {
+    if (m_LogKinds.size() >= kLogKinds) {
+      if (++m_LogOthers == 1 || IsPowerOfTen(m_LogOthers)) {
+        char line[96];
+        std::snprintf(line, sizeof line, "FTP Server: further events (%llu times)",
+                      static_cast<unsigned long long>(m_LogOthers));
+        m_Start.log(line);
+        m_LogOthersWritten = m_LogOthers;
+      }
+      return;
+    }
+    m_LogKinds.push_back(LogKind{peer, text, 0, 0});
+    kind = &m_LogKinds.back();
+  }
+  ++kind->count;
+  if (kind->count == 1) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%s (peer %s)", text, FormatAddress(peer).c_str());
+    m_Start.log(line);
+    kind->written = 1;
+  } else if (IsPowerOfTen(kind->count)) {
+    WriteCount(*kind);
+    kind->written = kind->count;
+  }
+}
+
+void FtpServerComponent::WriteCounts() {
+  if (!m_Start.log) return;
+  std::lock_guard<std::mutex> hold(m_LogLock);
+  for (LogKind& k : m_LogKinds) {
+    if (k.count == k.written) continue;
+    WriteCount(k);
+    k.written = k.count;
+  }
+  if (m_LogOthers != m_LogOthersWritten) {
+    char line[96];
+    std::snprintf(line, sizeof line, "FTP Server: further events (%llu times)",
+                  static_cast<unsigned long long>(m_LogOthers));
+    m_Start.log(line);
+    m_LogOthersWritten = m_LogOthers;
+  }
+  m_LogKinds.clear();
+  m_LogOthers = m_LogOthersWritten = 0;
 }
 
 void FtpServerComponent::Reap(bool all) {
@@ -655,20 +997,22 @@ void FtpServerComponent::Listen() {
       }
       break;
     }
-    const uint32_t peer = client.PeerAddress();
-    const uint64_t serial = ++m_NextSerial;
-    if (int32_t(m_Sessions.size()) >= m_Start.maxConnections || !Admit(peer, serial)) {
-      static const char kBusy[] = "421 Too many connections.\r\n";
-      client.Send(kBusy, sizeof kBusy - 1);
-      continue;
-    }
+    // One that has gone again already holds no place.
+    if (client.PeerClosed()) continue;
+    int on = 1;
+    // The urgent byte of a Telnet abort ("IAC DM") stays in the command stream.
+    setsockopt(client.Fd(), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
     auto session = std::make_unique<Session>();
     session->owner = this;
-    session->peer = peer;
-    session->serial = serial;
+    session->peer = client.PeerAddress();
+    session->serial = ++m_NextSerial;
     session->loginDeadlineUs = krn::NowUs() + m_Start.loginTimeoutMs * 1000;
     session->control = std::move(client);
     Session* s = session.get();
+    if (!Admit(s)) {
+      s->control.Send(kBusy, sizeof kBusy - 1);
+      continue;
+    }
     m_Sessions.push_back(std::move(session));
     s->thread = std::thread([s] { s->Serve(); });
   }

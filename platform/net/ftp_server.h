@@ -6,6 +6,23 @@
 // to the data connection by the host's sendfile. The ASCII type moves the bytes as stored: the
 // controller's text files already end their lines with CR LF, the network's form.
 //
+// An upload is written to a side file beside its target (a hidden name with a ':', which no
+// client can name or see) and renamed over the target whole when it ends complete: a reader sees
+// the old file or the new one, never a part. Of two uploads to one name the last to end wins;
+// an upload broken off leaves the target as it was.
+//
+// Places: maxConnections connections at once, shared by the peers. A peer's connections before
+// their login are few (maxLoginsPerPeer greeted, maxWaitingPerPeer more waiting for their
+// greeting); when every place is taken, a newcomer takes one from the peer that holds the most
+// connections not logged in, if it holds at least two more than the newcomer's peer. A
+// connection before its login whose peer has gone frees its place at once.
+//
+// Guessing: the password checks of an account are made one at a time, and the next one no
+// sooner than accountGuessGapMs after a check that failed; peers that have logged in to an
+// account take their turns of it apart from all others, so that guessing from elsewhere does
+// not hold up the account's own users. Failures are also counted per peer (the delay of the answer grows with them); a login
+// that succeeds takes back only the peer's failures on that account.
+//
 // Start and Stop from one thread; the callbacks run on the component's threads, several at once.
 #pragma once
 
@@ -21,6 +38,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/net/net.h"
 
@@ -30,7 +48,8 @@ struct FtpServerStart {
   std::string serverName = "FTP Server";
   std::string address = "127.0.0.1";
   uint16_t controlPort = 21;  // 0: the host picks one (ControlPort tells which)
-  // Connections at once; one more is told "421" and closed at once.
+  // Connections at once; one more is told "421 Too many connections." and closed at once,
+  // unless it takes the place of a connection of a peer that holds more (see above).
   int32_t maxConnections = 64;
   // Sessions logged in with one user name from one peer address.
   int32_t maxSessions = 32;
@@ -45,16 +64,26 @@ struct FtpServerStart {
   int64_t idleTimeoutMs = 300000;
   // A failed login is answered after a delay that starts at failedLoginDelayMs for a peer's
   // first failure and doubles with each further one up to maxFailedLoginDelayMs (a login of
-  // the peer that succeeds starts it again); maxLoginFailures failures close the connection.
+  // the peer that succeeds takes back the peer's failures on that account); maxLoginFailures
+  // failures close the connection.
   int64_t failedLoginDelayMs = 1000;
   int64_t maxFailedLoginDelayMs = 8000;
   int32_t maxLoginFailures = 3;
+  // An account's password is checked again no sooner than this after a failed check (per turn
+  // line: the peers that logged in to it each have their own, all others share one). A login
+  // that finds maxGuessWaiting others waiting for the line's turn is refused unchecked.
+  int64_t accountGuessGapMs = 2000;
+  int32_t maxGuessWaiting = 8;
   // Called for each password a client sends, with the whole texts received (a NUL byte in them
   // stays): 3 accepts it with full rights and the machine path written to home (256
   // characters) as the session's folder; anything else refuses it.
   std::function<int32_t(const std::string& user, const std::string& password, uint32_t peer, char* home)> login;
   // Each reply as "code text", its first line for a reply of several.
   std::function<void(const char* line)> replyLog;
+  // What the operator should know of (failed logins, refusals, limits), a line with the
+  // peer's address: the first of each kind from a peer, then its counts at 10, 100, 1000, ...
+  // and the counts not told yet at the stop. Kinds beyond the table's room are counted together.
+  std::function<void(const char* line)> log;
   // fatal 1: the server cannot go on (its listening thread has ended); the text begins
   // "Fatal FTP error" or "Non-fatal FTP error" and may run over several lines.
   std::function<void(int32_t fatal, const char* text)> error;
@@ -80,23 +109,51 @@ class FtpServerComponent {
   struct Session;
 
  private:
+  // Where a connection stands (under m_Lock).
+  enum class Stage { Waiting, Greeted, LoggedIn, Gone };
   // What the component keeps of one peer address (under m_Lock).
   struct Peer {
     int32_t greeted = 0;           // connections greeted and not logged in
-    std::deque<uint64_t> waiting;  // connections waiting for their greeting, first come first
+    std::deque<Session*> waiting;  // connections waiting for their greeting, first come first
     int32_t failures = 0;
     int64_t lastFailureUs = 0;
+  };
+  // The turns of an account's password checks.
+  struct Turns {
+    int64_t nextUs = 0;  // no check before
+    int64_t lastUs = 0;  // the last use
+    bool busy = false;   // a check is being made
+    int32_t waiting = 0;
+  };
+  // An account (upper-cased) and the peer that has logged in to it, or 0 for all others.
+  using TurnLine = std::pair<std::string, uint32_t>;
+  // One kind of event of one peer for the log.
+  struct LogKind {
+    uint32_t peer = 0;
+    std::string text;
+    uint64_t count = 0;
+    uint64_t written = 0;
   };
 
   void Listen();
   void Reap(bool all);
-  bool Admit(uint32_t peer, uint64_t serial);
-  bool TakeLoginSlot(uint32_t peer, uint64_t serial, int64_t deadlineUs);
-  void LeaveLogin(uint32_t peer, uint64_t serial, bool greeted);
-  int64_t FailedLogin(uint32_t peer);
-  bool EnterSession(uint32_t peer, const std::string& user);
+  bool Admit(Session* s);
+  Session* VictimFor(uint32_t peer);
+  void DropGone();
+  void Release(Session* s);
+  void ReleaseHeld(Session* s);
+  bool TakeLoginSlot(Session* s);
+  // Waits for the turn of the account's next check for the session's peer, and takes it; false
+  // when too many wait already, at the login's deadline or a stop.
+  bool TakeTurn(Session* s, const std::string& account, TurnLine* line);
+  void EndTurn(const TurnLine& line, bool failed);
+  int64_t FailedLogin(uint32_t peer, const std::string& account);
+  bool EnterSession(Session* s, const std::string& account);
   void LeaveSession(uint32_t peer, const std::string& user);
   void Forget();
+  void Note(uint32_t peer, const char* text);
+  void WriteCount(const LogKind& kind);
+  void WriteCounts();
 
   FtpServerStart m_Start;
   Socket m_Listener;
@@ -110,9 +167,19 @@ class FtpServerComponent {
   uint64_t m_NextSerial = 0;
   std::mutex m_Lock;
   std::condition_variable m_SlotFreed;
+  int32_t m_Places = 0;  // connections that hold a place
   std::map<uint32_t, Peer> m_Peers;
   // Sessions logged in, by peer and upper-cased user name.
   std::map<std::pair<uint32_t, std::string>, int32_t> m_Accounts;
+  // Failed logins by peer and account (what a login of the account takes back).
+  std::map<std::pair<uint32_t, std::string>, int32_t> m_PeerAccountFailures;
+  // The turn lines, and the peers that have logged in to an account (when they last did).
+  std::map<TurnLine, Turns> m_Turns;
+  std::map<TurnLine, int64_t> m_Known;
+  std::mutex m_LogLock;
+  std::vector<LogKind> m_LogKinds;
+  uint64_t m_LogOthers = 0;
+  uint64_t m_LogOthersWritten = 0;
 };
 
 }  // namespace net

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +18,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/PasswordFile.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
 #include "net/servers/FtpServer.h"
+#include "platform/net/ftp_server.h"
 #include "platform/net/net.h"
 #include "tests/core/CncFixture.h"
 #include "tests/net/EngineMachine.h"
@@ -181,6 +186,13 @@ TEST_F(FtpServerTest, LoginTextsAreComparedWhole) {
 
 TEST_F(FtpServerTest, FailedLoginsWaitLongerEachTimeAndTheThirdCloses) {
   StartRunning();
+  // A peer that has logged in to the account before keeps its own turns of it.
+  {
+    net_test::PlainClient earlier;
+    ASSERT_TRUE(Greeted(earlier, "Operator", "127.0.0.3"));
+    earlier.Send("PASS Secret9\r\n");
+    EXPECT_EQ(earlier.ReceiveLine().substr(0, 4), "230 ");
+  }
   net_test::PlainClient guesser;
   ASSERT_TRUE(Greeted(guesser, "Operator"));
   const int64_t leastMs[3] = {1000, 2000, 4000};
@@ -317,6 +329,223 @@ print(" ".join(sorted(results)))
   EXPECT_EQ(out, all + "\n");
 }
 
+// Two uploads of different content to one name at once, many times over, while a reader fetches
+// it: the stored file is always one of them whole, both are told 226, a reader sees a whole one,
+// and no side file is left or listed.
+TEST_F(FtpServerTest, UploadsToOneNameAtOnceNeverMix) {
+  StartRunning();
+  const char kRace[] = R"PY(
+import ftplib, io, sys, threading
+port = int(sys.argv[1])
+size = 1 << 20
+a, b = bytes([65]) * size, bytes([66]) * size
+def connect():
+    f = ftplib.FTP()
+    f.connect("127.0.0.1", port, timeout=30)
+    f.login("Operator", "Secret9")
+    return f
+problems = []
+for round in range(15):
+    start = threading.Barrier(3)
+    replies = {}
+    seen = []
+    def upload(name, data):
+        f = connect()
+        start.wait()
+        replies[name] = f.storbinary("STOR SAME.BIN", io.BytesIO(data), blocksize=4096).split()[0]
+        f.quit()
+    def read():
+        f = connect()
+        start.wait()
+        for _ in range(3):
+            got = io.BytesIO()
+            try:
+                f.retrbinary("RETR SAME.BIN", got.write)
+                seen.append(got.getvalue())
+            except ftplib.error_perm:
+                pass
+        f.quit()
+    threads = [threading.Thread(target=upload, args=("a", a)), threading.Thread(target=upload, args=("b", b)),
+               threading.Thread(target=read)]
+    for t in threads: t.start()
+    for t in threads: t.join()
+    f = connect()
+    stored = io.BytesIO()
+    f.retrbinary("RETR SAME.BIN", stored.write)
+    names = f.nlst()
+    f.quit()
+    if replies != {"a": "226", "b": "226"}: problems.append("replies %r" % replies)
+    if stored.getvalue() not in (a, b): problems.append("stored a mix in round %d" % round)
+    if any(v not in (a, b) for v in seen): problems.append("a reader saw a part in round %d" % round)
+    if names != ["P1.ISO", "SAME.BIN"]: problems.append("listed %r" % names)
+print(" ".join(problems) if problems else "ok")
+)PY";
+  EXPECT_EQ(net_test::RunPython(kRace, std::to_string(port_)), "ok\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\ISO")))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"P1.ISO", "SAME.BIN"}));
+}
+
+// APPE and a restarted STOR keep what the file held; an upload broken off leaves it as it was.
+TEST_F(FtpServerTest, AppendsAndRestartsKeepTheFileAndABrokenUploadLeavesIt) {
+  StartRunning();
+  const char kAppend[] = R"PY(
+import ftplib, io, socket, sys
+f = ftplib.FTP()
+f.connect("127.0.0.1", int(sys.argv[1]), timeout=30)
+f.login("Operator", "Secret9")
+f.storbinary("STOR F.TXT", io.BytesIO(b"0123456789"))
+f.storbinary("APPE F.TXT", io.BytesIO(b"ab"))
+f.storbinary("STOR F.TXT", io.BytesIO(b"XY"), rest=4)
+got = io.BytesIO()
+f.retrbinary("RETR F.TXT", got.write)
+print(got.getvalue().decode())
+# An upload whose data connection is reset halfway.
+f.voidcmd("TYPE I")
+data = f.transfercmd("STOR F.TXT")
+data.sendall(b"broken")
+data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\1\0\0\0\0\0\0\0")
+data.close()
+try:
+    print(f.voidresp().split()[0])
+except ftplib.all_errors as e:
+    print(str(e).split()[0])
+got = io.BytesIO()
+f.retrbinary("RETR F.TXT", got.write)
+print(got.getvalue().decode())
+f.quit()
+)PY";
+  EXPECT_EQ(net_test::RunPython(kAppend, std::to_string(port_)), "0123XY\n426\n0123XY\n");
+}
+
+// A guesser that holds one account and logs in with it between its guesses at another, from
+// eight peers at once: the other account's password is checked at most once in two seconds.
+TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeers) {
+  std::atomic<int> checks{0};
+  net::FtpServerComponent component;
+  net::FtpServerStart start;
+  start.address = "127.0.0.1";
+  start.controlPort = 0;
+  start.login = [&](const std::string& user, const std::string& password, uint32_t, char* home) {
+    if (user == "Operator" && password == "Secret9") {
+      std::strcpy(home, "C:\\ISO");
+      return 3;
+    }
+    if (user == "TECHNICAL_SUPPORT") ++checks;
+    return 0;
+  };
+  ASSERT_TRUE(component.Start(start));
+  port_ = component.ControlPort();
+  constexpr int kPeers = 8;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < kPeers; ++g)
+    guessers.emplace_back([&, g] {
+      const std::string from = "127.0.0." + std::to_string(20 + g);
+      // The reply to a line sent, or "" once stopped or closed.
+      auto ask = [&](net_test::PlainClient& c, const std::string& line) {
+        c.Send(line + "\r\n");
+        std::string reply;
+        while (reply.empty() && !stop && !c.ClosedByPeer()) reply = c.ReceiveLine(20);
+        return reply;
+      };
+      for (int guess = 0; !stop && guess < 1000; ++guess) {
+        net_test::PlainClient own, guesser;
+        if (Greeted(own, "Operator", from.c_str())) ask(own, "PASS Secret9");
+        if (!Greeted(guesser, "TECHNICAL_SUPPORT", from.c_str())) continue;
+        for (int more = 0; !stop && !guesser.ClosedByPeer() && more < 3; ++more) {
+          if (ask(guesser, "PASS guess" + std::to_string(guess * 3 + more)).substr(0, 4) != "530 ") break;
+          ask(guesser, "USER TECHNICAL_SUPPORT");
+        }
+      }
+    });
+  // The first checks need no time; then 20 s of kernel clock.
+  EXPECT_TRUE(WaitFor([&] { return checks.load() >= 1; }));
+  constexpr int64_t kSpanMs = 20000;
+  for (int64_t ms = 0; ms < kSpanMs; ms += 50) {
+    krn::AdvanceTimeUs(50'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const int made = checks.load();
+  stop = true;
+  for (std::thread& t : guessers) t.join();
+  component.Stop();
+  EXPECT_LE(made, kSpanMs / 2000 + 1) << made;
+}
+
+// The operator's PC logs in at once (the kernel clock stands still) while other peers squat on
+// connections that never log in, guess its own account on many connections, and after a
+// thousand connections of its own were opened and dropped; refusals and failures are logged,
+// counted by peer and kind.
+TEST_F(FtpServerTest, TheOperatorLogsInAtOnceWhileOtherPeersFloodThePlaces) {
+  Configure(1);
+  server_ = std::make_unique<FtpServer>(fake_);
+  ASSERT_TRUE(WaitFor([&] { return server_->GetControlPort() == port_; }));
+  auto operatorLogsIn = [&](const char* when) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, "Operator")) << when;
+    c.Send("PASS Secret9\r\n");
+    EXPECT_EQ(c.ReceiveLine().substr(0, 4), "230 ") << when;
+  };
+  operatorLogsIn("first");
+  // 80 connections from four other addresses that never log in.
+  std::vector<std::unique_ptr<net_test::PlainClient>> flood;
+  for (int i = 0; i < 80; ++i) {
+    flood.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+    ASSERT_TRUE(flood.back()->Connect(port_, from.c_str()));
+  }
+  operatorLogsIn("among squatters");
+  // Eight peers guess the operator's account on 20 connections each.
+  for (int i = 0; i < 160; ++i) {
+    flood.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string from = "127.0.0." + std::to_string(10 + i % 8);
+    ASSERT_TRUE(flood.back()->Connect(port_, from.c_str()));
+    flood.back()->Send("USER Operator\r\nPASS guess" + std::to_string(i) + "\r\n");
+  }
+  operatorLogsIn("among guessers");
+  flood.clear();
+  operatorLogsIn("after they closed");
+  for (int i = 0; i < 1000; ++i) {
+    net_test::PlainClient dropped;
+    ASSERT_TRUE(dropped.Connect(port_));
+  }
+  operatorLogsIn("after a thousand of its own dropped");
+  server_.reset();
+  const std::vector<std::string> log = fake_.services.Log();
+  auto logged = [&](const std::string& text) {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("2 FTP Server: too many connections")) << log.size();
+  EXPECT_TRUE(logged("put out for another peer's (peer 127.0.0."));
+  EXPECT_TRUE(logged("FTP Server: failed login (peer 127.0.0.1"));
+  EXPECT_TRUE(logged(" times)"));
+  EXPECT_LT(log.size(), 200u);
+}
+
+// lftp breaks a download off with ABOR behind the Telnet "interrupt" and "synch" (the latter
+// sent urgent): the server takes it as ABOR, ends the transfer with 426 and answers 226, and the
+// session goes on with the next command.
+TEST_F(FtpServerTest, LftpAbortsADownloadAndGoesOn) {
+  StartRunning();
+  std::string big(64 * 1048576, 'x');
+  FILE* f = krn::fopen("C:\\ISO\\BIG.BIN", "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(big.data(), 1, big.size(), f), big.size());
+  std::fclose(f);
+  const std::string script = "set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 10; "
+                             "set net:limit-rate 1000000; open -u Operator,Secret9 -p " +
+                             std::to_string(port_) + " 127.0.0.1; cat BIG.BIN | head -c 100 >/dev/null; cls -1 P1.ISO; bye";
+  int status = -1;
+  const std::string out = Shell("lftp -d -c '" + script + "'", &status);
+  EXPECT_NE(out.find("---> ABOR"), std::string::npos) << out;
+  EXPECT_NE(out.find("<--- 226 Abort successful."), std::string::npos) << out;
+  EXPECT_EQ(out.find("502"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Connecting to", out.find("---> ABOR")), std::string::npos) << out;  // no new connection
+}
+
 TEST_F(FtpServerTest, AccountsStartInTheirHomeFolders) {
   StartRunning();
   struct Case {
@@ -417,11 +646,12 @@ TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
     return c.ReceiveLine().substr(0, 3);
   };
   {
+    // The account's next check waits its turn after the failed one.
     ClockPump pump(ClockPump::kPaced);
     EXPECT_EQ(login(a, "wrong"), "530");
+    EXPECT_EQ(server_->GetSessionCount(), 0);
+    EXPECT_EQ(login(a, "Secret9"), "230");
   }
-  EXPECT_EQ(server_->GetSessionCount(), 0);
-  EXPECT_EQ(login(a, "Secret9"), "230");
   EXPECT_EQ(login(b, "Secret9"), "230");
   EXPECT_EQ(server_->GetSessionCount(), 2);
   // A reply text holding 221 is no session's end.

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/PasswordFile.h"
 #include "core/StartUpReport.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
@@ -70,6 +72,52 @@ TEST_F(NetConfig, ServerFileRoundTrip) {
   ASSERT_TRUE(krn::HostPath(kFtpConfPath, &host));
   ASSERT_EQ(stat(host.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Every file that holds a secret is its owner's alone after each save, also a save that leaves
+// its content as it was and finds it readable by others (a copy brought in, a restore).
+TEST_F(NetConfig, SecretFilesAreTheOwnersAloneAfterEverySave) {
+  _mkdir("C:\\SYS");
+  passwords::Entries entries;
+  entries[passwords::kFtpProductionKey] = passwords::Salted("NEWPASS");
+  const passwords::Entry support[2] = {passwords::Salted("X0"), passwords::Salted("X1")};
+  FtpClientConf client;
+  client.user = "U";
+  client.password = "P";
+  struct Case {
+    const char* path;
+    std::function<bool(int)> save;  // the argument changes the content
+  } cases[] = {
+      {kFtpConfPath,
+       [](int n) {
+         FtpServerConf c = SampleServer();
+         c.autoStart = n;
+         return WriteFtpServerConf(kFtpConfPath, c);
+       }},
+      {kFtpClientConfPath,
+       [&](int n) {
+         client.localDir = "C:\\ISO" + std::to_string(n);
+         return WriteFtpClientConf(kFtpClientConfPath, client);
+       }},
+      {passwords::kPath,
+       [&](int n) {
+         entries[passwords::kFtpSupportKey] = support[n];
+         return passwords::Save(entries, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    ASSERT_TRUE(krn::HostPath(c.path, &host));
+    for (int n : {0, 0, 1}) {  // new, the same again, changed
+      if (std::filesystem::exists(host)) {
+        ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+      }
+      ASSERT_TRUE(c.save(n)) << c.path;
+      struct stat st {};
+      ASSERT_EQ(stat(host.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << c.path << " " << n;
+    }
+  }
 }
 
 TEST_F(NetConfig, ClientFileRoundTrip) {
