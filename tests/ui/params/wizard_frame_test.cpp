@@ -54,11 +54,12 @@ class WizardFrame : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
-    // A store of zeros is refused: no maximum speed, no decimals shown.
-    for (int32_t a = 0; a < 8; ++a) {
-      g_CNC.SetParam(PAR_AXIS, a, 13, 10000);
-      g_CNC.SetParam(PAR_AXIS, a, 91, 3);
-    }
+    // A store of zeros is refused: no speeds, acceleration or travel per revolution, no decimals
+    // shown.
+    for (int32_t a = 0; a < 8; ++a)
+      for (const auto& [n, v] : {std::pair{13, 10000.0}, {91, 3.0}, {10, 1000.0}, {58, 10000.0}, {25, 10.0},
+                                 {28, 1000.0}, {29, 5000.0}})
+        g_CNC.SetParam(PAR_AXIS, a, n, v);
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
@@ -424,7 +425,7 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   EXPECT_EQ(Text(iso), L"abc");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
-                                                    LS(3228) + L": a number from -99999999 to 99999999"});
+                                                    LS(3228) + L": a number from 0.001 to 99999999"});
   EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
   EXPECT_FALSE(page->IsValuesValid());
   EXPECT_EQ(store.sets + store.applies, 0);
