@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -460,10 +461,10 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   EXPECT_EQ(store.applies, 1 + 1 + 1 + 8 + 8);  // no CAN apply: not a new configuration
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 10), 777.0);
   EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 2), 500.0);
+  // The axes outside the channel keep their thresholds.
   for (int32_t a = 0; a < 8; ++a) {
-    const bool inChannel = a == 4 || a == 0 || a == 2;
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 17), inChannel ? 0.5 : 0.0) << a;
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 18), inChannel ? 0.25 : 0.0) << a;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 17), 0.5) << a;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 18), 0.25) << a;
   }
   // The files hold what the store holds.
   EXPECT_NE(Bytes("C:\\PAR\\4AXEPAR.TXT").find("010 = 777"), std::string::npos);
@@ -489,27 +490,17 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 namespace {
 
 // The shipped machine as the operator finds it: every page accepts it (its spindle, axis 3 in the
-// fourth slot of ISO 1, named by its slot), and saving it unchanged rewrites the files with the
-// lines they held, apart from what the pages and the save normalise: the letters of X, Y and Z
-// written as 0 (their default letters), and the position thresholds (AXIS 17, 18) of the axes
-// outside the channel set to 0 (the spindle, positioned by GEN 60, keeps its own). Its maximum
-// speed, 1080000 deg/min (3000 rpm), is a value the speed fields take.
+// fourth slot of ISO 1, named by its slot), and saving it unchanged changes no byte of its files.
+// The fault: the save wrote the letters of X, Y and Z as 0 and set the position thresholds
+// (AXIS 17, 18) of the axes outside the channel (the scale axis 4, axes 5-7) to 0, axes no page
+// shows. Its maximum speed, 1080000 deg/min (3000 rpm), is a value the speed fields take.
 TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   using Changes = std::vector<std::pair<std::string, std::string>>;
-  const Changes thresholds = {{"017 = 4\r\n", "017 = 0\r\n"}, {"018 = 0.050000\r\n", "018 = 0\r\n"}};
   const std::pair<const char*, Changes> kFiles[] = {
-      {"CANPAR.TXT", {}},
-      {"GENPAR.TXT", {}},
-      {"INPPAR.TXT", {}},
-      {"0AXEPAR.TXT", {{"090 = 88\r\n", "090 = 0\r\n"}}},
-      {"1AXEPAR.TXT", {{"090 = 89\r\n", "090 = 0\r\n"}}},
-      {"2AXEPAR.TXT", {{"090 = 90\r\n", "090 = 0\r\n"}}},
-      {"3AXEPAR.TXT", {}},
-      {"4AXEPAR.TXT", {{"018 = 0.050000\r\n", "018 = 0\r\n"}}},  // the scale's counter: no alarm
-      {"5AXEPAR.TXT", thresholds},
-      {"6AXEPAR.TXT", thresholds},
-      {"7AXEPAR.TXT", thresholds},
+      {"CANPAR.TXT", {}},  {"GENPAR.TXT", {}},  {"INPPAR.TXT", {}},  {"0AXEPAR.TXT", {}},
+      {"1AXEPAR.TXT", {}}, {"2AXEPAR.TXT", {}}, {"3AXEPAR.TXT", {}}, {"4AXEPAR.TXT", {}},
+      {"5AXEPAR.TXT", {}}, {"6AXEPAR.TXT", {}}, {"7AXEPAR.TXT", {}},
   };
   for (const auto& [name, changes] : kFiles)
     std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
@@ -699,3 +690,4 @@ TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) 
 }
 
 }  // namespace
+
