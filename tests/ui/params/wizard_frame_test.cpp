@@ -691,3 +691,44 @@ TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) 
 
 }  // namespace
 
+
+namespace {
+
+// The fault: removing the spindle in one save and putting it back in the next left C's
+// following-error and in-position thresholds (AXIS 17, 18) at 0, and the probe then refused.
+TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
+  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
+                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"})
+    std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
+  const double following = g_CNC.GetParam(PAR_AXIS, 3, 17), inPosition = g_CNC.GetParam(PAR_AXIS, 3, 18);
+  ASSERT_NE(following, 0.0);
+  ASSERT_NE(inPosition, 0.0);
+  // Row C of the axis table: its slot field 28 and its output field 36.
+  std::wstring slot, output;
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "restored" : "removed");
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+    if (!present) {
+      slot = Text(WizardPageProbe::Field(axes, 28));
+      output = Text(WizardPageProbe::Field(axes, 36));
+      ASSERT_EQ(slot, L"4");
+    }
+    dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(axes, 19))->SetSelected(present);
+    WizardPageProbe::Field(axes, 9)->DataSet(present ? L"C" : L"");
+    WizardPageProbe::Field(axes, 28)->DataSet(present ? slot.c_str() : L"");
+    WizardPageProbe::Field(axes, 36)->DataSet(present ? output.c_str() : L"");
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), present ? 3.0 : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), following);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), inPosition);
+  }
+}
+
+}  // namespace
