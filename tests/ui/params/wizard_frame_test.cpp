@@ -29,6 +29,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/TestPaths.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ class RecordingStore final : public ParamStore {
     ++sets;
     CncParamStore().Set(f, i, n, v);
   }
-  void Apply(int32_t f) override { ++applies; }
+  void Apply(int32_t f) override {
+    ++applies;
+    if (applyToMachine) CncParamStore().Apply(f);
+  }
   int32_t Save(int32_t f) override {
     saved.push_back(f);
     return f == failingFile ? 0 : CncParamStore().Save(f);
@@ -48,6 +52,7 @@ class RecordingStore final : public ParamStore {
   int sets = 0, applies = 0;
   std::vector<int32_t> saved;
   int32_t failingFile = -1;
+  bool applyToMachine = false;
 };
 
 class WizardFrame : public MenuFixture {
@@ -729,6 +734,35 @@ TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
     EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), following);
     EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), inPosition);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: a wizard save of KUNIT on a homed machine put the new scale into the running axis at
+// once ("A011 - Following Error"), though the box says the system restarts. The running axis
+// keeps the scale it moves with; the file holds the new one, which the next start takes.
+TEST_F(WizardFrame, ANewScaleIsForTheRestartNeverForTheRunningAxis) {
+  g_CNC.SetParam(PAR_AXIS, 0, axp::UNITS_PER_REV, 10.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  RecordingStore store;
+  store.applyToMachine = true;
+  ParameterEditorScreen* w = OpenOver(store);
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"5");
+  WizardGeneralDataPage* general =
+      dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  WizardPageProbe::Field(general, 22)->DataSet(L"777");  // a change that is applied at once
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 10.0);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::MAX_ACCEL), 777.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
+  EXPECT_NE(Bytes("C:\\PAR\\0AXEPAR.TXT").find("025 = 5\r\n"), std::string::npos);
+  // The restart loads and applies the files.
+  ASSERT_EQ(g_CNC.LoadParamFile(PAR_AXIS), 1);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
 }
 
 }  // namespace
