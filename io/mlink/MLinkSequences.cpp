@@ -198,10 +198,16 @@ void MLinkResetAllStations(MLINK_Module& m) {
 
 // The sequences advance in the driver cycles meanwhile; this thread only watches, once a tick.
 std::string MLinkSilentStations(const MLINK_Module& m) {
+  bool silent[MLINK_MAX_STATIONS] = {};
+  {
+    // The driver cycles write the sequences: read them between two cycles.
+    krn::SchedulerGuard rt;
+    for (int32_t i = 0; i < m.stationCount && i < MLINK_MAX_STATIONS; ++i) silent[i] = m.seq[i].connected == 0;
+  }
   std::string names;
   int32_t count = 0;
   for (int32_t i = 0; i < m.stationCount && i < MLINK_MAX_STATIONS; ++i) {
-    if (m.seq[i].connected) continue;
+    if (!silent[i]) continue;
     char one[32];
     std::snprintf(one, sizeof one, "%s%ld (%c)", count ? ", " : "", static_cast<long>(i + 1),
                   GetMLinkHost().GetAxisLetter(m.config[i].axis));

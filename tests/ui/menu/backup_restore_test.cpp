@@ -223,11 +223,19 @@ TEST_F(BackupRestore, APartialDamagedOrEmptyBackupIsRefusedAndChangesNothing) {
         "C:\\PLCBAK\\SYS-PLC (empty)"}},
       {"both at once", menu::MSG_RESTORE_ALL_C, all, {"C:\\PARBAK\\CANPAR.TXT"},
        {{"C:\\PARBAK\\ORGPAR.TXT", ""}}, {"C:\\PARBAK\\CANPAR.TXT"}, {"C:\\PARBAK\\ORGPAR.TXT (empty)"}},
+      {"an axis file missing on D:, restore all", menu::MSG_RESTORE_ALL_D, all, {"D:\\PARBAK\\0AXEPAR.TXT"}, {},
+       {"D:\\PARBAK\\0AXEPAR.TXT"}, {}},
+      {"damaged on D:, restore PAR", menu::MSG_RESTORE_PAR_D, all, {}, {{"D:\\PARBAK\\CANPAR.TXT", "000 = \r\n"}}, {},
+       {"D:\\PARBAK\\CANPAR.TXT (a line not of its form)"}},
+      {"empty program on D:, restore PLC", menu::MSG_RESTORE_PLC_D, all, {}, {{"D:\\PLCBAK\\SYS-PLC", ""}}, {},
+       {"D:\\PLCBAK\\SYS-PLC (empty)"}},
   };
+  InsertUsb(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* f : {"C:\\PARBAK", "C:\\PLCBAK"}) std::filesystem::remove_all(Host(f));
+    for (const char* f : {"C:\\PARBAK", "C:\\PLCBAK", "D:\\PARBAK", "D:\\PLCBAK"}) std::filesystem::remove_all(Host(f));
     Watched(menu::MSG_BACKUP_ALL_C);  // makes the backup folders again
+    Watched(menu::MSG_BACKUP_ALL_D);
     for (const char* path : c.removed) DeleteFileA(path);
     for (const auto& [path, bytes] : c.written) WriteBytes(path, bytes);
     WriteBytes("C:\\PAR\\OLD.TXT", "an extra file the erase would remove");
@@ -289,6 +297,8 @@ TEST_F(BackupRestore, AWholeBackupIsPutBackAndTheRestoreSaysWhatItDid) {
   const Case cases[] = {
       {"PAR from C:", menu::MSG_RESTORE_PAR_C, {}, " 9 file(s) written from C:\\PARBAK, 0 removed, 0 failed"},
       {"PLC from C:", menu::MSG_RESTORE_PLC_C, {}, " 2 file(s) written from C:\\PLCBAK, 0 removed, 0 failed"},
+      {"PAR from D:", menu::MSG_RESTORE_PAR_D, {}, " 9 file(s) written from D:\\PARBAK, 0 removed, 0 failed"},
+      {"PLC from D:", menu::MSG_RESTORE_PLC_D, {}, " 2 file(s) written from D:\\PLCBAK, 0 removed, 0 failed"},
       {"all from C:, erase first", menu::MSG_RESTORE_ALL_C, {1, 0, 1, 1, 1, 1},
        " 11 file(s) written from C:\\PARBAK, C:\\PLCBAK, 1 removed, 0 failed"},
       {"all from D:, erase first", menu::MSG_RESTORE_ALL_D, {1, 0, 1, 1, 1, 1},
@@ -308,7 +318,8 @@ TEST_F(BackupRestore, AWholeBackupIsPutBackAndTheRestoreSaysWhatItDid) {
     menu->GetRestoreOptions() = c.options;
     Watched(c.message);
     EXPECT_EQ(LastBox(), LS(1094) + L"|" + LS(3952) + W(c.box));
-    const bool par = c.message != menu::MSG_RESTORE_PLC_C, plc = c.message != menu::MSG_RESTORE_PAR_C;
+    const bool par = c.message != menu::MSG_RESTORE_PLC_C && c.message != menu::MSG_RESTORE_PLC_D;
+    const bool plc = c.message != menu::MSG_RESTORE_PAR_C && c.message != menu::MSG_RESTORE_PAR_D;
     if (par) {
       EXPECT_TRUE(Same("C:\\PAR", "C:\\PARBAK", "-x FONT"));
       EXPECT_TRUE(Same("C:\\PAR\\FONT\\ARIAL", "C:\\PARBAK\\FONT\\ARIAL"));
