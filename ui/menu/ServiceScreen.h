@@ -135,6 +135,7 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
     std::vector<std::string> removals;  // deleted after the copies
     std::vector<std::wstring> missing, damaged;  // as the refusal names them
     std::wstring where;  // the backup folders, for the closing box
+    int unread = 0;      // files of a backup that could not be read
   };
   bool PassesRestoreFilter(const std::string& name) const;
   void PlanFolder(BackupJob& job, const char* from, const char* to);

@@ -367,6 +367,7 @@ bool ServiceScreen::ReadSources(BackupJob& job) {
     }
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(c->from).c_str());
     if (!self.Get()) return false;
+    ++job.unread;
     c = job.copies.erase(c);
   }
   return true;
@@ -377,7 +378,7 @@ bool ServiceScreen::ReadSources(BackupJob& job) {
 void ServiceScreen::RunJob(BackupJob& job, bool restore) {
   for (const std::string& folder : job.folders) CreateDirectoryA(folder.c_str(), nullptr);
   PegPresentationManager::Watch self(this);  // a failed copy's box may see the menu closed
-  int written = 0, removed = 0, failed = 0;
+  int written = 0, removed = 0, failed = job.unread;
   const int total = static_cast<int>(job.copies.size());
   g_MainFrame.ShowBusyWindow(301);
   int counter = 0;
