@@ -64,7 +64,7 @@ class WizardFrame : public MenuFixture {
     // shown.
     for (int32_t a = 0; a < 8; ++a)
       for (const auto& [n, v] : {std::pair{13, 10000.0}, {91, 3.0}, {10, 1000.0}, {58, 10000.0}, {25, 10.0},
-                                 {28, 1000.0}, {29, 5000.0}})
+                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}})
         g_CNC.SetParam(PAR_AXIS, a, n, v);
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
