@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
+#include "core/OperatorDisplay.h"
 #include "core/Maintenance.h"
 #include "core/ProductionLog.h"
 #include "io/can/CAN_Module.h"
@@ -31,6 +33,9 @@
 #include "platform/kernel/files.h"
 
 namespace {
+
+// "MLINK (-1) Error init channel": the alarm of a connection that failed.
+constexpr int32_t kAlarmMLinkInit = 53;
 
 // The production log of a machine without production records: nothing kept, every event refused.
 class NoProductionLog final : public ProductionLog {
@@ -537,6 +542,16 @@ int32_t CNC::StartMLink() {
   m_MLinkModule.SetRealTimeHook(&CNC::MLinkCycleHook, this);
   m_MLinkState = MLinkStart(Int(m_TickPeriod));
   if (m_MLinkState != 0) {
+    // A station that does not answer is named in the log, and every power start refuses with
+    // its name: the machine never runs with a drive that did not come up.
+    const std::string silent = MLinkSilentStations(m_MLinkModule);
+    std::snprintf(m_MLinkSilent, sizeof m_MLinkSilent, "%s", silent.c_str());
+    if (!silent.empty()) {
+      char text[160];
+      std::snprintf(text, sizeof text, "CNC_StartUp: MLINK start failed (%ld): %s", static_cast<long>(m_MLinkState.load()),
+                    silent.c_str());
+      WriteStartUpLog(3, text);
+    }
     m_MLinkFlags = 0;
     SetEmergency(1);
     return 1;
@@ -546,7 +561,11 @@ int32_t CNC::StartMLink() {
 }
 
 int32_t CNC::RestartMLink() {
-  if (!(m_MLinkFlags & 3)) return 0;
+  if (!(m_MLinkFlags & 3)) {
+    if (!m_MLinkSilent[0]) return 0;
+    GetOperatorDisplay().ShowAlarm(kAlarmMLinkInit, m_MLinkSilent);
+    return 1;
+  }
   m_MLinkState = m_MLinkModule.ReinitStations();
   m_MLinkRestarted = 1;
   if (m_MLinkState != 0) return 1;

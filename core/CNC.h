@@ -481,6 +481,7 @@ class CNC : public ControllerServices, public ParamSource {
   std::atomic<int32_t> m_MLinkState;  // the real-time cycle writes a network error
   int32_t m_DrivePositionOffset[CNC_AXES];
   std::atomic<int32_t> m_MLinkStarted;  // set by a (re)start, cleared by the next cycle
+  char m_MLinkSilent[96] = "";          // the stations a failed start found silent
   std::atomic<int32_t> m_MLinkRestarted;
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};

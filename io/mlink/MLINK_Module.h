@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <memory>
 
 #include "io/mlink/MLINK_Records.h"
@@ -261,6 +262,11 @@ extern MLINK_Module* g_MLinkDriver;
 // Starts the network with the cycle time in whole ms: board, interrupt and the connection of
 // every station, logged in c:\Temp\MLink.log. 0 or a negative error number.
 int32_t MLinkStart(int32_t cycleMs);
+
+// After a failed connection: the stations that never acknowledged it, named with their axes
+// ("no answer from station 3 (Z)", "... stations 2 (Y), 3 (Z)"); empty when every station
+// answered.
+std::string MLinkSilentStations(const MLINK_Module& m);
 
 template <class Row>
 void MLINK_Module::FillParamRows(Row* const* rows, int32_t station) {

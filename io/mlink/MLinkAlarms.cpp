@@ -97,7 +97,12 @@ int32_t MLINK_Module::PostDriverAlarm(int32_t code) {
     st = GetMLinkHost().MLinkStatus();
   }
   char text[64] = "";
-  if (st.faultedStation >= 0 && st.faultedStation < MLINK_MAX_STATIONS) {
+  // A connection that failed names the stations that never answered.
+  const std::string silent = code == -1 ? MLinkSilentStations(*this) : std::string();
+  if (!silent.empty()) {
+    std::snprintf(text, sizeof text, "%s", silent.c_str());
+    GetOperatorDisplay().ShowAlarm(number, text);
+  } else if (st.faultedStation >= 0 && st.faultedStation < MLINK_MAX_STATIONS) {
     number = StationAlarmText(*this, st.station[st.faultedStation], number, text, sizeof text);
     if (!known) AppendCode(text, sizeof text, code);
     GetOperatorDisplay().ShowAlarm(number, text);

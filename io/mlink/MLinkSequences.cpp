@@ -2,6 +2,7 @@
 // its disable by the PLC, its health, then one step of its sequence; and the connection of all
 // stations at start.
 #include <atomic>
+#include <cstdio>
 
 #include "io/mlink/MLinkDriver.h"
 #include "io/mlink/MLinkHost.h"
@@ -196,6 +197,27 @@ void MLinkResetAllStations(MLINK_Module& m) {
 }
 
 // The sequences advance in the driver cycles meanwhile; this thread only watches, once a tick.
+std::string MLinkSilentStations(const MLINK_Module& m) {
+  bool silent[MLINK_MAX_STATIONS] = {};
+  {
+    // The driver cycles write the sequences: read them between two cycles.
+    krn::SchedulerGuard rt;
+    for (int32_t i = 0; i < m.stationCount && i < MLINK_MAX_STATIONS; ++i) silent[i] = m.seq[i].connected == 0;
+  }
+  std::string names;
+  int32_t count = 0;
+  for (int32_t i = 0; i < m.stationCount && i < MLINK_MAX_STATIONS; ++i) {
+    if (!silent[i]) continue;
+    char one[32];
+    std::snprintf(one, sizeof one, "%s%ld (%c)", count ? ", " : "", static_cast<long>(i + 1),
+                  GetMLinkHost().GetAxisLetter(m.config[i].axis));
+    names += one;
+    ++count;
+  }
+  if (!count) return names;
+  return std::string(count == 1 ? "no answer from station " : "no answer from stations ") + names;
+}
+
 int32_t MLinkConnectAll(MLINK_Module& m) {
   {
     // A driver cycle sees every station's connect sequence whole.

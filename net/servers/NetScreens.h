@@ -24,6 +24,7 @@ class RestoreDialog : public PegDecoratedWindow {
   void StoreOptions();
 
  private:
+  void MoveFocus(int step);
   RestoreOptions* m_Options;
   CheckBoxItem* m_Boxes[kBoxes] = {};
 };

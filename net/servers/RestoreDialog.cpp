@@ -46,6 +46,17 @@ void RestoreDialog::StoreOptions() {
   for (int i = 0; i < kBoxes; ++i) *Field(m_Options, i) = m_Boxes[i]->IsSelected() ? 1 : 0;
 }
 
+// Down and TAB go to the box below (from the last to the first), Up and Shift+TAB to the one
+// above, in the order the boxes stand on the screen.
+void RestoreDialog::MoveFocus(int step) {
+  PegThing* focus = Presentation()->GetInputFocus();
+  int at = -1;
+  for (int i = 0; i < kBoxes; ++i)
+    if (m_Boxes[i] == focus) at = i;
+  const int next = at < 0 ? (step > 0 ? 0 : kBoxes - 1) : (at + step + kBoxes) % kBoxes;
+  Presentation()->SetFocus(m_Boxes[next]);
+}
+
 SIGNED RestoreDialog::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW:
@@ -61,7 +72,11 @@ SIGNED RestoreDialog::Message(const PegMessage& mesg) {
         StoreOptions();
         MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
       } else if (mesg.iData == gui::KEY_TAB) {
-        return PegDecoratedWindow::Message(mesg);
+        MoveFocus((mesg.lData & gui::KEY_SHIFT_FLAG) ? -1 : 1);
+      } else if (mesg.iData == gui::KEY_DOWN) {
+        MoveFocus(1);
+      } else if (mesg.iData == gui::KEY_UP) {
+        MoveFocus(-1);
       }
       return 0;
     default:

@@ -2,6 +2,8 @@
 // confirm key storing them, Esc leaving them, and a dialog without options.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/servers/NetScreens.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/menu/MenuMessages.h"
@@ -45,6 +47,36 @@ TEST_F(RestoreDialogTest, SixBoxesOnTheOptions) {
   dialog->Box(0)->SetSelected(true);
   QueueKey(658);
   EXPECT_EQ(dialog->Execute(), gui::ID_OK);
+}
+
+// The fault: Up and Down did nothing and TAB walked the boxes from the bottom up. Down and TAB go
+// to the box below, Up and Shift+TAB to the one above, each round from the end to the start.
+TEST_F(RestoreDialogTest, UpDownAndTabWalkTheBoxesInTheirScreenOrder) {
+  RestoreOptions o;
+  auto* dialog = new RestoreDialog(200, 160, &o);
+  std::vector<int> walked;
+  Probe start([&] { PegThing::Presentation()->SetFocus(dialog->Box(0)); });
+  Probe look([&] {
+    int at = -1;
+    for (int i = 0; i < RestoreDialog::kBoxes; ++i)
+      if (PegThing::Presentation()->GetInputFocus() == dialog->Box(i)) at = i;
+    walked.push_back(at);
+  });
+  start.Queue();
+  const struct {
+    int key;
+    int32_t modifiers;
+  } keys[] = {{gui::KEY_DOWN, 0}, {gui::KEY_DOWN, 0}, {gui::KEY_UP, 0}, {gui::KEY_UP, 0}, {gui::KEY_UP, 0},
+              {gui::KEY_TAB, 0},  {gui::KEY_TAB, 0},  {gui::KEY_TAB, gui::KEY_SHIFT_FLAG}, {gui::KEY_DOWN, 0}};
+  for (const auto& k : keys) {
+    PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, int16_t(k.key), k.modifiers));
+    look.Queue();
+  }
+  QueueKey(27);
+  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
+  EXPECT_EQ(walked, (std::vector<int>{1, 2, 1, 0, 5, 0, 1, 0, 1}));
+  EXPECT_EQ(o.Plc, 1);  // the walk changes no choice
+  EXPECT_EQ(o.EraseFirst, 0);
 }
 
 }  // namespace

@@ -79,19 +79,11 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
 
   // ---- Backup and restore -------------------------------------------------------------------
   using FileList = std::deque<std::string>;
-  void CopyParFolder(const char* source, const char* destination);
-  void CopyPlcFolder(const char* source, const char* destination);
   bool ListFolderFiles(const char* pattern, FileList& list);
   bool AddFileToList(const char* name, FileList& list);
-  void CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
-                       FileList& list);
   void FreeFileList(FileList& list) { list.clear(); }
   static bool IsUsbKey(int32_t k);
   bool NoUsbDisk();
-  void CopyFolderFiles(const char* source, const char* destination, FileList& list);
-  void CopySubFolders(const char* source, const char* destination);
-  bool ListFilesToRemove(const char* folder, FileList& list);
-  void RemoveListedFiles(const char* folder, FileList& list);
   bool AskUsbFolder(uint16_t message, int32_t restore);
   void ResetRestoreOptions();
   bool RunRestoreDialog();
@@ -132,8 +124,29 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   void BrowseMessages(int32_t key);
   void OnUserMessage(const PegMessage& mesg);
   void RunBackupJob(uint16_t message);
-  void RestoreAll(bool fromD);
-  std::wstring MissingFromBackup(uint16_t message, bool fromD);
+  // One backup or restore: the files it writes (read whole before any is written), the files it
+  // removes, and what a restore found missing or damaged in its backup.
+  struct BackupJob {
+    struct Copy {
+      std::string from, to, bytes;
+    };
+    std::vector<Copy> copies;
+    std::vector<std::string> folders;   // created before the copies (sub-folders)
+    std::vector<std::string> removals;  // deleted after the copies
+    std::vector<std::wstring> missing, damaged;  // as the refusal names them
+    std::wstring where;  // the backup folders, for the closing box
+    int unread = 0;      // files of a backup that could not be read
+  };
+  bool PassesRestoreFilter(const std::string& name) const;
+  void PlanFolder(BackupJob& job, const char* from, const char* to);
+  void PlanSubFolders(BackupJob& job, const char* from, const char* to);
+  void RequireMachineFiles(BackupJob& job, const char* live, const char* backup, bool parameterKinds);
+  void PlanRestoreAll(BackupJob& job, bool fromD);
+  void PlanRemovals(BackupJob& job, const char* folder, bool keepBin);
+  void CheckBackup(BackupJob& job);
+  bool ReadSources(BackupJob& job);
+  void RunJob(BackupJob& job, bool restore);
+  std::vector<std::string> MissingFromBackup(uint16_t message, bool fromD);
   void AskToolNumber();
 
   // One row of the main menu's table (MainMenuTable.cpp): soft key `key` (1..8, 0 every key)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/ReplacementFile.h"
+#include "ui/menu/BackupFiles.h"
 #include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -18,6 +20,21 @@
 namespace {
 
 constexpr int32_t kBlank = 651;
+constexpr int32_t kTitleWarning = 1123;
+constexpr int32_t kTitleBackup = 3021;
+constexpr int32_t kTitleRestore = 1094;
+constexpr int32_t kTextCopyFailed = 302;  // "Copying not possible "
+constexpr int32_t kTextBackupDone = 3950;
+constexpr int32_t kTextBackupCounts = 3951;
+constexpr int32_t kTextRestoreDone = 3952;
+constexpr int32_t kTextRestoreCounts = 3953;
+constexpr int32_t kTextNotWhole = 3954;
+constexpr int32_t kTextMissing = 3955;
+constexpr int32_t kTextDamaged = 3956;
+constexpr int32_t kTextUnreadable = 3957;
+constexpr int32_t kTextEmpty = 3958;
+constexpr int32_t kTextNotText = 3959;
+constexpr int32_t kTextBadLine = 3960;
 enum UsbSet { kPar = 0, kPlc = 1, kPlcPicture = 2, kDrive = 3, kTbkin = 4, kFont = 5 };
 const char* const kUsbDefaults[6] = {"D:\\PARBAK", "D:\\PLCBAK", "D:\\PLCBAK\\IMGBIN",
                                      "D:\\PARBAK\\DRIVE", "D:\\PARBAK\\TBKIN", "D:\\PARBAK\\FONT"};
@@ -45,6 +62,38 @@ std::vector<std::string> VisibleFiles(const char* folder) {
   } while (FindNextFileA(find, &data));
   FindClose(find);
   return names;
+}
+
+// The sub-folders directly in a folder (none when it cannot be searched), without any message.
+std::vector<std::string> SubFolders(const char* folder) {
+  std::vector<std::string> names;
+  char pattern[256];
+  if (std::snprintf(pattern, sizeof pattern, "%s%s", folder, "\\*.*") >= 255) return names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(data.cFileName, ".") != 0 &&
+        std::strcmp(data.cFileName, "..") != 0)
+      names.emplace_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+// Names for a box: at most a dozen, then how many more.
+std::wstring NameList(const std::vector<std::wstring>& names) {
+  constexpr size_t kShown = 12;
+  std::wstring out;
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? L", " : L"") + names[i];
+  if (names.size() > kShown) out += L", ... (+" + std::to_wstring(names.size() - kShown) + L")";
+  return out;
+}
+
+std::wstring Formatted(int32_t textId, int a, const std::wstring& where, int b, int c) {
+  wchar_t text[512];
+  std::swprintf(text, std::size(text), PegTextThing::LookupString(textId), a, where.c_str(), b, c);
+  return text;
 }
 
 bool IsToolsFile(const std::string& name) { return name.find("TLPAR.TXT") != std::string::npos; }
@@ -154,17 +203,21 @@ bool ServiceScreen::RunRestoreDialog() {
   return answer == gui::ID_OK;
 }
 
-// ---- Lists and copies ---------------------------------------------------------------------------
+// ---- Lists --------------------------------------------------------------------------------------
+
+// While a restore of all runs, the dialog's choices: the channel configuration files, the tool
+// files, the origin files, and every other file with the CNC parameters.
+bool ServiceScreen::PassesRestoreFilter(const std::string& name) const {
+  if (!m_SelectiveRestore) return true;
+  const bool bin = IsBinFile(name);
+  const bool tools = !bin && IsToolsFile(name);
+  const bool origins = !bin && !tools && IsOriginsFile(name);
+  return (bin && m_Restore.BinFiles) || (tools && m_Restore.ToolsTable) || (origins && m_Restore.OriginsTable) ||
+         (!bin && !tools && !origins && m_Restore.CncParameters);
+}
 
 bool ServiceScreen::AddFileToList(const char* name, FileList& list) {
-  if (m_SelectiveRestore) {
-    const bool bin = IsBinFile(name);
-    const bool tools = !bin && IsToolsFile(name);
-    const bool origins = !bin && !tools && IsOriginsFile(name);
-    const bool pass = (bin && m_Restore.BinFiles) || (tools && m_Restore.ToolsTable) ||
-                      (origins && m_Restore.OriginsTable) || (!bin && !tools && !origins && m_Restore.CncParameters);
-    if (!pass) return true;
-  }
+  if (!PassesRestoreFilter(name)) return true;
   try {
     list.emplace_back(name);
   } catch (const std::bad_alloc&) {
@@ -198,80 +251,175 @@ bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
   return ok;
 }
 
-void ServiceScreen::CopyListedFiles(const char* source, const char* destination, int32_t* counter, int32_t total,
-                                    FileList& list) {
-  g_MainFrame.ShowBusyWindow(301);
-  PegPresentationManager::Watch self(this);  // a failed copy's box may see the menu closed
-  for (const std::string& name : list) {
-    ++*counter;
-    m_LastPercent = *counter * 100 / (total == 0 ? 1 : total);
-    g_MainFrame.UpdateBusyWindow(m_LastPercent);
-    if (!CopyFileA(Join(source, name.c_str()).c_str(), Join(destination, name.c_str()).c_str(), FALSE))
-      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
-    if (!self.Get()) return;
-  }
-  g_MainFrame.CloseBusyWindow(this);
-  g_MainFrame.SetCurrentScreen(this);
+// ---- Plans --------------------------------------------------------------------------------------
+
+// Every listed file of `from` (through the filter while a restore of all runs) is to be copied
+// into `to`. A folder that cannot be listed is reported and skipped.
+void ServiceScreen::PlanFolder(BackupJob& job, const char* from, const char* to) {
+  FileList list;
+  if (ListFolderFiles((std::string(from) + "\\*.*").c_str(), list))
+    for (const std::string& name : list) job.copies.push_back({Join(from, name.c_str()), Join(to, name.c_str()), {}});
 }
 
-// The folder's files, listed into `list`, copied with the busy window.
-void ServiceScreen::CopyFolderFiles(const char* source, const char* destination, FileList& list) {
-  const std::string pattern = std::string(source) + "\\*.*";
-  if (ListFolderFiles(pattern.c_str(), list)) {
-    int32_t counter = 0;
-    CopyListedFiles(source, destination, &counter, static_cast<int32_t>(list.size()), list);
-  }
-  FreeFileList(list);
-}
-
-void ServiceScreen::CopyParFolder(const char* source, const char* destination) {
-  CopyFolderFiles(source, destination, m_ParList);
-}
-
-void ServiceScreen::CopyPlcFolder(const char* source, const char* destination) {
-  CopyFolderFiles(source, destination, m_PlcList);
-}
-
-void ServiceScreen::CopySubFolders(const char* source, const char* destination) {
-  char pattern[256];
-  if (std::snprintf(pattern, sizeof pattern, "%s%s", source, "\\*.*") >= 255) return;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern, &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || std::strcmp(data.cFileName, ".") == 0 ||
-        std::strcmp(data.cFileName, "..") == 0)
-      continue;
+// Each sub-folder of `from`, one level deep, into the same name under `to`; the files directly
+// in `from` are not copied.
+void ServiceScreen::PlanSubFolders(BackupJob& job, const char* from, const char* to) {
+  for (const std::string& name : SubFolders(from)) {
     // Paths of at most 255 characters: a longer one is cut.
-    std::string from = Join(source, data.cFileName).substr(0, 255);
-    std::string to = Join(destination, data.cFileName).substr(0, 255);
-    CreateDirectoryA(to.c_str(), nullptr);
-    CopyParFolder(from.c_str(), to.c_str());
-  } while (FindNextFileA(find, &data));
-  FindClose(find);
+    const std::string source = Join(from, name.c_str()).substr(0, 255);
+    const std::string destination = Join(to, name.c_str()).substr(0, 255);
+    job.folders.push_back(destination);
+    PlanFolder(job, source.c_str(), destination.c_str());
+  }
 }
 
-bool ServiceScreen::ListFilesToRemove(const char* folder, FileList& list) {
-  const std::string pattern = std::string(folder) + "\\*.*";
-  return ListFolderFiles(pattern.c_str(), list);
+// The files of `live` that the machine reads (its parameter and tool files, or its system
+// programs) and that the restore covers must be in the backup: a restore without one would leave
+// the machine with less than it had.
+void ServiceScreen::RequireMachineFiles(BackupJob& job, const char* live, const char* backupFolder,
+                                        bool parameterKinds) {
+  for (const std::string& name : VisibleFiles(live)) {
+    if (parameterKinds ? backup::KindOf(name) == backup::Kind::Other : !backup::IsSystemProgram(name)) continue;
+    if (IsBinFile(name)) continue;  // never removed
+    if (!PassesRestoreFilter(name)) continue;
+    const std::string from = Join(backupFolder, name.c_str());
+    bool planned = false;
+    for (const BackupJob::Copy& c : job.copies) planned = planned || c.from == from;
+    if (!planned) job.missing.push_back(WideText(from));
+  }
 }
 
-void ServiceScreen::RemoveListedFiles(const char* folder, FileList& list) {
-  g_MainFrame.ShowBusyWindow(380);
-  int32_t counter = 0;
-  const int32_t total = static_cast<int32_t>(list.size());
+// The files of `folder` that no copy of the job writes (the filter applies while a restore of
+// all runs); the channel configuration files stay when `keepBin`.
+void ServiceScreen::PlanRemovals(BackupJob& job, const char* folder, bool keepBin) {
+  for (const std::string& name : VisibleFiles(folder)) {
+    if (!PassesRestoreFilter(name) || (keepBin && IsBinFile(name))) continue;
+    const std::string path = Join(folder, name.c_str());
+    bool written = false;
+    for (const BackupJob::Copy& c : job.copies) written = written || c.to == path;
+    if (!written) job.removals.push_back(path);
+  }
+}
+
+// Restore of all with the dialog's choices. The erase removes only what the backup does not put
+// back and the machine does not need: the other files of C:\PAR that the choices cover (never a
+// channel configuration file), of C:\PAR\DRIVE and C:\PAR\TBKIN when their backup holds files,
+// and of C:\PLC only when the PLC is restored; the files directly in C:\PAR\FONT stay.
+void ServiceScreen::PlanRestoreAll(BackupJob& job, bool fromD) {
+  auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
+  m_SelectiveRestore = 1;
+  PlanFolder(job, backup(kPar), kLive[kPar]);
+  RequireMachineFiles(job, kLive[kPar], backup(kPar), true);
+  if (m_Restore.CncParameters) {
+    PlanFolder(job, backup(kDrive), kLive[kDrive]);
+    PlanFolder(job, backup(kTbkin), kLive[kTbkin]);
+  }
+  m_SelectiveRestore = 0;
+  if (m_Restore.Plc) {
+    PlanFolder(job, backup(kPlc), kLive[kPlc]);
+    RequireMachineFiles(job, kLive[kPlc], backup(kPlc), false);
+    PlanFolder(job, backup(kPlcPicture), kLive[kPlcPicture]);
+  }
+  m_SelectiveRestore = 1;
+  if (m_Restore.CncParameters) PlanSubFolders(job, backup(kFont), kLive[kFont]);
+  if (m_Restore.EraseFirst) {
+    if (m_Restore.CncParameters)
+      for (int set : {kDrive, kTbkin})
+        if (!VisibleFiles(backup(set)).empty()) PlanRemovals(job, kLive[set], true);
+    PlanRemovals(job, kLive[kPar], true);
+    m_SelectiveRestore = 0;
+    if (m_Restore.Plc) PlanRemovals(job, kLive[kPlc], true);
+  }
+  m_SelectiveRestore = 0;
+}
+
+// ---- Checks and copies --------------------------------------------------------------------------
+
+// Every file a restore writes is read whole and checked as its kind before anything is written.
+void ServiceScreen::CheckBackup(BackupJob& job) {
+  for (BackupJob::Copy& c : job.copies) {
+    int32_t why = 0;
+    std::string live;
+    if (!backup::ReadWhole(c.from.c_str(), &c.bytes)) {
+      why = kTextUnreadable;
+    } else {
+      const bool liveHasBytes = backup::ReadWhole(c.to.c_str(), &live) && !live.empty();
+      const size_t slash = c.from.rfind('\\');
+      switch (backup::Check(c.from.substr(slash + 1), c.bytes, liveHasBytes)) {
+        case backup::Fault::None: break;
+        case backup::Fault::Empty: why = kTextEmpty; break;
+        case backup::Fault::NotText: why = kTextNotText; break;
+        case backup::Fault::BadLine: why = kTextBadLine; break;
+      }
+    }
+    if (why) job.damaged.push_back(WideText(c.from) + L" (" + PegTextThing::LookupString(why) + L")");
+  }
+}
+
+// A backup's files are read as they are; one that cannot be read is reported and left out.
+// False when the screen closed under the report.
+bool ServiceScreen::ReadSources(BackupJob& job) {
   PegPresentationManager::Watch self(this);
-  for (const std::string& name : list) {
-    ++counter;
-    m_LastPercent = counter * 100 / (total == 0 ? 1 : total);
+  for (auto c = job.copies.begin(); c != job.copies.end();) {
+    if (backup::ReadWhole(c->from.c_str(), &c->bytes)) {
+      ++c;
+      continue;
+    }
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(c->from).c_str());
+    if (!self.Get()) return false;
+    ++job.unread;
+    c = job.copies.erase(c);
+  }
+  return true;
+}
+
+// Each file is written by replacement (beside its name, flushed, renamed over it): a stop at any
+// point leaves every file either as it was or as the backup holds it. The removals come after.
+void ServiceScreen::RunJob(BackupJob& job, bool restore) {
+  for (const std::string& folder : job.folders) CreateDirectoryA(folder.c_str(), nullptr);
+  PegPresentationManager::Watch self(this);  // a failed copy's box may see the menu closed
+  int written = 0, removed = 0, failed = job.unread;
+  const int total = static_cast<int>(job.copies.size());
+  g_MainFrame.ShowBusyWindow(301);
+  int counter = 0;
+  for (const BackupJob::Copy& c : job.copies) {
+    m_LastPercent = ++counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
-    if (!DeleteFileA(Join(folder, name.c_str()).c_str()))
-      g_MainFrame.ShowMessageBox(1123, 302, this, WideText(name).c_str());
+    ReplacementFile out(c.to.c_str(), true);
+    if (out.Open()) {
+      out.Write(c.bytes.data(), c.bytes.size());
+      if (out.Commit(false)) {
+        ++written;
+        continue;
+      }
+    }
+    ++failed;
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(c.to).c_str());
     if (!self.Get()) return;
   }
   g_MainFrame.CloseBusyWindow(this);
+  if (!job.removals.empty()) {
+    g_MainFrame.ShowBusyWindow(380);
+    counter = 0;
+    const int count = static_cast<int>(job.removals.size());
+    for (const std::string& path : job.removals) {
+      m_LastPercent = ++counter * 100 / count;
+      g_MainFrame.UpdateBusyWindow(m_LastPercent);
+      if (DeleteFileA(path.c_str())) {
+        ++removed;
+        continue;
+      }
+      ++failed;
+      g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(path).c_str());
+      if (!self.Get()) return;
+    }
+    g_MainFrame.CloseBusyWindow(this);
+  }
   g_MainFrame.SetCurrentScreen(this);
-  FreeFileList(list);
+  const std::wstring counts =
+      Formatted(restore ? kTextRestoreCounts : kTextBackupCounts, written, job.where, removed, failed);
+  g_MainFrame.ShowMessageBox(restore ? kTitleRestore : kTitleBackup, restore ? kTextRestoreDone : kTextBackupDone,
+                             this, counts.c_str());
 }
 
 // ---- Jobs ---------------------------------------------------------------------------------------
@@ -281,90 +429,83 @@ void ServiceScreen::RunBackupJob(uint16_t message) {
   const bool toD = message == MSG_BACKUP_PAR_D || message == MSG_BACKUP_PLC_D || message == MSG_BACKUP_ALL_D ||
                    message == MSG_RESTORE_PAR_D || message == MSG_RESTORE_PLC_D || message == MSG_RESTORE_ALL_D;
   auto backup = [&](int set) -> const char* { return toD ? m_UsbPath[set] : kCBackup[set]; };
-  auto saveSets = [&](std::initializer_list<int> sets) {
-    for (int s : sets) {
-      if (s == kFont)
-        CopySubFolders(kLive[kFont], backup(kFont));
-      else if (s == kPlc || s == kPlcPicture)
-        CopyPlcFolder(kLive[s], backup(s));
-      else
-        CopyParFolder(kLive[s], backup(s));
-    }
-  };
-  auto restoreSets = [&](std::initializer_list<int> sets) {
-    for (int s : sets) {
-      if (s == kFont)
-        CopySubFolders(backup(kFont), kLive[kFont]);
-      else if (s == kPlc || s == kPlcPicture)
-        CopyPlcFolder(backup(s), kLive[s]);
-      else
-        CopyParFolder(backup(s), kLive[s]);
-    }
-  };
-  // The C: PLC backup holds exactly the PLC programs of this backup (its picture folder is kept).
-  auto emptyPlcBackup = [&] {
-    FreeFileList(m_RemoveList);
-    if (ListFilesToRemove(kCBackup[kPlc], m_RemoveList)) RemoveListedFiles(kCBackup[kPlc], m_RemoveList);
-    FreeFileList(m_RemoveList);
-  };
   const bool restore = message == MSG_RESTORE_PAR_C || message == MSG_RESTORE_PAR_D || message == MSG_RESTORE_PLC_C ||
                        message == MSG_RESTORE_PLC_D || message == MSG_RESTORE_ALL_C || message == MSG_RESTORE_ALL_D;
+  BackupJob job;
+  auto refuse = [&] {
+    std::wstring extra;
+    if (!job.missing.empty()) extra += L"\n" + std::wstring(PegTextThing::LookupString(kTextMissing)) + L" " + NameList(job.missing);
+    if (!job.damaged.empty()) extra += L"\n" + std::wstring(PegTextThing::LookupString(kTextDamaged)) + L" " + NameList(job.damaged);
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextNotWhole, this, extra.c_str());
+  };
   if (restore) {
-    const std::wstring missing = MissingFromBackup(message, toD);
-    if (!missing.empty()) {
-      g_MainFrame.ShowMessageBox(1123, 1102, this, missing.c_str());
-      return;
+    for (const std::string& m : MissingFromBackup(message, toD)) job.missing.push_back(WideText(m));
+    if (!job.missing.empty()) return refuse();
+  }
+  // Copies from the live folders into the backup, or back.
+  auto plan = [&](std::initializer_list<int> sets) {
+    for (int s : sets) {
+      const char* from = restore ? backup(s) : kLive[s];
+      const char* to = restore ? kLive[s] : backup(s);
+      if (!restore) job.folders.emplace_back(to);
+      if (s == kFont)
+        PlanSubFolders(job, from, to);
+      else
+        PlanFolder(job, from, to);
     }
+  };
+  auto where = [&](std::initializer_list<int> sets) {
+    std::string w;
+    for (int s : sets) w += (w.empty() ? "" : ", ") + std::string(backup(s));
+    job.where = WideText(w);
+  };
+  const bool parSets = message == MSG_BACKUP_PAR_C || message == MSG_BACKUP_PAR_D || message == MSG_RESTORE_PAR_C ||
+                       message == MSG_RESTORE_PAR_D;
+  const bool plcSets = message == MSG_BACKUP_PLC_C || message == MSG_BACKUP_PLC_D || message == MSG_RESTORE_PLC_C ||
+                       message == MSG_RESTORE_PLC_D;
+  const bool allSets = message == MSG_BACKUP_ALL_C || message == MSG_BACKUP_ALL_D;
+  if (parSets) {
+    plan({kPar, kDrive, kTbkin, kFont});
+    where({kPar});
+    if (restore) RequireMachineFiles(job, kLive[kPar], backup(kPar), true);
+  } else if (plcSets) {
+    plan({kPlc, kPlcPicture});
+    where({kPlc});
+    if (restore) RequireMachineFiles(job, kLive[kPlc], backup(kPlc), false);
+  } else if (allSets) {
+    plan({kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont});
+    where({kPar, kPlc});
+  } else if (message == MSG_RESTORE_ALL_C || message == MSG_RESTORE_ALL_D) {
+    PlanRestoreAll(job, toD);
+    if (m_Restore.Plc)
+      where({kPar, kPlc});
+    else
+      where({kPar});
+  } else {
+    return;
   }
-  switch (message) {
-    case MSG_BACKUP_PAR_C:
-    case MSG_BACKUP_PAR_D:
-      saveSets({kPar, kDrive, kTbkin, kFont});
-      break;
-    case MSG_BACKUP_PLC_C:
-      emptyPlcBackup();
-      saveSets({kPlc, kPlcPicture});
-      break;
-    case MSG_BACKUP_PLC_D:
-      saveSets({kPlc, kPlcPicture});
-      break;
-    case MSG_BACKUP_ALL_C:
-      emptyPlcBackup();
-      saveSets({kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont});
-      break;
-    case MSG_BACKUP_ALL_D:
-      saveSets({kPar, kDrive, kTbkin, kPlc, kPlcPicture, kFont});
-      break;
-    case MSG_RESTORE_PAR_C:
-    case MSG_RESTORE_PAR_D:
-      restoreSets({kPar, kDrive, kTbkin, kFont});
-      break;
-    case MSG_RESTORE_PLC_C:
-    case MSG_RESTORE_PLC_D:
-      restoreSets({kPlc, kPlcPicture});
-      break;
-    case MSG_RESTORE_ALL_C:
-    case MSG_RESTORE_ALL_D:
-      RestoreAll(toD);
-      break;
-    default:
-      break;
+  // The C: PLC backup holds exactly the PLC programs of this backup (its picture folder is kept).
+  if (message == MSG_BACKUP_PLC_C || message == MSG_BACKUP_ALL_C) PlanRemovals(job, kCBackup[kPlc], false);
+  if (restore) {
+    CheckBackup(job);
+    if (!job.missing.empty() || !job.damaged.empty()) return refuse();
+  } else if (!ReadSources(job)) {
+    return;
   }
+  RunJob(job, restore);
 }
 
-// What a restore needs and its backup lacks, as the message names it (empty when the backup holds
-// everything). Every part the restore puts back must have at least one file in the backup: a
-// restore from an empty or partial backup would otherwise leave the machine without its files.
-std::wstring ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
+// The parts a restore puts back that have no file at all in the backup, by folder or file name
+// (empty when every part has one).
+std::vector<std::string> ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
   using namespace menu;
   auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
-  std::string missing;
-  auto lacks = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+  std::vector<std::string> missing;
   const std::vector<std::string> par = VisibleFiles(backup(kPar));
   if (message == MSG_RESTORE_PAR_C || message == MSG_RESTORE_PAR_D) {
-    if (par.empty()) lacks(backup(kPar));
+    if (par.empty()) missing.emplace_back(backup(kPar));
   } else if (message == MSG_RESTORE_PLC_C || message == MSG_RESTORE_PLC_D) {
-    if (VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
+    if (VisibleFiles(backup(kPlc)).empty()) missing.emplace_back(backup(kPlc));
   } else {
     auto any = [&](auto&& test) {
       for (const std::string& name : par)
@@ -372,56 +513,10 @@ std::wstring ServiceScreen::MissingFromBackup(uint16_t message, bool fromD) {
       return false;
     };
     if (m_Restore.CncParameters && !any([](const std::string& n) { return !IsToolsFile(n) && !IsOriginsFile(n); }))
-      lacks(backup(kPar));
-    if (m_Restore.ToolsTable && !any(IsToolsFile)) lacks(Join(backup(kPar), "TLPAR.TXT"));
-    if (m_Restore.OriginsTable && !any(IsOriginsFile)) lacks(Join(backup(kPar), "ORGPAR.TXT"));
-    if (m_Restore.Plc && VisibleFiles(backup(kPlc)).empty()) lacks(backup(kPlc));
+      missing.emplace_back(backup(kPar));
+    if (m_Restore.ToolsTable && !any(IsToolsFile)) missing.push_back(Join(backup(kPar), "TLPAR.TXT"));
+    if (m_Restore.OriginsTable && !any(IsOriginsFile)) missing.push_back(Join(backup(kPar), "ORGPAR.TXT"));
+    if (m_Restore.Plc && VisibleFiles(backup(kPlc)).empty()) missing.emplace_back(backup(kPlc));
   }
-  return WideText(missing);
-}
-
-// Restore of all with the dialog's choices, once the backup has been found to hold every chosen
-// part. The erase deletes only what this restore puts back: C:\PAR's files that the choices
-// cover, C:\PAR\DRIVE and C:\PAR\TBKIN only when their backup holds files, C:\PLC only when the
-// PLC is restored, and the files directly in C:\PAR\FONT (never backed up) stay.
-void ServiceScreen::RestoreAll(bool fromD) {
-  auto backup = [&](int set) -> const char* { return fromD ? m_UsbPath[set] : kCBackup[set]; };
-  m_SelectiveRestore = 1;
-  if (m_Restore.EraseFirst) {
-    struct Erase {
-      int set;
-      bool wanted;
-    };
-    const Erase erase[] = {{kDrive, m_Restore.CncParameters != 0},
-                           {kTbkin, m_Restore.CncParameters != 0},
-                           {kPar, true},
-                           {kPlc, m_Restore.Plc != 0}};
-    for (const Erase& e : erase) {
-      if (!e.wanted) continue;
-      if (e.set == kPlc) m_SelectiveRestore = 0;
-      if (!VisibleFiles(backup(e.set)).empty()) {
-        FreeFileList(m_RemoveList);
-        if (ListFilesToRemove(kLive[e.set], m_RemoveList)) {
-          // The erase keeps the channel configuration files, whatever the choices.
-          std::erase_if(m_RemoveList, [](const std::string& n) { return IsBinFile(n); });
-          RemoveListedFiles(kLive[e.set], m_RemoveList);
-        }
-        FreeFileList(m_RemoveList);
-      }
-      m_SelectiveRestore = 1;
-    }
-  }
-  CopyParFolder(backup(kPar), kLive[kPar]);
-  if (m_Restore.CncParameters) {
-    CopyParFolder(backup(kDrive), kLive[kDrive]);
-    CopyParFolder(backup(kTbkin), kLive[kTbkin]);
-  }
-  if (m_Restore.Plc) {
-    m_SelectiveRestore = 0;
-    CopyPlcFolder(backup(kPlc), kLive[kPlc]);
-    CopyPlcFolder(backup(kPlcPicture), kLive[kPlcPicture]);
-    m_SelectiveRestore = 1;
-  }
-  if (m_Restore.CncParameters) CopySubFolders(backup(kFont), kLive[kFont]);
-  m_SelectiveRestore = 0;
+  return missing;
 }

@@ -377,13 +377,8 @@ void ParameterEditorScreen::Save() {
   m_Machine.StopAllSpindles();
   m_Set->WriteAll(includeCan);
   m_Machine.StopAllSpindles();
-  for (int32_t axis = 0; axis < 8; ++axis) {
-    bool used = false;
-    for (int32_t slot = 0; slot < m_AxisCount; ++slot) used = used || m_Axes[slot] == axis;
-    if (used) continue;
-    m_Store.Set(PAR_AXIS, axis, axp::FOLLOWING_ALARM, 0.0);
-    m_Store.Set(PAR_AXIS, axis, axp::IN_POSITION, 0.0);
-  }
+  // An axis outside the channel keeps its values (a scale axis, an axis taken out for a while):
+  // the save writes only what the pages hold.
   bool saved = true;
   for (int32_t file : kSavedFiles) saved = m_Store.Save(file) == 1 && saved;
   if (!saved) {

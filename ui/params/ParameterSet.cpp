@@ -128,8 +128,18 @@ ParameterDescriptor* ParameterGroup::GetAt(int32_t position) const {
   return m_Params[static_cast<size_t>(position)].get();
 }
 
-void ParameterGroup::WriteAll() {
-  for (const auto& p : m_Params) p->Write(m_File, m_Index);
+bool ParameterGroup::IsScale(int32_t number) {
+  for (int32_t n : {axp::UNITS_PER_REV, axp::ENCODER_PPR, axp::MOTOR_PPR, axp::MOTOR_PULLEY, axp::SCREW_PULLEY_MOTOR,
+                    axp::ENCODER_PULLEY, axp::SCREW_PULLEY_ENCODER})
+    if (number == n) return true;
+  return false;
+}
+
+void ParameterGroup::WriteAll(Which which) {
+  for (const auto& p : m_Params) {
+    const bool scale = m_File == PAR_AXIS && IsScale(p->GetNumber());
+    if (which == Which::All || (which == Which::Scale) == scale) p->Write(m_File, m_Index);
+  }
 }
 
 // ---- ParameterGroupTable ------------------------------------------------------------------------
@@ -159,9 +169,13 @@ ParameterDescriptor* ParameterGroupTable::Find(const char* group, int32_t number
   return g ? g->FindParameter(number) : nullptr;
 }
 
-void ParameterGroupTable::WriteAll() {
-  for (const auto& g : m_Groups) g->WriteAll();
+void ParameterGroupTable::WriteAll(bool holdScale) {
+  for (const auto& g : m_Groups) g->WriteAll(holdScale ? ParameterGroup::Which::AllButScale : ParameterGroup::Which::All);
   m_Store.Apply(m_File);
+}
+
+void ParameterGroupTable::WriteScale() {
+  for (const auto& g : m_Groups) g->WriteAll(ParameterGroup::Which::Scale);
 }
 
 // ---- ParameterSet -------------------------------------------------------------------------------
@@ -188,8 +202,13 @@ void ParameterSet::WriteAll(bool includeCan) {
   if (m_HiddenInput) m_HiddenInput->WriteAll();
   for (auto& t : m_HiddenAxis)
     if (t) t->WriteAll();
+  // A new scale reaches the store (and so the files) only after the last apply of the axis file:
+  // a homed axis would jump by it and stop in a following error. It takes effect when the files
+  // are loaded at the restart the save asks for.
   for (auto& t : m_Axis)
-    if (t) t->WriteAll();
+    if (t) t->WriteAll(true);
+  for (auto& t : m_Axis)
+    if (t) t->WriteScale();
 }
 
 int32_t ParameterSet::ClampAxisIndex(double value) {

@@ -40,7 +40,11 @@ class ParameterGroup {
   int32_t GetCount() const { return static_cast<int32_t>(m_Params.size()); }
   const char* GetName() const { return m_Name.c_str(); }
   int32_t GetIndex() const { return m_Index; }
-  void WriteAll();
+  // The parameters of an axis's scale (the travel per revolution and the pulse and pulley ratios
+  // from counts to units), which a running axis must not take.
+  enum class Which : uint8_t { All, AllButScale, Scale };
+  static bool IsScale(int32_t number);
+  void WriteAll(Which which = Which::All);
 
  private:
   int32_t m_File;
@@ -62,8 +66,10 @@ class ParameterGroupTable {
   // Exact, case-sensitive match; null for a null or empty name.
   ParameterGroup* FindGroup(const char* name) const;
   int32_t GetGroupCount() const { return static_cast<int32_t>(m_Groups.size()); }
-  // Writes every group in order, then applies the file once.
-  void WriteAll();
+  // Writes every group in order, then applies the file once; with `holdScale` the scale
+  // parameters are left out (WriteScale writes them afterwards, unapplied).
+  void WriteAll(bool holdScale = false);
+  void WriteScale();
 
   // A parameter of a named group, or null when either is missing.
   ParameterDescriptor* Find(const char* group, int32_t number) const;

@@ -62,8 +62,8 @@ constexpr HelpKey kHelp[] = {
 // The value fields; the input is the number of a machine input (1-176: bytes 2-23).
 constexpr NumberField kInput = wizardtext::WholeField(3277, 1, 176);
 constexpr NumberField kSearch = wizardtext::DecimalField(3262, wizardtext::kLengths);
-constexpr NumberField kSearchSpeed = wizardtext::DecimalField(3265, wizardtext::kSpeeds);
-constexpr NumberField kLeaveSpeed = wizardtext::DecimalField(3264, wizardtext::kSpeeds);
+constexpr NumberField kSearchSpeed = wizardtext::PositiveField(3265, wizardtext::kSpeeds);
+constexpr NumberField kLeaveSpeed = wizardtext::PositiveField(3264, wizardtext::kSpeeds);
 constexpr NumberField kApproach = wizardtext::DecimalField(3258, wizardtext::kLengths);
 constexpr NumberField kMarkSearch = wizardtext::DecimalField(3262, wizardtext::kLengths);
 constexpr NumberField kMarkSpeed = wizardtext::DecimalField(3263, wizardtext::kSpeeds);

@@ -27,8 +27,8 @@ constexpr const char* kDisplay = "AXIS_DISPLAY";
 constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
 // The value fields. The encoder and the row are checked as numbers here; one that names no
 // encoder or row is marked by the page, and stored all the same.
-constexpr NumberField kJog = wizardtext::DecimalField(3253, wizardtext::kSpeeds);
-constexpr NumberField kRapid = wizardtext::DecimalField(3254, wizardtext::kSpeeds);
+constexpr NumberField kJog = wizardtext::PositiveField(3253, wizardtext::kSpeeds);
+constexpr NumberField kRapid = wizardtext::PositiveField(3254, wizardtext::kSpeeds);
 constexpr NumberField kResolution = wizardtext::DecimalField(3247, wizardtext::kFactors);
 constexpr NumberField kLogical = wizardtext::DecimalField(3242, wizardtext::kFactors);
 constexpr NumberField kEncoder = wizardtext::DecimalField(3240, 999);

@@ -86,7 +86,7 @@ constexpr NumberField kDriveId = wizardtext::WholeField(3229, -99999, 99999);
 constexpr NumberField kKe2 = wizardtext::DecimalField(3201, wizardtext::kFactors);
 constexpr NumberField kKe1 = wizardtext::DecimalField(3200, wizardtext::kFactors);
 constexpr NumberField kPpre = wizardtext::DecimalField(3204, wizardtext::kFactors);
-constexpr NumberField kKunit = wizardtext::DecimalField(3202, wizardtext::kLengths);
+constexpr NumberField kKunit = wizardtext::PositiveField(3202, wizardtext::kLengths);
 constexpr NumberField kResolution = wizardtext::WholeField(3203, 0, 999);
 const NumberFieldTable kNumberFields("WizardFeedbackDataPage",
                                      {&kRpm, &kKm2, &kKm1, &kPprm, &kDriveId, &kKe2, &kKe1, &kPpre, &kKunit, &kResolution});

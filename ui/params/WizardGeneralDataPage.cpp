@@ -66,9 +66,9 @@ constexpr HelpKey kHelp[] = {
     {ID_SWITCH_SEARCH, L"IDS_133"},   {ID_CAM_SEARCH, L"IDS_134"}};
 
 // The value fields, with the label of each.
-constexpr NumberField kMaxSpeed = wizardtext::DecimalField(3227, wizardtext::kSpeeds);
-constexpr NumberField kAccel = wizardtext::DecimalField(3226, wizardtext::kSpeeds);
-constexpr NumberField kIsoSpeed = wizardtext::DecimalField(3228, wizardtext::kSpeeds);
+constexpr NumberField kMaxSpeed = wizardtext::PositiveField(3227, wizardtext::kSpeeds);
+constexpr NumberField kAccel = wizardtext::PositiveField(3226, wizardtext::kSpeeds);
+constexpr NumberField kIsoSpeed = wizardtext::PositiveField(3228, wizardtext::kSpeeds);
 constexpr NumberField kKv = wizardtext::DecimalField(3225, wizardtext::kFactors);
 constexpr NumberField kInPosition = wizardtext::DecimalField(3257, wizardtext::kLengths);
 constexpr NumberField kFollowing = wizardtext::DecimalField(3199, wizardtext::kLengths);

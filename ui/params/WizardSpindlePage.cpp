@@ -225,6 +225,9 @@ Result Store(ParameterSet& set, const Form& f) {
   }
   // Every axis named in the table carries its row's letter. In a plain exchange (row r names
   // axis a, axis r is named nowhere and row a holds no slot) axis r takes a's default letter.
+  double letterBefore[kRows] = {};
+  for (int32_t a = 0; a < kRows; ++a)
+    if (auto* p = Hidden(set, a, axp::AXIS_NAME)) letterBefore[a] = p->GetValue();
   set.ClearAxisLetters();
   for (int32_t row = 0; row < kRows; ++row) {
     const int32_t a = axis[row];
@@ -237,6 +240,12 @@ Result Store(ParameterSet& set, const Form& f) {
       p->SetValue(static_cast<unsigned char>(ParameterSet::DefaultLetter(row)));
     }
   }
+  // An axis left with its own default letter keeps the code it had for it (0 or the letter):
+  // a save that changes nothing writes nothing new.
+  for (int32_t a = 0; a < kRows; ++a)
+    if (auto* p = Hidden(set, a, axp::AXIS_NAME))
+      if (p->GetValue() == 0.0 && letterBefore[a] == static_cast<unsigned char>(ParameterSet::DefaultLetter(a)))
+        p->SetValue(letterBefore[a]);
   r.spindleError = !StoreSpindleAxis(set, f, r.refused);
   return r;
 }

@@ -34,9 +34,15 @@ struct Refusals {
 std::optional<double> Number(const NumberField& field, const std::wstring& text, Refusals& refused);
 
 // A decimal field of a caption whose values lie within -limit to limit (a page that stores the
-// absolute value takes a negative entry as the Part of its page says).
+// absolute value takes a negative entry as its size).
 constexpr NumberField DecimalField(int32_t caption, double limit) {
   return NumberField{.caption = caption, .min = -limit, .max = limit};
+}
+// A field of a size the axis moves at or divides by (a speed, an acceleration, the travel per
+// revolution): 0 and below are refused, since the axis could then neither move nor home.
+inline constexpr double kSmallestPositive = 0.001;
+constexpr NumberField PositiveField(int32_t caption, double limit) {
+  return NumberField{.caption = caption, .min = kSmallestPositive, .max = limit};
 }
 constexpr NumberField WholeField(int32_t caption, double min, double max) {
   return NumberField{.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/io/mlink/MLinkRig.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
 #include "motion/AXES_Module.h"
@@ -139,6 +140,38 @@ TEST_F(MLinkStartUp, StationThatNeverAnswersFailsTheConnection) {
   std::string log = ReadLog(kLog);
   EXPECT_NE(log.find("CHECK INIT IRQ OK\nERROR CONNECT ALL AXIS\nMES: = -1\n"), std::string::npos);
   EXPECT_EQ(CncProbe::MLinkFlags(), 0u);
+}
+
+// The fault: a drive that did not answer was reported as "MLINK (-1) Error init channel" only,
+// nothing in the start-up log, and the power start then passed. The station and its axis are
+// named in the start-up log, on the band, and by every power start, which refuses.
+TEST_F(MLinkStartUp, AStationThatNeverAnswersIsNamedAndPowerOnRefuses) {
+  struct Case {
+    std::vector<int> silent;  // station indexes
+    const char* named;
+  };
+  const Case cases[] = {{{1}, "no answer from station 2 (Y)"}, {{0, 2}, "no answer from stations 1 (X), 3 (Z)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    cnc().SetAxisLetters();
+    CreateDirectoryA("C:\\SYS", nullptr);  // where the start-up log lives
+    Network(kMl2, {1, 2, 3});
+    for (int i : c.silent) drive(i).SetSilent(true);
+    ASSERT_EQ(mlink().Init_Module(), 0);
+    EXPECT_EQ(StartNetwork(), 1);
+    EXPECT_EQ(MLinkSilentStations(mlink()), c.named);
+    EXPECT_NE(ReadLog("C:\\SYS\\CNC_STARTUP.LOG").find(std::string("MLINK start failed (-1): ") + c.named),
+              std::string::npos);
+    std::vector<std::string>& shown = RecordingDisplay::Installed().m_Shown;
+    shown.clear();
+    EXPECT_EQ(mlink().PostDriverAlarm(-1), 1);
+    EXPECT_EQ(shown, std::vector<std::string>{std::string("A53 ") + c.named});
+    shown.clear();
+    EXPECT_EQ(cnc().RestartMLink(), 1);  // the power start refuses, naming them again
+    EXPECT_EQ(shown, std::vector<std::string>{std::string("A53 ") + c.named});
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(MLinkStartUp, EachInterruptRunsOneRealTimeCycleOnTheDriverThread) {

@@ -15,6 +15,7 @@
 #include "motion/AxisSettings.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
@@ -461,6 +462,25 @@ TEST_F(ParamList, ClosingTheGeneralListTakesTheLanguageFromTheStore) {
   }
   PegTextThing::SetLanguage(0);
   CurrentLanguage = 0;
+}
+
+}  // namespace
+namespace {
+
+// The fault: 10 of the 15 rows of the axis list's first page read "Axis parameter n". Every row
+// of the first page names its parameter, and so does every parameter the machine reads by name.
+TEST_F(ParamList, TheAxisListNamesItsParameters) {
+  ParamListScreen* s = FromMenu(3, 1);
+  ASSERT_NE(s, nullptr);
+  for (int r = 0; r < 15; ++r) {
+    const std::wstring description = s->GetRow(r)->GetDescription();
+    EXPECT_EQ(description.rfind(L"Axis parameter", 0), std::wstring::npos) << r;
+    EXPECT_FALSE(description.empty()) << r;
+  }
+  for (int32_t n : {axp::CARTESIAN_NUMBER, axp::S_CURVE_MS, axp::DEAD_BAND, axp::JOG_TRAVEL, axp::MARKER_SEARCH,
+                    axp::PROBE_OFFSET_MINUS, axp::RAPID_POTENTIOMETER})
+    EXPECT_EQ(LS(1382 + n).rfind(L"Axis parameter", 0), std::wstring::npos) << n;
+  Press({27});
 }
 
 }  // namespace

@@ -150,7 +150,17 @@ TEST_F(ParameterSetTest, WriteBackRunsInTableOrderAndAppliesEachTable) {
     expected.insert(expected.end(), {"S2.0", "A2", "S4.0", "A4"});
     for (int32_t a = 0; a < 8; ++a) expected.insert(expected.end(), {"S3." + std::to_string(a), "A3"});
     for (int32_t a = 0; a < 8; ++a) expected.insert(expected.end(), {"S3." + std::to_string(a), "A3"});
+    // The scale of each axis last, after the last apply: a running axis never takes it.
+    for (int32_t a = 0; a < 8; ++a) expected.push_back("S3." + std::to_string(a));
     EXPECT_EQ(runs, expected);
+    size_t lastApply = 0;
+    for (size_t i = 0; i < store.events.size(); ++i)
+      if (store.events[i].kind == 'A') lastApply = i;
+    for (size_t i = 0; i < store.events.size(); ++i) {
+      if (store.events[i].kind != 'A' && store.events[i].file == PAR_AXIS) {
+        EXPECT_EQ(ParameterGroup::IsScale(store.events[i].number), i > lastApply) << i;
+      }
+    }
 
     // General 59 stands in two groups: the spindle group's value is written last and stays.
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 3.0);

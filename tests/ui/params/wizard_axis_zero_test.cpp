@@ -82,7 +82,9 @@ TEST_F(AxisZeroPage, SwitchKindInputAndSpeedsThroughLoadAndStore) {
       {"input 176", 0, false, {12}, {}, {{8, L"176"}}, {{34, 23}, {35, 7}}, {}},
       {"input 177", 0, false, {12}, {}, {{8, L"177"}}, {{34, 4}, {35, 5}}, {9}},
       {"input 0", 0, false, {12}, {}, {{8, L"0"}}, {{34, 4}, {35, 5}}, {9}},
-      {"speeds", 0, false, {12}, {}, {{17, L"-800"}, {18, L"600"}, {20, L"-800"}}, {{38, 800}, {39, 600}, {44, -800}}, {14}},
+      {"speeds", 0, false, {12}, {}, {{17, L"800"}, {18, L"600"}, {20, L"-800"}}, {{38, 800}, {39, 600}, {44, -800}}, {14}},
+      // A switch search or leave speed of 0 or below would hang the homing: refused, kept.
+      {"search speeds 0 and below", 0, false, {12}, {}, {{17, L"0"}, {18, L"-600"}}, {{38, 100}, {39, 100}}, {14, 15}},
       {"positions", 0, false, {12}, {}, {{16, L"-12.5"}, {22, L"-3"}, {4, L"7"}, {3, L"-7"}}, {{37, -12.5}, {43, -3}, {47, 7}, {48, -7}}, {}},
   };
   for (const Case& c : cases) {

@@ -103,7 +103,11 @@ TEST_F(DisplayPage, StoreWritesTheEncodingsAndMarksWhatIsOutOfRange) {
       {"handwheel cleared", {{27, 2.5}}, 3000, {}, {{22, false}}, {{27, 0}}, {}},
       {"handwheel on from 0", {{27, 0}}, 3000, {}, {{22, true}}, {{27, 1}}, {}},
       {"handwheel negative", {{27, -1}}, 3000, {}, {}, {{27, 0}}, {}},
-      {"speeds", {}, 3000, {{25, L"-200"}, {26, L"3000"}}, {}, {{28, 200}, {29, 3000}}, {}},
+      {"speeds", {}, 3000, {{25, L"200"}, {26, L"3000"}}, {}, {{28, 200}, {29, 3000}}, {}},
+      // A jog speed of 0 or below leaves the jog dead: refused, the speed kept.
+      {"jog speed 0", {}, 3000, {{25, L"0"}}, {}, {{28, 1000}}, {23}},
+      {"jog speed negative", {}, 3000, {{25, L"-200"}}, {}, {{28, 1000}}, {23}},
+      {"rapid jog 0", {}, 3000, {{26, L"0"}}, {}, {{29, 2000}}, {24}},
       {"speed over", {}, 3000, {{25, L"3001"}}, {}, {{28, 3001}}, {23}},
       {"no max speed", {}, 0, {}, {}, {{28, 1000}, {29, 2000}}, {23, 24}},
       {"decimals 0", {}, 3000, {{3, L"0"}}, {}, {{91, 3}}, {5}},

@@ -3,6 +3,8 @@
 // later pages, the fields each feedback kind leaves editable, and its drive-chain picture.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -90,7 +92,7 @@ TEST_F(FeedbackDataPage, LoadAndStoreByFeedbackKind) {
       {"encoder", Kind::kEncoder, false, {{83, 3000.9}, {25, -4}},
        {{22, L"3000"}, {23, L"1.000"}, {17, L"2.000"}, {18, L"1024.000"}, {19, L"0"}, {4, L"1.000"}, {3, L"1.000"},
         {9, L"2000.000000"}, {8, L"4.000000"}, {7, L""}},
-       {3, 4, 8, 9}, {{22, L"-2500"}, {4, L"-3"}, {8, L"-6"}}, {{83, 2500}, {87, 3}, {25, 6}, {89, 0}}, false, false},
+       {3, 4, 8, 9}, {{22, L"-2500"}, {4, L"-3"}, {8, L"6"}}, {{83, 2500}, {87, 3}, {25, 6}, {89, 0}}, false, false},
       {"encoder inverted", Kind::kEncoder, true, {}, {}, {3, 4, 8, 9}, {{8, L"6"}}, {{25, -6}}, false, false},
       {"linear scale 5", Kind::kLinearScale, false, {{25, 10}, {26, 500}, {87, 4}, {88, 3}}, {{7, L"5"}}, {7},
        {}, {{25, 10}, {26, 500}, {87, 1}, {88, 1}}, false, false},
@@ -101,7 +103,7 @@ TEST_F(FeedbackDataPage, LoadAndStoreByFeedbackKind) {
       {"linear scale 2 refused", Kind::kLinearScale, false, {{25, 10}, {26, 250}}, {{7, L"10"}}, {7},
        {{7, L"2"}}, {{25, 0}, {26, 0}}, false, true},
       {"open loop copies the motor's constants", Kind::kOpenLoop, true, {{85, 3}, {86, 7}, {84, 400}}, {}, {8},
-       {{8, L"-5"}}, {{87, 3}, {88, 7}, {26, 400}, {25, 5}}, false, false},
+       {{8, L"5"}}, {{87, 3}, {88, 7}, {26, 400}, {25, 5}}, false, false},
       {"bus id 37", Kind::kBus, false, {{89, 0x40 | 2}}, {{19, L"2"}}, {3, 4, 8, 9}, {{19, L"37"}},
        {{89, 0x40 | 5}}, false, false},
       {"bus id -3", Kind::kBus, false, {{89, 2}}, {}, {3, 4, 8, 9}, {{19, L"-3"}}, {{89, 3}}, false, false},
@@ -127,6 +129,25 @@ TEST_F(FeedbackDataPage, LoadAndStoreByFeedbackKind) {
     EXPECT_EQ(WizardPageProbe::Control(&page, 16)->GetColor(0), c.idRed ? 9 : PegColorLightGray);
     EXPECT_EQ(WizardPageProbe::Control(&page, 10)->GetColor(0), c.resolutionRed ? 9 : PegColorLightGray);
     EXPECT_EQ(page.IsValuesValid(), !c.idRed && !c.resolutionRed);
+  }
+}
+
+// The fault: a KUNIT of 0 was stored, and the next start replaced it by the default (4, not the
+// machine's 10); a negative one was stored as its absolute value. Both are refused with the range
+// the field takes, and the travel per revolution is kept.
+TEST_F(FeedbackDataPage, AKunitOfZeroOrBelowIsRefusedWithTheRangeItTakes) {
+  for (const wchar_t* typed : {L"0", L"-4", L"0.0001"}) {
+    SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+    Seed({{25, 10}});
+    ParameterSet set;
+    Facts(set, Kind::kEncoder, false);
+    WizardFeedbackDataPage page(0, 75, nullptr, &set, kFeedbackAxis);
+    WizardPageProbe::Field(&page, 8)->DataSet(typed);
+    page.StoreValues();
+    EXPECT_EQ(Value(set, 25), 10);
+    EXPECT_FALSE(page.IsValuesValid());
+    ASSERT_NE(page.GetRefusedField(), nullptr);
+    EXPECT_EQ(RangeText(*page.GetRefusedField()), LS(3202) + L": a number from 0.001 to 999999");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/TestPaths.h"
+#include "core/params/AxisParams.h"
 
 namespace {
 
@@ -39,7 +41,10 @@ class RecordingStore final : public ParamStore {
     ++sets;
     CncParamStore().Set(f, i, n, v);
   }
-  void Apply(int32_t f) override { ++applies; }
+  void Apply(int32_t f) override {
+    ++applies;
+    if (applyToMachine) CncParamStore().Apply(f);
+  }
   int32_t Save(int32_t f) override {
     saved.push_back(f);
     return f == failingFile ? 0 : CncParamStore().Save(f);
@@ -47,6 +52,7 @@ class RecordingStore final : public ParamStore {
   int sets = 0, applies = 0;
   std::vector<int32_t> saved;
   int32_t failingFile = -1;
+  bool applyToMachine = false;
 };
 
 class WizardFrame : public MenuFixture {
@@ -54,11 +60,12 @@ class WizardFrame : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
-    // A store of zeros is refused: no maximum speed, no decimals shown.
-    for (int32_t a = 0; a < 8; ++a) {
-      g_CNC.SetParam(PAR_AXIS, a, 13, 10000);
-      g_CNC.SetParam(PAR_AXIS, a, 91, 3);
-    }
+    // A store of zeros is refused: no speeds, acceleration or travel per revolution, no decimals
+    // shown.
+    for (int32_t a = 0; a < 8; ++a)
+      for (const auto& [n, v] : {std::pair{13, 10000.0}, {91, 3.0}, {10, 1000.0}, {58, 10000.0}, {25, 10.0},
+                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}})
+        g_CNC.SetParam(PAR_AXIS, a, n, v);
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
     g_CNC.SetParam(PAR_GENERAL, 0, 190, double(axes.size()));
@@ -424,7 +431,7 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   EXPECT_EQ(Text(iso), L"abc");
   PressWatched({658});
   EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
-                                                    LS(3228) + L": a number from -99999999 to 99999999"});
+                                                    LS(3228) + L": a number from 0.001 to 99999999"});
   EXPECT_EQ(WizardPageProbe::Control(page, 24)->GetColor(0), 9);
   EXPECT_FALSE(page->IsValuesValid());
   EXPECT_EQ(store.sets + store.applies, 0);
@@ -459,10 +466,10 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   EXPECT_EQ(store.applies, 1 + 1 + 1 + 8 + 8);  // no CAN apply: not a new configuration
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 10), 777.0);
   EXPECT_EQ(g_CNC.GetParam(PAR_CAN, 0, 2), 500.0);
+  // The axes outside the channel keep their thresholds.
   for (int32_t a = 0; a < 8; ++a) {
-    const bool inChannel = a == 4 || a == 0 || a == 2;
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 17), inChannel ? 0.5 : 0.0) << a;
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 18), inChannel ? 0.25 : 0.0) << a;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 17), 0.5) << a;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, a, 18), 0.25) << a;
   }
   // The files hold what the store holds.
   EXPECT_NE(Bytes("C:\\PAR\\4AXEPAR.TXT").find("010 = 777"), std::string::npos);
@@ -488,27 +495,17 @@ TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizar
 namespace {
 
 // The shipped machine as the operator finds it: every page accepts it (its spindle, axis 3 in the
-// fourth slot of ISO 1, named by its slot), and saving it unchanged rewrites the files with the
-// lines they held, apart from what the pages and the save normalise: the letters of X, Y and Z
-// written as 0 (their default letters), and the position thresholds (AXIS 17, 18) of the axes
-// outside the channel set to 0 (the spindle, positioned by GEN 60, keeps its own). Its maximum
-// speed, 1080000 deg/min (3000 rpm), is a value the speed fields take.
+// fourth slot of ISO 1, named by its slot), and saving it unchanged changes no byte of its files.
+// The fault: the save wrote the letters of X, Y and Z as 0 and set the position thresholds
+// (AXIS 17, 18) of the axes outside the channel (the scale axis 4, axes 5-7) to 0, axes no page
+// shows. Its maximum speed, 1080000 deg/min (3000 rpm), is a value the speed fields take.
 TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
   using Changes = std::vector<std::pair<std::string, std::string>>;
-  const Changes thresholds = {{"017 = 4\r\n", "017 = 0\r\n"}, {"018 = 0.050000\r\n", "018 = 0\r\n"}};
   const std::pair<const char*, Changes> kFiles[] = {
-      {"CANPAR.TXT", {}},
-      {"GENPAR.TXT", {}},
-      {"INPPAR.TXT", {}},
-      {"0AXEPAR.TXT", {{"090 = 88\r\n", "090 = 0\r\n"}}},
-      {"1AXEPAR.TXT", {{"090 = 89\r\n", "090 = 0\r\n"}}},
-      {"2AXEPAR.TXT", {{"090 = 90\r\n", "090 = 0\r\n"}}},
-      {"3AXEPAR.TXT", {}},
-      {"4AXEPAR.TXT", {{"018 = 0.050000\r\n", "018 = 0\r\n"}}},  // the scale's counter: no alarm
-      {"5AXEPAR.TXT", thresholds},
-      {"6AXEPAR.TXT", thresholds},
-      {"7AXEPAR.TXT", thresholds},
+      {"CANPAR.TXT", {}},  {"GENPAR.TXT", {}},  {"INPPAR.TXT", {}},  {"0AXEPAR.TXT", {}},
+      {"1AXEPAR.TXT", {}}, {"2AXEPAR.TXT", {}}, {"3AXEPAR.TXT", {}}, {"4AXEPAR.TXT", {}},
+      {"5AXEPAR.TXT", {}}, {"6AXEPAR.TXT", {}}, {"7AXEPAR.TXT", {}},
   };
   for (const auto& [name, changes] : kFiles)
     std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
@@ -695,6 +692,77 @@ TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) 
   Run();
   const BmpImage again(gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599)));
   EXPECT_EQ(again.Count(label, 9), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The fault: removing the spindle in one save and putting it back in the next left C's
+// following-error and in-position thresholds (AXIS 17, 18) at 0, and the probe then refused.
+TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
+  const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
+  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
+                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"})
+    std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
+  const double following = g_CNC.GetParam(PAR_AXIS, 3, 17), inPosition = g_CNC.GetParam(PAR_AXIS, 3, 18);
+  ASSERT_NE(following, 0.0);
+  ASSERT_NE(inPosition, 0.0);
+  // Row C of the axis table: its slot field 28 and its output field 36.
+  std::wstring slot, output;
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "restored" : "removed");
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
+    if (!present) {
+      slot = Text(WizardPageProbe::Field(axes, 28));
+      output = Text(WizardPageProbe::Field(axes, 36));
+      ASSERT_EQ(slot, L"4");
+    }
+    dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(axes, 19))->SetSelected(present);
+    WizardPageProbe::Field(axes, 9)->DataSet(present ? L"C" : L"");
+    WizardPageProbe::Field(axes, 28)->DataSet(present ? slot.c_str() : L"");
+    WizardPageProbe::Field(axes, 36)->DataSet(present ? output.c_str() : L"");
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), present ? 3.0 : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), following);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), inPosition);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: a wizard save of KUNIT on a homed machine put the new scale into the running axis at
+// once ("A011 - Following Error"), though the box says the system restarts. The running axis
+// keeps the scale it moves with; the file holds the new one, which the next start takes.
+TEST_F(WizardFrame, ANewScaleIsForTheRestartNeverForTheRunningAxis) {
+  g_CNC.SetParam(PAR_AXIS, 0, axp::UNITS_PER_REV, 10.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  RecordingStore store;
+  store.applyToMachine = true;
+  ParameterEditorScreen* w = OpenOver(store);
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"5");
+  WizardGeneralDataPage* general =
+      dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  WizardPageProbe::Field(general, 22)->DataSet(L"777");  // a change that is applied at once
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 10.0);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::MAX_ACCEL), 777.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
+  EXPECT_NE(Bytes("C:\\PAR\\0AXEPAR.TXT").find("025 = 5\r\n"), std::string::npos);
+  // The restart loads and applies the files.
+  ASSERT_EQ(g_CNC.LoadParamFile(PAR_AXIS), 1);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
 }
 
 }  // namespace

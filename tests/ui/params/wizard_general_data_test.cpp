@@ -82,7 +82,7 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
     std::map<int32_t, std::wstring> typed;
     std::map<int32_t, bool> ticks;  // check box id -> state before the store
     std::map<int32_t, double> expected;
-    std::vector<int32_t> red;  // of the labels 27, 24, 4
+    std::vector<int32_t> red;  // of the labels 27, 25, 24, 4
   };
   const Case cases[] = {
       {"as loaded", {}, 0, false, {}, {},
@@ -91,11 +91,15 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
        {}},
       {"kv follows the drive inversion", {}, 0, true, {{2, L"2.5"}}, {}, {{20, -2.5}}, {}},
       {"typed negative kv kept", {}, 0, false, {{2, L"-2.5"}}, {}, {{20, -2.5}}, {}},
-      {"absolute values", {}, 0, false, {{26, L"-1200"}, {22, L"-5"}, {20, L"-0.1"}, {16, L"-0.02"}}, {},
-       {{13, 1200}, {10, 5}, {18, 0.1}, {50, 0.02}, {58, 2000}}, {24}},
+      {"absolute values", {}, 0, false, {{20, L"-0.1"}, {16, L"-0.02"}}, {}, {{18, 0.1}, {50, 0.02}, {58, 2000}}, {}},
+      // A speed or acceleration of 0 or below leaves the axis unable to move or home: refused,
+      // the value kept.
+      {"negative speeds refused", {}, 0, false, {{26, L"-1200"}, {22, L"-5"}, {21, L"-100"}}, {},
+       {{13, 3000}, {10, 800}, {58, 2000}}, {27, 25, 24}},
+      {"speed 0 refused", {}, 0, false, {{26, L"0"}, {21, L"0"}}, {}, {{13, 3000}, {58, 2000}}, {27, 24}},
+      {"acceleration 0 refused", {}, 0, false, {{22, L"0"}}, {}, {{10, 800}}, {25}},
       {"speed at the limit", {}, 3000, false, {{26, L"3000"}}, {}, {{13, 3000}}, {}},
       {"speed over the limit stored", {}, 3000, false, {{26, L"3001"}}, {}, {{13, 3001}}, {27}},
-      {"speed 0 stored", {}, 0, false, {{26, L"0"}, {21, L"0"}}, {}, {{13, 0}, {58, 0}}, {27}},
       {"iso speed equal", {}, 0, false, {{21, L"3000"}}, {}, {{58, 3000}}, {}},
       {"iso speed over", {}, 0, false, {{21, L"3000.5"}}, {}, {{58, 3000.5}}, {24}},
       {"Nr 4", {{0, 1}}, 0, false, {{5, L"4"}}, {}, {{0, 4}}, {}},
@@ -123,7 +127,7 @@ TEST_F(GeneralDataPage, StoreEncodesTheTypedValuesAndMarksWhatIsOutOfRange) {
     for (const auto& [id, on] : c.ticks) dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, id))->SetSelected(on);
     page.StoreValues();
     for (const auto& [n, v] : c.expected) EXPECT_EQ(Value(set, n), v) << n;
-    for (int32_t label : {27, 24, 4}) {
+    for (int32_t label : {27, 25, 24, 4}) {
       bool want = false;
       for (int32_t r : c.red) want = want || r == label;
       EXPECT_EQ(WizardPageProbe::Control(&page, label)->GetColor(0), want ? 9 : PegColorLightGray) << label;
