@@ -50,6 +50,7 @@ class AutoMappingScreen : public PegDecoratedWindow {
   // The scale's position in axis units: the acquisition axis's unwrapped encoder count.
   double ReadScalePosition(int32_t axis);
   void StartRun();
+  bool PathKeepsToLimits();
 
   bool IsRunning() const { return m_Running.load() != 0; }
   int32_t GetProgress() const { return m_Progress.load(); }
