@@ -232,6 +232,9 @@ TEST_F(CircleTest, ARunQueuesFourArcsBackToTheCentreAndAConstantErrorReadsOnBoth
   EXPECT_EQ(texts[4], L"U ERR: 0.100");
   EXPECT_EQ(texts[5].substr(0, 13), L"E  - : 0.010 ");
   EXPECT_EQ(texts[6].substr(0, 13), L"E  + : 0.010 ");
+  // The texts stand on a ground of their own: no grid line or label runs into them.
+  for (const PegRect& panel : {CircleTestWindow::kLeftPanel, CircleTestWindow::kRightPanel})
+    EXPECT_EQ(CountColor(panel, PegColorDarkBlue), 0);
   // The measured path drawn 250 times its error outside the commanded circle of 10 pixels
   // around (400, 282): 12.5 pixels out, where both deviation circles lie under it.
   EXPECT_GT(CountColor(PegRect(387, 269, 413, 295), PegColorWhite), 40);
