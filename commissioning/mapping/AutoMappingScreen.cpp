@@ -216,10 +216,23 @@ SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
     case MSG_TIMER:
       m_Bar->Update(m_Progress.load());
       ShowLivePositions();
-      if (m_ShownRunning && !IsRunning()) OnRunEnded();
+      if (m_ShownRunning && !IsRunning()) {
+        PegPresentationManager::Watch self(this);
+        OnRunEnded();
+        if (self.Get() && m_CloseAtEnd) {
+          KillTimer(kTimer);
+          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+        }
+      }
       return 0;
     case MSG_CHILD_ESC:
-      if (IsRunning()) return 0;
+      // During a run Esc is its stop: the window closes once the run has ended (its timer
+      // sees the end), so that no key waits out a run of minutes.
+      if (IsRunning()) {
+        m_Continue = 0;
+        m_CloseAtEnd = true;
+        return 0;
+      }
       KillTimer(kTimer);
       MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       return 0;
@@ -344,6 +357,7 @@ void AutoMappingScreen::StartRun() {
   m_WriteFailed = 0;
   m_ScaleSilent = 0;
   m_Discarded = false;
+  m_CloseAtEnd = false;
   m_ShownRunning = true;
   m_Run = m_Settings;
   if (!g_MappingThread.Start(&AutoMappingScreen::ThreadEntry, this)) m_Running = 0;

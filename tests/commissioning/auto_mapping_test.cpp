@@ -17,6 +17,7 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -247,9 +248,29 @@ TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoT
   EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
 }
 
-// A step that the software limit ends short of its target (the axis stops on the limit) records
-// no point for it (it would read 30 mm of error): the run ends as a stop does, with the points
-// measured so far.
+// Esc during a run is its stop: the axis stops at once, and the window closes by itself when
+// its timer sees the run's end (no key waits out the run).
+TEST_F(AutoMapping, EscDuringARunStopsItAndTheWindowClosesAtItsEnd) {
+  Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
+  PegPresentationManager::Watch alive(window);
+  RunMapping([&] {
+    if (window->GetProgress() == 20 && g_CNC.Axes().IsAxisMoving(0)) {
+      window->Message(PegMessage(MSG_CHILD_ESC, window));
+      return true;
+    }
+    return false;
+  });
+  WithClock([&] {
+    while (window->IsRunning()) std::this_thread::yield();
+  });
+  ASSERT_NE(alive.Get(), nullptr);  // it waited for the run
+  Timer();
+  EXPECT_EQ(alive.Get(), nullptr);
+  window = nullptr;
+  EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
+  EXPECT_LT(g_CNC.Axes().GetAxisPosition(0), start + 150.0);
+}
+
 // The whole path from where the axis stands (5 before the start, the length, 5 past its end
 // both ways) is checked against the software limits before it moves: one past a limit is
 // refused with the axis and the limit, nothing moves and no file is written; one inside runs.
