@@ -133,7 +133,7 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
   }, 10.0);
   hw::Machine().SetPanelInput(panelByte, 0);
   if (!chosen) return false;
-  // Done: the dialog closes by itself, or it shows an error.
+  // Done: the dialog shows where it touched, or an error (or it has closed).
   return RunningMachine::WaitFor([] {
     std::wstring line;
     bool open = false;
@@ -142,7 +142,7 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
       open = d != nullptr;
       if (d) line = Shown(d->Shown(TouchProbeScreen::kStatus1));
     });
-    return !open || line.rfind(L"ERROR", 0) == 0;
+    return !open || line.rfind(L"ERROR", 0) == 0 || line.rfind(L"Touched: ", 0) == 0;
   }, seconds);
 }
 
@@ -154,8 +154,9 @@ std::wstring ProbeLine(TouchProbeScreen::Line l) {
   return line;
 }
 
-// Z- towards the simulated workpiece face at Z -150: the probe touches it, and Z ends off the
-// touch by the probe's offset (AXIS 131) with the dialog closed. Y+ with a search travel of 5 mm
+// Z- towards the simulated workpiece face at Z -150: with the shipped search travel the search
+// would pass Z's software limit and is refused; with 20 mm the probe touches the face, and Z
+// ends off the touch by the probe's offset (AXIS 131), which the dialog shows until confirmed. Y+ with a search travel of 5 mm
 // and nothing to meet: the search stops at its end and says so.
 TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
@@ -168,12 +169,30 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_EQ(g_CNC.Axes().MoveAxis(kZ, 3000.0, 200.0, 200.0, -140.0, -1, 0), 1);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return std::fabs(RunningMachine::Position(kZ) + 140.0) < 0.01; }, 30.0));
   ASSERT_TRUE(Stands(kZ));
+  // The shipped search travel (AXIS 33, 10000 mm) would take Z past its software limit: the
+  // search is refused before it moves, and says so.
   ASSERT_TRUE(Probe(2, 0x20, 60.0)) << "Z-";  // input 20.5
-  EXPECT_EQ(Front<TouchProbeScreen>(), nullptr) << Narrow(ProbeLine(TouchProbeScreen::kStatus1));
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: search past the software limit!");
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, limit - -300.000");
+  EXPECT_NEAR(RunningMachine::Position(kZ), -140.0, 0.01);
+  Scan(kScanEsc);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
+  // A search of 20 mm stays inside: it touches the face.
+  const double zTravel = g_CNC.GetParam(PAR_AXIS, kZ, 33);
+  g_CNC.SetParam(PAR_AXIS, kZ, 33, 20.0);
+  const bool touchedZ = Probe(2, 0x20, 60.0);
+  g_CNC.SetParam(PAR_AXIS, kZ, 33, zTravel);
+  ASSERT_TRUE(touchedZ) << "Z-";
   EXPECT_TRUE(Stands(kZ));
   const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
   EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
   EXPECT_NEAR(Machine().SimPosition(kZ), face + offset, 0.01);
+  // Where it touched stays on show until confirmed.
+  const std::wstring touched = ProbeLine(TouchProbeScreen::kStatus1);
+  ASSERT_EQ(touched.rfind(L"Touched: Z at ", 0), 0u) << Narrow(touched);
+  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face + offset, 0.01);
+  Scan(kScanF9);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
 
   const double y = RunningMachine::Position(kY), travel = g_CNC.GetParam(PAR_AXIS, kY, 33);
   g_CNC.SetParam(PAR_AXIS, kY, 33, 5.0);
