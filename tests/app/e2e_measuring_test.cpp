@@ -1,7 +1,8 @@
 // The measuring tools on the running machine, as the shipped files set it up, driven through their
 // screens' keys after the homing: the automatic screw mapping of X against the linear scale (its
 // table is the scale's pitch error), and one through an axis that reads no scale; the touch probe
-// meeting the workpiece face on Z, and a search that meets nothing; the oscilloscope drawing a
+// meeting the workpiece face on Z, and a search that meets nothing; the circle test kept inside
+// the software limits; the oscilloscope drawing a
 // move of X while it records, and after the stop. The tests run in this order.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <set>
 #include <string>
 
+#include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/circletest/CircleTestWindow.h"
+#include "commissioning/circletest/TestCircleDialog.h"
 #include "commissioning/mapping/AutoMappingScreen.h"
 #include "commissioning/mapping/ScrewMappingTableScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
@@ -204,6 +208,73 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   EXPECT_NEAR(RunningMachine::Position(kY), y + 5.0, 0.01);
   Scan(kScanEsc);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
+}
+
+// ---- Circle test -------------------------------------------------------------------------------
+
+// The circle test of X and Y (the manual axis test's F7) around X 490 Y 390: a diameter of 40
+// would take X to 510, past its software limit of 500; the start is refused with the axis and
+// the limit and nothing moves. A diameter of 10 there runs: the axes go round and back to the
+// centre, and "Test|Circle|View" shows the result.
+TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 3000.0, 200.0, 200.0, 490.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kX));
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kY, 3000.0, 200.0, 200.0, 390.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kY));
+  ASSERT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+  ASSERT_NE(OpenScreen<ManualTestScreen>("commissioning.manual_test"), nullptr);
+  RunningMachine::SoftKey(7);
+  ASSERT_TRUE(WaitFront<TestCircleDialog>());
+  auto set = [](TestCircleDialog::Field f, const wchar_t* text) {
+    RunningMachine::OnGuiThread([&] {
+      if (auto* d = dynamic_cast<TestCircleDialog*>(PegThing::Presentation()->First())) d->GetField(f)->DataSet(text);
+    });
+  };
+  auto running = [] {
+    bool on = false;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* d = dynamic_cast<TestCircleDialog*>(PegThing::Presentation()->First())) on = d->IsCircleRunning();
+    });
+    return on;
+  };
+  set(TestCircleDialog::kAxis1, L"0");
+  set(TestCircleDialog::kAxis2, L"1");
+  set(TestCircleDialog::kDiameter, L"40");
+  set(TestCircleDialog::kCircleSpeed, L"1200");
+  set(TestCircleDialog::kCircleAcceleration, L"500");
+  RunningMachine::SoftKey(1);
+  const std::wstring refused = AnswerBox();
+  EXPECT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
+            std::wstring::npos)
+      << Narrow(refused);
+  ASSERT_TRUE(WaitFront<TestCircleDialog>());
+  EXPECT_FALSE(running());
+  EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+
+  set(TestCircleDialog::kDiameter, L"10");
+  RunningMachine::SoftKey(1);
+  EXPECT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::Position(kY) > 391.0; }, 30.0)) << "it moves";
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return !running(); }, 120.0));
+  EXPECT_TRUE(Stands(kX));
+  EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+  EXPECT_NEAR(RunningMachine::Position(kY), 390.0, 0.01);
+  RunningMachine::SoftKey(3);
+  EXPECT_TRUE(WaitFront<CircleTestWindow>());
+  // Its keys wait for the picture's drawing.
+  EXPECT_TRUE(RunningMachine::WaitFor([] {
+    bool drawing = true;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* w = dynamic_cast<CircleTestWindow*>(PegThing::Presentation()->First())) drawing = w->IsDrawing();
+    });
+    return !drawing;
+  }, 60.0));
+  Scan(kScanEsc);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
+  Scan(kScanF9);  // the dialog closes
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
+  Scan(kScanF9);  // and the screen
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualTestScreen::GetInstanceCount() == 0; }, 10.0));
 }
 
 // ---- Oscilloscope ------------------------------------------------------------------------------
