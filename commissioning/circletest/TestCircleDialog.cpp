@@ -31,7 +31,7 @@ constexpr uint16_t kTimer = 31;
 constexpr UCHAR kLabel = 195;
 constexpr UCHAR kHeader = 82;
 constexpr int32_t kStartKey = 3618, kProfileKey = 3622;
-constexpr int32_t kAxesFault = 4001, kAboveZero = 4002, kZeroOrMore = 4003, kMovedNothing = 4004;
+constexpr int32_t kAxesFault = 4001, kAboveZero = 4002, kZeroOrMore = 4003, kMovedNothing = 4004, kAxisMoving = 4026;
 
 struct Row {
   int top;
@@ -264,7 +264,21 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
 }
 
 void TestCircleDialog::StartCircle() {
-  if (IsAnyAxisMoving() || IsCircleRunning() || m_ProfileRecording) return;
+  if (IsCircleRunning() || m_ProfileRecording) return;
+  // An axis that moves (or that the motion still counts as moving) is named: the start is not
+  // refused without a word.
+  for (int32_t a = 0; a < 8; ++a) {
+    if (Machine().IsAxisMoving(a) != 1) continue;
+    wchar_t text[120];
+    std::swprintf(text, 120, PegTextThing::LookupString(kAxisMoving),
+                  wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(a))));
+    PegPresentationManager::Watch self(this);
+    g_MainFrame.ShowMessageBoxNoReturn(1123, 651, text);
+    if (!self.Get()) return;
+    g_MainFrame.FocusObject(this);
+    SetSoftKeys();
+    return;
+  }
   if (!StoreFields()) return;
   const std::wstring fault = CircleSettingsFault();
   const std::wstring path = fault.empty() ? PathFault() : std::wstring();

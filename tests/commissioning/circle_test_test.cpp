@@ -324,11 +324,26 @@ TEST_F(CircleTest, APathPastASoftwareLimitIsRefusedBeforeItMovesAndTheNextStartR
   g_CNC.Axes().EnableSoftLimits(0);
 }
 
-// A run whose arcs the motion refuses (here the emergency) moves nothing: it ends, its record
-// is no result and the view key says so; the next start runs.
+// A start while another axis moves says which; a run whose arcs the motion refuses (here the
+// emergency) moves nothing: it ends, its record is no result and the view key says so; the next
+// start runs.
 TEST_F(CircleTest, ARunThatMovedNothingShowsNoResultAndTheNextStartRuns) {
   Plant([](double) { return 0.0; });
   Open();
+  // Another axis that moves: the start names it and nothing starts.
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(2, 600.0, 0.0, 0.0, 5.0, -1, 0), 1);
+  ASSERT_EQ(g_CNC.Axes().IsAxisMoving(2), 1);
+  dialogs.Arm();
+  Press(650);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  // (While one axis of a motion channel moves, the motion counts the channel's others as moving
+  // too: the first of them is named.)
+  EXPECT_NE(dialogs.boxes[0].find(L" is moving: the circle test starts with every axis standing."), std::wstring::npos);
+  EXPECT_FALSE(dialog->IsCircleRunning());
+  WithClock([] {
+    while (g_CNC.Axes().IsAxisMoving(2)) std::this_thread::yield();
+  });
+  dialogs.boxes.clear();
   g_CNC.SetEmergency(1);
   Press(650);
   while (dialog->IsCircleRunning()) {
