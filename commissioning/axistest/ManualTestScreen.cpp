@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
+#include "commissioning/TravelLimits.h"
 #include "core/CNC.h"
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/params/GeneralParams.h"
@@ -199,9 +200,17 @@ void ManualTestScreen::AxisKey(int32_t key) {
       break;
     case 650: Machine().PresetAxisPosition(m_SelectedAxis, 0.0); break;
     case 651: ResetErrors(m_SelectedAxis); break;
-    case 652: MovePositive(m_SelectedAxis); break;
-    case 653: MoveNegative(m_SelectedAxis); break;
+    case 652:
+      if (PathKeepsToLimits(0.0, std::fabs(m_MoveDistance))) MovePositive(m_SelectedAxis);
+      break;
+    case 653:
+      if (PathKeepsToLimits(-std::fabs(m_MoveDistance), 0.0)) MoveNegative(m_SelectedAxis);
+      break;
     case 654:
+      // The loop goes there and back, first the distance's way.
+      if (!PathKeepsToLimits(m_MoveDistance > 0.0 ? 0.0 : -std::fabs(m_MoveDistance),
+                             m_MoveDistance > 0.0 ? m_MoveDistance : 0.0))
+        break;
       m_LoopActive = 1;
       m_LoopPositive = m_MoveDistance > 0.0 ? 1 : 0;
       StartMove(m_SelectedAxis, m_LoopPositive ? 0 : 1);
@@ -322,6 +331,16 @@ void ManualTestScreen::ResetErrors(int32_t axis) {
 }
 
 // ---- Moves -------------------------------------------------------------------------------------
+
+// The test moves go from the axis's position the screen holds by the distance: a span from
+// there that would pass a software limit is said and not moved.
+bool ManualTestScreen::PathKeepsToLimits(double below, double above) {
+  const double at = m_AxisPositions[m_SelectedAxis];
+  const auto refusal = CheckTravel(m_SelectedAxis, at + below, at + above);
+  if (!refusal) return true;
+  g_MainFrame.ShowMessageBox(1123, 651, this, TravelRefusalText(*refusal).c_str());
+  return false;
+}
 
 void ManualTestScreen::MovePositive(int32_t axis) {
   const double a = m_MoveAcceleration;

@@ -45,6 +45,7 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
   void MovePositive(int32_t axis);
   void MoveNegative(int32_t axis);
   void StartMove(int32_t axis, int32_t direction);
+  bool PathKeepsToLimits(double below, double above);
   bool IsAnyAxisMoving();
   void ShowStateLabel(int32_t axis);
   void HideStateLabels();

@@ -244,7 +244,11 @@ void CircleTestWindow::DrawScaleRings() {
   }
 }
 
+// The two text panels lie on a black ground of their own: the grid's lines and labels under
+// them would run into the texts.
 void CircleTestWindow::DrawTexts() {
+  m_Viewport.ClearRect(kLeftPanel.wLeft, kLeftPanel.wTop, kLeftPanel.wRight, kLeftPanel.wBottom);
+  m_Viewport.ClearRect(kRightPanel.wLeft, kRightPanel.wTop, kRightPanel.wRight, kRightPanel.wBottom);
   DrawText(10, 55, Printf(L"DIAM. : %7.0f", 2.0 * m_Radius), PegColorWhite, true);
   DrawText(10, 75, AxisLine(L"AXIS 1:       ", m_Axis1), PegColorWhite, true);
   DrawText(10, 95, AxisLine(L"AXIS 2:       ", m_Axis2), PegColorWhite, true);

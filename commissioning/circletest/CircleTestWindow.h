@@ -19,6 +19,8 @@ class CircleTestWindow : public CircleResultWindow {
 
   void LoadSamples() override;
   void Evaluate();
+  // The screen's rectangles of the settings' texts (left) and of the results' (right).
+  static inline const PegRect kLeftPanel{5, 52, 170, 134}, kRightPanel{560, 52, 795, 114};
 
   double GetInwardDeviation() const { return m_Inward; }
   double GetOutwardDeviation() const { return m_Outward; }

@@ -1,10 +1,12 @@
 #include "commissioning/circletest/TestCircleDialog.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/TravelLimits.h"
 #include "commissioning/circletest/CircleProfileWindow.h"
 #include "commissioning/circletest/CircleTestWindow.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -29,6 +31,7 @@ constexpr uint16_t kTimer = 31;
 constexpr UCHAR kLabel = 195;
 constexpr UCHAR kHeader = 82;
 constexpr int32_t kStartKey = 3618, kProfileKey = 3622;
+constexpr int32_t kAxesFault = 4001, kAboveZero = 4002, kZeroOrMore = 4003, kMovedNothing = 4004, kAxisMoving = 4026;
 
 struct Row {
   int top;
@@ -154,9 +157,33 @@ bool TestCircleDialog::StoreFields() {
   return true;
 }
 
-bool TestCircleDialog::CheckCircleSettings() const {
+bool TestCircleDialog::CheckCircleSettings() const { return CircleSettingsFault().empty(); }
+
+// What is wrong with the circle's settings, the field named; empty when they are right.
+std::wstring TestCircleDialog::CircleSettingsFault() const {
   const TestCircleSettings& c = m_Own.circle;
-  return CheckProfileAxes() && c.diameter > 0.0 && c.speed > 0.0 && c.acceleration >= 0.0;
+  wchar_t text[160] = L"";
+  if (!CheckProfileAxes())
+    std::swprintf(text, 160, PegTextThing::LookupString(kAxesFault));
+  else if (!(c.diameter > 0.0))
+    std::swprintf(text, 160, PegTextThing::LookupString(kAboveZero), L"Diameter");
+  else if (!(c.speed > 0.0))
+    std::swprintf(text, 160, PegTextThing::LookupString(kAboveZero), PegTextThing::LookupString(3177));
+  else if (!(c.acceleration >= 0.0))
+    std::swprintf(text, 160, PegTextThing::LookupString(kZeroOrMore), PegTextThing::LookupString(3176));
+  return text;
+}
+
+// The path of a run from where the axes stand: the test circle holds the entry and exit half
+// circles, so each axis covers its centre ± the radius.
+std::wstring TestCircleDialog::PathFault() const {
+  const TestCircleSettings& c = m_Own.circle;
+  const double r = c.diameter / 2.0;
+  for (const int32_t a : {c.firstAxis, c.secondAxis}) {
+    const double at = Machine().GetAxisPosition(a);
+    if (const auto refusal = CheckTravel(a, at - r, at + r)) return TravelRefusalText(*refusal);
+  }
+  return L"";
 }
 
 bool TestCircleDialog::CheckProfileAxes() const {
@@ -237,11 +264,28 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
 }
 
 void TestCircleDialog::StartCircle() {
-  if (IsAnyAxisMoving() || IsCircleRunning() || m_ProfileRecording) return;
+  if (IsCircleRunning() || m_ProfileRecording) return;
+  // An axis that moves (or that the motion still counts as moving) is named: the start is not
+  // refused without a word.
+  for (int32_t a = 0; a < 8; ++a) {
+    if (Machine().IsAxisMoving(a) != 1) continue;
+    wchar_t text[120];
+    std::swprintf(text, 120, PegTextThing::LookupString(kAxisMoving),
+                  wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(a))));
+    PegPresentationManager::Watch self(this);
+    g_MainFrame.ShowMessageBoxNoReturn(1123, 651, text);
+    if (!self.Get()) return;
+    g_MainFrame.FocusObject(this);
+    SetSoftKeys();
+    return;
+  }
   if (!StoreFields()) return;
-  if (!CheckCircleSettings()) {
+  const std::wstring fault = CircleSettingsFault();
+  const std::wstring path = fault.empty() ? PathFault() : std::wstring();
+  if (!fault.empty() || !path.empty()) {
+    const std::wstring text = fault.empty() ? path : L"Setting error for the circle test data " + fault;
     PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
-    g_MainFrame.ShowMessageBoxNoReturn(1123, 651, L"Setting error for the circle test data ");
+    g_MainFrame.ShowMessageBoxNoReturn(1123, 651, text.c_str());
     if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetSoftKeys();
@@ -257,6 +301,7 @@ void TestCircleDialog::StartCircle() {
 void TestCircleDialog::StartCircleThread() {
   if (m_KeepRunning.load() != 0) return;
   m_KeepRunning = 1;
+  m_Moved = 0;
   m_Run = m_Own.circle;
   if (!g_CircleThread.Start(&TestCircleDialog::ThreadEntry, this)) {
     m_KeepRunning = 0;
@@ -266,6 +311,7 @@ void TestCircleDialog::StartCircleThread() {
 
 void TestCircleDialog::OnRunEnded() {
   m_CircleRunning = 0;
+  m_RecordStill = m_Moved.load() == 0;
   g_MainFrame.SetSoftKeyText(kStartKey, 0);
 }
 
@@ -289,10 +335,19 @@ void TestCircleDialog::StopProfile() {
   }
   g_MainFrame.SetSoftKeyText(kProfileKey, 4);
   m_ProfileRecording = 0;
+  m_RecordStill = false;
 }
 
 void TestCircleDialog::OpenCircleWindow() {
   if (IsCircleRunning() || m_ProfileRecording) return;
+  if (m_RecordStill) {
+    PegPresentationManager::Watch self(this);
+    g_MainFrame.ShowMessageBoxNoReturn(1123, kMovedNothing, L"");
+    if (!self.Get()) return;
+    g_MainFrame.FocusObject(this);
+    SetSoftKeys();
+    return;
+  }
   const int32_t count = m_RecordEnd.load() > 9999 ? 9999 : m_RecordEnd.load();
   const TestCircleSettings& c = m_Own.circle;
   auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
@@ -317,8 +372,18 @@ unsigned TestCircleDialog::ThreadEntry(void* dialog) {
   _endthreadex(0);
 }
 
+// A run whose axes never left the centre (every arc refused) has no result to show.
+void TestCircleDialog::NoteMove(int32_t axis1, int32_t axis2) {
+  if (m_Moved.load() != 0) return;
+  CommissioningMachine& axes = Machine();
+  if (std::fabs(axes.GetAxisPosition(axis1) - m_Centre[0].load()) > 1e-6 ||
+      std::fabs(axes.GetAxisPosition(axis2) - m_Centre[1].load()) > 1e-6)
+    m_Moved = 1;
+}
+
 // Both axes stop at once; the samples recorded so far are the record.
 bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
+  NoteMove(axis1, axis2);
   m_KeepRunning = 0;
   CommissioningMachine& axes = Machine();
   axes.StopAxis(axis1);
@@ -335,6 +400,7 @@ bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
 bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
   CommissioningMachine& axes = Machine();
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
+    NoteMove(axis1, axis2);
     if (!GoesOn(m_KeepRunning)) return AbortCircle(axis1, axis2);
     krn::WaitForTicksOrStop(1);
   }
@@ -364,6 +430,7 @@ void TestCircleDialog::RunCircle() {
     if (going) axes.MoveAxesN(a1, a2, feed, acc, arcs[k][0], arcs[k][1], arcs[k][2], arcs[k][3], 1, -1, -1.0, -1, 0);
   }
   while (going && (axes.IsAxisMoving(a1) || axes.IsAxisMoving(a2))) {
+    NoteMove(a1, a2);
     if (!GoesOn(m_KeepRunning)) going = AbortCircle(a1, a2);
     krn::WaitForTicksOrStop(1);
   }

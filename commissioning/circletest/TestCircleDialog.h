@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -36,6 +37,9 @@ class TestCircleDialog : public PegDecoratedWindow {
   void LoadFields();
   bool StoreFields();
   bool CheckCircleSettings() const;
+  std::wstring CircleSettingsFault() const;
+  // The software limit the run's path from here would pass, said; empty when it keeps inside.
+  std::wstring PathFault() const;
   bool CheckProfileAxes() const;
   static bool IsAnyAxisMoving();
   void StartCircleThread();
@@ -50,6 +54,7 @@ class TestCircleDialog : public PegDecoratedWindow {
   static unsigned ThreadEntry(void* dialog);
   void RunCircle();
   bool AbortCircle(int32_t axis1, int32_t axis2);
+  void NoteMove(int32_t axis1, int32_t axis2);
   bool WaitQueue(int32_t axis1, int32_t axis2);
   void OnRunEnded();
   void SetSoftKeys();
@@ -80,6 +85,8 @@ class TestCircleDialog : public PegDecoratedWindow {
   EditField* m_Fields[kFields] = {};
   std::atomic<uint8_t> m_CircleRunning{0};
   std::atomic<uint8_t> m_KeepRunning{0};
+  std::atomic<uint8_t> m_Moved{0};  // the last run's axes left the centre
+  bool m_RecordStill = false;       // the record is that of a run that moved nothing
   uint8_t m_ProfileRecording = 0;
   std::atomic<int32_t> m_RecordEnd{0};
   std::atomic<double> m_Centre[2] = {};

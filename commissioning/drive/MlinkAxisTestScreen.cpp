@@ -259,12 +259,12 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
       if (Idle() && driveEnable) ServoDialog();
       break;
     case 653:
-      if (Idle()) FileKey(&MlinkAxisTestScreen::LoadDefaultParamFile, false);
+      if (Idle()) FileKey(&MlinkAxisTestScreen::LoadDefaultParamFile, false, true);
       break;
     case 654:
       if (Idle() && TransferMayStart(axis, false)) {
         if (mlink.SelectDriveParamNames(m_Station) != 1) {
-          Tell(L"The drive has not completed its start-up: it does not answer.");
+          Tell(PegTextThing::LookupString(4019));
         } else {
           mlink.ReadAxisDriveParams(axis);
           m_ReadPending[m_Station] = 1;
@@ -361,18 +361,18 @@ void MlinkAxisTestScreen::EnterValue() {
 // An empty text: the key is ignored without a word, as while a read is under way.
 const wchar_t* MlinkAxisTestScreen::DriveRefusal(bool talks, bool needsRead) const {
   const MLINK_NetStatus::Station& e = Entry();
-  if (!e.idDone) return L"The drive does not answer: it has not identified itself.";
+  if (!e.idDone) return PegTextThing::LookupString(4020);
   if (talks && Machine().IsEmergency() == 1)
-    return L"The drives answer no parameter in the emergency: reset it first.";
+    return PegTextThing::LookupString(4021);
   if (needsRead && e.paramReadDone != 1)  // a read under way: the key waits for it, unsaid
-    return m_ReadPending[m_Station] == 1 ? L"" : L"The drive's parameters have not been read: Read|Drive|Params first.";
+    return m_ReadPending[m_Station] == 1 ? L"" : PegTextThing::LookupString(4022);
   return nullptr;
 }
 
 void MlinkAxisTestScreen::Tell(const wchar_t* why) {
   if (!*why) return;
   wchar_t text[200];
-  std::swprintf(text, 200, L"Station %ld: %ls", long(m_Station + 1), why);
+  std::swprintf(text, 200, PegTextThing::LookupString(4023), long(m_Station + 1), why);
   g_MainFrame.ShowMessageBox(1123, 651, this, text);
 }
 
@@ -389,19 +389,27 @@ bool MlinkAxisTestScreen::TransferMayStart(int32_t axis, bool write) {
 }
 
 // A parameter file key: refused while the drive has not been read; else the file's result said.
-void MlinkAxisTestScreen::FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write) {
+void MlinkAxisTestScreen::FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write, bool defaults) {
   if (const wchar_t* why = DriveRefusal(false, true))
     Tell(why);
   else
-    FileResult((this->*file)(), write);
+    FileResult((this->*file)(), write, defaults);
 }
 
-void MlinkAxisTestScreen::FileResult(int32_t result, bool write) {
-  if (result == 1 && write)
-    g_MainFrame.ShowFilesWritten(981, this, {DriveParamFilePath(Entry().idText, Entry().axis).c_str()});
-  else if (result == 1) g_MainFrame.ShowMessageBox(981, 2744, this, nullptr);
-  else if (write) g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
-  else g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
+// A file read names the file it read.
+void MlinkAxisTestScreen::FileResult(int32_t result, bool write, bool defaults) {
+  const std::string path =
+      defaults ? DriveParamDefaultPath(Entry().idText) : DriveParamFilePath(Entry().idText, Entry().axis);
+  if (result == 1 && write) {
+    g_MainFrame.ShowFilesWritten(981, this, {path.c_str()});
+  } else if (result == 1) {
+    const std::wstring name(path.begin(), path.end());
+    g_MainFrame.ShowMessageBox(981, 2744, this, name.c_str());
+  } else if (write) {
+    g_MainFrame.ShowMessageBox(1123, 574, this, nullptr);
+  } else {
+    g_MainFrame.ShowMessageBox(983, 387, this, nullptr);
+  }
 }
 
 int32_t MlinkAxisTestScreen::LoadDefaultParamFile() {
@@ -495,7 +503,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   if (m_ReadPending[st] == 1 && e.paramReadDone != 1 &&
       static_cast<uint32_t>(Machine().Services().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
     m_ReadPending[st] = 0;  // told once: the keys work again
-    Tell(L"The drive did not answer the parameter read.");
+    Tell(PegTextThing::LookupString(4024));
     return;
   }
   if (e.paramReadDone == 1) {

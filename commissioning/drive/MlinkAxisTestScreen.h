@@ -67,8 +67,8 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   void ShowRows(int32_t count);
   void ServoDialog();
   void EnterValue();
-  void FileResult(int32_t result, bool write);
-  void FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write);
+  void FileResult(int32_t result, bool write, bool defaults = false);
+  void FileKey(int32_t (MlinkAxisTestScreen::*file)(), bool write, bool defaults = false);
   bool TransferMayStart(int32_t axis, bool write);
   // Why a key that needs the drive's answer or its read parameters cannot act now, or null.
   const wchar_t* DriveRefusal(bool talks, bool needsRead) const;

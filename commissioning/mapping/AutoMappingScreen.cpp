@@ -6,6 +6,7 @@
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/TravelLimits.h"
 #include "commissioning/mapping/MappingTraceViewer.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -24,6 +25,7 @@ constexpr uint16_t kTimer = 33;
 constexpr UCHAR kGreen = 82;
 constexpr UCHAR kRed = 9;
 constexpr int32_t kStartKey = 1374;  // "Mapping|Start|Stop"
+constexpr int32_t kScaleSilent = 4006;
 constexpr double kAtTarget = 1e-4;  // a tenth of a micrometre
 
 JobThread g_MappingThread("Mapping Screw", 32000);
@@ -214,10 +216,23 @@ SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
     case MSG_TIMER:
       m_Bar->Update(m_Progress.load());
       ShowLivePositions();
-      if (m_ShownRunning && !IsRunning()) OnRunEnded();
+      if (m_ShownRunning && !IsRunning()) {
+        PegPresentationManager::Watch self(this);
+        OnRunEnded();
+        if (self.Get() && m_CloseAtEnd) {
+          KillTimer(kTimer);
+          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+        }
+      }
       return 0;
     case MSG_CHILD_ESC:
-      if (IsRunning()) return 0;
+      // During a run Esc is its stop: the window closes once the run has ended (its timer
+      // sees the end), so that no key waits out a run of minutes.
+      if (IsRunning()) {
+        m_Continue = 0;
+        m_CloseAtEnd = true;
+        return 0;
+      }
       KillTimer(kTimer);
       MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       return 0;
@@ -226,7 +241,7 @@ SIGNED AutoMappingScreen::Message(const PegMessage& mesg) {
         case 650:
           if (IsRunning()) {
             m_Continue = 0;  // the cycle stops at its next look
-          } else if (ReadSettings()) {
+          } else if (ReadSettings() && PathKeepsToLimits()) {
             SetSoftKeys(true);
             StartRun();
           }
@@ -273,8 +288,7 @@ void AutoMappingScreen::OnRunEnded() {
   if (m_ScaleSilent.exchange(0)) {
     m_Discarded = true;
     wchar_t text[200];
-    std::swprintf(text, 200, L"The linear scale counted nothing: axis %d reads no scale. No point was kept.",
-                  static_cast<int>(m_Run.scaleAxis));
+    std::swprintf(text, 200, PegTextThing::LookupString(kScaleSilent), static_cast<int>(m_Run.scaleAxis));
     PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(1123, 651, this, text);
     if (!self.Get()) return;
@@ -318,6 +332,23 @@ void AutoMappingScreen::OpenTraceViewer() {
 
 // ---- The run -----------------------------------------------------------------------------------
 
+// The run's path from where the axis stands: the pre-position 5 before the start, the length in
+// the step's direction and, both ways, the pre-position 5 past its end. One that would pass a
+// software limit is said and not started.
+bool AutoMappingScreen::PathKeepsToLimits() {
+  const double start = Machine().GetAxisPosition(m_Axis);
+  const double sign = m_Settings.step < 0.0 ? -1.0 : 1.0;
+  const double far = start + sign * (m_Settings.length + (m_Settings.bidirectional ? 5.0 : 0.0));
+  const auto refusal = CheckTravel(m_Axis, start - 5.0 * sign, far);
+  if (!refusal) return true;
+  PegPresentationManager::Watch self(this);
+  g_MainFrame.ShowMessageBox(1123, 651, this, TravelRefusalText(*refusal).c_str());
+  if (!self.Get()) return false;
+  g_MainFrame.FocusObject(this);
+  SetSoftKeys(false);
+  return false;
+}
+
 // Running from the key on: a second press before the thread begins starts nothing more.
 void AutoMappingScreen::StartRun() {
   if (IsRunning()) return;
@@ -326,6 +357,7 @@ void AutoMappingScreen::StartRun() {
   m_WriteFailed = 0;
   m_ScaleSilent = 0;
   m_Discarded = false;
+  m_CloseAtEnd = false;
   m_ShownRunning = true;
   m_Run = m_Settings;
   if (!g_MappingThread.Start(&AutoMappingScreen::ThreadEntry, this)) m_Running = 0;

@@ -50,6 +50,7 @@ class AutoMappingScreen : public PegDecoratedWindow {
   // The scale's position in axis units: the acquisition axis's unwrapped encoder count.
   double ReadScalePosition(int32_t axis);
   void StartRun();
+  bool PathKeepsToLimits();
 
   bool IsRunning() const { return m_Running.load() != 0; }
   int32_t GetProgress() const { return m_Progress.load(); }
@@ -84,6 +85,7 @@ class AutoMappingScreen : public PegDecoratedWindow {
   std::atomic<int32_t> m_WriteFailed{0};
   std::atomic<int32_t> m_ScaleSilent{0};  // the scale did not count the axis's travel
   bool m_ShownRunning = false;
+  bool m_CloseAtEnd = false;  // Esc during the run: the window closes when it has ended
   bool m_Discarded = false;  // the last run kept no point for the table (GUI thread)
   double m_ScaleReference = 0.0;
   std::mutex m_RunLock;

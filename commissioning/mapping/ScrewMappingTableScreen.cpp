@@ -2,6 +2,7 @@
 #include "commissioning/screens/ScreenFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -31,9 +32,10 @@ constexpr UCHAR kRed = 9;
 constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
 const wchar_t* const kBlank = L"";
 
+// A value that rounds to zero shows no sign.
 std::wstring Fixed(double v) {
   wchar_t text[64];
-  std::swprintf(text, 64, L"%0.6f", v);
+  std::swprintf(text, 64, L"%0.6f", std::fabs(v) < 5e-7 ? 0.0 : v);
   return text;
 }
 

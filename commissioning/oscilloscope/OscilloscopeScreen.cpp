@@ -264,6 +264,13 @@ void OscilloscopeScreen::HandleAutotuneMessage(const PegMessage& mesg) {
 
 // ---- Messages ------------------------------------------------------------------------------------
 
+void OscilloscopeScreen::Draw() {
+  PegWindow::Draw();
+  if (m_RepaintPosted) return;
+  m_RepaintPosted = 1;
+  MessageQueue()->Push(PegMessage(kRepaint, this));
+}
+
 SIGNED OscilloscopeScreen::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case MSG_SHOW: {
@@ -275,7 +282,7 @@ SIGNED OscilloscopeScreen::Message(const PegMessage& mesg) {
     case MSG_CURRENT:
       if (IsRunning()) {
         MarkSoftKey1Running();
-        m_Viewport.Clear();
+        m_LiveRedraw = 1;
       } else {
         StartDrawing();
       }
@@ -287,7 +294,17 @@ SIGNED OscilloscopeScreen::Message(const PegMessage& mesg) {
     case MSG_TIMER:
       return 0;
     case kAutoStart:
-      MessageQueue()->Push(PegMessage(MSG_KEY, this, 650));
+      // Once: every pass of the untouched screen asks, and a second key 650 would abort the run.
+      if (m_AutoStart.load() && !IsRunning()) HandleKey(650);
+      return 0;
+    case kRepaint:
+      m_RepaintPosted = 0;
+      if (IsRunning() && IsAcquiring()) {
+        m_LiveRedraw = 1;
+      } else if (!IsRunning()) {
+        StopDrawing();
+        StartDrawing();
+      }
       return 0;
     case kAutotuneStatus:
       HandleAutotuneMessage(mesg);

@@ -43,11 +43,15 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   static constexpr int32_t kSoftKey1Run = 3430;      // "Start|Stop|Reading"
   static constexpr int32_t kSoftKey1Tuning = 3431;   // "Start|Stop|Autotuning"
   static constexpr uint16_t kKeyBack = 0x43C0;       // from the acquisition: key 1's caption back
+  static constexpr uint16_t kRepaint = 0x43C1;       // the kit painted the window over the plot
 
   OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32_t axis, int32_t mode, uint8_t* openFlag,
                      AutotuneSettings* settings);
   ~OscilloscopeScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
+  // The kit's repaint fills the window black over what the workers drew: the plot is drawn again
+  // after it (by a drawing pass, or by the acquisition while it records).
+  void Draw() override;
 
   static int32_t GetInstanceCount() { return s_InstanceCount.load(); }
   void SetCompletionReceiver(PegThing* receiver);
@@ -190,6 +194,8 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   std::atomic<double> m_Value{0.0};
   int32_t m_LastShownStatus = -10;
   std::atomic<uint8_t> m_HeaderRedraw{0};
+  std::atomic<uint8_t> m_LiveRedraw{0};  // the acquisition draws grid and labels again
+  uint8_t m_RepaintPosted = 0;
   std::atomic<int32_t> m_ErrorCode{0};
   std::atomic<int32_t> m_ErrorIndex{0};
 

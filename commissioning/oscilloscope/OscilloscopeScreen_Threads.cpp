@@ -122,6 +122,7 @@ unsigned OscilloscopeScreen::DrawingThread(void* screen) {
 // ---- Acquisition ---------------------------------------------------------------------------------
 
 void OscilloscopeScreen::AcquisitionLoop() {
+  m_LiveRedraw = 0;  // the start below draws them
   m_Live.clear();
   m_Snapshot.clear();
   m_Analyzer.clear();
@@ -140,6 +141,12 @@ void OscilloscopeScreen::AcquisitionLoop() {
   }
   // A recording runs until its stop key, the analyser's end or the program's stop.
   while (IsAcquiring() && !krn::IsStopRequested()) {
+    if (m_LiveRedraw.exchange(0)) {  // the screen was shown again or painted over
+      m_Viewport.Clear();
+      DrawGridAndUnits();
+      if (m_Mode == kAnalyzer) DrawChannelLabels();
+      m_HeaderRedraw = 1;
+    }
     const bool fresh = m_Mode == kAnalyzer ? AcquireAnalyzerSample(last, m_LiveCount, first)
                                            : AcquireAxisSample(last, m_LiveCount, first, emergencyReported);
     if (fresh)

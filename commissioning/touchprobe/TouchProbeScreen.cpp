@@ -1,9 +1,12 @@
 #include "commissioning/touchprobe/TouchProbeScreen.h"
 
+#include <cwchar>
+
 #include "commissioning/CommissioningMachine.h"
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/TravelLimits.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "motion/AxisSettings.h"
@@ -11,6 +14,11 @@
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
+
+namespace {
+constexpr int32_t kTouchedLine = 4011, kCloseLine = 4012, kNoContactLine = 4013, kInterruptedLine = 4014,
+                  kPastLimitLine = 4015, kLimitLine = 4016, kNotReadyLine = 4017, kBatteryLine = 4018;
+}  // namespace
 
 namespace {
 
@@ -223,6 +231,16 @@ int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
   if (axes.AxisSetting(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
   if (axes.AxisSetting(c.axis, axs::IN_POSITION) == 0.0) return 1;
   if (Machine().AxisParam(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
+  // The search goes at most its travel (AXIS 33) in the probing direction.
+  const double at = axes.GetAxisPosition(c.axis);
+  const double travel = c.direction * Machine().AxisParam(c.axis, axp::JOG_TRAVEL);
+  if (const auto r = CheckTravel(c.axis, at, at + travel)) {
+    wchar_t text[120];
+    std::swprintf(text, 120, PegTextThing::LookupString(kLimitLine), wint_t(static_cast<unsigned char>(axes.GetAxisLetter(r->axis))),
+                  r->reach, r->positive ? L"+" : L"-", r->limit);
+    m_LimitText = text;
+    return kPastLimit;
+  }
   return Machine().TouchProbeMove(c.axis, c.direction);
 }
 
@@ -236,13 +254,17 @@ void TouchProbeScreen::RunCycle() {
           {kStatus2, L"Press STOP to cancel"}});
     static const wchar_t* const kErrors[5] = {nullptr, L"ERROR: Touching INTERRUPTED!", L"ERROR: probe NOT READY!",
                                               L"ERROR:probe with LOW BATTERY!", L"ERROR: probe NOT TOUCHED!"};
+    static constexpr int32_t kReasons[5] = {0, kInterruptedLine, kNotReadyLine, kBatteryLine, kNoContactLine};
     const int32_t result = CheckAndProbe(choice);
     if (result == 0) {
-      m_CycleActive = 0;
-    } else if (result == GENM_Module::kProbeNoContact) {
-      Show({{kStatus1, kErrors[result]}, {kStatus2, L"No contact over the search travel"}});
-    } else if (result >= 1 && result <= 3) {
-      Show({{kStatus1, kErrors[result]}, {kStatus2, L""}});
+      // Where it touched (the axis stands there, corrected by the probe's offset) stays on show.
+      wchar_t text[80];
+      std::swprintf(text, 80, PegTextThing::LookupString(kTouchedLine), letter[0], Machine().GetAxisPosition(choice.axis));
+      Show({{kStatus1, text}, {kStatus2, PegTextThing::LookupString(kCloseLine)}});
+    } else if (result == kPastLimit) {
+      Show({{kStatus1, PegTextThing::LookupString(kPastLimitLine)}, {kStatus2, m_LimitText}});
+    } else if (result >= 1 && result <= GENM_Module::kProbeNoContact) {
+      Show({{kStatus1, kErrors[result]}, {kStatus2, PegTextThing::LookupString(kReasons[result])}});
     }
   }
   // An error stays on show until Esc, confirm, an emergency or the program's stop.

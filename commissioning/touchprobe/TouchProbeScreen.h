@@ -54,6 +54,8 @@ class TouchProbeScreen : public PegDecoratedWindow {
   bool WaitForChoice(Choice* choice);
   bool KeyChoice(Choice* choice, const int32_t signs[8]);
   int32_t CheckAndProbe(const Choice& choice);
+  // A search whose travel would pass a software limit: not started, said on both lines.
+  static constexpr int32_t kPastLimit = 5;
   // The thread's texts, shown by the GUI thread.
   // The lines change together on the GUI thread: one hand-over for all of them.
   void Show(std::initializer_list<std::pair<Line, std::wstring>> lines);
@@ -68,5 +70,6 @@ class TouchProbeScreen : public PegDecoratedWindow {
   PegPrompt* m_Lines[kLines] = {};
   std::mutex m_TextLock;
   std::wstring m_Pending[kLines];  // under m_TextLock
+  std::wstring m_LimitText;        // the cycle thread's own
   bool m_PendingSet[kLines] = {};  // under m_TextLock
 };

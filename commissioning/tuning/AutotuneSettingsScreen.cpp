@@ -1,9 +1,11 @@
 #include "commissioning/tuning/AutotuneSettingsScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
+#include "commissioning/TravelLimits.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/ReportTuningWindow.h"
 #include "core/params/AxisParams.h"
@@ -17,6 +19,11 @@
 #include "ui/widgets/NumberEntry.h"
 
 using namespace gui;
+
+namespace {
+constexpr int32_t kLengthRow = 4, kKvRow = 8;
+constexpr int32_t kHighestKvText = 4007, kLongestText = 4008;
+}  // namespace
 
 namespace {
 
@@ -224,10 +231,46 @@ void AutotuneSettingsScreen::ClearResults() {
   s.runEnd = 0;
 }
 
+// The length and the starting gain as the axis takes them. The test moves go from where the
+// axis stands to the length and to minus its half: they keep to the software limits, and one
+// move at the tuning speed (with its ramp) lasts at most a quarter of the recorder's span of
+// 10000 cycles. The starting gain closes the loop at KV x the speed at full reference / 32768
+// per second: at most a quarter of the real-time cycle's rate, beyond which the loop runs away
+// into the following-error alarm. The field that is wrong turns red and the box says why.
+bool AutotuneSettingsScreen::CheckAxisBounds() {
+  const AutotuneSettings& s = m_Settings;
+  const double tick = Machine().GetTickPeriod() / 1000.0;
+  if (!(tick > 0.0)) return true;
+  wchar_t text[256] = L"";
+  const double length = s.maxLength, at = Machine().GetAxisPosition(s.axis);
+  const double speed = s.maxSpeed / 60.0, ramp = s.acceleration > 0.0 ? speed / s.acceleration : 0.0;
+  const double recorder = 10000.0 * tick;
+  const double longest = std::max(0.0, (recorder / 4.0 - ramp) * speed);
+  const double fullSpeed = Machine().AxisParam(s.axis, axp::SPEED_AT_10V) / 60.0;
+  const double highestKv = fullSpeed > 0.0 ? std::floor(0.25 / tick * 32768.0 / fullSpeed) : 0.0;
+  if (std::fabs(length) > longest) {
+    Mark(kLengthRow, true);
+    std::swprintf(text, 256, PegTextThing::LookupString(kLongestText), PegTextThing::LookupString(3611), longest,
+                  recorder);
+  } else if (const auto refusal = CheckTravel(s.axis, at + std::min(length, -length / 2.0),
+                                              at + std::max(length, -length / 2.0))) {
+    Mark(kLengthRow, true);
+    std::swprintf(text, 256, L"%ls", TravelRefusalText(*refusal).c_str());
+  } else if (highestKv > 0.0 && std::fabs(s.startKv) > highestKv) {
+    Mark(kKvRow, true);
+    std::swprintf(text, 256, PegTextThing::LookupString(kHighestKvText), PegTextThing::LookupString(3615), highestKv,
+                  wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(s.axis))));
+  }
+  if (!*text) return true;
+  g_MainFrame.ShowMessageBox(1123, 651, this, text);
+  return false;
+}
+
 // ---- Tuning and the report -----------------------------------------------------------------------
 
 void AutotuneSettingsScreen::StartTuning() {
   if (!ReadSettings()) return;
+  if (!CheckAxisBounds()) return;
   if (!CheckAxisTunable()) {
     g_MainFrame.ShowMessageBox(1123, 3472, this, L"");
     return;

@@ -34,6 +34,8 @@ class AutotuneSettingsScreen : public PegWindow {
   void ShowSettings();
   bool ReadSettings();
   bool CheckAxisTunable();
+  // The length and the starting gain within what the axis can do; false, said, when not.
+  bool CheckAxisBounds();
   void ClearResults();
   bool ReadCurrentGains(AutotuneSettings* out);
   void ModifyGains();

@@ -24,6 +24,7 @@ constexpr UCHAR kGrey = PegColorLightGray;
 constexpr int32_t kSoftKeys[8] = {3676, 3677, 3678, 3679, 3680, 3681, 3682, 3683};
 constexpr int kProgramIds[4] = {14, 18, 17, 16};
 constexpr int32_t kProgramTexts[4] = {3686, 3688, 3690, 3687};
+constexpr int32_t kChooseProgram = 4025;
 
 struct Cell {
   int id;
@@ -76,8 +77,10 @@ WarmUpScreen::WarmUpScreen(int x, int y)
   const WarmUpData& data = Machine().WarmUpSettings();
   for (int k = 0; k < 4; ++k) {
     wchar_t caption[160];
-    std::swprintf(caption, 160, L"%ls %d:%02d", PegTextThing::LookupString(kProgramTexts[k]),
-                  static_cast<int>(totals[k] / 60), static_cast<int>(totals[k] % 60));
+    // The captions say hours: the total as hours, minutes and seconds.
+    std::swprintf(caption, 160, L"%ls %d:%02d:%02d", PegTextThing::LookupString(kProgramTexts[k]),
+                  static_cast<int>(totals[k] / 3600), static_cast<int>(totals[k] / 60 % 60),
+                  static_cast<int>(totals[k] % 60));
     m_Captions[k] = caption;
     const int top = 110 + 35 * k;
     m_Programs[k] = new RadioButtonItem(PegRect(x + 40, y + top, x + 429, y + top + 29), m_Captions[k].c_str(),
@@ -91,6 +94,13 @@ WarmUpScreen::WarmUpScreen(int x, int y)
     if (k + 1 == due) m_Programs[k]->SetSelected(true);
     if (data.idleHours[k] == 0.0) m_Programs[k]->Disable();
   }
+  // None due: the first program that can run is chosen, so that Start has one.
+  if (due == 0)
+    for (int k = 0; k < 4; ++k)
+      if (data.idleHours[k] != 0.0) {
+        m_Programs[k]->SetSelected(true);
+        break;
+      }
   ShowIdleTime();
 }
 
@@ -199,6 +209,10 @@ SIGNED WarmUpScreen::Message(const PegMessage& mesg) {
         case 650:
           if (running || !cycle) return 0;
           ReadSelectedLevel();
+          if (m_Level == 0) {  // no program chosen: said, nothing starts
+            g_MainFrame.ShowMessageBox(1123, kChooseProgram, this, L"");
+            return 0;
+          }
           DrawProgressScale();
           if (cycle->Start(m_Level)) SetTimer(kRefreshTimer, 5, 5);
           return 0;

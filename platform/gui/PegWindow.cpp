@@ -2,6 +2,7 @@
 
 #include "platform/gui/GuiThread.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/kernel/kernel.h"
 
 using namespace gui;
 
@@ -104,8 +105,9 @@ SIGNED PegWindow::Execute() {
   }
   PegPresentationManager::ModalRun run{this};
   pm->BeginModal(&run);
-  // A stop of the GUI loop ends the run unanswered (result 0): the window stays as it is.
-  while (!run.done && !IsGuiLoopEnding()) RunOnce(10);
+  // A stop of the GUI loop, or the program's stop, ends the run unanswered (result 0): the
+  // window stays as it is, and no modal loop keeps the GUI thread from its end.
+  while (!run.done && !IsGuiLoopEnding() && !krn::IsStopRequested()) RunOnce(10);
   pm->EndModal(&run);
   return run.result;  // `this` may be gone: no member is touched after the run
 }

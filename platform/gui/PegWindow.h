@@ -17,7 +17,8 @@ class PegWindow : public PegThing {
   // Adds the window to the presentation manager when it is not there, gives it the focus and
   // dispatches messages until it ends; returns the value it ended with (1002, 1003, ...).
   // The window no longer exists when Execute returns if it ended by the kit's handling. A stop
-  // of the GUI loop (gui::IsGuiLoopEnding) ends it with 0 and leaves the window where it is.
+  // of the GUI loop (gui::IsGuiLoopEnding) or the program's stop (krn::IsStopRequested) ends it
+  // with 0 and leaves the window where it is.
   virtual SIGNED Execute();
   // For an opener that may be closed while the window runs: shows the window, runs it and
   // answers whether `opener` still exists; the value it ended with goes into *result.

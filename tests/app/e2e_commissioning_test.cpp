@@ -2,7 +2,8 @@
 // files set it up, driven through their screens' keys: the drive parameters read from the drive,
 // filed, read back from the file and written into the drive; the spindle warm-up, whose spindle
 // reaches each commanded speed, and one that does not turn; the autotuning of the spindle C to
-// its report, and two that are aborted, each report saying why. The tests run in this order and
+// its report, two that are aborted, each report saying why, and a starting gain beyond the
+// spindle's loop refused. The tests run in this order and
 // leave the machine out of the emergency.
 #include <gtest/gtest.h>
 
@@ -290,18 +291,23 @@ TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
   EXPECT_FALSE(RunningMachine::Emergency());
 }
 
-// The operator's abort (soft key 1 during the run) and a gain far too high for the spindle's
-// drive (the default 500: the loop runs away into "A011 - Following Error"): each report says how
-// the run ended and offers the gains in force to write.
+// The operator's abort (soft key 1 during the run) and an emergency during the run (the chain
+// opened): each report says how the run ended and offers the gains in force to write. The default
+// starting gain of 500 is more than the spindle's loop can take (it ran away into "A011 -
+// Following Error"): with its speed at full reference and the 4 ms cycle, 113 at most; refused,
+// said, and nothing starts.
 TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   AutotuneSettingsScreen* s = nullptr;
   OscilloscopeScreen* t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
-  ASSERT_TRUE(RunningMachine::WaitFor([&] {
-    int32_t phase = 0;
-    RunningMachine::OnGuiThread([&] { phase = t->GetAutotuneStatus(); });
-    return phase >= 1;
-  }, 60.0));
+  auto inPhase = [&] {
+    return RunningMachine::WaitFor([&] {
+      int32_t phase = 0;
+      RunningMachine::OnGuiThread([&] { phase = t->GetAutotuneStatus(); });
+      return phase >= 1;
+    }, 60.0);
+  };
+  ASSERT_TRUE(inPhase());
   RunningMachine::SoftKey(1);
   ASSERT_TRUE(RunEnded(t, 60.0));
   Scan(kScanEsc);
@@ -309,13 +315,21 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - stopped by the operator");
   EXPECT_EQ(report.edit[0], L"40");  // the gain in force, not what the run had got to
 
-  t = StartTuning(L"500", &s);
+  s = Settings(L"500");
+  ASSERT_NE(s, nullptr);
+  RunningMachine::SoftKey(2);
+  EXPECT_NE(AnswerBox().find(L"Gain KV starting: at most 113 on axis C"), std::wstring::npos);
+  EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+
+  t = StartTuning(L"40", &s);
   ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(inPhase());
+  Machine().Sim().SetEmergencyChain(false);
   ASSERT_TRUE(RunEnded(t, 120.0));
   EXPECT_TRUE(RunningMachine::Emergency());
   Scan(kScanEsc);
   report = TakeReport();
-  EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - emergency: C: A011 - Following Error") << Narrow(report.line);
+  EXPECT_EQ(report.line.rfind(L"AUTOTUNING: ABORT - emergency", 0), 0u) << Narrow(report.line);
   Scan(kScanEsc);  // the settings screen closes
   ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
 }

@@ -1,7 +1,8 @@
 // The measuring tools on the running machine, as the shipped files set it up, driven through their
 // screens' keys after the homing: the automatic screw mapping of X against the linear scale (its
 // table is the scale's pitch error), and one through an axis that reads no scale; the touch probe
-// meeting the workpiece face on Z, and a search that meets nothing; the oscilloscope drawing a
+// meeting the workpiece face on Z, and a search that meets nothing; the circle test kept inside
+// the software limits; the oscilloscope drawing a
 // move of X while it records, and after the stop. The tests run in this order.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <set>
 #include <string>
 
+#include "commissioning/axistest/ManualTestScreen.h"
+#include "commissioning/circletest/CircleTestWindow.h"
+#include "commissioning/circletest/TestCircleDialog.h"
 #include "commissioning/mapping/AutoMappingScreen.h"
 #include "commissioning/mapping/ScrewMappingTableScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
@@ -133,7 +137,7 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
   }, 10.0);
   hw::Machine().SetPanelInput(panelByte, 0);
   if (!chosen) return false;
-  // Done: the dialog closes by itself, or it shows an error.
+  // Done: the dialog shows where it touched, or an error (or it has closed).
   return RunningMachine::WaitFor([] {
     std::wstring line;
     bool open = false;
@@ -142,7 +146,7 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
       open = d != nullptr;
       if (d) line = Shown(d->Shown(TouchProbeScreen::kStatus1));
     });
-    return !open || line.rfind(L"ERROR", 0) == 0;
+    return !open || line.rfind(L"ERROR", 0) == 0 || line.rfind(L"Touched: ", 0) == 0;
   }, seconds);
 }
 
@@ -154,8 +158,9 @@ std::wstring ProbeLine(TouchProbeScreen::Line l) {
   return line;
 }
 
-// Z- towards the simulated workpiece face at Z -150: the probe touches it, and Z ends off the
-// touch by the probe's offset (AXIS 131) with the dialog closed. Y+ with a search travel of 5 mm
+// Z- towards the simulated workpiece face at Z -150: with the shipped search travel the search
+// would pass Z's software limit and is refused; with 20 mm the probe touches the face, and Z
+// ends off the touch by the probe's offset (AXIS 131), which the dialog shows until confirmed. Y+ with a search travel of 5 mm
 // and nothing to meet: the search stops at its end and says so.
 TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
@@ -168,12 +173,30 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_EQ(g_CNC.Axes().MoveAxis(kZ, 3000.0, 200.0, 200.0, -140.0, -1, 0), 1);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return std::fabs(RunningMachine::Position(kZ) + 140.0) < 0.01; }, 30.0));
   ASSERT_TRUE(Stands(kZ));
+  // The shipped search travel (AXIS 33, 10000 mm) would take Z past its software limit: the
+  // search is refused before it moves, and says so.
   ASSERT_TRUE(Probe(2, 0x20, 60.0)) << "Z-";  // input 20.5
-  EXPECT_EQ(Front<TouchProbeScreen>(), nullptr) << Narrow(ProbeLine(TouchProbeScreen::kStatus1));
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: search past the software limit!");
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, limit - -300.000");
+  EXPECT_NEAR(RunningMachine::Position(kZ), -140.0, 0.01);
+  Scan(kScanEsc);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
+  // A search of 20 mm stays inside: it touches the face.
+  const double zTravel = g_CNC.GetParam(PAR_AXIS, kZ, 33);
+  g_CNC.SetParam(PAR_AXIS, kZ, 33, 20.0);
+  const bool touchedZ = Probe(2, 0x20, 60.0);
+  g_CNC.SetParam(PAR_AXIS, kZ, 33, zTravel);
+  ASSERT_TRUE(touchedZ) << "Z-";
   EXPECT_TRUE(Stands(kZ));
   const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
   EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
   EXPECT_NEAR(Machine().SimPosition(kZ), face + offset, 0.01);
+  // Where it touched stays on show until confirmed.
+  const std::wstring touched = ProbeLine(TouchProbeScreen::kStatus1);
+  ASSERT_EQ(touched.rfind(L"Touched: Z at ", 0), 0u) << Narrow(touched);
+  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face + offset, 0.01);
+  Scan(kScanF9);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
 
   const double y = RunningMachine::Position(kY), travel = g_CNC.GetParam(PAR_AXIS, kY, 33);
   g_CNC.SetParam(PAR_AXIS, kY, 33, 5.0);
@@ -185,6 +208,73 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   EXPECT_NEAR(RunningMachine::Position(kY), y + 5.0, 0.01);
   Scan(kScanEsc);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
+}
+
+// ---- Circle test -------------------------------------------------------------------------------
+
+// The circle test of X and Y (the manual axis test's F7) around X 490 Y 390: a diameter of 40
+// would take X to 510, past its software limit of 500; the start is refused with the axis and
+// the limit and nothing moves. A diameter of 10 there runs: the axes go round and back to the
+// centre, and "Test|Circle|View" shows the result.
+TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 3000.0, 200.0, 200.0, 490.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kX));
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kY, 3000.0, 200.0, 200.0, 390.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kY));
+  ASSERT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+  ASSERT_NE(OpenScreen<ManualTestScreen>("commissioning.manual_test"), nullptr);
+  RunningMachine::SoftKey(7);
+  ASSERT_TRUE(WaitFront<TestCircleDialog>());
+  auto set = [](TestCircleDialog::Field f, const wchar_t* text) {
+    RunningMachine::OnGuiThread([&] {
+      if (auto* d = dynamic_cast<TestCircleDialog*>(PegThing::Presentation()->First())) d->GetField(f)->DataSet(text);
+    });
+  };
+  auto running = [] {
+    bool on = false;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* d = dynamic_cast<TestCircleDialog*>(PegThing::Presentation()->First())) on = d->IsCircleRunning();
+    });
+    return on;
+  };
+  set(TestCircleDialog::kAxis1, L"0");
+  set(TestCircleDialog::kAxis2, L"1");
+  set(TestCircleDialog::kDiameter, L"40");
+  set(TestCircleDialog::kCircleSpeed, L"1200");
+  set(TestCircleDialog::kCircleAcceleration, L"500");
+  RunningMachine::SoftKey(1);
+  const std::wstring refused = AnswerBox();
+  EXPECT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
+            std::wstring::npos)
+      << Narrow(refused);
+  ASSERT_TRUE(WaitFront<TestCircleDialog>());
+  EXPECT_FALSE(running());
+  EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+
+  set(TestCircleDialog::kDiameter, L"10");
+  RunningMachine::SoftKey(1);
+  EXPECT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::Position(kY) > 391.0; }, 30.0)) << "it moves";
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return !running(); }, 120.0));
+  EXPECT_TRUE(Stands(kX));
+  EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
+  EXPECT_NEAR(RunningMachine::Position(kY), 390.0, 0.01);
+  RunningMachine::SoftKey(3);
+  EXPECT_TRUE(WaitFront<CircleTestWindow>());
+  // Its keys wait for the picture's drawing.
+  EXPECT_TRUE(RunningMachine::WaitFor([] {
+    bool drawing = true;
+    RunningMachine::OnGuiThread([&] {
+      if (auto* w = dynamic_cast<CircleTestWindow*>(PegThing::Presentation()->First())) drawing = w->IsDrawing();
+    });
+    return !drawing;
+  }, 60.0));
+  Scan(kScanEsc);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
+  Scan(kScanF9);  // the dialog closes
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
+  Scan(kScanF9);  // and the screen
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualTestScreen::GetInstanceCount() == 0; }, 10.0));
 }
 
 // ---- Oscilloscope ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -247,22 +248,78 @@ TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoT
   EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
 }
 
-// A step that the software limit ends short of its target (the axis stops on the limit) records
-// no point for it (it would read 30 mm of error): the run ends as a stop does, with the points
-// measured so far.
-TEST_F(AutoMapping, ARefusedStepEndsTheRunWithoutAPointForIt) {
-  g_CNC.SetParam(PAR_AXIS, 0, 6, start + 120.0);
-  g_CNC.SetParam(PAR_AXIS, 0, 8, 1.0);
-  g_CNC.ApplyAxisParams(0);
+// Esc during a run is its stop: the axis stops at once, and the window closes by itself when
+// its timer sees the run's end (no key waits out the run).
+TEST_F(AutoMapping, EscDuringARunStopsItAndTheWindowClosesAtItsEnd) {
+  Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
+  PegPresentationManager::Watch alive(window);
+  RunMapping([&] {
+    if (window->GetProgress() == 20 && g_CNC.Axes().IsAxisMoving(0)) {
+      window->Message(PegMessage(MSG_CHILD_ESC, window));
+      return true;
+    }
+    return false;
+  });
+  WithClock([&] {
+    while (window->IsRunning()) std::this_thread::yield();
+  });
+  ASSERT_NE(alive.Get(), nullptr);  // it waited for the run
+  Timer();
+  EXPECT_EQ(alive.Get(), nullptr);
+  window = nullptr;
+  EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
+  EXPECT_LT(g_CNC.Axes().GetAxisPosition(0), start + 150.0);
+}
+
+// The whole path from where the axis stands (5 before the start, the length, 5 past its end
+// both ways) is checked against the software limits before it moves: one past a limit is
+// refused with the axis and the limit, nothing moves and no file is written; one inside runs.
+TEST_F(AutoMapping, APathPastASoftwareLimitIsRefusedBeforeItMovesAndOneInsideRuns) {
   g_CNC.Axes().EnableSoftLimits(1);
-  Open({{AutoMappingScreen::kDwell, L"0.05"},
-        {AutoMappingScreen::kSpeed, L"6000"},
-        {AutoMappingScreen::kScaleAxis, L"5"}});
-  RunMapping();
-  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
-  ASSERT_EQ(p.size(), 3u);  // start, 50 and 100: the step to 150 ended at 120
-  for (const PitchErrorPoint& q : p) EXPECT_NEAR(q.error, Planted(start, q.position), 0.0011);
-  EXPECT_EQ(window->GetRunInfo().testCount, 0);
+  struct Case {
+    int32_t enable, limitId;
+    double limit;  // from the start
+    const wchar_t *length, *bidirectional;
+    double reach;  // from the start; 0: it runs
+  };
+  const Case cases[] = {{52, 54, 120.0, L"500", L"0", 500.0}, {53, 55, -3.0, L"100", L"0", -5.0},
+                        {52, 54, 102.0, L"100", L"1", 105.0}, {52, 54, 100.0, L"100", L"0", 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    for (int32_t id : {52, 53}) g_CNC.Axes().SetAxisParam(0, id, 0.0);
+    g_CNC.Axes().SetAxisParam(0, c.limitId, start + c.limit);
+    g_CNC.Axes().SetAxisParam(0, c.enable, 1.0);
+    Open({{AutoMappingScreen::kDwell, L"0.05"},
+          {AutoMappingScreen::kSpeed, L"6000"},
+          {AutoMappingScreen::kLength, c.length},
+          {AutoMappingScreen::kScaleAxis, L"5"}});
+    if (c.bidirectional[0] == L'1') window->Bidirectional()->SetSelected(true);
+    Dialogs dialogs;
+    dialogs.Arm();
+    RunMapping();
+    FILE* f = krn::fopen("C:\\TEMP\\0AXEPERR0P.TXT", "r");
+    if (c.reach != 0.0) {
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      wchar_t text[200];
+      std::swprintf(text, 200, L" Axis X would travel to %.3f, past its software limit %ls %.3f: nothing was moved.",
+                    start + c.reach, c.reach > 0 ? L"+" : L"-", start + c.limit);
+      EXPECT_EQ(dialogs.boxes[0], LS(651) + text);
+      EXPECT_EQ(f, nullptr);
+      EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(0), start, 1e-9);
+    } else {
+      EXPECT_TRUE(dialogs.boxes.empty());
+      EXPECT_NE(f, nullptr);
+      EXPECT_EQ(window->GetRunInfo().completed, 1);
+      if (f) {
+        EXPECT_EQ(File("C:\\TEMP\\0AXEPERR0P.TXT").size(), 3u);
+      }
+    }
+    if (f) std::fclose(f);
+    window->Message(PegMessage(gui::MSG_CLOSE, window));
+    Run();
+    window = nullptr;
+  }
+  g_CNC.Axes().EnableSoftLimits(0);
 }
 
 TEST_F(AutoMapping, AResultFileThatCannotBeWrittenIsToldAndTheRunCountsAsNotCompleted) {

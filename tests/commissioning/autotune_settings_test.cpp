@@ -9,6 +9,8 @@
 #include "commissioning/tuning/AutotuneSettingsScreen.h"
 #include "commissioning/tuning/ReportTuningWindow.h"
 #include "core/TextLines.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
 #include "tests/commissioning/TuningRig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
@@ -162,6 +164,55 @@ TEST_F(AutotuneSettingsTest, TypedValuesAreCheckedAndStored) {
   Type(s, kSpeed, L"");
   EXPECT_TRUE(s->ReadSettings());
   EXPECT_EQ(r.maxSpeed, 1500.0);
+}
+
+// The length and the starting gain as the axis X takes them: one move at the tuning speed lasts
+// at most a quarter of the recorder's 10000 cycles, the moves from where X stands (to the length
+// and to minus its half) keep to its software limits, and the starting gain closes the loop at
+// most at a quarter of the cycle's rate (here a speed at full reference that allows 400). Each
+// refusal marks its field and says why; nothing opens.
+TEST_F(AutotuneSettingsTest, LengthAndStartingGainBeyondWhatTheAxisCanDoAreRefused) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  const double tick = g_CNC.GetTickPeriod() / 1000.0;
+  SetAxis(0, axp::SPEED_AT_10V, 0.25 / tick * 32768.0 / 400.0 * 60.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS, g_CNC.Axes().GetAxisPosition(0) - 4.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS_ON, 1.0);
+  g_CNC.Axes().EnableSoftLimits(1);
+  const double longest = 10000.0 * tick / 4.0 * 2000.0 / 60.0;  // the default speed, no ramp
+  wchar_t tooLong[32], tooLongText[200];
+  std::swprintf(tooLong, 32, L"%.3f", longest + 1.0);
+  std::swprintf(tooLongText, 200, L"Maximum length of movement: at most %.3f at this speed, so that one move lasts a "
+                L"quarter of the recorder's %.1f s.", longest, 10000.0 * tick);
+  struct Case {
+    int row;
+    const wchar_t* text;
+    std::wstring box;  // empty: it is taken
+  } cases[] = {
+      {kLength, tooLong, tooLongText},
+      {kLength, L"10", L"Axis X would travel to -5.000, past its software limit - -4.000: nothing was moved."},
+      {kKv, L"401", L"Gain KV starting: at most 400 on axis X; a higher gain closes its loop faster than the "
+                    L"real-time cycle can follow."},
+      {kKv, L"400", L""},
+  };
+  Type(s, kLength, L"8");  // within the limit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Type(s, c.row, c.text);
+    if (!c.box.empty()) {
+      PressWatched({651});
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0].title, LS(1123));
+      EXPECT_NE(seen[0].text.find(c.box), std::wstring::npos) << std::string(seen[0].text.begin(), seen[0].text.end());
+      EXPECT_TRUE(Red(s, c.row));
+      EXPECT_EQ(OscilloscopeScreen::GetInstanceCount(), 0);
+      Type(s, c.row, c.row == kLength ? L"8" : L"400");
+    } else {
+      EXPECT_TRUE(s->ReadSettings());
+      EXPECT_TRUE(s->CheckAxisBounds());
+    }
+  }
+  g_CNC.Axes().EnableSoftLimits(0);
 }
 
 // An axis that cannot be tuned: a drive-network axis without the control's loop (bit 6 of

@@ -176,7 +176,11 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     EXPECT_EQ(arcs.load(), 0);
   }
   ASSERT_EQ(dialogs.boxes.size(), std::size(cases));
-  for (const std::wstring& b : dialogs.boxes) EXPECT_EQ(b, LS(651) + L" Setting error for the circle test data ");
+  const wchar_t* faults[] = {L": No. axis 1 and No. axis 2 must be two different axes from 0 to 7.",
+                             L": Diameter must be more than 0.", L": Speed must be more than 0.",
+                             L": Acceleration must be 0 or more."};
+  for (size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_EQ(dialogs.boxes[k], LS(651) + L" Setting error for the circle test data " + faults[k]);
   // A text that is no number in its field's range is refused with the field and its range
   // before any check of the circle (letters were read as 0, "12.5" as 12).
   struct Typed {
@@ -228,6 +232,9 @@ TEST_F(CircleTest, ARunQueuesFourArcsBackToTheCentreAndAConstantErrorReadsOnBoth
   EXPECT_EQ(texts[4], L"U ERR: 0.100");
   EXPECT_EQ(texts[5].substr(0, 13), L"E  - : 0.010 ");
   EXPECT_EQ(texts[6].substr(0, 13), L"E  + : 0.010 ");
+  // The texts stand on a ground of their own: no grid line or label runs into them.
+  for (const PegRect& panel : {CircleTestWindow::kLeftPanel, CircleTestWindow::kRightPanel})
+    EXPECT_EQ(CountColor(panel, PegColorDarkBlue), 0);
   // The measured path drawn 250 times its error outside the commanded circle of 10 pixels
   // around (400, 282): 12.5 pixels out, where both deviation circles lie under it.
   EXPECT_GT(CountColor(PegRect(387, 269, 413, 295), PegColorWhite), 40);
@@ -274,6 +281,85 @@ TEST_F(CircleTest, APeakAtSixOClockIsReportedNear270AndOneAtThreeNear0) {
     EXPECT_LT(w->GetOutwardAngle(), 360.0);
     CloseWindow(w);
   }
+}
+
+// The whole path from where the axes stand (the centre ± the radius on both axes) is checked
+// against the software limits before the first arc: one that would pass a limit is refused with
+// the axis and the limit and nothing moves; a path that ends on a limit runs, and so does the
+// next start after a refusal.
+TEST_F(CircleTest, APathPastASoftwareLimitIsRefusedBeforeItMovesAndTheNextStartRuns) {
+  Plant([](double) { return 0.0; });
+  Open();
+  g_CNC.Axes().EnableSoftLimits(1);
+  struct Case {
+    int32_t axis, enable, limitId;
+    double limit;
+    const wchar_t* box;  // none: the circle runs
+  };
+  const Case cases[] = {
+      {0, 52, 54, 5.0, L"Axis X would travel to 10.000, past its software limit + 5.000: nothing was moved."},
+      {1, 53, 55, -9.5, L"Axis Y would travel to -10.000, past its software limit - -9.500: nothing was moved."},
+      {0, 53, 55, -10.0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    for (int32_t a = 0; a < 2; ++a)
+      for (int32_t id : {52, 53}) g_CNC.Axes().SetAxisParam(a, id, 0.0);
+    g_CNC.Axes().SetAxisParam(c.axis, c.limitId, c.limit);
+    g_CNC.Axes().SetAxisParam(c.axis, c.enable, 1.0);
+    dialogs.boxes.clear();
+    dialogs.Arm();
+    if (c.box) {
+      Press(650);
+      EXPECT_FALSE(dialog->IsCircleRunning());
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0], LS(651) + L" " + c.box);
+      EXPECT_EQ(arcs.load(), 0);
+    } else {
+      RunCircle();
+      EXPECT_TRUE(dialogs.boxes.empty());
+      EXPECT_EQ(arcs.load(), 4);
+    }
+  }
+  g_CNC.Axes().EnableSoftLimits(0);
+}
+
+// A start while another axis moves says which; a run whose arcs the motion refuses (here the
+// emergency) moves nothing: it ends, its record is no result and the view key says so; the next
+// start runs.
+TEST_F(CircleTest, ARunThatMovedNothingShowsNoResultAndTheNextStartRuns) {
+  Plant([](double) { return 0.0; });
+  Open();
+  // Another axis that moves: the start names it and nothing starts.
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(2, 600.0, 0.0, 0.0, 5.0, -1, 0), 1);
+  ASSERT_EQ(g_CNC.Axes().IsAxisMoving(2), 1);
+  dialogs.Arm();
+  Press(650);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  // (While one axis of a motion channel moves, the motion counts the channel's others as moving
+  // too: the first of them is named.)
+  EXPECT_NE(dialogs.boxes[0].find(L" is moving: the circle test starts with every axis standing."), std::wstring::npos);
+  EXPECT_FALSE(dialog->IsCircleRunning());
+  WithClock([] {
+    while (g_CNC.Axes().IsAxisMoving(2)) std::this_thread::yield();
+  });
+  dialogs.boxes.clear();
+  g_CNC.SetEmergency(1);
+  Press(650);
+  while (dialog->IsCircleRunning()) {
+    krn::AdvanceTicks(1);
+    Run();
+    std::this_thread::yield();
+  }
+  CommissioningBench::ClearEmergency();
+  dialogs.Arm();
+  Press(652);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(4004) + L" ");
+  EXPECT_EQ(dynamic_cast<CircleTestWindow*>(FrontWindow()), nullptr);
+  arcs = 0;  // the refused ones were asked for too
+  RunCircle();
+  EXPECT_EQ(arcs.load(), 4);
 }
 
 TEST_F(CircleTest, StopDuringTheEntryArcStopsBothAxesAndKeepsTheSamplesSoFar) {

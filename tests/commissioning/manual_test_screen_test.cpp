@@ -12,6 +12,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/commissioning/CommissioningBench.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -150,6 +151,46 @@ TEST_F(ManualTest, TheLoopSwingsBackWithItsDwellAndEscStopsItBeforeClosing) {
   EXPECT_GT(std::fabs(Position(0) - target), 0.0);
   Key(gui::KEY_ESC);
   EXPECT_EQ(ManualTestScreen::GetInstanceCount(), 0);
+}
+
+// A test move (single or the loop) whose span from where the axis stands would pass a software
+// limit is refused with the axis and the limit; one that ends on the limit moves.
+TEST_F(ManualTest, AMovePastASoftwareLimitIsRefusedBeforeItMoves) {
+  screen->SetSettings(50.0, 600.0, 0, 0);
+  Step();
+  const double start = Position(0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, start + 20.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS, start - 50.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS_ON, 1.0);
+  g_CNC.Axes().EnableSoftLimits(1);
+  wchar_t past[120];
+  std::swprintf(past, 120, L"Axis X would travel to %.3f, past its software limit + %.3f: nothing was moved.",
+                start + 50.0, start + 20.0);
+  struct Case {
+    int key;
+    const wchar_t* box;  // none: it moves
+  };
+  for (const Case c : {Case{652, past}, Case{654, past}, Case{653, nullptr}}) {
+    SCOPED_TRACE(c.key);
+    BoxWatch box;
+    box.patience = 3;
+    box.Queue();
+    Key(c.key);
+    Run();
+    if (c.box) {
+      EXPECT_NE(box.text.find(c.box), std::wstring::npos) << std::string(box.text.begin(), box.text.end());
+      EXPECT_FALSE(Moving(0));
+      EXPECT_FALSE(screen->IsLoopActive());
+    } else {
+      EXPECT_TRUE(box.text.empty());
+      Step();
+      EXPECT_TRUE(Moving(0));
+      UntilStanding(0);
+      EXPECT_NEAR(Position(0), start - 50.0, 1e-6);
+    }
+  }
+  g_CNC.Axes().EnableSoftLimits(0);
 }
 
 TEST_F(ManualTest, AnEmergencyStopsTheLoop) {

@@ -381,8 +381,9 @@ TEST_F(MlinkAxisTest, AWriteShowsItsProgressAndThenReadsTheDriveBack) {
   EXPECT_NE(std::wstring(screen->Row(1)->GetName()), L"-");
 }
 
-// Soft key 8 writes the station's rows to its axis file and says where the file went.
-TEST_F(MlinkAxisTest, WritingTheAxisFileSaysWhereItWent) {
+// Soft key 8 writes the station's rows to its axis file and says where the file went; soft key
+// 7 reads it back and says which file it read.
+TEST_F(MlinkAxisTest, WritingAndReadingTheAxisFileSayWhichFile) {
   g_CNC.MLink().SelectDriveParamNames(0);
   Status([](MLINK_NetStatus& s) {
     s.station[0].paramReadDone = 1;
@@ -390,11 +391,17 @@ TEST_F(MlinkAxisTest, WritingTheAxisFileSaysWhereItWent) {
   });
   Refresh();
   CreateDirectoryA("C:\\PAR\\DRIVE", nullptr);
-  Dialogs dialogs;
-  dialogs.Arm();
-  Press(657);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0], LS(478) + L" C:\\PAR\\DRIVE\\0SJDEPAR.TXT");
+  struct Case {
+    int key, title;
+  };
+  for (const Case c : {Case{657, 478}, Case{656, 2744}}) {
+    SCOPED_TRACE(c.key);
+    Dialogs dialogs;
+    dialogs.Arm();
+    Press(c.key);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0], LS(c.title) + L" C:\\PAR\\DRIVE\\0SJDEPAR.TXT");
+  }
   EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\0SJDEPAR.TXT").find("Type axe=SJDE-02APA-OY"), 0u);
 }
 

@@ -53,13 +53,21 @@ class OscilloscopeTest : public TuningRig {
     AwaitIdle();
     return screen;
   }
-  // Until the recording is read out and no drawing pass runs, the queue dispatched.
+  // Until the recording is read out and no drawing pass runs, the queue dispatched: a kit repaint
+  // of the window (its redraw at the end of a dispatch) asks for one more pass, which is waited
+  // for too.
   void AwaitIdle() {
     ASSERT_GE(Pump([&] { return !screen->IsRunning(); }, 200000, {"Oscilloscope", "AUTOTUNING"}), 0);
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (screen->IsDrawing() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
-    ASSERT_FALSE(screen->IsDrawing());
-    Run();
+    for (int turn = 0; turn < 10; ++turn) {
+      const int passes = screen->GetDrawPassCount();
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (screen->IsDrawing() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+      ASSERT_FALSE(screen->IsDrawing());
+      Run();
+      Run();  // the repaint the first one's redraw asked for
+      if (!screen->IsDrawing() && screen->GetDrawPassCount() == passes) return;
+    }
+    ADD_FAILURE() << "the screen keeps drawing";
   }
   // Soft key 1, `ticks` of recording (the axis moving meanwhile), soft key 1 again.
   void Record(int ticks, double target) {
@@ -299,6 +307,63 @@ TEST_F(OscilloscopeTest, WithEveryTraceOffThePassDrawsOnlyTheGrid) {
   Key(656);  // Reset Display: a new pass
   AwaitIdle();
   EXPECT_EQ(PlotColours(), (std::set<int>{PegColorBlack, 4, PegColorWhite}));  // grid and its labels
+}
+
+// The kit's repaint of the window (a return to the screen, a box over it) fills it black over
+// what the workers drew: the plot comes back with its grid and labels, while it records (drawn
+// by the acquisition, the live sweep going on over it) and after it (a new pass with the curves).
+// The title keeps the axis after Reset Display.
+TEST_F(OscilloscopeTest, ARepaintedOrReturnedToScopeDrawsItsGridLabelsAndCurvesAgain) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  auto count = [](int colour) {
+    int n = 0;
+    for (int y = 100; y < 500; ++y)
+      for (int x = 0; x < 800; ++x) n += gui::Screen()->GetPixel(x, y) == colour;
+    return n;
+  };
+  auto labelled = [] {
+    int white = 0;
+    for (int y = 513; y < 529; ++y)
+      for (int x = 756; x < 790; ++x) white += gui::Screen()->GetPixel(x, y) == PegColorWhite;
+    return white > 10;
+  };
+  const int grid = count(4);
+  ASSERT_GT(grid, 1000);
+  Key(650);
+  ASSERT_TRUE(screen->IsRunning());
+  EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, g_CNC.Axes().GetAxisPosition(kMoved) + 100.0, -1, 0), 1);
+  ASSERT_GE(Pump([&] { return false; }, 200, {"Oscilloscope"}), -1);
+  struct Case {
+    const char* what;
+    bool returned;  // shown again as the current screen, or only painted over
+  };
+  for (const Case c : {Case{"returned to", true}, Case{"painted over", false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.returned) {
+      g_MainFrame.ShowScreen(screen);
+      screen->Message(PegMessage(gui::MSG_CURRENT, screen));
+    }
+    screen->Invalidate();
+    Run();
+    Run();
+    ASSERT_GE(Pump([&] { return false; }, 200, {"Oscilloscope"}), -1);
+    Run();
+    ASSERT_TRUE(screen->IsAcquiring());
+    EXPECT_GT(count(4), grid / 2) << "the grid while it records";
+    EXPECT_TRUE(labelled()) << "[s] while it records";
+  }
+  Key(650);
+  AwaitIdle();
+  const int ideal = count(9);
+  EXPECT_GT(ideal, 100);
+  screen->Invalidate();
+  AwaitIdle();
+  EXPECT_GT(count(4), grid / 2) << "the grid after it";
+  EXPECT_EQ(count(9), ideal) << "the curves after it";
+  EXPECT_TRUE(labelled());
+  Key(656);
+  AwaitIdle();
+  EXPECT_EQ(TitleShown(), LS(3404) + L": 3 (C)");
 }
 
 // Reset Display puts both transforms back exactly as a fresh screen has them.

@@ -106,6 +106,14 @@ TEST_F(PitchTable, AddedPointsScrollTheNineteenthToTheBottomRowAndDeleteAndInser
 }
 
 // The file holds exactly "%0.6f;%0.6f\n" per point; the compensation then loads it.
+// A value that rounds to zero shows no sign: a point just below the zero is no "-0.000000".
+TEST_F(PitchTable, AValueThatRoundsToZeroShowsNoSign) {
+  Open(0);
+  AddAt({-1e-9, 1.0});
+  EXPECT_EQ(Cell(0, 1), L"0.000000");
+  EXPECT_EQ(Cell(1, 1), L"1.000000");
+}
+
 TEST_F(PitchTable, SavedPointsAreTheFileTheCompensationLoads) {
   Open(0);
   AddAt({0.0, 100.0, 200.0});

@@ -98,7 +98,7 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
     });
   }
   // Holds the keys of panel byte `byte` until the dialog shows its choice, then lets go; runs
-  // the probing to its end; what the line showed.
+  // the probing to its end (the touch shown, then confirmed); what the line showed.
   std::wstring Probed(TouchProbeScreen* d, int byte, uint8_t keys, TouchProbeScreen::Line line) {
     bench.SetPanelByte(byte, keys);
     std::wstring shown;
@@ -107,8 +107,10 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
         shown = Line(d, line);
         bench.SetPanelByte(byte, 0);
       }
-      return false;
+      return Line(d, TouchProbeScreen::kStatus1).rfind(L"Touched: ", 0) == 0;
     });
+    if (Alive()) Key(658);
+    RunUntil();
     return shown;
   }
   // True once the dialog's thread is back in its tick wait after a poll begun at `tick` or later
@@ -134,7 +136,7 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
 };
 
 // X+ and Y- held together: X+ is tested first. The probe meets the face at 20; the axis ends
-// there less the positive probe offset, and the dialog closes by itself.
+// there less the positive probe offset, which the dialog shows until it is confirmed.
 TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrectedByItsOffset) {
   Fit(0, 20.0, 1);
   TouchProbeScreen* d = Open();
@@ -150,13 +152,39 @@ TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrecte
       EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"Press STOP to cancel");
       bench.SetPanelByte(3, 0);
     }
-    return false;
+    return Line(d, TouchProbeScreen::kStatus1).rfind(L"Touched: X at ", 0) == 0;
   });
   EXPECT_TRUE(shown);
-  EXPECT_FALSE(Alive());
   Settle(0, 19.5);
   EXPECT_NEAR(Position(0), 19.5, kTouch);
   EXPECT_NEAR(Position(1), 0.0, 1e-9);  // Y never moved
+  // Where it touched stays on show until Esc or confirm.
+  ASSERT_TRUE(Alive());
+  EXPECT_NEAR(std::wcstod(Line(d, TouchProbeScreen::kStatus1).c_str() + 14, nullptr), 19.5, 2 * kTouch);
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"Press ESC or OK to close");
+  Key(658);
+  RunUntil();
+  EXPECT_FALSE(Alive());
+}
+
+// A search whose travel (AXIS 33, 50 here) would pass a software limit does not start: both
+// lines say which axis, where it would go and the limit; nothing moves.
+TEST_F(TouchProbe, ASearchPastASoftwareLimitIsRefusedBeforeItMoves) {
+  Fit(0, 20.0, 1);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 30.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().EnableSoftLimits(1);
+  TouchProbeScreen* d = Open();
+  bench.SetPanelByte(3, kXPlus);
+  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: search past the software limit!"; });
+  bench.SetPanelByte(3, 0);
+  ASSERT_TRUE(Alive());
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"X would reach 50.000, limit + 30.000");
+  EXPECT_EQ(Position(0), 0.0);
+  g_CNC.Axes().EnableSoftLimits(0);
+  Key(gui::KEY_ESC);
+  RunUntil();
+  EXPECT_FALSE(Alive());
 }
 
 // X+ and Y- come in the same PLC cycle, wherever that cycle falls within the dialog's poll of
@@ -285,7 +313,7 @@ TEST_F(TouchProbe, AnAxisWithoutItsThresholdIsNotProbedAndAnEmergencyClosesTheEr
   RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: Touching INTERRUPTED!"; });
   ASSERT_TRUE(Alive());
   bench.SetPanelByte(3, 0);
-  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"");
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"STOP, an emergency, a travel limit or an axis not set up");
   EXPECT_EQ(Position(0), 0.0);
   g_CNC.SetEmergency(1);
   RunUntil();

@@ -86,8 +86,20 @@ TEST_F(WarmUpScreenTest, OpensOnTheDueLevelWithItsTimes) {
   }
   EXPECT_EQ(Text(s->Field(2)), L"25:01");
   const std::wstring first = Text(s->Program(1));
-  EXPECT_EQ(first, LS(3686) + L" 1:30");
-  EXPECT_EQ(Text(s->Program(3)), LS(3690) + L" 1:00");
+  // The captions say hours: hours, minutes and seconds.
+  EXPECT_EQ(first, LS(3686) + L" 0:01:30");
+  EXPECT_EQ(Text(s->Program(3)), LS(3690) + L" 0:01:00");
+}
+
+// No warm-up due: the first program that can run is chosen, and Start runs it.
+TEST_F(WarmUpScreenTest, WithNoneDueTheFirstProgramIsChosenAndStartRunsIt) {
+  g_CNC.Time().m_SpindleLastStart = g_CNC.Time().m_SpindleLastStop + 1;  // not due
+  WarmUpScreen* s = Open();
+  EXPECT_TRUE(s->Program(1)->IsSelected());
+  for (int level = 2; level <= 4; ++level) EXPECT_FALSE(s->Program(level)->IsSelected()) << level;
+  Press(s, 650);
+  ASSERT_TRUE(cycle.IsRunning());
+  EXPECT_EQ(cycle.GetLevel(), 1);
 }
 
 // Regression: the screen swallowed Tab, so that the keyboard reached no program but the one the

@@ -118,7 +118,11 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {5, 3, nullptr, [](M& m, int32_t) { m.OpenKept(kFtpClient, "program.ftp_client", false); }},
       {5, 4,
        [](M& m, int32_t) {
-         if (m.IsRunScreenOpen() || m.IsManualScreenOpen()) return false;
+         // The warm-up turns the spindle: not beside a program run or the manual screen's moves.
+         if (m.IsRunScreenOpen() || m.IsManualScreenOpen()) {
+           g_MainFrame.ShowMessageBox(1123, m.IsRunScreenOpen() ? 4010 : 4009, &m, PegTextThing::LookupString(kBlank));
+           return false;
+         }
          Maintenance* maintenance = m.m_Machine.GetMaintenance();
          return maintenance && maintenance->GetWarmUpData()->enable;
        },

@@ -138,6 +138,23 @@ TEST_F(MessageTest, ModalDialogReturnsTheValueItEndsWithAndTheCallerResumes) {
   }
 }
 
+// The program's stop while a modal window runs (a tool's dialog waiting for its run): the loop
+// ends unanswered at once, as on the GUI loop's stop, and leaves the window where it is.
+TEST_F(MessageTest, TheProgramsStopEndsAModalLoop) {
+  bool alive = false;
+  auto* dialog = new Dialog(&alive);
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    krn::RequestStop();
+  });
+  const SIGNED result = dialog->Execute();
+  stopper.join();
+  krn::ResetStopRequest();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(alive);
+  delete dialog;
+}
+
 // A stop of the GUI loop (SIGINT, the operator's shut-down) while a box waits for its answer on
 // the GUI thread: the box's modal loop ends unanswered and the thread ends; it used to wait for a
 // key that no one would press. The windows go with the loop, on the GUI thread (a screen's

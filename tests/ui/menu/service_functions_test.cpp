@@ -259,3 +259,20 @@ TEST_F(ServiceFunctions, AnEmergencyAfterOutputOneFourEndsTheOpenLoopTestAndRest
 }
 
 }  // namespace
+
+namespace {
+
+// "Warm-up" (F5 F4) while the manual screen is open is refused, and the box says why.
+TEST_F(ServiceFunctions, WarmUpBesideTheManualScreenIsRefusedWithItsReason) {
+  g_CNC.SetEmergency(0);
+  Press({659, Soft(5), Soft(2)});  // "Unlock|Manual"
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 1);
+  g_MainFrame.SetCurrentScreen(menu);
+  Press({659});
+  PressWatched({Soft(5), Soft(4)});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, LS(1123));
+  EXPECT_EQ(seen[0].text.find(LS(4009)), 0u);
+}
+
+}  // namespace
