@@ -239,6 +239,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
     if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
     if (endLinked[i] && startLinked[i]) continue;
     CadProfile* profile = StartChain(*e);
+    index.Take(i);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
     if (lineOrArc && (endLinked[i] || startLinked[i])) {
       CadElement* current = e;
@@ -251,6 +252,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
           TurnLast(*profile);
         }
         TakeInto(*m_Piece, *profile, *c);
+        index.Take(next);
         current = c;
       }
     }
@@ -272,6 +274,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
     CadElement* e = list[i];
     if (!e || e->GetIsSkip()) continue;
     CadProfile* profile = StartChain(*e);
+    index.Take(i);
     if (e->GetType() != cad::kLine && e->GetIsCircle()) {
       profile->EnsureStartElement();
       continue;
@@ -287,6 +290,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
         TurnLast(*profile);
       }
       TakeInto(*m_Piece, *profile, *c);
+      index.Take(next);
       current = c;
     }
     profile->EnsureStartElement();

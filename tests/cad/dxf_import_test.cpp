@@ -17,6 +17,7 @@
 
 #include "cad/CadMessages.h"
 #include "cad/panel/CadMainPanel.h"
+#include "cad/panel/DxfChainIndex.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -497,4 +498,61 @@ TEST_F(CadDxfImport, IndexedChainingBuildsTheSameProfilesAsTheQuadraticOne) {
     for (size_t k = 0; k < product.Elements().size(); ++k)
       ASSERT_EQ(Describe(*product.Elements()[k]), Describe(*reference.Elements()[k])) << k;
   }
+}
+
+// Ends within the tolerance meet wherever the cells' edges fall between them, on every side and
+// at any distance from the origin (a drawing 100 km out, or in metres far beyond); ends just
+// beyond it do not.
+TEST(DxfChainIndexCells, EndsMeetAcrossEveryCellEdge) {
+  const double origins[] = {0.0, -3.7, 1e8, -1e8, 5e10, -2e12};
+  const double sides[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  for (const double o : origins) {
+    for (const auto& d : sides) {
+      for (int step = 0; step < 120; ++step) {
+        // The first end walks across 0.12 mm in steps of 0.001: every edge of cells up to that
+        // width lies between the two ends at some step.
+        const double x = o + 0.001 * step, y = o - 0.0007 * step;
+        for (const double gap : {0.002, 0.0099, 0.0101}) {
+          SCOPED_TRACE(::testing::Message() << o << " " << d[0] << "," << d[1] << " " << step << " " << gap);
+          CadElement a(0, kLine), b(1, kLine), c(2, kLine);
+          a.SetXI(x - 50, 1);
+          a.SetYI(y - 50, 1);
+          a.SetXF(x, 1);
+          a.SetYF(y, 1);
+          // b starts `gap` from a's end; c elsewhere.
+          b.SetXI(x + gap * d[0], 1);
+          b.SetYI(y + gap * d[1], 1);
+          b.SetXF(x + 70, 1);
+          b.SetYF(y + 20, 1);
+          c.SetXI(x + 300, 1);
+          c.SetYI(y, 1);
+          c.SetXF(x + 400, 1);
+          c.SetYF(y, 1);
+          std::vector<CadElement*> list = {&a, &b, &c};
+          DxfChainIndex index(list);
+          const bool meet = std::fabs(b.GetXI() - x) <= 0.01 && std::fabs(b.GetYI() - y) <= 0.01;
+          if (std::fabs(o) <= 1e8) {
+            ASSERT_EQ(meet, gap < 0.01);
+          }
+          const size_t want = meet ? 1 : DxfChainIndex::kNone;
+          ASSERT_EQ(index.FirstMeeting(x, y, 0), want);
+          ASSERT_EQ(index.FirstMeeting(b.GetXI(), b.GetYI(), 1), meet ? 0 : DxfChainIndex::kNone);
+          ASSERT_EQ(index.FirstFree(b.GetXI(), b.GetYI()), meet ? 0 : 1);
+          index.Take(0);
+          ASSERT_EQ(index.FirstFree(x, y), want);
+          index.Take(1);
+          ASSERT_EQ(index.FirstFree(x, y), DxfChainIndex::kNone);
+        }
+      }
+    }
+  }
+}
+
+// Cells keep the coordinates' order however large they are, and are not one cell far out.
+TEST(DxfChainIndexCells, CellsFollowTheCoordinates) {
+  const double values[] = {-1e300, -1e20, -1e15, -1e8, -0.05, 0.0, 0.05, 1e8, 7e13, 1e15, 1e20, 1e300};
+  for (size_t k = 1; k < std::size(values); ++k)
+    EXPECT_LT(DxfChainIndex::CellOf(values[k - 1]), DxfChainIndex::CellOf(values[k])) << values[k];
+  EXPECT_NE(DxfChainIndex::CellOf(5e7), DxfChainIndex::CellOf(5e7 + 0.1));
+  EXPECT_NE(DxfChainIndex::CellOf(1e18), DxfChainIndex::CellOf(std::nextafter(1e18, 2e18)));
 }
