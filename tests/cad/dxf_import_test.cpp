@@ -151,21 +151,34 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
                              std::filesystem::copy_options::overwrite_existing);
   CadEditorWindow* w = OpenNew();
   ASSERT_NE(w, nullptr);
-  // Inside the layer list's modal run: the second entry ("ARCS") chosen, or Esc.
+  // Inside the layer list's modal run: the second entry ("ARCS") chosen, or Esc; then the
+  // message of what was left out (the file's block reference), its text kept.
   bool choose = false;
   int looks = 0;
+  std::wstring told;
+  PegThing* answered = nullptr;
   Probe answer([&] {
-    auto* front = dynamic_cast<PegWindow*>(FrontWindow());
-    if ((!front || !front->IsModal()) && ++looks < 6) return answer.Queue();  // not up yet
+    PegThing* top = FrontWindow();
+    auto* front = dynamic_cast<PegWindow*>(top);
+    if ((!front || !front->IsModal() || top == answered) && ++looks < 6) return answer.Queue();  // not up yet
     looks = 0;
+    if (!front || !front->IsModal() || top == answered) return;
+    answered = top;
+    if (auto* box = dynamic_cast<MessageBox*>(top)) {
+      told = box->GetText();
+      QueueKey(27);
+      return;
+    }
     if (choose) {
       QueueKey(gui::KEY_DOWN);
       QueueKey(658);
     } else {
       QueueKey(27);
     }
+    answer.Queue();
   });
   auto import = [&](bool yes) {
+    told.clear();
     choose = yes;
     PegThing::MessageQueue()->Push(PegMessage(CadMainPanel::kMsgImportDxf, w->MainPanel()));
     answer.Queue();
@@ -182,10 +195,12 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
   w->WaitDrawing();
   EXPECT_EQ(screens::LiveCount("program.file_manager"), 0);
   EXPECT_TRUE(w->Piece().Profiles().empty());  // the layer list was left with Esc
+  EXPECT_EQ(told, LS(4151) + L" \n1 INSERT not imported");
   import(true);
   // ARCS: the quarter arc and the circle, each a profile of its own.
   ASSERT_EQ(w->Piece().Profiles().size(), 2u);
   EXPECT_EQ(Profiles()[1], (std::vector<std::string>{"circle"}));
+  EXPECT_EQ(told, LS(4151) + L" \n1 INSERT not imported");
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
 
@@ -228,6 +243,7 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
     } else if (window && window->IsModal()) {
       shown.push_back(L"list");
       QueueKey(658);
+      answer.Queue();  // what the import tells next
     }
   });
   auto import = [&] {
@@ -266,6 +282,30 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
   import();
   EXPECT_EQ(shown, std::vector<std::wstring>{L"list"});
   EXPECT_EQ(Profiles().size(), 2u);
+
+  // A closed contour of two lines, a SPLINE and an ELLIPSE, and a block inserted twice: the
+  // lines come in and the rest is told, after the import of a whole file, with the question of a
+  // damaged one.
+  const std::string others = "0\nSPLINE\n8\nL\n70\n8\n0\nELLIPSE\n8\nL\n40\n0.5\n"
+                             "0\nINSERT\n2\nB\n0\nINSERT\n2\nB\n";
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\MIXED.DXF");
+  auto writeMixed = [&](const std::string& text) {
+    std::ofstream out(Host("C:\\DXF\\MIXED.DXF"), std::ios::binary);
+    out << text;
+  };
+  writeMixed(entities + lines + others + "0\nENDSEC\n0\nEOF\n");
+  import();
+  const std::wstring leftOut = L"1 SPLINE, 1 ELLIPSE, 2 INSERT not imported";
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"list", L"! " + LS(4151) + L" \n" + leftOut}));
+  EXPECT_EQ(Profiles().size(), 3u);
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\CUT.DXF");
+  {
+    std::ofstream out(Host("C:\\DXF\\CUT.DXF"), std::ios::binary);
+    out << entities << lines << others << "0\nENDSEC\n";
+  }
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"? " + LS(3793) + L"\nStopped at line 50; elements read: 2, layers: 1\n" + leftOut});
+  EXPECT_EQ(Profiles().size(), 3u);
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
 
