@@ -26,8 +26,9 @@ build: setup
 run: build
 	@scripts/run_in_foreground.sh ./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
 
+# The benchmarks are built too: the suite runs each once at its smallest size (bench_smoke).
 test: setup
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON -DCNC_WERROR=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCNC_SANITIZE=ON -DCNC_WERROR=ON -DCNC_BENCH=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(TEST_JOBS)
 
@@ -42,7 +43,7 @@ tsan-machine: setup
 bench: setup
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCNC_TESTS=OFF -DCNC_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	for b in build/bench/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	bench/run_benches.sh build/bench/bench
 
 # The optimiser's analyses find warnings that the Debug build of `make test` does not see.
 release-check: setup

@@ -1,5 +1,6 @@
 // The machine of the CAD benchmarks: the mill axes, the machining cycles, ISO 1 and the graphic
-// channel simulating it opened without their threads, and the folders the CAD editor writes.
+// channel simulating it opened without their threads, the folders the CAD editor writes, and
+// the frame's screen machine (the editor's drawing pass reads it for its grid labels).
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
+#include "ui/frame/EngineScreenMachine.h"
+#include "ui/frame/MainFrame.h"
 
 inline std::string StartCadBenchMachine(const char* name) {
   std::string root = StartBenchMachine(name);
@@ -22,6 +25,9 @@ inline std::string StartCadBenchMachine(const char* name) {
     ch.Close();
   }
   for (const char* folder : {"C:\\ISO", "C:\\ISO\\TORCAD", "C:\\DXF"}) _mkdir(folder);
+  // The CNC object is built afresh in its place: the view of it holds the same object.
+  static EngineScreenMachine& screens = *new EngineScreenMachine(g_CNC);
+  g_MainFrame.SetMachine(screens);
   return root;
 }
 

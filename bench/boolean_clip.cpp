@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchSmoke.h"
 #include "geometry/boolean/Bool_Engine.h"
 
 namespace {
@@ -407,6 +408,7 @@ int main(int argc, char** argv) {
   }
   if (kinds.empty()) kinds = {"stars", "self"};
   if (sizes.empty()) sizes.assign(std::begin(kSizes), std::end(kSizes));
+  if (BenchSmoke()) sizes = {100};  // once, small: Boost.Geometry takes a minute at 1,000 unoptimised
   std::map<std::string, double> figures;
   std::vector<std::string> keys;
   auto figure = [&](const std::string& key, double value) {

@@ -4,13 +4,16 @@
 // ezdxf's own `readfile` of the same file, the processor time of
 // - the DXF reader's read of the file into its temporary profile;
 // - that read and the import of its layer: the elements joined end to end into profiles, the
-//   tree items made, the circles named (the main panel's ImportDxfLayer, the drawing stopped).
-// Each of the three runs several times, in turns, so that their ratios compare runs made under
-// the same load; the fastest run of each counts. ezdxf runs in its own process, which reports
-// the processor time of its read alone. The load average is printed before and after; the
-// figures close the output as `key: value`.
+//   tree items made, the circles named (the main panel's ImportDxfLayer, the drawing stopped);
+//   the import alone is the chaining's time;
+// - the same read and import of the drawing moved 100 km from the origin, and of the drawing in
+//   metres stretched to 100 km long, against the one near the origin.
+// Each runs several times, in turns, so that their ratios compare runs made under the same load;
+// the fastest run of each counts. ezdxf runs in its own process, which reports the processor
+// time of its read alone. The load average is printed before and after; the figures close the
+// output as `key: value`. CNC_BENCH_SMOKE=1: one round of 2,000 entities (the benchmark runs).
 //
-//   build/bench/bench/dxf_import [rounds, default 3]
+//   build/bench/bench/dxf_import [rounds, default 3] [entities, default 100000]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchSmoke.h"
 #include "bench/CadBenchMachine.h"
 #include "cad/CadEditorWindow.h"
 #include "cad/dxf/DxfReader.h"
@@ -37,7 +41,6 @@
 
 namespace {
 
-constexpr int kEntities = 100000;
 constexpr const char* kPython = "/usr/bin/python3";
 
 // Writes the drawing with ezdxf: the benchmarks' shop drawing of so many entities.
@@ -72,19 +75,21 @@ bool RunPython(const std::string& script, const std::string& args, std::string* 
 }
 
 struct Machine {
-  Machine() {
-    root = StartCadBenchMachine("dxf");
-    krn::HostPath("C:\\DXF\\SHOP.DXF", &dxf);
-  }
-  ~Machine() {
-    StopCadBenchMachine(root);
-  }
-  std::string root, dxf;
+  Machine() { root = StartCadBenchMachine("dxf"); }
+  ~Machine() { StopCadBenchMachine(root); }
+  std::string root;
+};
+
+// The drawings: near the origin, 100 km out, in metres 100 km long.
+struct Drawing {
+  const char* kind;
+  const char* path;
+  std::string host;
 };
 
 // One read of the file: its processor time, the elements and layers read.
-double ReadOnce(cad::CadProfile* target, cad::DxfReader** keep, bool* whole) {
-  auto* reader = new cad::DxfReader("C:\\DXF\\SHOP.DXF");
+double ReadOnce(const char* path, cad::CadProfile* target, cad::DxfReader** keep, bool* whole) {
+  auto* reader = new cad::DxfReader(path);
   reader->SetTarget(target);
   const double t0 = ProcessSeconds();
   *whole = reader->DoRead(false);
@@ -96,19 +101,44 @@ double ReadOnce(cad::CadProfile* target, cad::DxfReader** keep, bool* whole) {
   return t;
 }
 
+// The read and the import of the layer into an empty piece; the import alone in `chain`.
+double ImportOnce(CadEditorWindow* window, const char* path, double* chain, size_t* profiles, bool* whole) {
+  cad::CadPiece& piece = window->Piece();
+  piece.DeleteAllProfiles();
+  piece.DeleteAllNodes();
+  window->MainPanel()->Tree().ClearBelowRoot();
+  cad::CadProfile temporary;
+  cad::DxfReader* kept = nullptr;
+  const double t = ReadOnce(path, &temporary, &kept, whole);
+  const double t0 = ProcessSeconds();
+  window->MainPanel()->ResetExtents();
+  window->MainPanel()->ImportDxfLayer("PARTS", temporary);
+  *chain = ProcessSeconds() - t0;
+  delete kept;
+  *profiles = piece.Profiles().size();
+  return t + *chain;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const bool smoke = BenchSmoke();
+  const int rounds = smoke ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int entities = smoke ? 2000 : argc > 2 ? std::max(8, std::atoi(argv[2])) : 100000;
   std::printf("load average before: %s\n", LoadAverageText().c_str());
   Machine machine;
   const std::string reader = machine.root + "/read_dxf.py";
   std::ofstream(reader) << kReader;
-  if (!RunPython(kWriter, machine.dxf + " " + std::to_string(kEntities), nullptr)) {
-    std::fprintf(stderr, "dxf_import: ezdxf could not write the drawing (%s, python3-ezdxf)\n", kPython);
-    return 1;
+  Drawing drawings[] = {{"near", "C:\\DXF\\SHOP.DXF", ""}, {"far", "C:\\DXF\\FAR.DXF", ""},
+                        {"metres", "C:\\DXF\\METRES.DXF", ""}};
+  for (Drawing& d : drawings) {
+    krn::HostPath(d.path, &d.host);
+    if (!RunPython(kWriter, d.host + " " + std::to_string(entities) + " " + d.kind, nullptr)) {
+      std::fprintf(stderr, "dxf_import: ezdxf could not write the drawing (%s, python3-ezdxf)\n", kPython);
+      return 1;
+    }
   }
-  const auto bytes = std::filesystem::file_size(machine.dxf);
+  const auto bytes = std::filesystem::file_size(drawings[0].host);
 
   auto* window = new CadEditorWindow(0, 35, nullptr, "C:\\ISO\\TORCAD\\SHOP", 8, cad_test::Engine());
   PegThing::Presentation()->Add(window);
@@ -116,11 +146,12 @@ int main(int argc, char** argv) {
   window->WaitDrawing();
   window->StopDrawing();
 
-  double ezdxf = 1e300, read = 1e300, import = 1e300;
-  size_t elements = 0, profiles = 0;
+  double ezdxf = 1e300, read = 1e300, chain = 1e300;
+  double import[3] = {1e300, 1e300, 1e300};
+  size_t elements = 0, profiles[3] = {0, 0, 0};
   for (int round = 0; round < rounds; ++round) {
     std::string text;
-    if (!RunPython(reader, machine.dxf, &text)) {
+    if (!RunPython(reader, drawings[0].host, &text)) {
       std::fprintf(stderr, "dxf_import: ezdxf could not read the drawing\n");
       return 1;
     }
@@ -129,38 +160,41 @@ int main(int argc, char** argv) {
     bool whole = false;
     {
       cad::CadProfile target;
-      read = std::min(read, ReadOnce(&target, nullptr, &whole));
+      read = std::min(read, ReadOnce(drawings[0].path, &target, nullptr, &whole));
       elements = target.Elements().size();
     }
     if (!whole) {
       std::fprintf(stderr, "dxf_import: the reader did not read the drawing whole\n");
       return 1;
     }
-    // The import into an empty piece: the read, then the layer joined into profiles.
-    cad::CadPiece& piece = window->Piece();
-    piece.DeleteAllProfiles();
-    piece.DeleteAllNodes();
-    window->MainPanel()->Tree().ClearBelowRoot();
-    cad::CadProfile temporary;
-    cad::DxfReader* kept = nullptr;
-    double t = ReadOnce(&temporary, &kept, &whole);
-    const double t0 = ProcessSeconds();
-    window->MainPanel()->ResetExtents();
-    window->MainPanel()->ImportDxfLayer("PARTS", temporary);
-    t += ProcessSeconds() - t0;
-    delete kept;
-    import = std::min(import, t);
-    profiles = piece.Profiles().size();
+    for (int d = 0; d < 3; ++d) {
+      double c = 0.0;
+      import[d] = std::min(import[d], ImportOnce(window, drawings[d].path, &c, &profiles[d], &whole));
+      if (d == 0) chain = std::min(chain, c);
+      if (!whole) {
+        std::fprintf(stderr, "dxf_import: the reader did not read the %s drawing whole\n", drawings[d].kind);
+        return 1;
+      }
+    }
   }
   PegThing::Presentation()->Remove(window);
   delete window;
 
-  std::printf("file: %d entities, %.1f MB; read: %zu elements; imported: %zu profiles\n", kEntities,
-              static_cast<double>(bytes) / 1e6, elements, profiles);
-  std::printf("processor seconds, fastest of %d: ezdxf readfile %.3f, read %.3f, read + import %.3f\n",
-              rounds, ezdxf, read, import);
+  std::printf("file: %d entities, %.1f MB; read: %zu elements; imported: %zu profiles (far %zu, metres %zu)\n",
+              entities, static_cast<double>(bytes) / 1e6, elements, profiles[0], profiles[1], profiles[2]);
+  std::printf("processor seconds, fastest of %d: ezdxf readfile %.3f, read %.3f, read + import %.3f "
+              "(import %.3f), 100 km out %.3f, in metres 100 km long %.3f\n",
+              rounds, ezdxf, read, import[0], chain, import[1], import[2]);
   std::printf("load average after: %s\n", LoadAverageText().c_str());
-  std::printf("dxf_read_to_ezdxf_%d: %.4g\n", kEntities, read / ezdxf);
-  std::printf("dxf_import_to_ezdxf_read_%d: %.4g\n", kEntities, import / ezdxf);
+  // The same outlines must come in wherever the drawing lies.
+  if (profiles[1] != profiles[0] || profiles[2] != profiles[0]) {
+    std::fprintf(stderr, "dxf_import: the far drawings gave other profiles\n");
+    return 1;
+  }
+  std::printf("dxf_read_to_ezdxf_%d: %.4g\n", entities, read / ezdxf);
+  std::printf("dxf_import_to_ezdxf_read_%d: %.4g\n", entities, import[0] / ezdxf);
+  std::printf("dxf_chain_to_ezdxf_read_%d: %.4g\n", entities, chain / ezdxf);
+  std::printf("dxf_import_far_to_near_%d: %.4g\n", entities, import[1] / import[0]);
+  std::printf("dxf_import_metres_to_near_%d: %.4g\n", entities, import[2] / import[0]);
   return 0;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchSmoke.h"
 #include "bench/ChildRun.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
@@ -112,7 +113,7 @@ double EstimateOnce(const std::vector<std::string>& lines, int& seconds) {
 }
 
 void CompareWithAwk(const std::string& root) {
-  constexpr int kMoves = 1'000'000;
+  const int kMoves = BenchSmoke() ? 2'000 : 1'000'000;
   const std::vector<std::string> lines = Program(kMoves, false);
   const std::string program = root + "/ESTIMATE.ISO", script = root + "/estimate.awk";
   {
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
     CompareWithAwk(root);
   } else {
     for (bool lookAhead : {false, true})
-      for (int moves : {100'000, 1'000'000}) Simulate(moves, lookAhead);
+      for (int moves : {100'000, 1'000'000})
+        if (!BenchSmoke() || moves == 100'000) Simulate(BenchSmoke() ? 2'000 : moves, lookAhead);
     CompareWithAwk(root);
   }
   g_Figures.emplace_back("load_1min", LoadAverage());

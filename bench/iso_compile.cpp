@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchSmoke.h"
 #include "core/CNC.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
@@ -279,7 +280,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root + "/C/ISO");
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::pair<int, std::pair<double, double>>> processRatios;
+  const bool smoke = BenchSmoke();
   for (int lines : {100'000, 1'000'000}) {
+    if (smoke && lines != 100'000) continue;
+    if (smoke) lines = 2'000;
     double wallRatio = 0.0;
     double ratio = ProcessRatio(self, root, lines, &wallRatio);
     processRatios.push_back({lines, {ratio, wallRatio}});
@@ -290,11 +294,13 @@ int main(int argc, char** argv) {
 
   std::vector<Figures> figures;
   for (int lines : {100'000, 300'000, 1'000'000}) {
+    if (smoke && lines == 1'000'000) continue;
+    if (smoke) lines /= 100;
     std::string name = "CAM" + std::to_string(lines) + ".TXT";
     figures.push_back(Measure(ch, root + "/C/ISO/" + name, ("C:\\ISO\\" + name).c_str(), lines,
                               emptyKb));
   }
-  double mixed = MixedCompile(ch, 300'000);
+  double mixed = MixedCompile(ch, smoke ? 3'000 : 300'000);
   krn::Shutdown();
   std::filesystem::remove_all(root);
 

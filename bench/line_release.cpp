@@ -9,8 +9,10 @@
 #include <cstring>
 #include <deque>
 
+#include "core/CNC.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
+#include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -22,6 +24,9 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void BM_QueueLinesForRelease(benchmark::State& state) {
   krn::Start();
   MainFrame frame;
+  // The release job registers its thread there; never destroyed, as the frame may reach it last.
+  static EngineScreenMachine& screens = *new EngineScreenMachine(g_CNC);
+  frame.SetMachine(screens);
   frame.StartDeleteIsoProgramMemory();
   PegThing target;
   double release = 0, handover = 0, gap = 0;

@@ -36,10 +36,20 @@ struct Machine {
     ch.Close();
     root = new PegWindow(PegRect(0, 0, 799, 599), gui::FF_NONE);
     PegThing::Presentation()->Add(root);
-    static EngineScreenMachine machine(g_CNC);
+    // Never destroyed: the screen and the frame still reach it while the process ends.
+    static EngineScreenMachine& machine = *new EngineScreenMachine(g_CNC);
     screen = new ManualScreen(0, 35, nullptr, 0, 0, 1, &openFlag, root, 0, machine);
     root->Add(screen);
     gui::RunPending();
+  }
+  // The screen goes (its worker thread with it) before the process ends.
+  void Stop() {
+    PegThing::Presentation()->Remove(root);
+    delete root;
+    root = nullptr;
+    screen = nullptr;
+    g_CNC.Stop();
+    krn::Shutdown();
   }
   PegWindow* root = nullptr;
   ManualScreen* screen = nullptr;
@@ -74,4 +84,11 @@ BENCHMARK(BM_WorkerTurn);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TheMachine().Stop();
+  return 0;
+}

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchSmoke.h"
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
@@ -218,7 +219,8 @@ int main() {
   if (root.empty()) return 1;
   gui::BuildFonts();
   SetUpMachine();
-  for (int records : {10'000, 100'000, 1'000'000}) DrawPath(records);
+  for (int records : {10'000, 100'000, 1'000'000})
+    if (!BenchSmoke() || records == 10'000) DrawPath(records);
   g_Figures.emplace_back("load_1min", LoadAverage());
   g_CNC.Iso().Channel(CH_GRAPHIC).PathRecords().Clear();
   g_CNC.Iso().Channel(CH_GRAPHIC).Close();

@@ -36,7 +36,7 @@ bool ParseInteger(const std::string& text, int32_t* value) {
   return true;
 }
 
-// A decimal number at the start of the text (no hexadecimal, infinity or NaN).
+// The whole text is a decimal number (blanks around it allowed; no hexadecimal, infinity or NaN).
 bool ParseNumber(const std::string& text, double* value) {
   const char* s = text.c_str();
   while (*s == ' ' || *s == '\t') ++s;
@@ -49,13 +49,60 @@ bool ParseNumber(const std::string& text, double* value) {
   char* end = nullptr;
   const double v = std::strtod(s, &end);
   if (end == s || !std::isfinite(v)) return false;
+  // Nothing but blanks may follow it; a zero byte is no blank.
+  const char* last = text.c_str() + text.size();
+  while (end < last && (*end == ' ' || *end == '\t' || *end == '\r')) ++end;
+  if (end != last) return false;
   *value = v;
   return true;
 }
 
 bool Finite(const DxfPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// A direction this close to the Z axis (its X and Y parts against its length) is taken as the Z
+// axis's: the tilt changes no point of the drawing by a measurable amount.
+constexpr double kParallel = 1e-9;
+
+DxfPoint Unit(const DxfPoint& v) {
+  const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / n, v.y / n, v.z / n};
+}
+
+DxfPoint Cross(const DxfPoint& a, const DxfPoint& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The entities the reader turns into elements, and the parts of other entities.
+bool Imported(const std::string& name) {
+  return name == "LINE" || name == "ARC" || name == "CIRCLE" || name == "LWPOLYLINE" || name == "POLYLINE";
+}
+bool PartOfAnother(const std::string& name) { return name == "VERTEX" || name == "SEQEND" || name == "ATTRIB"; }
+
 }  // namespace
+
+DxfObjectPlane::DxfObjectPlane(const DxfPoint& normal) {
+  const double n = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  if (!(n > 0.0) || !std::isfinite(n)) {
+    m_Valid = false;
+    return;
+  }
+  // The arbitrary axis algorithm: X is the world's Y, or else its Z, crossed with the normal.
+  m_Z = Unit(normal);
+  constexpr double kNearPole = 1.0 / 64.0;
+  const DxfPoint axis = std::fabs(m_Z.x) < kNearPole && std::fabs(m_Z.y) < kNearPole ? DxfPoint{0.0, 1.0, 0.0}
+                                                                                      : DxfPoint{0.0, 0.0, 1.0};
+  m_X = Unit(Cross(axis, m_Z));
+  m_Y = Unit(Cross(m_Z, m_X));
+}
+
+bool DxfObjectPlane::InDrawingPlane() const {
+  return m_Valid && std::fabs(m_Z.x) <= kParallel && std::fabs(m_Z.y) <= kParallel;
+}
+
+DxfPoint DxfObjectPlane::ToWorld(const DxfPoint& p) const {
+  return {p.x * m_X.x + p.y * m_Y.x + p.z * m_Z.x, p.x * m_X.y + p.y * m_Y.y + p.z * m_Z.y,
+          p.x * m_X.z + p.y * m_Y.z + p.z * m_Z.z};
+}
 
 double DxfReader::UnitsFactor(int32_t code) {
   switch (code) {
@@ -267,13 +314,63 @@ bool DxfReader::Deliverable(std::initializer_list<DxfPoint> points) {
   return !m_Refused;
 }
 
-void DxfReader::ArcFromAngles(double a0, double a1, double r, const DxfPoint& c) {
-  const DxfPoint s{c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z};
-  const DxfPoint e{c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z};
-  if (Deliverable({s, e, c})) OnReadArc(s, e, c, true, false);
+void DxfReader::LeaveOut(const std::string& kind) {
+  if (m_Section != "ENTITIES") return;
+  for (auto& [name, count] : m_LeftOut)
+    if (name == kind) {
+      ++count;
+      return;
+    }
+  m_LeftOut.emplace_back(kind, 1);
 }
 
-void DxfReader::CircleFromCentre(const DxfPoint& c, double r) {
+std::string DxfReader::DescribeLeftOut() const {
+  std::string text;
+  for (const auto& [name, count] : m_LeftOut) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + name;
+  }
+  return text;
+}
+
+bool DxfReader::PlaneOf(const DxfPoint& normal, const char* kind, DxfObjectPlane* plane) {
+  *plane = DxfObjectPlane(normal);
+  if (!plane->Valid()) {
+    m_Refused = true;
+    return false;
+  }
+  if (plane->InDrawingPlane()) return true;
+  LeaveOut(kind);
+  return false;
+}
+
+// The angles turn counter-clockwise about the plane's normal: seen from above a mirrored arc runs
+// the other way, so it is handed on from its end to its start, counter-clockwise still.
+void DxfReader::ArcFromAngles(double a0, double a1, double r, const DxfPoint& c, const DxfPoint& normal) {
+  if (!(r >= 0.0)) {
+    m_Refused = true;
+    return;
+  }
+  DxfObjectPlane plane;
+  if (!PlaneOf(normal, "ARC", &plane)) return;
+  const DxfPoint s = plane.ToWorld({c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z});
+  const DxfPoint e = plane.ToWorld({c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z});
+  const DxfPoint w = plane.ToWorld(c);
+  if (!Deliverable({s, e, w})) return;
+  if (plane.Mirrored())
+    OnReadArc(e, s, w, true, false);
+  else
+    OnReadArc(s, e, w, true, false);
+}
+
+void DxfReader::CircleFromCentre(const DxfPoint& centre, double r, const DxfPoint& normal) {
+  if (!(r >= 0.0)) {
+    m_Refused = true;
+    return;
+  }
+  DxfObjectPlane plane;
+  if (!PlaneOf(normal, "CIRCLE", &plane)) return;
+  const DxfPoint c = plane.ToWorld(centre);
   const DxfPoint s{c.x + r, c.y, c.z};
   const DxfPoint e{c.x + r * std::cos(2 * kPi), c.y + r * std::sin(2 * kPi), c.z};
   if (Deliverable({s, e, c, DxfPoint{std::fabs(c.x - s.x), 0.0, 0.0}})) OnReadCircle(s, e, c, true);
@@ -290,19 +387,28 @@ void DxfReader::EllipseFromAxis(const DxfPoint& c, const DxfPoint& m, double rat
 void DxfReader::ResetPolyline() {
   m_PrevValid = m_PrevBulgeGiven = m_FirstValid = false;
   m_PrevBulge = 0.0;
+  m_Plane = DxfObjectPlane();
 }
 
+// Vertices and bulges in the polyline's plane; the segments handed on in the world's, a
+// mirrored plane's arcs turning the other way.
 void DxfReader::AddPolylineVertex(const DxfPoint& p, bool bulgeGiven, double bulge) {
+  if (bulgeGiven && !(std::fabs(bulge) <= kBulgeLimit)) {
+    m_Refused = true;
+    return;
+  }
   if (m_PrevValid) {
     const DxfPoint q = m_Prev;
+    const DxfPoint qw = m_Plane.ToWorld(q), pw = m_Plane.ToWorld(p);
     if (m_PrevBulgeGiven && m_PrevBulge != 0.0) {
       const double b = m_PrevBulge;
       const double k = 0.5 * (1.0 / b - b);
       const DxfPoint c{((q.x + p.x) - (p.y - q.y) * k) / 2.0, ((q.y + p.y) + (p.x - q.x) * k) / 2.0,
                        (q.z + p.z) / 2.0};
-      if (Deliverable({c})) OnReadArc(q, p, c, b >= 0.0, true);
+      const DxfPoint cw = m_Plane.ToWorld(c);
+      if (Deliverable({c, cw})) OnReadArc(qw, pw, cw, (b >= 0.0) != m_Plane.Mirrored(), true);
     } else {
-      OnReadLine(q, p);
+      OnReadLine(qw, pw);
     }
   }
   m_Prev = p;
@@ -404,24 +510,26 @@ bool DxfReader::ReadPoint() {
 }
 
 bool DxfReader::ReadArc() {
-  DxfPoint c;
+  DxfPoint c, n{0.0, 0.0, 1.0};
   double r = 0.0, a0 = 0.0, a1 = 0.0;
   return ReadEntity(
       "ReadArc",
-      [&] { ResolveLayerColour(); ArcFromAngles(a0 * kPi / 180.0, a1 * kPi / 180.0, r, c); },
+      [&] { ResolveLayerColour(); ArcFromAngles(a0 * kPi / 180.0, a1 * kPi / 180.0, r, c, n); },
       [&](int32_t code) {
         return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true},
-                                {40, &r, true}, {50, &a0, false}, {51, &a1, false}});
+                                {40, &r, true}, {50, &a0, false}, {51, &a1, false},
+                                {210, &n.x, false}, {220, &n.y, false}, {230, &n.z, false}});
       });
 }
 
 bool DxfReader::ReadCircle() {
-  DxfPoint c;
+  DxfPoint c, n{0.0, 0.0, 1.0};
   double r = 0.0;
   return ReadEntity(
-      "ReadCircle", [&] { ResolveLayerColour(); CircleFromCentre(c, r); },
+      "ReadCircle", [&] { ResolveLayerColour(); CircleFromCentre(c, r, n); },
       [&](int32_t code) {
-        return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true}, {40, &r, true}});
+        return TakeField(code, {{10, &c.x, true}, {20, &c.y, true}, {30, &c.z, true}, {40, &r, true},
+                                {210, &n.x, false}, {220, &n.y, false}, {230, &n.z, false}});
       });
 }
 
@@ -493,12 +601,20 @@ bool DxfReader::ReadSpline() {
   return ReadEntity("ReadSpline", [&] { ResolveLayerColour(); OnReadSpline(r); }, take);
 }
 
+// The vertices are kept until the entity's end, where its plane (groups 210/220/230) is known.
 bool DxfReader::ReadLwPolyLine() {
   ResetPolyline();
-  double x = 0.0, y = 0.0, bulge = 0.0;
+  struct Vertex {
+    DxfPoint p;
+    bool bulgeGiven;
+    double bulge;
+  };
+  std::vector<Vertex> vertices;
+  DxfPoint n{0.0, 0.0, 1.0};
+  double x = 0.0, y = 0.0, bulge = 0.0, elevation = 0.0;
   bool hasX = false, hasY = false, hasBulge = false, closed = false;
   auto flush = [&] {
-    if (hasX && hasY) AddPolylineVertex(DxfPoint{x, y, 0.0}, hasBulge, bulge);
+    if (hasX && hasY) vertices.push_back({DxfPoint{x, y, 0.0}, hasBulge, bulge});
     hasX = hasY = hasBulge = false;
   };
   while (true) {
@@ -507,10 +623,15 @@ bool DxfReader::ReadLwPolyLine() {
     if (code == 0) {
       ResolveLayerColour();
       flush();
-      if (closed && m_FirstValid) {
-        ResolveLayerColour();
-        AddPolylineVertex(m_First, false, 0.0);
+      DxfObjectPlane plane;
+      if (!PlaneOf(n, "LWPOLYLINE", &plane)) return !m_Refused;
+      m_Plane = plane;
+      for (Vertex& v : vertices) {
+        v.p.z = elevation;
+        AddPolylineVertex(v.p, v.bulgeGiven, v.bulge);
+        if (m_Refused) return false;
       }
+      if (closed && m_FirstValid) AddPolylineVertex(m_First, false, 0.0);
       return !m_Refused;
     }
     if (!ReadTextLine()) return false;
@@ -520,10 +641,12 @@ bool DxfReader::ReadLwPolyLine() {
       closed = (flags & 1) != 0;
     } else if (code == 10) {
       flush();
-      if (m_Refused || !ReadLength(&x)) return false;
+      if (!ReadLength(&x)) return false;
       hasX = true;
     } else {
-      if (!TakeField(code, {{20, &y, true}, {42, &bulge, false}})) return false;
+      if (!TakeField(code, {{20, &y, true}, {42, &bulge, false}, {38, &elevation, true},
+                            {210, &n.x, false}, {220, &n.y, false}, {230, &n.z, false}}))
+        return false;
       hasY = hasY || code == 20;
       hasBulge = hasBulge || code == 42;
     }
@@ -550,10 +673,13 @@ bool DxfReader::ReadVertex(DxfPoint* p, bool* bulgeGiven, double* bulge) {
   }
 }
 
+// The vertices of a 2D polyline lie in its plane (groups 210/220/230 of its header); those of a
+// 3D polyline or a mesh (flags 8, 16, 64) in the world's.
 bool DxfReader::ReadPolyLine() {
   ResetPolyline();
-  bool closed = false, haveFirst = false;
-  DxfPoint first;
+  bool closed = false, haveFirst = false, planeKnown = false, inPlane = true;
+  int32_t flags = 0;
+  DxfPoint first, n{0.0, 0.0, 1.0};
   while (true) {
     int32_t code = 0;
     if (!ReadCode("ReadPolyLine", &code)) return false;
@@ -561,10 +687,20 @@ bool DxfReader::ReadPolyLine() {
       ResolveLayerColour();
       if (!ReadTextLine()) return false;
       if (m_Line == "VERTEX") {
+        if (!planeKnown) {
+          planeKnown = true;
+          DxfObjectPlane plane;
+          if ((flags & (8 | 16 | 64)) == 0) {
+            inPlane = PlaneOf(n, "POLYLINE", &plane);
+            if (m_Refused) return false;
+          }
+          m_Plane = plane;
+        }
         DxfPoint p;
         bool bulgeGiven = false;
         double bulge = 0.0;
         if (ReadVertex(&p, &bulgeGiven, &bulge)) {
+          if (!inPlane) continue;
           if (!haveFirst) {
             first = p;
             haveFirst = true;
@@ -575,6 +711,10 @@ bool DxfReader::ReadPolyLine() {
           return false;
         }
       } else if (m_Line == "SEQEND") {
+        if (!planeKnown && (flags & (8 | 16 | 64)) == 0) {  // a polyline without vertices
+          DxfObjectPlane plane;
+          PlaneOf(n, "POLYLINE", &plane);
+        }
         if (closed && haveFirst) AddPolylineVertex(first, false, 0.0);
         ResetPolyline();
         return !m_Refused;
@@ -582,12 +722,14 @@ bool DxfReader::ReadPolyLine() {
       continue;
     }
     if (!ReadTextLine()) return false;
-    int32_t flags = 0;
     if (code == 62 && !ReadInteger(&m_Colour)) return false;
     if (code == 70) {
       if (!ReadInteger(&flags)) return false;
       closed = (flags & 1) != 0;
     }
+    if ((code == 210 && !ReadNumber(&n.x)) || (code == 220 && !ReadNumber(&n.y)) ||
+        (code == 230 && !ReadNumber(&n.z)))
+      return false;
   }
 }
 
@@ -605,6 +747,7 @@ bool DxfReader::DoRead(bool ignoreErrors) {
     krn::Console("DxfReader::DoRead() Failed\n");
   }
   if (!read) m_FailedLine = m_LineNumber;
+  if (!m_LeftOut.empty()) krn::Console("DxfReader: %s not imported\n", DescribeLeftOut().c_str());
   return read;
 }
 
@@ -677,6 +820,7 @@ bool DxfReader::ReadEntities() {
       codeRead = true;
       continue;
     }
+    if (!Imported(name) && !PartOfAnother(name)) LeaveOut(name);
     const Entity* entity = nullptr;
     for (const Entity& e : kEntities)
       if (name == e.name) entity = &e;

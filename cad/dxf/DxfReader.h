@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/model/CadModel.h"
@@ -20,6 +21,26 @@ namespace cad {
 
 struct DxfPoint {
   double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// An entity's object coordinate system, from its extrusion direction (groups 210/220/230) by the
+// DXF format's arbitrary axis algorithm: the world's own for (0, 0, 1), mirrored in X for
+// (0, 0, -1).
+class DxfObjectPlane {
+ public:
+  DxfObjectPlane() = default;
+  explicit DxfObjectPlane(const DxfPoint& normal);
+  // False for a zero or not finite direction.
+  bool Valid() const { return m_Valid; }
+  // Parallel to the drawing plane, either side up: its arcs stay arcs in X/Y.
+  bool InDrawingPlane() const;
+  // Seen from above, it turns the other way round.
+  bool Mirrored() const { return m_Z.z < 0.0; }
+  DxfPoint ToWorld(const DxfPoint& p) const;
+
+ private:
+  DxfPoint m_X{1.0, 0.0, 0.0}, m_Y{0.0, 1.0, 0.0}, m_Z{0.0, 0.0, 1.0};
+  bool m_Valid = true;
 };
 
 struct DxfSplineRecord {
@@ -56,6 +77,16 @@ class DxfReader {
   // Units factor of an $INSUNITS code.
   static double UnitsFactor(int32_t code);
 
+  // The entities of the drawing that gave no element, by kind in the order first met, with
+  // their number: kinds the reader does not import, and arcs, circles and polylines whose plane
+  // is not the drawing's. "" when nothing was left out, else e.g. "2 SPLINE, 1 INSERT".
+  std::string DescribeLeftOut() const;
+  const std::vector<std::pair<std::string, int32_t>>& LeftOut() const { return m_LeftOut; }
+
+  // The largest bulge taken: beyond it a polyline's arc is a circle all but closed of a radius
+  // far larger than its chord, which no drawing means.
+  static constexpr double kBulgeLimit = 1e6;
+
  protected:
   virtual void OnReadArc(const DxfPoint& start, const DxfPoint& end, const DxfPoint& centre,
                          bool counterClockwise, bool directionFixed);
@@ -82,8 +113,12 @@ class DxfReader {
   bool Deliverable(std::initializer_list<DxfPoint> points);
   bool ReadInteger(int32_t* value);
   void ResolveLayerColour();
-  void ArcFromAngles(double a0, double a1, double r, const DxfPoint& c);
-  void CircleFromCentre(const DxfPoint& c, double r);
+  void ArcFromAngles(double a0, double a1, double r, const DxfPoint& c, const DxfPoint& normal);
+  void CircleFromCentre(const DxfPoint& c, double r, const DxfPoint& normal);
+  // The plane of an entity of `kind`; false when the entity gives no element (a direction that
+  // is none refuses the entity, another plane than the drawing's leaves it out).
+  bool PlaneOf(const DxfPoint& normal, const char* kind, DxfObjectPlane* plane);
+  void LeaveOut(const std::string& kind);
   void EllipseFromAxis(const DxfPoint& c, const DxfPoint& m, double ratio, double s, double e);
   void AddPolylineVertex(const DxfPoint& p, bool bulgeGiven, double bulge);
   void ResetPolyline();
@@ -144,6 +179,8 @@ class DxfReader {
   bool m_PrevValid = false, m_PrevBulgeGiven = false, m_FirstValid = false;
   DxfPoint m_Prev, m_First;
   double m_PrevBulge = 0.0;
+  DxfObjectPlane m_Plane;  // of the polyline being read
+  std::vector<std::pair<std::string, int32_t>> m_LeftOut;
 };
 
 }  // namespace cad

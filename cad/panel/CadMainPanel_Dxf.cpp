@@ -1,12 +1,14 @@
 // DXF import into the drawing: the chosen layer's lines, arcs and circles, read by the DXF reader
 // into a temporary profile, joined end to end into new profiles of the piece; each temporary
-// element is taken once, so importing the same layer again adds nothing.
+// element is taken once, so importing the same layer again adds nothing. What the file holds
+// that gives no element is told by kind and number.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <string>
 #include <unordered_map>
 
 #include "cad/CadEditorWindow.h"
@@ -29,6 +31,8 @@ constexpr int32_t kQuestionImportDamaged = 3793;
 constexpr int32_t kTextNothingImported = 3794;
 constexpr int32_t kTextStoppedInEntity = 3795;
 constexpr int32_t kTextStopped = 3796;
+constexpr int32_t kTextNotImported = 4150;
+constexpr int32_t kTextSomeNotImported = 4151;
 constexpr double kJoin = 0.01;
 
 bool Meet(double x1, double y1, double x2, double y2) {
@@ -43,6 +47,16 @@ bool StartMeetsEnd(const CadElement& a, const CadElement& b) { return Meet(a.Get
 bool StartMeetsStart(const CadElement& a, const CadElement& b) { return Meet(a.GetXI(), a.GetYI(), b.GetXI(), b.GetYI()); }
 void FlipDirection(CadElement& e) {
   if (e.GetType() == cad::kArc) e.SetG23(e.GetG23() == 2.0 ? 3.0 : 2.0);
+}
+// What the read left out, as "2 SPLINE, 1 INSERT not imported"; "" when nothing was.
+std::wstring LeftOutText(const cad::DxfReader& reader) {
+  const std::string kinds = reader.DescribeLeftOut();
+  if (kinds.empty()) return L"";
+  std::wstring text = PegTextThing::LookupString(kTextNotImported);
+  const size_t at = text.find(L"%ls");
+  const std::wstring list(kinds.begin(), kinds.end());
+  if (at == std::wstring::npos) return list + L" " + text;
+  return text.replace(at, 3, list);
 }
 }  // namespace
 
@@ -61,8 +75,18 @@ void CadMainPanel::ImportDxfFile() {
     g_MainFrame.CloseBusyWindow(this);
   }
   PegPresentationManager::Watch self(this);  // the editor may be closed while the layer list runs
-  if (!m_DxfReader->IsFailed() && AcceptDxfRead() && m_DxfReader->GetLayerCount() > 0)
-    ImportDxf(*m_DxfProfile);
+  if (!m_DxfReader->IsFailed() && AcceptDxfRead()) {
+    if (m_DxfReader->GetLayerCount() > 0) ImportDxf(*m_DxfProfile);
+    if (!self.Get()) return;
+    // A whole file's entities that gave no element are told once it is in (a damaged file's
+    // with its question).
+    const std::wstring leftOut = m_DxfReadWhole && m_DxfReader ? LeftOutText(*m_DxfReader) : L"";
+    if (!leftOut.empty()) {
+      g_MainFrame.ShowMessageBox(kTitleWarning, kTextSomeNotImported, this, (L"\n" + leftOut).c_str());
+      if (!self.Get()) return;
+      g_MainFrame.FocusObject(m_Tree);
+    }
+  }
   if (!self.Get()) return;
   m_Editor->StopDrawing();
   m_Piece->SetTreeCursor(m_Tree->Root());
@@ -86,7 +110,8 @@ bool CadMainPanel::AcceptDxfRead() {
   else
     std::swprintf(detail, std::size(detail), PegTextThing::LookupString(kTextStoppedInEntity), line,
                   std::wstring(entity.begin(), entity.end()).c_str(), int(elements), int(m_DxfReader->GetLayerCount()));
-  const std::wstring extra = L"\n" + std::wstring(detail);
+  const std::wstring leftOut = LeftOutText(*m_DxfReader);
+  const std::wstring extra = L"\n" + std::wstring(detail) + (leftOut.empty() ? L"" : L"\n" + leftOut);
   PegPresentationManager::Watch self(this);
   bool accepted = false;
   if (elements == 0)
@@ -239,6 +264,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
     if (e->GetIsSkip() || IsArcWithoutStart(*e) || e->GetIsCircle()) continue;
     if (endLinked[i] && startLinked[i]) continue;
     CadProfile* profile = StartChain(*e);
+    index.Take(i);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
     if (lineOrArc && (endLinked[i] || startLinked[i])) {
       CadElement* current = e;
@@ -251,6 +277,7 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
           TurnLast(*profile);
         }
         TakeInto(*m_Piece, *profile, *c);
+        index.Take(next);
         current = c;
       }
     }
@@ -272,6 +299,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
     CadElement* e = list[i];
     if (!e || e->GetIsSkip()) continue;
     CadProfile* profile = StartChain(*e);
+    index.Take(i);
     if (e->GetType() != cad::kLine && e->GetIsCircle()) {
       profile->EnsureStartElement();
       continue;
@@ -287,6 +315,7 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
         TurnLast(*profile);
       }
       TakeInto(*m_Piece, *profile, *c);
+      index.Take(next);
       current = c;
     }
     profile->EnsureStartElement();

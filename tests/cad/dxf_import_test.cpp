@@ -17,6 +17,7 @@
 
 #include "cad/CadMessages.h"
 #include "cad/panel/CadMainPanel.h"
+#include "cad/panel/DxfChainIndex.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -150,21 +151,34 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
                              std::filesystem::copy_options::overwrite_existing);
   CadEditorWindow* w = OpenNew();
   ASSERT_NE(w, nullptr);
-  // Inside the layer list's modal run: the second entry ("ARCS") chosen, or Esc.
+  // Inside the layer list's modal run: the second entry ("ARCS") chosen, or Esc; then the
+  // message of what was left out (the file's block reference), its text kept.
   bool choose = false;
   int looks = 0;
+  std::wstring told;
+  PegThing* answered = nullptr;
   Probe answer([&] {
-    auto* front = dynamic_cast<PegWindow*>(FrontWindow());
-    if ((!front || !front->IsModal()) && ++looks < 6) return answer.Queue();  // not up yet
+    PegThing* top = FrontWindow();
+    auto* front = dynamic_cast<PegWindow*>(top);
+    if ((!front || !front->IsModal() || top == answered) && ++looks < 6) return answer.Queue();  // not up yet
     looks = 0;
+    if (!front || !front->IsModal() || top == answered) return;
+    answered = top;
+    if (auto* box = dynamic_cast<MessageBox*>(top)) {
+      told = box->GetText();
+      QueueKey(27);
+      return;
+    }
     if (choose) {
       QueueKey(gui::KEY_DOWN);
       QueueKey(658);
     } else {
       QueueKey(27);
     }
+    answer.Queue();
   });
   auto import = [&](bool yes) {
+    told.clear();
     choose = yes;
     PegThing::MessageQueue()->Push(PegMessage(CadMainPanel::kMsgImportDxf, w->MainPanel()));
     answer.Queue();
@@ -181,10 +195,12 @@ TEST_F(CadDxfImport, TheLayerIsChosenFromTheFileAndCancelChangesNothing) {
   w->WaitDrawing();
   EXPECT_EQ(screens::LiveCount("program.file_manager"), 0);
   EXPECT_TRUE(w->Piece().Profiles().empty());  // the layer list was left with Esc
+  EXPECT_EQ(told, LS(4151) + L" \n1 INSERT not imported");
   import(true);
   // ARCS: the quarter arc and the circle, each a profile of its own.
   ASSERT_EQ(w->Piece().Profiles().size(), 2u);
   EXPECT_EQ(Profiles()[1], (std::vector<std::string>{"circle"}));
+  EXPECT_EQ(told, LS(4151) + L" \n1 INSERT not imported");
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
 
@@ -227,6 +243,7 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
     } else if (window && window->IsModal()) {
       shown.push_back(L"list");
       QueueKey(658);
+      answer.Queue();  // what the import tells next
     }
   });
   auto import = [&] {
@@ -265,6 +282,30 @@ TEST_F(CadDxfImport, ADamagedFileComesInOnlyWhenTheOperatorSaysSo) {
   import();
   EXPECT_EQ(shown, std::vector<std::wstring>{L"list"});
   EXPECT_EQ(Profiles().size(), 2u);
+
+  // A closed contour of two lines, a SPLINE and an ELLIPSE, and a block inserted twice: the
+  // lines come in and the rest is told, after the import of a whole file, with the question of a
+  // damaged one.
+  const std::string others = "0\nSPLINE\n8\nL\n70\n8\n0\nELLIPSE\n8\nL\n40\n0.5\n"
+                             "0\nINSERT\n2\nB\n0\nINSERT\n2\nB\n";
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\MIXED.DXF");
+  auto writeMixed = [&](const std::string& text) {
+    std::ofstream out(Host("C:\\DXF\\MIXED.DXF"), std::ios::binary);
+    out << text;
+  };
+  writeMixed(entities + lines + others + "0\nENDSEC\n0\nEOF\n");
+  import();
+  const std::wstring leftOut = L"1 SPLINE, 1 ELLIPSE, 2 INSERT not imported";
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"list", L"! " + LS(4151) + L" \n" + leftOut}));
+  EXPECT_EQ(Profiles().size(), 3u);
+  g_MainFrame.SetEditFileName(L"C:\\DXF\\CUT.DXF");
+  {
+    std::ofstream out(Host("C:\\DXF\\CUT.DXF"), std::ios::binary);
+    out << entities << lines << others << "0\nENDSEC\n";
+  }
+  import();
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"? " + LS(3793) + L"\nStopped at line 50; elements read: 2, layers: 1\n" + leftOut});
+  EXPECT_EQ(Profiles().size(), 3u);
   EXPECT_FALSE(g_MainFrame.IsBusy());
 }
 
@@ -497,4 +538,61 @@ TEST_F(CadDxfImport, IndexedChainingBuildsTheSameProfilesAsTheQuadraticOne) {
     for (size_t k = 0; k < product.Elements().size(); ++k)
       ASSERT_EQ(Describe(*product.Elements()[k]), Describe(*reference.Elements()[k])) << k;
   }
+}
+
+// Ends within the tolerance meet wherever the cells' edges fall between them, on every side and
+// at any distance from the origin (a drawing 100 km out, or in metres far beyond); ends just
+// beyond it do not.
+TEST(DxfChainIndexCells, EndsMeetAcrossEveryCellEdge) {
+  const double origins[] = {0.0, -3.7, 1e8, -1e8, 5e10, -2e12};
+  const double sides[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  for (const double o : origins) {
+    for (const auto& d : sides) {
+      for (int step = 0; step < 120; ++step) {
+        // The first end walks across 0.12 mm in steps of 0.001: every edge of cells up to that
+        // width lies between the two ends at some step.
+        const double x = o + 0.001 * step, y = o - 0.0007 * step;
+        for (const double gap : {0.002, 0.0099, 0.0101}) {
+          SCOPED_TRACE(::testing::Message() << o << " " << d[0] << "," << d[1] << " " << step << " " << gap);
+          CadElement a(0, kLine), b(1, kLine), c(2, kLine);
+          a.SetXI(x - 50, 1);
+          a.SetYI(y - 50, 1);
+          a.SetXF(x, 1);
+          a.SetYF(y, 1);
+          // b starts `gap` from a's end; c elsewhere.
+          b.SetXI(x + gap * d[0], 1);
+          b.SetYI(y + gap * d[1], 1);
+          b.SetXF(x + 70, 1);
+          b.SetYF(y + 20, 1);
+          c.SetXI(x + 300, 1);
+          c.SetYI(y, 1);
+          c.SetXF(x + 400, 1);
+          c.SetYF(y, 1);
+          std::vector<CadElement*> list = {&a, &b, &c};
+          DxfChainIndex index(list);
+          const bool meet = std::fabs(b.GetXI() - x) <= 0.01 && std::fabs(b.GetYI() - y) <= 0.01;
+          if (std::fabs(o) <= 1e8) {
+            ASSERT_EQ(meet, gap < 0.01);
+          }
+          const size_t want = meet ? 1 : DxfChainIndex::kNone;
+          ASSERT_EQ(index.FirstMeeting(x, y, 0), want);
+          ASSERT_EQ(index.FirstMeeting(b.GetXI(), b.GetYI(), 1), meet ? 0 : DxfChainIndex::kNone);
+          ASSERT_EQ(index.FirstFree(b.GetXI(), b.GetYI()), meet ? 0 : 1);
+          index.Take(0);
+          ASSERT_EQ(index.FirstFree(x, y), want);
+          index.Take(1);
+          ASSERT_EQ(index.FirstFree(x, y), DxfChainIndex::kNone);
+        }
+      }
+    }
+  }
+}
+
+// Cells keep the coordinates' order however large they are, and are not one cell far out.
+TEST(DxfChainIndexCells, CellsFollowTheCoordinates) {
+  const double values[] = {-1e300, -1e20, -1e15, -1e8, -0.05, 0.0, 0.05, 1e8, 7e13, 1e15, 1e20, 1e300};
+  for (size_t k = 1; k < std::size(values); ++k)
+    EXPECT_LT(DxfChainIndex::CellOf(values[k - 1]), DxfChainIndex::CellOf(values[k])) << values[k];
+  EXPECT_NE(DxfChainIndex::CellOf(5e7), DxfChainIndex::CellOf(5e7 + 0.1));
+  EXPECT_NE(DxfChainIndex::CellOf(1e18), DxfChainIndex::CellOf(std::nextafter(1e18, 2e18)));
 }

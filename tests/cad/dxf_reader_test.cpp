@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,9 +194,9 @@ TEST_F(DxfReaderTest, HandWrittenFiles) {
   } cases[] = {
       {"empty file", "", false, 0, "DxfReader::DoRead() End of file before EOF\n"},
       {"MTEXT without its text", entities + "0\nMTEXT\n8\nT\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n",
-       false, 0, "DxfReader::DoRead() Failed to read text\n", "MTEXT"},
+       false, 0, "DxfReader::DoRead() Failed to read text\nDxfReader: 1 MTEXT not imported\n", "MTEXT"},
       {"MTEXT with its text", entities + "0\nMTEXT\n10\n1\n20\n2\n1\nHello\n0\nENDSEC\n0\nEOF\n",
-       true, 0, ""},
+       true, 0, "DxfReader: 1 MTEXT not imported\n"},
       {"group code that is no integer",
        entities + "0\nLINE\n10\n0\n2x0\n1\n0\nENDSEC\n", false, 0,
        "DxfReader::ReadLine() Failed to read integer from '2x0'\n"
@@ -211,7 +212,41 @@ TEST_F(DxfReaderTest, HandWrittenFiles) {
       {"bad units", "9\n$INSUNITS\n70\nmm\n", false, 0,
        "DxfReader::ReadUnits() Failed to get integer from 'mm'\n"},
       // The value "0" that ends an unknown entity is no code: the LINE after it stays.
-      {"unknown entity ending in a value 0", entities + "0\nHATCH\n8\nL\n70\n0\n" + line + end, true, 1, ""},
+      {"unknown entity ending in a value 0", entities + "0\nHATCH\n8\nL\n70\n0\n" + line + end, true, 1,
+       "DxfReader: 1 HATCH not imported\n"},
+      // What the reader does not import is told by kind and number, the parts of a polyline or a
+      // block reference aside; outside the entities nothing counts.
+      {"entities left out",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nSPLINE\n70\n0\n0\nENDBLK\n0\nENDSEC\n" + entities +
+           "0\nSPLINE\n8\nL\n70\n8\n10\n0\n20\n0\n10\n5\n20\n5\n" + line +
+           "0\nELLIPSE\n10\n0\n20\n0\n11\n5\n21\n0\n40\n0.5\n0\nINSERT\n2\nB\n66\n1\n"
+           "0\nATTRIB\n1\nX\n0\nSEQEND\n0\nSPLINE\n70\n0\n0\nINSERT\n2\nB\n" + end,
+       true, 1, "DxfReader: 2 SPLINE, 1 ELLIPSE, 2 INSERT not imported\n"},
+      // A block whose begin marker is not followed by its name reads on.
+      {"a block header without its name",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n100\nAcDbBlockBegin\n70\n0\n10\n0\n0\nENDBLK\n"
+       "0\nBLOCK\n100\nAcDbBlockBegin\n0\nENDBLK\n0\nENDSEC\n" + entities + line + end, true, 1, ""},
+      // Values that are not wholly numbers, and values that make no sound element: damaged.
+      {"a number followed by letters", entities + "0\nLINE\n10\n10.5abc\n20\n0\n11\n5\n21\n0\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read line\n", "LINE"},
+      {"a zero byte inside a number", entities + std::string("0\nLINE\n10\n1\0" "5\n", 14) + end, false, 0,
+       "DxfReader::DoRead() Failed to read line\n", "LINE"},
+      {"a number with blanks after it", entities + "0\nLINE\n10\n 1.5 \t\r\n20\n0\n11\n5\n21\n0\n" + end, true, 1, ""},
+      {"a negative radius", entities + "0\nCIRCLE\n10\n0\n20\n0\n40\n-2\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read circle\n", "CIRCLE"},
+      {"an arc of negative radius", entities + "0\nARC\n10\n0\n20\n0\n40\n-2\n50\n0\n51\n90\n" + end, false,
+       0, "DxfReader::DoRead() Failed to read arc\n", "ARC"},
+      {"a bulge beyond the bound",
+       entities + "0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n42\n1e300\n10\n10\n20\n0\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read LW Polyline\n", "LWPOLYLINE"},
+      {"a bulge at the bound",
+       entities + "0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n42\n-1e6\n10\n10\n20\n0\n" + end, true, 1, ""},
+      {"a vertex bulge beyond the bound",
+       entities + "0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n42\n1.000001e6\n0\nVERTEX\n10\n1\n20\n0\n"
+       "0\nSEQEND\n" + end, false, 0, "DxfReader::DoRead() Failed to read Polyline\n", "POLYLINE"},
+      {"an extrusion that is no direction",
+       entities + "0\nARC\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n210\n0\n220\n0\n230\n0\n" + end, false, 0,
+       "DxfReader::DoRead() Failed to read arc\n", "ARC"},
       {"a value reading like a marker", entities + "1\nEOF\n999\n0\n" + line + end, true, 1, ""},
       {"cut after an entity's last pair", entities + line + line, false, 2,
        "DxfReader::DoRead() Failed to read line\n", "LINE"},
@@ -290,6 +325,90 @@ TEST_F(DxfReaderTest, EveryCutOfAFileIsReadAsDamaged) {
     CadProfile target;
     EXPECT_TRUE(Read(Write(whole.substr(0, marked)), &target)) << f;
   }
+}
+
+// Arcs, circles and bulged polylines of mirrored parts and other object coordinate systems,
+// written by ezdxf: every end point and centre where ezdxf's own ocs().to_wcs() puts it, the
+// arcs turning as they do seen from above; those whose plane is not the drawing's are told.
+TEST_F(DxfReaderTest, ObjectCoordinateSystemsAsEzdxfPlacesThem) {
+  const std::string drawing = Host("C:\\DXF\\OCS.DXF"), expected = root_ + "/ocs.txt";
+  const std::string command = "/usr/bin/python3 " + kReaderFixtures + "ocs_dxf.py '" + drawing + "' '" + expected + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  CadProfile target;
+  ASSERT_TRUE(Read("C:\\DXF\\OCS.DXF", &target)) << console;
+  EXPECT_EQ(console, "DxfReader: 1 ARC, 1 CIRCLE, 2 LWPOLYLINE not imported\n");
+  EXPECT_EQ(reader->DescribeLeftOut(), "1 ARC, 1 CIRCLE, 2 LWPOLYLINE");
+  std::ifstream in(expected);
+  std::string row;
+  size_t k = 0;
+  for (; std::getline(in, row); ++k) {
+    SCOPED_TRACE(row);
+    ASSERT_LT(k, target.Elements().size());
+    const CadElement& e = *target.Elements()[k];
+    std::istringstream fields(row);
+    char kind = 0;
+    fields >> kind;
+    if (kind == 'C') {
+      double cx, cy, r;
+      fields >> cx >> cy >> r;
+      EXPECT_EQ(e.GetIsCircle(), 1);
+      EXPECT_NEAR(e.GetXC(), cx, 1e-9);
+      EXPECT_NEAR(e.GetYC(), cy, 1e-9);
+      EXPECT_NEAR(e.GetR(), r, 1e-9);
+      continue;
+    }
+    double sx, sy, ex, ey, cx = 0, cy = 0;
+    int turn = 0;
+    fields >> sx >> sy >> ex >> ey;
+    if (kind == 'A') fields >> cx >> cy >> turn;
+    ASSERT_EQ(e.GetType(), kind == 'A' ? kArc : kLine);
+    // An ARC entity is always handed on counter-clockwise, its direction free: a mirrored one
+    // from its end to its start. A polyline's arc keeps its way, and its turn is fixed.
+    const bool polylineArc = kind == 'A' && e.GetIsG23Fixed();
+    if (kind == 'A' && !polylineArc && turn < 0) {
+      std::swap(sx, ex);
+      std::swap(sy, ey);
+      turn = 1;
+    }
+    EXPECT_NEAR(e.GetXI(), sx, 1e-9);
+    EXPECT_NEAR(e.GetYI(), sy, 1e-9);
+    EXPECT_NEAR(e.GetXF(), ex, 1e-9);
+    EXPECT_NEAR(e.GetYF(), ey, 1e-9);
+    if (kind != 'A') continue;
+    EXPECT_NEAR(e.GetXC(), cx, 1e-9);
+    EXPECT_NEAR(e.GetYC(), cy, 1e-9);
+    EXPECT_EQ(e.GetG23(), turn > 0 ? 3.0 : 2.0);
+  }
+  EXPECT_EQ(k, target.Elements().size());
+  EXPECT_GE(k, 12u);
+  // The arcs of polylines are the ones with a fixed turn: the file's ARCs are two of the first.
+  EXPECT_EQ(target.Elements()[0]->GetIsG23Fixed(), 0);
+  EXPECT_EQ(target.Elements()[2]->GetIsG23Fixed(), 1);
+}
+
+// The arbitrary axis algorithm: the world's plane, its mirror, and a tilted plane whose axes are
+// the world's Z crossed with the normal.
+TEST(DxfObjectPlanes, ArbitraryAxis) {
+  struct Case {
+    DxfPoint normal, p, world;
+    bool inPlane, mirrored;
+  } cases[] = {
+      {{0, 0, 1}, {3, 4, 5}, {3, 4, 5}, true, false},
+      {{0, 0, -1}, {3, 4, 5}, {-3, 4, -5}, true, true},
+      {{0, 0, -3}, {10, 0, 0}, {-10, 0, 0}, true, true},
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, false, false},  // X = Z x N = Y
+      {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, false, false},  // Y = N x X = Z
+  };
+  for (const Case& c : cases) {
+    const DxfObjectPlane plane(c.normal);
+    const DxfPoint w = plane.ToWorld(c.p);
+    EXPECT_NEAR(w.x, c.world.x, 1e-12);
+    EXPECT_NEAR(w.y, c.world.y, 1e-12);
+    EXPECT_NEAR(w.z, c.world.z, 1e-12);
+    EXPECT_EQ(plane.InDrawingPlane(), c.inPlane);
+    EXPECT_EQ(plane.Mirrored(), c.mirrored);
+  }
+  EXPECT_FALSE(DxfObjectPlane({0, 0, 0}).Valid());
 }
 
 TEST(DxfUnits, Factors) {
