@@ -93,6 +93,13 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelOperands           // variables, text operand
 {
   // Held while the channel changes, or another thread reads, the position conversion state.
+  // What another thread needs of an axis's conversion, copied under the lock: the lock is never
+  // held while the conversion calls out (the axes object takes the real-time lock).
+  struct AxisConversion {
+    double offset;
+    double diameter;
+  };
+  AxisConversion ConversionOf(int32_t axis) const;
   class ConversionChange {
    public:
     explicit ConversionChange(const IsoChannel& ch) : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
@@ -597,6 +604,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double GetKinematicsOffset(int32_t axis);
   double ProgramToMachinePosition(int32_t axis, double value);
   double MachineToProgramPosition(int32_t axis, double value);
+  // The same with the axis's rotary diameter given (a copy taken under the conversion lock).
+  double MachineToProgramPosition(int32_t axis, double value, double diameter);
   double MachineToViewPosition(int32_t axis, double value);
   double GetTargetPosition(int32_t axis);
   double GetTargetPositionForView(int32_t axis);
@@ -1001,6 +1010,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
     return m_RotaryDiameter[axis];
   }
   double RotaryToLinear(int32_t axis, double v);
+  double RotaryToLinear(double diameter, double v);
   double LinearToRotary(int32_t axis, double v);
   double GetProgrammedAxisValue(int32_t axis);
 

@@ -392,7 +392,10 @@ void IsoChannel::SetRotaryAxisDiameter(int32_t axis, double d) {
 
 double IsoChannel::RotaryToLinear(int32_t axis, double v) {
   if (axis < 0 || axis >= CHANNEL_AXES) return v;
-  double d = m_RotaryDiameter[axis];
+  return RotaryToLinear(m_RotaryDiameter[axis], v);
+}
+
+double IsoChannel::RotaryToLinear(double d, double v) {
   if (!g_CNC.Axes().IsChannelMode() || d == 0.0) return v;
   return v * kPi * std::fabs(d) / 360.0;
 }

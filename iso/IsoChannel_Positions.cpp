@@ -92,6 +92,10 @@ double IsoChannel::ProgramToMachinePosition(int32_t axis, double value) {
 // axes lose theirs.
 double IsoChannel::MachineToProgramPosition(int32_t axis, double value) {
   if (!IsChannelAxis(axis)) return value;
+  return MachineToProgramPosition(axis, value, m_RotaryDiameter[axis]);
+}
+
+double IsoChannel::MachineToProgramPosition(int32_t axis, double value, double diameter) {
   int32_t m = GetMachineAxis(axis);
   uint8_t letter = GetAxisLetter(axis);
   bool xyz = letter == 'X' || letter == 'Y' || letter == 'Z';
@@ -102,7 +106,7 @@ double IsoChannel::MachineToProgramPosition(int32_t axis, double value) {
     if (n > 0)
       value -= g_CNC.GetParam(PAR_ORIGIN, n - 1, m) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, n - 1, m);
   }
-  if (m_RotaryDiameter[axis] < 0.0) value = RotaryToLinear(axis, value);
+  if (diameter < 0.0) value = RotaryToLinear(diameter, value);
   if (axis == GetToolAxis()) value *= Sign(m_ToolAxisSign);
   return value;
 }
@@ -120,19 +124,23 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
 
 // ---- Queries of the screens --------------------------------------------------------------------
 
+IsoChannel::AxisConversion IsoChannel::ConversionOf(int32_t axis) const {
+  ConversionChange read(*this);
+  return {m_AxisOffset[axis], m_RotaryDiameter[axis]};
+}
+
 // The scale is not undone: only the offset comes off.
 double IsoChannel::GetTargetPosition(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
-  ConversionChange read(*this);
-  return MachineToProgramPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
+  const AxisConversion c = ConversionOf(axis);
+  return MachineToProgramPosition(axis, Axes().GetAxisTargetPosition(m), c.diameter) - c.offset;
 }
 
 double IsoChannel::GetTargetPositionForView(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
-  ConversionChange read(*this);
-  return MachineToViewPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
+  return MachineToViewPosition(axis, Axes().GetAxisTargetPosition(m)) - ConversionOf(axis).offset;
 }
 
 double IsoChannel::GetAxisDeviation(int32_t axis) {
