@@ -6,6 +6,7 @@
 class IsoRunScreenProbe {
  public:
   static PegPrompt* RunStateField(IsoRunScreen* s) { return s->m_RunStateField; }
+  static MachineSnapshot& Snap(IsoRunScreen* s) { return s->m_Snap; }
   static PegPrompt* WaitField(IsoRunScreen* s) { return s->m_WaitField; }
   static PegPrompt* Hold1Field(IsoRunScreen* s) { return s->m_Hold1Field; }
   static PegPrompt* Hold2Field(IsoRunScreen* s) { return s->m_Hold2Field; }
