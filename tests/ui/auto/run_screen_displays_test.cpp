@@ -284,6 +284,20 @@ TEST_F(RunScreenDisplays, TimeToEndOfARunNeverEstimatedIsUnknown) {
   Graphic().PathRecords().m_SimulatedTime = 0.0;
 }
 
+// A program without a move is estimated at nothing: TOTAL and TO END read 0 (TO END read 1 s and
+// TOTAL kept what the field held).
+TEST_F(RunScreenDisplays, AProgramWithoutAMoveIsEstimatedAtNothing) {
+  Screen();
+  ExecutionPosition pos{};
+  for (double estimate : {100.0, 0.0}) {
+    Graphic().PathRecords().m_SimulatedTime = estimate;
+    Fresh(s)->ShowTimeToEnd(pos, 0);
+    s->ShowTotalTime();
+    EXPECT_EQ(Text(IsoRunScreenProbe::TimeToEndLine(s)), estimate > 0 ? L"TO END 00:01:40" : L"TO END 00:00:00");
+    EXPECT_EQ(Text(IsoRunScreenProbe::TotalTimeLine(s)), estimate > 0 ? L"TOTAL  00:01:40" : L"TOTAL  00:00:00");
+  }
+}
+
 // The first modal line follows the channel: G90 while it is absolute, G91 while incremental.
 TEST_F(RunScreenDisplays, ModalLineShowsTheChannelsDistanceMode) {
   Screen();
