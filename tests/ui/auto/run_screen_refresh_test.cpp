@@ -76,8 +76,8 @@ TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
 TEST_F(RunScreenRefresh, AFailedCompileStaysOnTheScreenAndStartSaysWhy) {
   WriteProgram("C:\\ISO\\BAD.ISO", "G1 X1\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\nG1 X\nG1 X8\n");
   IsoRunScreen* s = NewScreen("C:\\ISO\\BAD.ISO");
-  Root()->Add(s);
-  Run();  // shown: the compile starts
+  // The compile the screen starts, its notifications all queued before the box's reader.
+  ASSERT_EQ(Iso1().StartProgramCompile("C:\\ISO\\BAD.ISO", s, 0, 0, 0, 0, 0, 0), 1);
   Iso1().WaitCompileThread();
   BoxReader compiled;
   compiled.Queue();
@@ -100,7 +100,6 @@ TEST_F(RunScreenRefresh, AFailedCompileStaysOnTheScreenAndStartSaysWhy) {
   // Shown again (after F10): the fault is still there.
   s->Message(PegMessage(gui::MSG_CURRENT, s));
   EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), fault);
-  Root()->Remove(s);
   delete s;
 }
 
