@@ -1105,7 +1105,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void AddSimulatedTime(double length, double pitch, double speed);
   int32_t GetSimulatedTime() const;
   int32_t GetElapsedTime();
-  int32_t GetSimulatedRemainingTime(int32_t channel);
+  // `line`: the running channel's current source line, -1 when not known.
+  int32_t GetSimulatedRemainingTime(int32_t channel, int32_t line = -1);
   // Graphic channel: the estimated time left from the line (or the block when line < 0) on.
   int32_t GetRemainingTime(int32_t block, int32_t slot, int32_t line);
   // ISO 1: the run's progress in percent for the LED bar, -1 inside a system program.

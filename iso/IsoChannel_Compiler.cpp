@@ -344,6 +344,7 @@ int32_t IsoChannel::CompileLine(int32_t slot, const char* text, int32_t line, in
                                 int32_t& compensation) {
   if (!ValidSlot(slot) || text == nullptr) return -1;
   if (block >= 0) {
+    if (std::strchr(text, isolex::kZeroByteMark) != nullptr) return -1;
     PreparedLine prepared(text);
     return RecompileInPlace(slot, prepared.Text(), line, block, compensation);
   }
@@ -361,6 +362,7 @@ int32_t IsoChannel::CompileLine(int32_t slot, const char* text, int32_t line, in
 int32_t IsoChannel::CompileLineRecords(int32_t slot, const char* text, int32_t line,
                                        int32_t& compensation,
                                        std::vector<CompiledStatement>& records) {
+  if (std::strchr(text, isolex::kZeroByteMark) != nullptr) return -1;  // a zero byte in the file
   PreparedLine prepared(text);
   LineRecords collect(&records);
   int32_t r = CompileByKind(slot, prepared.Text(), line, compensation);

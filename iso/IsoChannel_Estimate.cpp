@@ -117,12 +117,23 @@ int32_t IsoChannel::GetElapsedTime() {
 }
 
 // The estimate less the time the ISO channel has run, scaled by the override; at least 1 s.
-// A program the ISO channel runs line by line is never estimated: its remaining time is unknown.
-int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel) {
+// The estimate times the moves at their programmed feeds only (no ramps, waits, spindle or tool
+// changes), so a run outlasts it: the time still to go from the block the run stands on (the
+// time the simulation reached it), when more, is what is left. Nothing estimated (a program
+// without a move) leaves nothing to go. A program the ISO channel runs line by line is never
+// estimated: its remaining time is unknown.
+int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel, int32_t line) {
   if (m_Kind != CH_GRAPHIC || channel < 0 || channel > 3) return 0;
   IsoChannel& running = g_CNC.Iso().Channel(channel);
   if (running.IsProgramPrecompiled() != 1 || running.IsLineByLineRun()) return kTimeUnknown;
-  int32_t r = GetSimulatedTime() - running.GetElapsedTime();
+  const int32_t total = GetSimulatedTime();
+  if (total <= 0) return 0;
+  int32_t r = total - running.GetElapsedTime();
+  if (line >= 0) {
+    const int32_t b = FindBlockOfLine(SLOT_MAIN, line);
+    const int32_t reached = b >= 0 ? m_Programs[SLOT_MAIN].GetBlock(b).fourth : 0;
+    if (reached > 0 && total - reached > r) r = total - reached;
+  }
   if (r < 1) return 1;
   // The running channel's own axis: this channel's tables are rebuilt by each graphic compile.
   int32_t o = TruncInt(AxisOverride(running.GetMachineAxis(0)));

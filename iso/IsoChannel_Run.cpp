@@ -7,6 +7,7 @@
 #include "core/GENM_Module.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
+#include "iso/IsoLex.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 
@@ -115,7 +116,10 @@ int32_t IsoChannel::ReadNextFileLine() {
   ExecutionPosition& pos = m_ExecPos;
   char line[LINE_CHARS + 2];
   int32_t bytesRead = pos.bytesRead;
-  if (std::fgets(line, sizeof line, pos.file) == nullptr) {
+  std::memset(line, 1, sizeof line);
+  if (std::fgets(line, sizeof line, pos.file) != nullptr) {
+    isolex::MarkZeroBytes(line, sizeof line);
+  } else {
     bool nearEnd = bytesRead >= pos.fileSize - 5;
     bool called = pos.slot >= SLOT_FIRST_CALL && pos.slot < PROGRAM_SLOTS;
     if (!nearEnd || (!called && pos.slot != SLOT_MAIN)) {

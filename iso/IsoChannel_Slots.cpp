@@ -80,8 +80,10 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   bool continued = false;
   int32_t ok = 1;
   SourceLineBatch lines(m_Sources[slot]);
-  while (ok && krn::fgets(line, sizeof line, f)) {
-    size_t n = std::strlen(line);
+  for (;;) {
+    std::memset(line, 1, sizeof line);
+    if (!ok || !krn::fgets(line, sizeof line, f)) break;
+    size_t n = isolex::MarkZeroBytes(line, sizeof line);
     bool complete = n > 0 && line[n - 1] == '\n';
     if (complete) line[--n] = 0;
     // The line end of a line cut exactly at the limit is not a line of its own.

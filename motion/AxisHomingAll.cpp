@@ -110,6 +110,8 @@ void AllAxesRun::Begin() {
   AXES_Module& axes = Axes();
   axes.ClearAllFrames();
   axes.DeactivateAllKinematics();
+  // The homing-axis word names the axis at work (the top band shows its letter).
+  Plc().SetSelectedAxis(gen::Int(gen::HOMING_ORDER_FIRST));
   Plc().SetFlagBit(3, 5, 1);
   HomingChannels& channels = GetHomingChannels();
   m_Channel = channels.GetCurrentChannel();
@@ -145,6 +147,7 @@ bool AllAxesRun::HomeAxis(int32_t a) {
   const bool skipped = mode == 0 || mode == 1 ||
                        (gen::Int(gen::TABLE_HOMING_GATED) != 0 && a == gen::Int(gen::TABLE_AXIS) &&
                         Plc().GetInputBit(4, 7) == 0);
+  if (!skipped) Plc().SetSelectedAxis(a);
   if (!skipped && !RunAxisModes(a, mode)) return false;
   if (a == m_Spindle) g_CNC.Genm().ResetSpindle(m_Channel, 1);
   return true;

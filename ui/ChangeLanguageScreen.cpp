@@ -7,6 +7,9 @@
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
+#include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -14,6 +17,10 @@
 using namespace gui;
 
 namespace {
+
+constexpr int32_t kTitleWarning = 1123;
+constexpr int32_t kTextNothingChosen = 3903;
+constexpr int32_t kTextTextsMissing = 3904;
 
 struct Row {
   int flagTop;
@@ -123,9 +130,21 @@ SIGNED ChangeLanguageScreen::Key(int32_t key) {
 }
 
 void ChangeLanguageScreen::ApplyLanguage() {
+  // The cursor on another language than the one chosen: F9 came without Space.
+  PegThing* focus = Presentation()->GetInputFocus();
+  for (int r = 0; r < kRows; ++r) {
+    RadioButtonItem* button = GetButton(r);
+    if (button->IsSelected() || (focus != button && !button->IsAncestorOf(focus))) continue;
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextNothingChosen, this, PegTextThing::LookupString(TEXT_EMPTY));
+    return;
+  }
   for (int r = 0; r < kRows; ++r) {
     if (!GetButton(r)->IsSelected()) continue;
     const int32_t n = kLanguageRows[r].language;
+    if (!HasOwnTexts(n)) {
+      g_MainFrame.ShowMessageBox(kTitleWarning, kTextTextsMissing, this, PegTextThing::LookupString(kLanguageRows[r].textId));
+      return;
+    }
     CurrentLanguage = n;
     PegTextThing::SetLanguage(n);
     m_Machine.SetParam(PAR_GENERAL, 0, gen::LANGUAGE, n);

@@ -2,7 +2,8 @@
 // interface languages as radio buttons with their flags. It opens on the language of general
 // parameter 48; the confirm key switches every later text lookup to the chosen language, stores
 // it in general parameter 48 and writes the GENERAL file (1002); Esc on a button changes nothing
-// (1003). GUI thread.
+// (1003). The confirm key with the cursor on a language Space did not choose, or on a language
+// whose texts are missing, says so in a box and changes nothing. GUI thread.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@ struct TableSet {
 };
 std::mutex g_lock;
 std::vector<std::unique_ptr<TableSet>> g_sets;
+bool g_hasOwnTexts[LANGUAGE_COUNT] = {true};
 
 std::wstring DecodeUtf8(const std::string& s) {
   std::wstring out;
@@ -93,19 +94,34 @@ bool LoadTextTables(const std::string& dataFolder) {
     bool read = ReadTable(dataFolder + "/texts/" + kFileNames[lang], set->texts[lang], set->present[lang]);
     if (lang == 0) english = read;
   }
+  bool hasOwn[LANGUAGE_COUNT] = {};
   for (int lang = 0; lang < LANGUAGE_COUNT; ++lang) {
     set->pointers[lang].resize(TEXT_ID_COUNT);
+    int english = 0, translated = 0;
     for (int id = 0; id < TEXT_ID_COUNT; ++id) {
       // A language's blank where English has a text is a text not yet translated.
       bool own = lang == 0 || (set->present[lang][id] &&
                                !(IsBlank(set->texts[lang][id]) && !IsBlank(set->texts[0][id])));
       set->pointers[lang][id] = (own ? set->texts[lang][id] : set->texts[0][id]).c_str();
+      if (IsBlank(set->texts[0][id])) continue;
+      ++english;
+      if (own) ++translated;
     }
+    hasOwn[lang] = lang == 0 || (english > 0 && 2 * translated >= english);
   }
   std::lock_guard<std::mutex> guard(g_lock);
-  for (int lang = 0; lang < LANGUAGE_COUNT; ++lang) LanguageTables[lang] = set->pointers[lang].data();
+  for (int lang = 0; lang < LANGUAGE_COUNT; ++lang) {
+    LanguageTables[lang] = set->pointers[lang].data();
+    g_hasOwnTexts[lang] = hasOwn[lang];
+  }
   g_sets.push_back(std::move(set));
   return english;
+}
+
+bool HasOwnTexts(int language) {
+  if (language < 0 || language >= LANGUAGE_COUNT) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_hasOwnTexts[language];
 }
 
 bool InstallTextTables(const std::string& dataFolder) {

@@ -27,6 +27,9 @@ const char* LanguageFileName(int language);
 bool LoadTextTables(const std::string& dataFolder);
 // Loads the tables and installs them in the kit (PegTextThing::SetStringTable) in one step.
 bool InstallTextTables(const std::string& dataFolder);
+// Whether a language's table holds its own texts: at least half of the ids that English gives a
+// text (not a blank) have one of that language. English always does. After LoadTextTables.
+bool HasOwnTexts(int language);
 
 }  // namespace gui
 

@@ -117,6 +117,23 @@ TEST_F(CompileThreads, CompileErrorOnLineTwelveShowsThatLine) {
   EXPECT_EQ(shown.slot, SLOT_MAIN);
 }
 
+// A zero byte hides nothing: its line is a compile error, whole or streamed.
+TEST_F(CompileThreads, AZeroByteIsACompileErrorOnItsLine) {
+  SetGen(88, 0x20000);  // no estimate on the graphic channel
+  WriteFile("C:\\ISO\\ZERO.TXT", "G1 X1\nG1 X2" + std::string(1, '\0') + "Y9\nG1 X3\n");
+  IsoChannel& ch = Compile("C:\\ISO\\ZERO.TXT");
+  EXPECT_EQ(Stages(), Then(kPrepared, {-5, 0}));
+  EXPECT_EQ(ch.IsProgramActive(), 0);
+  ExecutionPosition shown;
+  EXPECT_EQ(ch.GetDisplayPosition(&shown), 1);
+
+  WriteFile("C:\\ISO\\ZERO.TXT", "G1 X2" + std::string(1, '\0') + "Y9\nG1 X3\n");
+  IsoChannel& streamed = Open(CH_ISO1);
+  ASSERT_EQ(streamed.StartProgramCompile("C:\\ISO\\ZERO.TXT", &window, -1, 0, 0, 0, 1, 0), 1);
+  streamed.WaitCompileThread();
+  EXPECT_EQ(streamed.IsProgramActive(), 0);
+}
+
 TEST_F(CompileThreads, WrongChannelKindIsRefused) {
   IsoChannel& g = Open(CH_GRAPHIC, 1);
   EXPECT_EQ(g.StartProgramCompile("C:\\ISO\\P1.TXT", &window, -1, 0, 0, 0, 0, 0), 0);

@@ -280,6 +280,25 @@ TEST_F(StatementCompiler, LongLinesAreSplitAtTheLimit) {
   EXPECT_EQ(ch->LoadProgramFile(PROGRAM_SLOTS, "C:\\ISO\\LONG.ISO"), 0);
 }
 
+// A zero byte anywhere in a line (in a comment too, at its end, or in the last line without a
+// line end) makes that line a syntax error: nothing after it is hidden and run unseen.
+TEST_F(StatementCompiler, AZeroByteInALineIsASyntaxError) {
+  _mkdir("C:\\ISO");
+  const std::string z(1, '\0');
+  for (const std::string& line : {"G1 X1" + z + "Y5", "G1 X1 (A" + z + "B)", "G1 X1" + z, z + "G1 X1"}) {
+    for (const std::string& end : {std::string("\n"), std::string()}) {
+      SCOPED_TRACE(::testing::PrintToString(line + end));
+      WriteFile("C:\\ISO\\ZERO.ISO", "G1 X0\nG4 F1\n" + line + end);
+      ASSERT_EQ(ch->LoadProgramFile(SLOT_MAIN, "C:\\ISO\\ZERO.ISO"), 1);
+      ASSERT_EQ(ch->Source(SLOT_MAIN).GetLineCount(), 3);
+      EXPECT_EQ(std::string(ch->Source(SLOT_MAIN).GetLine(2)).size(), line.size());
+      EXPECT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 3);
+      int32_t comp = 0;
+      EXPECT_EQ(ch->CompileLine(SLOT_MAIN, ch->Source(SLOT_MAIN).GetLine(2), 0, 0, comp), -1);
+    }
+  }
+}
+
 TEST_F(StatementCompiler, LineAndBlockLookUps) {
   Load(*ch, 4, {"G1 N10", "N 0010 G1 X1", "N10", "\t ELSEIF[P1]=1THEN", "else", "END IF",
                 "ENDIF"});

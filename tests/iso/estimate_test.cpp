@@ -98,6 +98,36 @@ TEST_F(Estimate, ElapsedAndRemainingTime) {
   EXPECT_EQ(ch.GetSimulatedRemainingTime(CH_ISO1), 0);
 }
 
+// The run outlasts the estimate (which times the moves at their feeds only): the time to go is
+// then what the simulation had left after the block the run stands on, so that it still counts
+// down through the run. A block the simulation reached at 0 s, or a line without a block, leaves
+// the estimate less the run's time; nothing estimated leaves nothing to go.
+TEST_F(Estimate, RemainingTimeCountsDownWithTheBlocksOnceTheRunOutlastsTheEstimate) {
+  IsoChannel& ch = Open(CH_ISO1);
+  ChannelSetup::Lines(ch, {"G38 V0"});
+  krn::AdvanceTimeUs(90'000'000);
+  ChannelSetup::Lines(ch, {"G38 V1"});
+  ASSERT_EQ(ch.GetElapsedTime(), 90);
+  Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3"});
+  ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
+  CompiledProgram& p = g->Program(SLOT_MAIN);
+  for (int b = 0; b < 3; ++b) {
+    BlockEntry e = p.GetBlock(b);
+    p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 40 * b);
+  }
+  g->PathRecords().m_SimulatedTime = 100.0;
+  struct Case {
+    int line;
+    int32_t left;
+  } cases[] = {{-1, 10}, {0, 10}, {1, 60}, {2, 20}, {7, 10}};
+  for (const Case& c : cases) EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1, c.line), c.left) << c.line;
+  ExecutionPosition pos{};
+  EXPECT_EQ(g->GetRunProgress(pos, 1, CH_ISO1), 60);
+  g->PathRecords().m_SimulatedTime = 0.0;
+  EXPECT_EQ(g->GetSimulatedRemainingTime(CH_ISO1, 1), 0);
+  EXPECT_EQ(g->GetRunProgress(pos, 1, CH_ISO1), 0);
+}
+
 // The remaining time from the recorded block times: the time at which the block before the line
 // is reached, less the time spent there while the cycle runs; nothing for the first block.
 TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {

@@ -238,8 +238,9 @@ class HomingTest : public AxesDriver {
   uint32_t held = 0;  // a thread the test holds off: its polls are not awaited
 };
 
-void RecordMove(void* context, const AxesMoveRequest& r) {
-  static_cast<std::vector<int32_t>*>(context)->push_back(r.axes[0]);
+// The axis of each move with the homing-axis word at that moment, as axis * 10 + word.
+void RecordMoveAndWord(void* context, const AxesMoveRequest& r) {
+  static_cast<std::vector<int32_t>*>(context)->push_back(r.axes[0] * 10 + g_CNC.Plc().GetSelectedAxis());
 }
 
 // ---- All axes -------------------------------------------------------------------------------
@@ -252,14 +253,16 @@ TEST_F(HomingTest, AllAxesHomesTheListedAxesInOrderAndReferencesTheMachine) {
   SetGeneral(73, 0);
   Start();
   std::vector<int32_t> moved;
-  axes().SetMoveObserver(&RecordMove, &moved);
+  axes().SetMoveObserver(&RecordMoveAndWord, &moved);
   const int32_t posted = RecordingDisplay::Installed().m_MainMenu404F;
   ASSERT_TRUE(HomeAll());
   axes().SetMoveObserver(nullptr, nullptr);
 
   ASSERT_FALSE(moved.empty());
-  EXPECT_EQ(moved.front(), 1);
-  EXPECT_EQ(moved.back(), 0);
+  EXPECT_EQ(moved.front() / 10, 1);
+  EXPECT_EQ(moved.back() / 10, 0);
+  // Every move of an axis runs while the homing-axis word names it (the top band's letter).
+  for (int32_t m : moved) EXPECT_EQ(m % 10, m / 10) << m;
   for (int32_t a : {0, 1}) {
     const double offset = a == 1 ? 3.0 : 0.0;
     // Final position 10 past the marker, preset to AXIS 48.

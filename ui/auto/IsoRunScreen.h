@@ -104,6 +104,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   // Stage 0; false while the graphic estimate runs first.
   bool OnCompileDone();
   void SetCompileProgress(int32_t percent);
+  // After a failed compile: the readouts once, and the fault where the program name stands.
+  void ShowCompileFault();
+  const std::wstring& GetCompileFault() const { return m_CompileFault; }
   void StartRefreshThread();
   static unsigned RefreshThreadEntry(void* screen);
   uint32_t RefreshLoop();
@@ -311,6 +314,8 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   uint8_t m_StartLineMode = 0;
   uint8_t m_DncNetworkMode = 0;
   uint8_t m_GraphPending = 0;
+  // The failed compile's message and line (empty while none failed): Start has no run to start.
+  std::wstring m_CompileFault;
   // Set by "Cycle|End": compile notifications still queued are ignored.
   uint8_t m_Ending = 0;
   int32_t m_ShownSlot = -1;

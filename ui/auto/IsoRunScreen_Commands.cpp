@@ -19,6 +19,8 @@ constexpr int32_t kTitleCycle = 635;
 constexpr int32_t kKeyStart = 52, kKeyStop = 53, kKeyStep = 54, kKeyRapid = 55;
 constexpr int32_t kKeyInspection = 61, kKeyGraphic = 84, kKeyEnd = 64, kBlank = 651;
 constexpr uint16_t kTimerRefresh = 19;
+constexpr int32_t kTitleWarning = 1123;
+constexpr int32_t kTextNoRunToStart = 3902;
 
 
 }  // namespace
@@ -72,7 +74,13 @@ void IsoRunScreen::OnKey(int32_t key) {
   const int32_t options = static_cast<int32_t>(gen::Get(gen::MASK_GENERIC_INPUTS));
   const bool softPots = (options & 4) != 0;
   switch (key) {
-    case 650: m_Machine.PostCycleStart(1); break;
+    case 650:
+      // After a failed compile there is no run for the start: the operator is told so.
+      if (!m_CompileFault.empty())
+        g_MainFrame.ShowMessageBox(kTitleWarning, kTextNoRunToStart, this, m_CompileFault.c_str());
+      else
+        m_Machine.PostCycleStart(1);
+      break;
     case 651: m_Machine.PostCycleStop(1); break;
     case 652: m_Machine.PostCycleHold(1); break;
     case 653: NextRapidMode(); break;
@@ -228,4 +236,5 @@ void IsoRunScreen::OnShownAgain() {
   m_Suspended = 0;
   m_RedrawAll = 1;
   m_RapidModeShown = -1;
+  ShowCompileFault();
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kLeft = 5, kTop = 245, kRight = 550, kBottom = 490;
 constexpr int kTextX = 10;
-constexpr UCHAR kCurrentRow = 87;
+constexpr UCHAR kCurrentRow = PegColorDarkBlue;  // light grey and the syntax colours read well on it
 constexpr UCHAR kAxisColour = 9;
 constexpr UCHAR kAddressColour = 199;
 constexpr UCHAR kCommentColour = 82;

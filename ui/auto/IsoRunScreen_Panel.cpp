@@ -89,6 +89,9 @@ void IsoRunScreen::FormatAxisValue(int32_t decimals, double value, std::wstring&
                                              L"%10.5f"};
   const int32_t d = decimals < 1 ? 1 : decimals > 5 ? 5 : decimals;
   out = Format(kFormats[d - 1], value);
+  // A value that rounds to zero reads 0, without the sign of a tiny negative remainder.
+  const size_t minus = out.find(L'-');
+  if (minus != std::wstring::npos && out.find_first_of(L"123456789") == std::wstring::npos) out[minus] = L' ';
 }
 
 double IsoRunScreen::GetDisplayedPosition(int32_t row) {
@@ -104,6 +107,8 @@ double IsoRunScreen::GetDisplayedPosition(int32_t row) {
 }
 
 double IsoRunScreen::GetDisplayedDistanceToGo(int32_t row) {
+  // The spindle turns at its speed: its command runs ahead without end, and nothing is to go.
+  if (m_Snap.axes[row].spindle) return 0.0;
   const int32_t m = m_RowMachineAxis[row];
   double d = m_Snap.axes[row].deviation;
   double e = m_Snap.axes[row].followingError;

@@ -78,12 +78,15 @@ void IsoRunScreen::OnCompileProgress(PegMessage mesg) {
       std::wstring title, extra;
       FormatErrorPlace(title, extra);
       if (!self.Get()) return;
+      m_CompileFault = std::wstring(PegTextThing::LookupString(box.text)) + L" " + extra;
       g_MainFrame.ShowMessageBoxTitledReturn(title.c_str(), box.text, this, extra.c_str());
     } else {
+      m_CompileFault = PegTextThing::LookupString(box.text);
       g_MainFrame.ShowMessageBox(kTitleWarning, box.text, this, PegTextThing::LookupString(kBlank));
     }
     if (!self.Get()) return;
     m_AwaitingCompileResult = 0;
+    ShowCompileFault();
   }
   if (m_AwaitingCompileResult == 0) {
     m_GraphPending = 0;
@@ -128,6 +131,16 @@ bool IsoRunScreen::OnCompileDone() {
   StartRefreshThread();
   SetTimer(kTimerRefresh, 1, 1);
   return true;
+}
+
+// No run follows a failed compile: the displays are drawn once, the listing at the faulty line,
+// and the fault stands in the program name's line.
+void IsoRunScreen::ShowCompileFault() {
+  if (m_CompileFault.empty()) return;
+  DrawLock lock;
+  Remove(m_CompileProgress);
+  RefreshDisplays();
+  SetFieldText(m_ProgramNameLine, m_CompileFault);
 }
 
 void IsoRunScreen::SetCompileProgress(int32_t percent) {

@@ -258,9 +258,13 @@ void IsoRunScreen::ShowUsedTime() {
     SetFieldText(m_UsedTimeLine, text);
 }
 
+// A program without a move is estimated at nothing: it reads 0, not what the field held.
 void IsoRunScreen::ShowTotalTime() {
   std::wstring text;
-  if (FormatTime(L"TOTAL  %02.0f:%02.0f:%02.0f", Channel(CH_GRAPHIC).GetSimulatedTime(), text))
+  const int32_t total = Channel(CH_GRAPHIC).GetSimulatedTime();
+  if (total == 0)
+    SetFieldText(m_TotalTimeLine, L"TOTAL  00:00:00");
+  else if (FormatTime(L"TOTAL  %02.0f:%02.0f:%02.0f", total, text))
     SetFieldText(m_TotalTimeLine, text);
 }
 
@@ -270,6 +274,8 @@ void IsoRunScreen::ShowTimeToEnd(const ExecutionPosition& position, int32_t line
   const int32_t s = Channel(CH_GRAPHIC).GetRunProgress(position, line, 1);
   if (s == IsoChannel::kTimeUnknown)
     SetFieldText(m_TimeToEndLine, kTimeToEndUnknown);
+  else if (s == 0)
+    SetFieldText(m_TimeToEndLine, L"TO END 00:00:00");
   else if (FormatTime(L"TO END %02.0f:%02.0f:%02.0f", s, text))
     SetFieldText(m_TimeToEndLine, text);
 }

@@ -35,6 +35,7 @@ void ReadAxes(CNC& cnc, IsoChannel& ch, const int32_t* machineAxes, int32_t rows
     a.radiusCompensation = ch.GetRadiusCompensation(i);
     a.compensatedPlane = ch.GetCompensatedPlanePosition(i);
     a.outOfPosition = ch.IsAxisOutOfPosition(i) == 1;
+    a.spindle = i == ch.GetSpindleAxis();
     const int32_t m = i < rows && machineAxes[i] < CNC_AXES ? machineAxes[i] : -1;
     a.machineAxis = m;
     if (m < 0) continue;

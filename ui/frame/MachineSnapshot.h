@@ -23,6 +23,7 @@ struct AxisReading {
   bool outOfPosition = false;
   bool atNegativeLimit = false;
   bool atPositiveLimit = false;
+  bool spindle = false;           // the channel's spindle: turns at a speed, has no target to reach
 };
 
 struct MachineSnapshot {

@@ -406,6 +406,8 @@ class MainFrame : public OperatorDisplay {
   std::atomic<uint32_t> m_EditorKindGeneration{0};
   std::atomic<int32_t (*)()> m_EditorCounter{nullptr};
   std::atomic<uint8_t> m_WarningShown{0};
+  // The code of the warning on show (-1: a text, such as a program's display message).
+  std::atomic<int32_t> m_ShownWarningCode{0};
   std::atomic<int32_t> m_PocketChannel{0};
 
   // The message lock: the active message list, the shown index, the queued lines and the texts

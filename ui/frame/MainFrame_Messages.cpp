@@ -267,15 +267,23 @@ void MainFrame::ShowAlarmText(const wchar_t* text) {
   PostAlarm(ui::MSG_ALARM_TEXT, -1, LineOf(text), text ? &shown : nullptr);
 }
 
-// A warning joins the active messages; a new one is shown when no line is on show.
+// A warning joins the active messages; a new one is shown when no line is on show. A text (a
+// program's display message, whose next one replaces it) takes the place of a text on show: the
+// line shows the newest, and the older ones stay in the list.
 void MainFrame::PostWarning(uint16_t type, PendingLine line, const char* text, const wchar_t* wide) {
   {
     std::lock_guard<std::mutex> lock(m_MessageLock);
     if (m_ActiveMessages.empty()) m_ShownMessageIndex = 0;
   }
   if (AddActiveMessage(text, line.code, wide) != 0) return;
-  if (m_WarningShown || m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
+  if (m_AlarmShown || !m_MainWindow || !m_GuiStarted) return;
+  if (m_WarningShown) {
+    if (line.code != -1 || m_ShownWarningCode != -1) return;
+    std::lock_guard<std::mutex> lock(m_MessageLock);
+    m_ShownMessageIndex = static_cast<int32_t>(m_ActiveMessages.size()) - 1;
+  }
   MarkLineShown(false);
+  m_ShownWarningCode = line.code;
   const auto word = static_cast<int16_t>(line.code);
   PostToMainWindow(type, word, std::move(line));
 }

@@ -35,6 +35,8 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   static constexpr uint16_t kMsgTemplate = 0x4026;     // the command list's answer
   static constexpr uint16_t kMsgMemoLines = 0x4030;    // the manual screen has recorded
   static constexpr int32_t kMaxChars = 299;  // characters of a stored line before its line feed
+  static constexpr int32_t kTextLineTooLong = 3900;  // a file line does not fit: not opened
+  static constexpr int32_t kTextZeroByte = 3901;     // a file line holds a zero byte: not opened
 
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
   IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode, ScreenMachine& machine);
@@ -116,7 +118,10 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   bool InsertLine(const char* text, int32_t index);
   void EraseLine(int32_t index);
   void EraseLines(int32_t first, int32_t last);
-  bool ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store) const;
+  static constexpr int32_t kReadWhole = 0;
+  static constexpr int32_t kReadRefused = -1;
+  int32_t ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store, int32_t* why) const;
+  void ShowRefusedLine(int32_t why, int32_t line);
   bool LoadFile();
   bool SaveFile();
   bool FileExists() const;

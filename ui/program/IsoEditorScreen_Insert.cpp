@@ -245,16 +245,24 @@ void IsoEditorScreen::ImportProgram() {
   m_ProgressBar->Update(0);
   uint64_t read = 0;
   PercentSteps steps(length > 0 ? static_cast<uint64_t>(length) : 0, 10, 0);
-  const bool whole = ReadProgram(f, [&](const std::string& text, size_t bytes) {
+  int32_t why = 0;
+  const int32_t result = ReadProgram(f, [&](const std::string& text, size_t bytes) {
     if (!g_MainFrame.AppendProgramLine(text.c_str(), this)) return false;
     read += bytes;
     if (int32_t percent = steps.Next(read); percent >= 0) m_ProgressBar->Update(percent);
     Sleep(0);
     return true;
-  });
+  }, &why);
   HideProgressBar();
   g_MainFrame.FocusObject(this);
   std::fclose(f);
+  const bool whole = result == kReadWhole;
+  if (result > 0) {
+    g_MainFrame.ClearProgramLines();  // nothing of a program that cannot be pasted whole
+    PegPresentationManager::Watch self(this);
+    ShowRefusedLine(why, result);
+    if (!self.Get()) return;
+  }
   StartBlink();
   if (whole && g_MainFrame.GetProgramLineCount() > 0) {
     Redraw();

@@ -99,6 +99,11 @@ char* IsoEditorScreen::AllocLine(const char* text) {
 
 void IsoEditorScreen::ShowOutOfMemory() { g_MainFrame.ShowMessageBox(1073, 294, this, nullptr); }
 
+void IsoEditorScreen::ShowRefusedLine(int32_t why, int32_t line) {
+  const std::wstring where = std::to_wstring(line);
+  g_MainFrame.ShowMessageBox(1123, why, this, where.c_str());
+}
+
 bool IsoEditorScreen::ReplaceLine(int32_t index, const char* text) {
   char* line = AllocLine(text);
   if (!line) {
@@ -155,38 +160,42 @@ char IsoEditorScreen::ToStored(char c) const {
   return c;
 }
 
-// Lines longer than a stored line are cut into stored lines of kMaxChars characters each, so
-// every character of the file comes back when it is saved. Each stored line (upper case unless
-// the machine keeps lower case, with its line feed) goes to `store`; false when it refused one.
-bool IsoEditorScreen::ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store) const {
+// Each line of the file becomes one stored line (upper case unless the machine keeps lower case,
+// with its line feed) handed to `store`. A line longer than a stored line, or one holding a zero
+// byte (which would end its text there), is never taken in part: that would change the program,
+// so reading stops there. Returns kReadWhole, kReadRefused when `store` refused a line, or the
+// 1-based number of the line that cannot be taken, with the text id that says why in `why`.
+int32_t IsoEditorScreen::ReadProgram(FILE* f, const std::function<bool(const std::string&, size_t)>& store,
+                                     int32_t* why) const {
   char buffer[kMaxChars + 2];
   std::string piece;
-  size_t taken = 0;  // bytes of the file in `piece`
-  auto give = [&](std::string text, size_t bytes) {
+  int32_t number = 1;
+  *why = kTextLineTooLong;
+  auto give = [&](std::string text) {
+    const size_t bytes = text.size();
     if (!KeepCase())
       for (char& c : text) c = ToStored(c);
-    text += '\n';
+    if (text.empty() || text.back() != '\n') text += '\n';
     return store(text, bytes);
   };
-  while (krn::fgets(buffer, sizeof buffer, f)) {
+  for (;;) {
+    std::memset(buffer, 1, sizeof buffer);  // fgets writes no zero behind its text's own
+    if (!krn::fgets(buffer, sizeof buffer, f)) break;
+    const size_t got = std::strlen(buffer);
+    if (std::memchr(buffer + got + 1, 0, sizeof buffer - got - 1) != nullptr) {
+      *why = kTextZeroByte;
+      return number;
+    }
     piece += buffer;
-    taken += std::strlen(buffer);
-    size_t n = piece.size();
-    bool ended = n > 0 && piece[n - 1] == '\n';
-    if (ended) piece.pop_back();
-    while (piece.size() > static_cast<size_t>(kMaxChars)) {
-      if (!give(piece.substr(0, kMaxChars), kMaxChars)) return false;
-      piece.erase(0, kMaxChars);
-      taken -= kMaxChars;
-    }
-    if (ended) {
-      if (!give(piece, taken)) return false;
-      piece.clear();
-      taken = 0;
-    }
+    const bool ended = !piece.empty() && piece.back() == '\n';
+    if (piece.size() - (ended ? 1 : 0) > static_cast<size_t>(kMaxChars)) return number;
+    if (!ended) continue;
+    if (!give(piece)) return kReadRefused;
+    piece.clear();
+    ++number;
   }
-  if (!piece.empty()) return give(piece, taken);  // the last line had no line end
-  return true;
+  if (!piece.empty() && !give(piece)) return kReadRefused;  // the last line had no line end
+  return kReadWhole;
 }
 
 bool IsoEditorScreen::LoadFile() {
@@ -208,16 +217,23 @@ bool IsoEditorScreen::LoadFile() {
   }
   PercentSteps steps(static_cast<uint64_t>(length), 5);
   uint64_t read = 0;
-  const bool ok = ReadProgram(f, [&](const std::string& text, size_t bytes) {
+  int32_t why = 0;
+  const int32_t result = ReadProgram(f, [&](const std::string& text, size_t bytes) {
     if (!AppendLine(text.c_str())) return false;
     m_ByteCount += static_cast<int32_t>(text.size());
     read += bytes;
     if (int32_t percent = steps.Next(read); percent >= 0) g_MainFrame.UpdateBusyWindow(percent);
     return true;
-  });
+  }, &why);
   std::fclose(f);
   g_MainFrame.CloseBusyWindow(this);
-  if (!ok) {
+  if (result > 0) {
+    PegPresentationManager::Watch self(this);
+    ShowRefusedLine(why, result);
+    if (self.Get()) Close();
+    return false;
+  }
+  if (result != kReadWhole) {
     Close();
     return false;
   }

@@ -71,6 +71,30 @@ TEST_F(TextTableTest, MissingOrBlankTextFallsBackToEnglish) {
 
 // The texts the screens show, pinned in data/screen_texts.txt (read by the tables' own reader):
 // the English table holds each exactly (a typo, an emptied or a generic text is seen).
+// A language holds its texts when it gives its own text for at least half of the ids English
+// gives a text (blanks not counted); English always does. The shipped tables hold only English.
+TEST_F(TextTableTest, ALanguageHoldsItsTextsOnlyWithMostOfThemTranslated) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "texts");
+  std::ofstream(root / "texts" / "en.txt") << "1\tOne\n2\tTwo\n3\tThree\n4\tFour\n5\t \n";
+  std::ofstream(root / "texts" / "de.txt") << "1\tEins\n2\tZwei\n5\tFuenf\n";             // 2 of 4
+  std::ofstream(root / "texts" / "it.txt") << "1\tUno\n2\t \n5\tCinque\n";                 // 1 of 4
+  std::ofstream(root / "texts" / "fr.txt") << "1\tUn\n2\tDeux\n3\tTrois\n4\tQuatre\n";  // 4 of 4
+  ASSERT_TRUE(InstallTextTables(root.string()));
+  EXPECT_TRUE(HasOwnTexts(LANG_ENGLISH));
+  EXPECT_TRUE(HasOwnTexts(LANG_GERMAN));
+  EXPECT_FALSE(HasOwnTexts(LANG_ITALIAN));
+  EXPECT_TRUE(HasOwnTexts(LANG_FRENCH));
+  EXPECT_FALSE(HasOwnTexts(LANG_CHINESE));  // no file
+  EXPECT_FALSE(HasOwnTexts(-1));
+  EXPECT_FALSE(HasOwnTexts(LANGUAGE_COUNT));
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(InstallTextTables(CNC_TEST_DATA_DIR));
+  for (int lang = 0; lang < LANGUAGE_COUNT; ++lang) EXPECT_EQ(HasOwnTexts(lang), lang == LANG_ENGLISH) << lang;
+}
+
 TEST_F(TextTableTest, TheEnglishTableHoldsTheScreensTexts) {
   std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -104,4 +128,7 @@ TEST_F(TextTableTest, FontsMeasureTextsAtTheirPixelHeights) {
   EXPECT_GT(Font19.Glyph(L'Ж').width, 0);
   EXPECT_GT(Font19.Glyph(L'Č').width, 0);
   EXPECT_GT(Font19.Glyph(wchar_t(0xE000)).width, 0);
+  // The Chinese texts draw their own glyphs (the CJK font of scripts/setup.sh), not that box.
+  for (wchar_t c : std::wstring(LanguageTables[LANG_ENGLISH][309]) + L"数值无效")
+    EXPECT_NE(Font19.Glyph(c).bits, Font19.Glyph(wchar_t(0xE000)).bits) << int(c);
 }

@@ -6,6 +6,7 @@
 class IsoRunScreenProbe {
  public:
   static PegPrompt* RunStateField(IsoRunScreen* s) { return s->m_RunStateField; }
+  static MachineSnapshot& Snap(IsoRunScreen* s) { return s->m_Snap; }
   static PegPrompt* WaitField(IsoRunScreen* s) { return s->m_WaitField; }
   static PegPrompt* Hold1Field(IsoRunScreen* s) { return s->m_Hold1Field; }
   static PegPrompt* Hold2Field(IsoRunScreen* s) { return s->m_Hold2Field; }
@@ -24,6 +25,7 @@ class IsoRunScreenProbe {
   static PegPrompt* MLine1(IsoRunScreen* s) { return s->m_MLine1; }
   static PegPrompt* MLine2(IsoRunScreen* s) { return s->m_MLine2; }
   static PegPrompt* TimeToEndLine(IsoRunScreen* s) { return s->m_TimeToEndLine; }
+  static PegPrompt* TotalTimeLine(IsoRunScreen* s) { return s->m_TotalTimeLine; }
   static PegBitmapScale* LoadBar1(IsoRunScreen* s) { return s->m_LoadBar1; }
   static PegBitmapScale* LoadBar2(IsoRunScreen* s) { return s->m_LoadBar2; }
   // Letters top to bottom, then first values, then second values.

@@ -57,6 +57,38 @@ TEST_F(RunScreenDisplays, DiameterAxisPositionByDisplayMode) {
   }
 }
 
+// A value that rounds to zero has no sign ("-0.000" read as a distance still to go).
+TEST_F(RunScreenDisplays, AxisValuesThatRoundToZeroHaveNoSign) {
+  struct Case {
+    int decimals;
+    double value;
+    const wchar_t* text;
+  } cases[] = {{3, -0.0001, L"     0.000"}, {3, -0.0, L"     0.000"}, {3, -0.0005, L"    -0.001"},
+               {1, -0.04, L"       0.0"}, {2, -12.5, L"    -12.50"}, {3, 0.0004, L"     0.000"}};
+  for (const Case& c : cases) {
+    std::wstring out;
+    IsoRunScreen::FormatAxisValue(c.decimals, c.value, out);
+    EXPECT_EQ(out, c.text) << c.value;
+  }
+}
+
+// The channel's spindle has nothing to go, however far its command runs ahead of it; the other
+// axes show their distance. The snapshot marks the spindle by the channel's spindle axis.
+TEST_F(RunScreenDisplays, TheSpindleRowHasNothingToGo) {
+  Screen();
+  for (int spindle : {1, 0}) {
+    SCOPED_TRACE(spindle);
+    IsoChannelProbe::Axes(Iso1()).m_SpindleAxis = spindle;
+    Fresh(s);
+    EXPECT_EQ(IsoRunScreenProbe::Snap(s).axes[spindle].spindle, true);
+    EXPECT_EQ(IsoRunScreenProbe::Snap(s).axes[1 - spindle].spindle, false);
+    IsoRunScreenProbe::Snap(s).axes[0].deviation = 2500000.0;
+    IsoRunScreenProbe::Snap(s).axes[1].deviation = 12.5;
+    EXPECT_EQ(s->GetDisplayedDistanceToGo(spindle), 0.0);
+    EXPECT_EQ(s->GetDisplayedDistanceToGo(1 - spindle), spindle == 1 ? 2500000.0 : 12.5);
+  }
+}
+
 // AXIS 92 places a row: -2 in table row 1 whatever the axis, 0 nowhere; at most six rows.
 TEST_F(RunScreenDisplays, AxisRowsFollowTheirDisplaySetting) {
   for (int a = 0; a < 8; ++a) SetAxis(a, 92, 1);
@@ -250,6 +282,20 @@ TEST_F(RunScreenDisplays, TimeToEndOfARunNeverEstimatedIsUnknown) {
   }
   IsoChannelProbe::Compile(Iso1()).m_Precompiled = 1;
   Graphic().PathRecords().m_SimulatedTime = 0.0;
+}
+
+// A program without a move is estimated at nothing: TOTAL and TO END read 0 (TO END read 1 s and
+// TOTAL kept what the field held).
+TEST_F(RunScreenDisplays, AProgramWithoutAMoveIsEstimatedAtNothing) {
+  Screen();
+  ExecutionPosition pos{};
+  for (double estimate : {100.0, 0.0}) {
+    Graphic().PathRecords().m_SimulatedTime = estimate;
+    Fresh(s)->ShowTimeToEnd(pos, 0);
+    s->ShowTotalTime();
+    EXPECT_EQ(Text(IsoRunScreenProbe::TimeToEndLine(s)), estimate > 0 ? L"TO END 00:01:40" : L"TO END 00:00:00");
+    EXPECT_EQ(Text(IsoRunScreenProbe::TotalTimeLine(s)), estimate > 0 ? L"TOTAL  00:01:40" : L"TOTAL  00:00:00");
+  }
 }
 
 // The first modal line follows the channel: G90 while it is absolute, G91 while incremental.

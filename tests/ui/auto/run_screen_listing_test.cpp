@@ -26,6 +26,9 @@ class RunScreenListing : public RunScreenFixture {
     return s;
   }
   static constexpr int kTop = 35 + 245;
+  // The current row's background: dark blue, on which the light grey digits and the syntax
+  // colours read well (light grey on yellow did not).
+  static constexpr UCHAR kCurrentRow = PegColorDarkBlue;
   // Pixels of a colour in character cell `col` of listing row `row`.
   static int Cell(int row, int col, UCHAR colour) {
     const int x = 10 + 13 * col, y = kTop + 25 * row;
@@ -39,8 +42,8 @@ TEST_F(RunScreenListing, FirstLineOnTheThirdRowWithTheRowsAboveBlack) {
   EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 1");
   EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), L"C:\\ISO\\L.ISO");
   EXPECT_EQ(CountColor(PegRect(5, kTop, 550, kTop + 49), PegColorBlack), 546 * 50);
-  EXPECT_GT(Cell(2, 0, 87), 100);  // the current row's background
-  EXPECT_EQ(Cell(3, 0, 87), 0);
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);  // the current row's background
+  EXPECT_EQ(Cell(3, 0, kCurrentRow), 0);
   EXPECT_GT(Cell(3, 0, 199), 0);   // "G" of the next line
   EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wMax, Iso1().Source(SLOT_MAIN).GetLineCount());
   EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wCurrent, 0);
@@ -96,10 +99,10 @@ TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
   Fresh(s)->ShowListing();
   s->ClearListing();
   Fresh(s)->ShowListing();
-  EXPECT_EQ(Cell(2, 0, 87), 0);
+  EXPECT_EQ(Cell(2, 0, kCurrentRow), 0);
   Iso1().SetExecutionPosition(1, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
   Fresh(s)->ShowListing();
-  EXPECT_GT(Cell(2, 0, 87), 100);
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
   EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 2");
   EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
 }
@@ -109,11 +112,11 @@ TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
 TEST_F(RunScreenListing, ADrawOfTheScreenHasTheSameLineListedAgain) {
   IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 1);
   Fresh(s)->ShowListing();
-  ASSERT_GT(Cell(2, 0, 87), 100);
+  ASSERT_GT(Cell(2, 0, kCurrentRow), 100);
   s->Draw();
-  ASSERT_EQ(Cell(2, 0, 87), 0);
+  ASSERT_EQ(Cell(2, 0, kCurrentRow), 0);
   Fresh(s)->ShowListing();
-  EXPECT_GT(Cell(2, 0, 87), 100);
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
   EXPECT_GT(Cell(1, 0, 199), 0);
 }
 
@@ -146,7 +149,7 @@ TEST_F(RunScreenListing, AStreamedCallIsListedWhileTheChannelRefillsItsSlot) {
   EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: " + std::to_wstring(kLines + 1));
   EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), L"C:\\ISO\\SUB.ISO");
   EXPECT_EQ(IsoRunScreenProbe::ListingScroll(s)->GetScrollInfo().wCurrent, 100);
-  EXPECT_GT(Cell(1, 0, 87), 100);  // the one line on the current row's colour
+  EXPECT_GT(Cell(1, 0, kCurrentRow), 100);  // the one line on the current row's colour
   IsoChannelProbe::Position(Iso1()).m_CallDepth = 0;
   IsoChannelProbe::Run(Iso1()).m_StreamedMode = 0;
 }

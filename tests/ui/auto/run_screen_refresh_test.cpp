@@ -70,6 +70,39 @@ TEST_F(RunScreenRefresh, SyntaxErrorBoxNamesProgramAndLine) {
   delete s;
 }
 
+// A failed compile leaves the screen showing it: the readouts drawn once, the listing at the
+// faulty line and the fault with its line where the program name stands; Start then says why it
+// starts nothing (it did nothing and showed nothing).
+TEST_F(RunScreenRefresh, AFailedCompileStaysOnTheScreenAndStartSaysWhy) {
+  WriteProgram("C:\\ISO\\BAD.ISO", "G1 X1\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\nG1 X\nG1 X8\n");
+  IsoRunScreen* s = NewScreen("C:\\ISO\\BAD.ISO");
+  // The compile the screen starts, its notifications all queued before the box's reader.
+  ASSERT_EQ(Iso1().StartProgramCompile("C:\\ISO\\BAD.ISO", s, 0, 0, 0, 0, 0, 0), 1);
+  Iso1().WaitCompileThread();
+  BoxReader compiled;
+  compiled.Queue();
+  Run();
+  ASSERT_TRUE(compiled.box.shown);
+  const std::wstring fault = LS(502) + L" " + LS(409) + L" 7";
+  EXPECT_EQ(s->GetCompileFault(), fault);
+  EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), fault);
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 7");
+  EXPECT_FALSE(s->IsRefreshRunning());
+
+  BoxReader start;
+  start.Queue();
+  s->Message(PegMessage(gui::MSG_KEY, s, 650, 0));
+  Run();
+  EXPECT_TRUE(start.box.shown);
+  EXPECT_EQ(start.box.text, LS(3902) + L" " + fault);
+  EXPECT_EQ(Iso1().IsProgramActive(), 0);
+
+  // Shown again (after F10): the fault is still there.
+  s->Message(PegMessage(gui::MSG_CURRENT, s));
+  EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), fault);
+  delete s;
+}
+
 // A program compiled whole starts the run display at stage 0 without reading its text.
 TEST_F(RunScreenRefresh, WholeCompiledProgramStartsTheRunDisplayWithoutEstimate) {
   WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");

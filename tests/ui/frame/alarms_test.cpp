@@ -9,6 +9,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/frame/MainWindow.h"
+#include "ui/frame/WideText.h"
 
 namespace {
 
@@ -153,7 +154,38 @@ TEST_F(Alarms, AlarmsAndWarningsFromWorkerThreadsAreShownByTheGuiThread) {
   Run();
   EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 20);
   EXPECT_EQ(History().size(), 21u);
-  EXPECT_TRUE(Line() == L"STOP" || Line().find(L"(1-20)") != std::wstring::npos) << Line();
+  // Each text took the place of the one before: the last is on the line, unless the alarm is.
+  EXPECT_TRUE(Line() == L"STOP" || Line() == L"w19 (20-20)") << Line();
+}
+
+// A program's display messages (texts, warning -1) follow each other on the line, the newest
+// shown and every one kept in the list; a numbered warning is never shown over another warning,
+// nor a text over a numbered one. Cleared, the line goes and the title shows again.
+TEST_F(Alarms, EachNewDisplayTextTakesThePlaceOfTheOneOnShow) {
+  for (const char* text : {"HOLES DONE 1", "HOLES DONE 8", "BOLT CIRCLE READY"}) {
+    g_MainFrame.ShowWarning(-1, text);
+    Run();
+    EXPECT_EQ(Line().rfind(WideText(text), 0), 0u) << text;
+  }
+  EXPECT_EQ(Line(), L"BOLT CIRCLE READY (3-3)");
+  EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 3);
+  EXPECT_EQ(g_MainFrame.GetActiveMessage(0), L"HOLES DONE 1");
+  g_MainFrame.ShowWarning(5, nullptr);
+  Run();
+  EXPECT_EQ(Line().rfind(L"BOLT CIRCLE READY", 0), 0u);
+  g_MainFrame.ClearMessageLine();
+  Run();
+  EXPECT_FALSE(Root()->IsMessageLineShown());
+
+  g_MainFrame.ShowWarning(23, nullptr);
+  Run();
+  g_MainFrame.ShowWarning(-1, "HOLES DONE 1");
+  Run();
+  EXPECT_EQ(Line().rfind(LS(g_MainFrame.WarningTextId(23)), 0), 0u) << Line();
+  g_MainFrame.ClearMessageLine();
+  Run();
+  EXPECT_FALSE(Root()->IsMessageLineShown());
+  EXPECT_EQ(Line(), L"");
 }
 
 class AlarmsBeforeTheFirstShow : public ScreenFixture {};

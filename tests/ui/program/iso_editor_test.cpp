@@ -270,12 +270,12 @@ class IsoEditor : public ScreenFixture {
   std::vector<std::unique_ptr<Probe*>> selves;
 };
 
-// A lower-case file without a final line end, one of its lines 350 characters long: shown in
-// capitals unless the machine keeps lower case, saved with CR LF after every line and every
-// character kept (the long line as two stored lines).
+// A lower-case file without a final line end, one of its lines as long as a stored line can
+// be: shown in capitals unless the machine keeps lower case, saved with CR LF after every line
+// and every character kept.
 TEST_F(IsoEditor, LoadsAndSavesEveryCharacterWithAFinalLineEnd) {
   std::string longLine;
-  for (int k = 0; k < 350; ++k) longLine += static_cast<char>('a' + k % 26);
+  for (int k = 0; k < IsoEditorScreen::kMaxChars; ++k) longLine += static_cast<char>('a' + k % 26);
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep);
     SetKeepCase(keep);
@@ -286,17 +286,59 @@ TEST_F(IsoEditor, LoadsAndSavesEveryCharacterWithAFinalLineEnd) {
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       return s;
     };
-    EXPECT_EQ(Lines(e), (std::vector<std::string>{shown("g01 x10\n"), shown(longLine.substr(0, 299)) + "\n",
-                                                  shown(longLine.substr(299)) + "\n", shown("m30\n")}));
-    EXPECT_EQ(e->GetByteCount(), 8 + 300 + 52 + 4);
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{shown("g01 x10\n"), shown(longLine) + "\n", shown("m30\n")}));
+    EXPECT_EQ(e->GetByteCount(), 8 + 300 + 4);
     Key(gui::KEY_END);
     Type("1");
     Key(gui::KEY_BACKSPACE);  // modified, the same text
     EXPECT_TRUE(e->IsModified());
     EXPECT_TRUE(Answering(gui::KEY_F9, {}).empty());
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
-    EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), shown("g01 x10\r\n") + shown(longLine.substr(0, 299)) + "\r\n" +
-                                             shown(longLine.substr(299)) + "\r\n" + shown("m30\r\n"));
+    EXPECT_EQ(Bytes("C:\\ISO\\low.iso"), shown("g01 x10\r\n") + shown(longLine) + "\r\n" + shown("m30\r\n"));
+  }
+}
+
+// A line longer than a stored line is never cut into lines, nor a line with a zero byte taken
+// up to it (either would change the program): opening such a file is refused with the line's
+// number and the file stays as it was; a program pasted with Shift+F2 is refused the same way and
+// the text is not touched. The line may be the last one, without a line end.
+TEST_F(IsoEditor, ALineTheEditorCannotHoldWholeIsRefusedNeverSplit) {
+  const std::string tooLong = "F" + std::string(IsoEditorScreen::kMaxChars - 4, '0') + "1000";
+  const std::string zero = "G1 X1" + std::string(1, '\0') + "Y2";
+  struct Case {
+    std::string bytes;
+    int line;
+    int32_t why;
+  };
+  for (const Case& c : {Case{"G1 X1\n" + tooLong + "\nM30\n", 2, IsoEditorScreen::kTextLineTooLong},
+                        Case{"G1 X1\nG1 X2\n" + tooLong, 3, IsoEditorScreen::kTextLineTooLong},
+                        Case{tooLong + tooLong + "\n", 1, IsoEditorScreen::kTextLineTooLong},
+                        Case{"G1 X1\n" + zero + "\nM30\n", 2, IsoEditorScreen::kTextZeroByte},
+                        Case{"G1 X1\n" + zero, 2, IsoEditorScreen::kTextZeroByte}}) {
+    SCOPED_TRACE(c.line);
+    WriteBytes("C:\\ISO\\ONE.ISO", c.bytes);
+    g_MainFrame.SetEditFileName(L"C:\\ISO\\ONE.ISO");
+    Probe answer([] { QueueKey(gui::KEY_ESC); });
+    std::wstring shown;
+    Probe look([&] { shown = Describe(FrontWindow()); });
+    look.Queue();
+    answer.Queue();
+    g_MainFrame.OpenEditor(5);
+    Run();
+    EXPECT_EQ(shown, Box(c.why) + std::to_wstring(c.line));
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(Bytes("C:\\ISO\\ONE.ISO"), c.bytes);
+
+    IsoEditorScreen* e = OpenWith("C:\\ISO\\TWO.ISO", "N1\nN2\n");
+    ASSERT_NE(e, nullptr);
+    WriteBytes("C:\\ISO\\TORMACRO\\LONG.ISO", c.bytes);
+    EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("LONG.ISO"), {gui::KEY_F9}), {gui::KEY_ESC}}, 0x10),
+              (std::vector<std::wstring>{L"entry", Box(c.why) + std::to_wstring(c.line)}));
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{"N1\n", "N2\n"}));
+    EXPECT_FALSE(e->IsModified());
+    EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
+    Answering(gui::KEY_ESC, {});
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   }
 }
 
@@ -523,7 +565,9 @@ TEST_F(IsoEditor, FailedSaveKeepsTheFileAndTheText) {
 // the channels and the editor opened nothing. Every round opens the program, types a letter
 // and saves with F9; the save is failed or stopped at each step, or its process killed.
 TEST_F(IsoEditor, SaveBrokenOffAtAnyMomentLeavesTheOldProgramOrTheNewOne) {
-  const std::string old = "G1 X10\r\n" + std::string(3000, 'Y') + "\r\nM30\r\n";
+  std::string old = "G1 X10\r\n";
+  for (int k = 0; k < 30; ++k) old += std::string(100, 'Y') + "\r\n";
+  old += "M30\r\n";
   IsoEditorScreen* e = OpenWith("C:\\ISO\\PART.ISO", old);
   ASSERT_NE(e, nullptr);
   Type("X");

@@ -10,6 +10,10 @@ class ChangeLanguageScreenProbe {
   static RadioButtonItem* Button(const ChangeLanguageScreen& w, int row) { return w.GetButton(row); }
   static PegPicture* Flag(const ChangeLanguageScreen& w, int row) { return w.GetFlag(row); }
   static PegGroup* Group(const ChangeLanguageScreen& w) { return w.GetGroup(); }
+  static int TextId(int row) {
+    static const int kIds[ChangeLanguageScreen::kRows] = {312, 311, 316, 310, 308, 314, 309, 313};
+    return kIds[row];
+  }
 };
 
 namespace {
@@ -55,43 +59,86 @@ TEST_F(ChangeLanguage, OpensOnTheLanguageOfGeneralParameter48) {
   }
 }
 
-TEST_F(ChangeLanguage, ConfirmWithoutASelectionChangesNothing) {
-  for (double gen48 : {5.0, 7.0, 9.0, 11.0}) {
-    g_CNC.SetParam(PAR_GENERAL, 0, 48, gen48);
+// F9 with no language selected, or with the cursor on a language that Space did not choose (the
+// cursor starts on the first row): the box says nothing was chosen, and nothing changes. F9 with
+// the cursor on the chosen language confirms it.
+TEST_F(ChangeLanguage, ConfirmWithoutAChoiceSaysSoAndChangesNothing) {
+  struct Case {
+    double gen48;
+    int downs;
+    bool told;
+  };
+  for (const Case& c : {Case{5.0, 0, true}, Case{9.0, 0, true}, Case{0.0, 2, true}, Case{0.0, 0, true},
+                        Case{0.0, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.gen48 << " " << c.downs);
+    g_CNC.SetParam(PAR_GENERAL, 0, 48, c.gen48);
     krn::remove(kGenPar);
     auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
-    EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
-    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), gen48);
+    BoxReader box;
+    EXPECT_EQ(RunWindow(w, [&] {
+                for (int i = 0; i < c.downs; ++i) QueueKey(gui::KEY_DOWN);
+                QueueKey(gui::KEY_F9);
+                box.Queue();
+              }),
+              gui::ID_OK);
+    EXPECT_EQ(box.box.shown, c.told);
+    if (c.told) {
+      EXPECT_EQ(box.box.text, LS(3903) + L" " + LS(651));
+      EXPECT_EQ(Bytes(kGenPar), "");
+    } else {
+      EXPECT_NE(Bytes(kGenPar).find("048 = 0"), std::string::npos);
+    }
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), c.gen48);
     EXPECT_EQ(PegTextThing::GetLanguage(), 0);
     EXPECT_EQ(CurrentLanguage, 0);
-    EXPECT_EQ(Bytes(kGenPar), "") << gen48;
   }
 }
 
-TEST_F(ChangeLanguage, PortugueseIsSwitchedStoredAndWritten) {
+// A language whose table holds only a few texts of its own is not chosen: the box names it and
+// the language, the parameter and the file stay as they were.
+TEST_F(ChangeLanguage, ALanguageWithoutItsTextsIsRefusedByName) {
+  for (int row = 0; row < ChangeLanguageScreen::kRows; ++row) {
+    const int32_t language = ChangeLanguageScreen::LanguageOfRow(row);
+    if (language == gui::LANG_ENGLISH) continue;
+    SCOPED_TRACE(row);
+    ASSERT_FALSE(gui::HasOwnTexts(language));
+    g_CNC.SetParam(PAR_GENERAL, 0, 48, 0);
+    krn::remove(kGenPar);
+    auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
+    BoxReader box;
+    RunWindow(w, [&] {
+      PegThing::Presentation()->MoveFocusTree(ChangeLanguageScreenProbe::Button(*w, row));
+      QueueKey(gui::KEY_SPACE);
+      QueueKey(gui::KEY_F9);
+      box.Queue();
+    });
+    EXPECT_TRUE(box.box.shown);
+    EXPECT_EQ(box.box.text, LS(3904) + L" " + std::wstring(LanguageTables[0][ChangeLanguageScreenProbe::TextId(row)]));
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 0.0);
+    EXPECT_EQ(PegTextThing::GetLanguage(), 0);
+    EXPECT_EQ(Bytes(kGenPar), "");
+  }
+}
+
+TEST_F(ChangeLanguage, EnglishIsSwitchedStoredAndWritten) {
   g_CNC.SetParam(PAR_GENERAL, 0, 48, 1);
+  PegTextThing::SetLanguage(1);
+  CurrentLanguage = 1;
   krn::remove(kGenPar);
   auto* w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
   SIGNED r = RunWindow(w, [] {
-    for (int i = 0; i < 7; ++i) QueueKey(gui::KEY_DOWN);  // from Italian down to Português
+    QueueKey(gui::KEY_DOWN);  // from Italian down to English
     QueueKey(gui::KEY_SPACE);
     QueueKey(gui::KEY_F9);
   });
   EXPECT_EQ(r, gui::ID_OK);
-  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 8.0);
-  EXPECT_EQ(CurrentLanguage, 8);
-  EXPECT_EQ(PegTextThing::GetLanguage(), 8);
-  EXPECT_EQ(LS(312), L"Italiano");  // the Portuguese table's text
-  EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
+  EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 0.0);
+  EXPECT_EQ(CurrentLanguage, 0);
+  EXPECT_EQ(PegTextThing::GetLanguage(), 0);
+  EXPECT_NE(Bytes(kGenPar).find("048 = 0"), std::string::npos);
   // The main menu shows itself again in the new language.
   g_MainFrame.SetMainMenuSoftKeys();
-  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), std::wstring(LanguageTables[8][644]));
-
-  // The language already active: the file is written again with the same value.
-  krn::remove(kGenPar);
-  w = new ChangeLanguageScreen(200, 90, nullptr, nullptr, ControllerScreenMachine());
-  EXPECT_EQ(RunWindow(w, [] { QueueKey(gui::KEY_F9); }), gui::ID_OK);
-  EXPECT_NE(Bytes(kGenPar).find("048 = 8"), std::string::npos);
+  EXPECT_EQ(Text(MainWindowProbe::TitleField(Root())), std::wstring(LanguageTables[0][644]));
 }
 
 TEST_F(ChangeLanguage, EscChangesNothingWhateverWasSelected) {
