@@ -2,6 +2,8 @@
 
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -624,6 +626,12 @@ struct FtpServerComponent::Session {
   }
 
   void Serve() {
+    // Bulk work: woken by its connections, a session waits for the running thread's turn to end
+    // rather than taking the core at once. A client on the same core (a CAM station's transfer)
+    // then finds each reply when it waits for it; curl, finding the 229 there before it waits,
+    // idles 200 ms before it opens the data connection.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     if (!owner->TakeLoginSlot(this)) {
       if (owner->m_Run && !evicted) Reply(421, "Timeout.");
     } else if (Reply(220, Start().serverName + " ready.")) {

@@ -5,6 +5,7 @@
 // and STOR, the automatic start, stop and restart, a start that fails, and the count of clients
 // logged in.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -544,6 +545,29 @@ TEST_F(FtpServerTest, LftpAbortsADownloadAndGoesOn) {
   EXPECT_NE(out.find("<--- 226 Abort successful."), std::string::npos) << out;
   EXPECT_EQ(out.find("502"), std::string::npos) << out;
   EXPECT_EQ(out.find("Connecting to", out.find("---> ABOR")), std::string::npos) << out;  // no new connection
+}
+
+// A session woken by its connection lets the running thread end its turn (a client on the same
+// core reads each reply when it waits for it): its thread is a batch one.
+TEST_F(FtpServerTest, SessionsRunAsBatchWork) {
+  std::atomic<int> policy{-1};
+  net::FtpServerComponent component;
+  net::FtpServerStart start;
+  start.address = "127.0.0.1";
+  start.controlPort = 0;
+  start.login = [&](const std::string&, const std::string&, uint32_t, char* home) {
+    policy = sched_getscheduler(0);
+    std::strcpy(home, "C:\\ISO");
+    return 3;
+  };
+  ASSERT_TRUE(component.Start(start));
+  port_ = component.ControlPort();
+  net_test::PlainClient c;
+  ASSERT_TRUE(Greeted(c, "Operator"));
+  c.Send("PASS Secret9\r\n");
+  EXPECT_EQ(c.ReceiveLine().substr(0, 4), "230 ");
+  component.Stop();
+  EXPECT_EQ(policy.load(), SCHED_BATCH);
 }
 
 TEST_F(FtpServerTest, AccountsStartInTheirHomeFolders) {
