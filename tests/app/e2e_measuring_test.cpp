@@ -6,6 +6,8 @@
 // move of X while it records, and after the stop. The tests run in this order.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +25,13 @@
 #include "ui/manual/ManualScreen.h"
 #include "ui/menu/ServiceScreen.h"
 #include "ui/widgets/EditField.h"
+
+// The manual screen's own state that the probe's key waits for (the screen names this class its
+// friend for the tests).
+class ManualScreenProbe {
+ public:
+  static bool ModalChildOpen(ManualScreen* s) { return s->m_ModalChildOpen != 0; }
+};
 
 namespace {
 
@@ -119,14 +128,30 @@ TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
 // The manual screen's "Touching" key (GEN 175 = 1), a panel jog key for the axis and direction
 // (PLC inputs 18-20 are the panel bytes 1-3, indices 0-2), released once the dialog shows its
 // choice; true once the dialog has closed by itself or shows an error.
-bool Probe(int panelByte, uint8_t key, double seconds) {
-  ManualScreen* manual = nullptr;
-  RunningMachine::OnGuiThread([&] {
-    manual = ManualScreen::GetInstanceCount() ? dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()) : nullptr;
-  });
-  if (!manual) return false;
+// The step that failed, empty when the probe ran.
+std::string Probe(int panelByte, uint8_t key, double seconds) {
+  // The manual screen takes the key once it is in front again with its own soft keys: after a
+  // probe dialog it finishes that dialog's turn first (on a loaded host, well after the dialog
+  // has gone).
+  const bool ready = RunningMachine::WaitFor([] {
+    bool inFront = false;
+    RunningMachine::OnGuiThread([&] {
+      auto* m = ManualScreen::GetInstanceCount() ? dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()) : nullptr;
+      inFront = m != nullptr && !ManualScreenProbe::ModalChildOpen(m);
+    });
+    return inFront;
+  }, 20.0);
+  if (!ready) return "the manual screen is not in front";
   RunningMachine::SoftKey(7);
-  if (!WaitFront<TouchProbeScreen>()) return false;
+  if (!WaitFront<TouchProbeScreen>()) {
+    std::string front;
+    RunningMachine::OnGuiThread([&] {
+      PegThing* f = PegThing::Presentation()->First();
+      front = f ? typeid(*f).name() : "nothing";
+      if (auto* box = dynamic_cast<MessageBox*>(f)) front += " " + Narrow(box->GetText());
+    });
+    return "the probe dialog did not open; in front: " + front;
+  }
   hw::Machine().SetPanelInput(panelByte, key);
   const bool chosen = RunningMachine::WaitFor([] {
     std::wstring sign;
@@ -136,18 +161,19 @@ bool Probe(int panelByte, uint8_t key, double seconds) {
     return !sign.empty();
   }, 10.0);
   hw::Machine().SetPanelInput(panelByte, 0);
-  if (!chosen) return false;
+  if (!chosen) return "the jog key chose no direction";
   // Done: the dialog shows where it touched, or an error (or it has closed).
-  return RunningMachine::WaitFor([] {
-    std::wstring line;
+  std::wstring last;
+  const bool done = RunningMachine::WaitFor([&] {
     bool open = false;
     RunningMachine::OnGuiThread([&] {
       auto* d = dynamic_cast<TouchProbeScreen*>(PegThing::Presentation()->First());
       open = d != nullptr;
-      if (d) line = Shown(d->Shown(TouchProbeScreen::kStatus1));
+      if (d) last = Shown(d->Shown(TouchProbeScreen::kStatus1));
     });
-    return !open || line.rfind(L"ERROR", 0) == 0 || line.rfind(L"Touched: ", 0) == 0;
+    return !open || last.rfind(L"ERROR", 0) == 0 || last.rfind(L"Touched: ", 0) == 0;
   }, seconds);
+  return done ? "" : "the search did not end: " + Narrow(last);
 }
 
 std::wstring ProbeLine(TouchProbeScreen::Line l) {
@@ -175,7 +201,7 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_TRUE(Stands(kZ));
   // The shipped search travel (AXIS 33, 10000 mm) would take Z past its software limit: the
   // search is refused before it moves, and says so.
-  ASSERT_TRUE(Probe(2, 0x20, 60.0)) << "Z-";  // input 20.5
+  ASSERT_EQ(Probe(2, 0x20, 60.0), "") << "Z-";  // input 20.5
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: search past the software limit!");
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, limit - -300.000");
   EXPECT_NEAR(RunningMachine::Position(kZ), -140.0, 0.01);
@@ -184,9 +210,9 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   // A search of 20 mm stays inside: it touches the face.
   const double zTravel = g_CNC.GetParam(PAR_AXIS, kZ, 33);
   g_CNC.SetParam(PAR_AXIS, kZ, 33, 20.0);
-  const bool touchedZ = Probe(2, 0x20, 60.0);
+  const std::string touchedZ = Probe(2, 0x20, 60.0);
   g_CNC.SetParam(PAR_AXIS, kZ, 33, zTravel);
-  ASSERT_TRUE(touchedZ) << "Z-";
+  ASSERT_EQ(touchedZ, "") << "Z-";
   EXPECT_TRUE(Stands(kZ));
   const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
   EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
@@ -200,9 +226,9 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
 
   const double y = RunningMachine::Position(kY), travel = g_CNC.GetParam(PAR_AXIS, kY, 33);
   g_CNC.SetParam(PAR_AXIS, kY, 33, 5.0);
-  const bool ended = Probe(1, 0x02, 60.0);  // input 19.1: Y+
+  const std::string ended = Probe(1, 0x02, 60.0);  // input 19.1: Y+
   g_CNC.SetParam(PAR_AXIS, kY, 33, travel);
-  ASSERT_TRUE(ended);
+  ASSERT_EQ(ended, "");
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: probe NOT TOUCHED!");
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"No contact over the search travel");
   EXPECT_NEAR(RunningMachine::Position(kY), y + 5.0, 0.01);
