@@ -856,6 +856,12 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetImmediateLineEnd() const { return m_ImmediateLineEnd; }
   void ExecuteImmediateLine();
   int32_t RunImmediateLine(const char* line);
+  // A feed move of an immediate line with no feed above 0 would never end: it is refused with
+  // W035 and the feed. True when refused.
+  bool RefuseImmediateFeed(double feed);
+  // Cycle stop or reset while an immediate line runs: its axes stop and the line ends (not
+  // failed), so that the next line is taken. False when no line runs.
+  bool StopImmediateLine();
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
   int32_t ExecuteImmediateG15(const BlockWord* block);

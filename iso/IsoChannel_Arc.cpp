@@ -46,7 +46,9 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   RecordCommandedFeed(feed);
   if (WaitSpindleAtSpeed(feed)) return;
 
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   int32_t k1 = GetMachineAxis(a1), k2 = GetMachineAxis(a2);
   int32_t k3 = third >= 0 ? GetMachineAxis(third) : -1;
   if (feed == m_RapidFeed) {

@@ -119,9 +119,11 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     }
   }
 
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
   m_DisplayedFeedPerMinute = feed;
   int32_t motionType = feed != m_RapidFeed ? 1 : 0;
+  if (motionType != 0 && RefuseImmediateFeed(feed)) return;  // per revolution without a speed
   if (m_ProfileCollection) m_ContourElement.kind = motionType;
   m_CurrentPathRecord.motionKind = motionType;
 

@@ -474,3 +474,68 @@ TEST_F(SoftLimitCorner, ARunWhoseMoveIsRefusedEndsNamingTheWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A feed move typed with a feed of 0 or below would never end and hold the manual screen: the
+// line is refused with W035 naming the feed, nothing moves, and the next line runs.
+class MdiFeed : public PositioningFixture {};
+
+TEST_F(MdiFeed, AFeedMoveWithoutAFeedAboveZeroIsRefusedAndTheNextLineRuns) {
+  struct Case {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"G1 X30 F-500", "W34 F -500.000 <= 0"},
+      {"G1 X30 Y20 F0", "W34 F 0.000 <= 0"},
+      {"G2 X30 Y0 I15 J0 F-1", "W34 F -1.000 <= 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RecordingDisplay::Installed().m_Shown.clear();
+    ch->ClearImmediateLineState();
+    const double x = g_CNC.Axes().GetAxisCommandPosition(X);
+    const int number = ch->PostImmediateLine(c.line);
+    ASSERT_GT(number, 0);
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), -1);
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + 1);
+    const auto& shown = RecordingDisplay::Installed().m_Shown;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end());
+    EXPECT_EQ(g_CNC.Axes().GetAxisCommandPosition(X), x);
+    // The next line, with a feed, runs to its end.
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine("G1 X5 F3000");
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 5.0, 1e-6);
+  }
+}
+
+// A slow MDI move stopped by the cycle stop, or by the reset: the axes stop short of the target,
+// the line ends (not failed, no box) and the manual screen's next line runs.
+TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
+  for (int32_t event : {10022, 612}) {
+    SCOPED_TRACE(event);
+    ch->ClearImmediateLineState();
+    const int number = ch->PostImmediateLine("G1 X300 F600");
+    ASSERT_GT(number, 0);
+    PlayOptions o;
+    o.until = [&](const PlayTick&) { return g_CNC.Axes().GetAxisPosition(X) > 2.0; };
+    o.then = [&] { ch->PostEvent(event); };
+    // The PLC program's answer to the reset's M function, as the machine's PLC gives it.
+    o.ticked = [] { g_CNC.Plc().SetMFunctionStatus(0, 0); };
+    axes_.Play(*ch, [&] { ch->ServiceStep(); }, o);
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2);
+    EXPECT_LT(g_CNC.Axes().GetAxisCommandPosition(X), 100.0);
+    EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(X));
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine("G1 X5 F3000");
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 5.0, 1e-6);
+  }
+}
+
+}  // namespace
