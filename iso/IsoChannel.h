@@ -627,9 +627,18 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Where the last line of the positioning commands met a software limit, and its axes.
   LimitCut m_LineCut;
   int32_t m_LineCutAxes[5] = {-1, -1, -1, -1, -1};
-  // Where the last manual move met one (the manual screen's thread).
+  // Where the last manual move met one (the manual screen's thread), and whether it started.
   LimitCut m_ManualCut;
   int32_t m_ManualCutAxis = -1;
+  bool m_ManualStarted = false;
+  // Posts "W035" with the cut's text, unless this channel's same W035 still stands.
+  void PostLimitWarning(const std::string& text);
+  // A move that runs inside the travel takes this channel's W035 away.
+  void ClearLimitWarning();
+  // The text of the W035 this channel has on show (empty: none); any clear of the messages
+  // forgets it. Posted from the channel's thread and the manual screen's.
+  std::mutex m_LimitWarningLock;
+  std::string m_LimitWarningShown;
   double FeedPerRevolution(double feed);
   double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
   void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,

@@ -184,8 +184,10 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   }
   result = StartMoveN(n, axes, send, acc, dec, t);
   if (result == 0) RefuseMove();
-  // A target cut at a software limit is told; the move runs to the limit.
+  // A target cut at a software limit is told; the move runs to the limit. One inside the
+  // travel takes the warning of an earlier cut away.
   if (result != 0 && m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
+  else if (result != 0) ClearLimitWarning();
   for (int32_t i = 0; i < n; ++i) RestoreRapidMode(motionType, mode, axes[i]);
 }
 
@@ -240,6 +242,7 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
                                 &m_LineCut);
     if (r == 0) return 0;
     if (m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
+    else ClearLimitWarning();
     if (WaitAxisMotionEnd(axes[i], 1)) return 0;
   }
   return 1;
@@ -250,15 +253,41 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
 void IsoChannel::RefuseMove() {
   const std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
   m_LineCut = LimitCut{};
-  RefuseBlock(34, text.empty() ? nullptr : text.c_str());
+  if (text.empty()) {
+    RefuseBlock(34, nullptr);
+    return;
+  }
+  PostLimitWarning(text);
+  m_RefusalWarning = 34;
+  Abort();
 }
 
 void IsoChannel::ShowLimitCut(LimitCut& cut, const int32_t* machineAxes) {
   const std::string text = LimitCutText(cut, machineAxes);
   cut = LimitCut{};
   if (text.empty()) return;
+  PostLimitWarning(text);
+}
+
+// Every cut is told: the same W035 still on show says it already (the line keeps one copy of a
+// message, and a clear followed by the same message would leave the line empty).
+void IsoChannel::PostLimitWarning(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    if (m_LimitWarningShown == text) return;
+  }
   g_CNC.ClearMessages();
   g_CNC.ShowMessage(34, text.c_str());
+  std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+  m_LimitWarningShown = text;
+}
+
+void IsoChannel::ClearLimitWarning() {
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    if (m_LimitWarningShown.empty()) return;
+  }
+  g_CNC.ClearMessages();
 }
 
 std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const {

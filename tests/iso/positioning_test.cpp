@@ -538,4 +538,115 @@ TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
   }
 }
 
+// The message line as the frame keeps it: one copy of each active message; a clear takes the
+// line at once but the list of active messages only at the window's next turn, after which the
+// posts queued meanwhile are shown in their order.
+class MessageLineModel : public OperatorDisplay {
+ public:
+  void ShowWarning(int32_t number, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const std::string message = "W" + std::to_string(number) + " " + (text ? text : "");
+    if (std::find(m_Active.begin(), m_Active.end(), message) != m_Active.end()) return;
+    m_Active.push_back(message);
+    if (m_Shown) return;
+    m_Shown = true;
+    m_Queue.push_back(message);
+  }
+  void ClearMessageLine() override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_Shown) return;
+    m_Shown = false;
+    m_Queue.push_back({});
+  }
+  int32_t GetWarningState() override { return m_Shown ? 1 : 0; }
+  // The window's turn: what the line shows after it.
+  std::string Turn() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (const std::string& post : m_Queue) {
+      if (post.empty()) m_Active.clear();
+      m_Line = post;
+    }
+    m_Queue.clear();
+    return m_Line;
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<std::string> m_Active, m_Queue;
+  bool m_Shown = false;
+  std::string m_Line;
+};
+
+// Every MDI move cut at a software limit says so, each time, also when the same W035 stood
+// before; a move inside the travel takes the W035 away. The same through the manual move.
+class LimitWarning : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_PLUS, 200.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_MINUS, 0.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_PLUS_ON, 1.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_MINUS_ON, 1.0);
+    g_CNC.Axes().EnableSoftLimits(1);
+    ASSERT_EQ(g_CNC.Axes().MoveAxis(X, 6000.0, 100.0, 100.0, 50.0, -1, 0), 1);
+    Do([] { for (int k = 0; k < 5000; ++k) g_CNC.WaitAxesCycle(); });
+    InstallOperatorDisplay(&line);
+  }
+  void TearDown() override {
+    RecordingDisplay::Installed();
+    PositioningFixture::TearDown();
+  }
+  void Line(const std::string& text) {
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine(text.c_str());
+    Do([&] {
+      ch->ServiceStep();
+      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+    });
+  }
+  MessageLineModel line;
+};
+
+TEST_F(LimitWarning, EveryCutSaysSoAndAMoveInsideTheTravelTakesItAway) {
+  const std::string huge = "G0 X" + std::string(60, '9');
+  const struct {
+    std::string line;
+    const char* shown;
+    double x;
+  } steps[] = {
+      {"G0 X9999", "W34 X > 200.000", 200.0}, {"G0 X100", "", 100.0},
+      {"G0 X600", "W34 X > 200.000", 200.0},  {"G0 X-50", "W34 X < 0.000", 0.0},
+      {"G0 X100", "", 100.0},                 {huge, "W34 X > 200.000", 200.0},
+      {"G0 X150", "", 150.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
+TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
+  const struct {
+    double target;
+    const char* shown;
+    double x;
+  } steps[] = {
+      {9999.0, "W34 X > 200.000", 200.0}, {100.0, "", 100.0}, {600.0, "W34 X > 200.000", 200.0},
+      {-50.0, "W34 X < 0.000", 0.0},      {100.0, "", 100.0}, {1e59, "W34 X > 200.000", 200.0},
+  };
+  const int32_t axis = ch->ChannelAxisOfLetter('X');
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.target);
+    Do([&] {
+      EXPECT_EQ(ch->ManualMoveAxis(1, axis, 6000.0, 100.0, 100.0, s.target), IsoChannel::MANUAL_MOVE_STARTED);
+      ch->TellManualLimitCut();
+      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+    });
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
 }  // namespace
