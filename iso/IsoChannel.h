@@ -627,6 +627,10 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Where the last line of the positioning commands met a software limit, and its axes.
   LimitCut m_LineCut;
   int32_t m_LineCutAxes[5] = {-1, -1, -1, -1, -1};
+  double m_LineTargets[5] = {};  // the machine targets of the last line sent
+  // Why the axes refused the last line when no limit cut says it: an axis on its limit that
+  // would go further ("Z on limit 0.000"); empty when none.
+  std::string RefusalReason() const;
   // Where the last manual move met one (the manual screen's thread), and whether it started.
   LimitCut m_ManualCut;
   int32_t m_ManualCutAxis = -1;
@@ -639,6 +643,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // forgets it. Posted from the channel's thread and the manual screen's.
   std::mutex m_LimitWarningLock;
   std::string m_LimitWarningShown;
+  std::string m_ImmediateRefusal;  // under m_LimitWarningLock
   double FeedPerRevolution(double feed);
   double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
   void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,
@@ -871,6 +876,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Cycle stop or reset while an immediate line runs: its axes stop and the line ends (not
   // failed), so that the next line is taken. False when no line runs.
   bool StopImmediateLine();
+  // The warning text of the last refused block of an immediate line ("X > 500.000"), empty when
+  // the line failed otherwise; read by the manual screen after the line's end.
+  std::string GetImmediateRefusal();
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
   int32_t ExecuteImmediateG15(const BlockWord* block);

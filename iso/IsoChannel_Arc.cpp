@@ -126,6 +126,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
       return Axes().Move(m);
     };
     int32_t r = 0;
+    m_LineCut = LimitCut{};
+    for (int32_t& a : m_LineCutAxes) a = -1;  // a refused arc names no axis
     if (k1 >= 0 && k2 >= 0 && (third < 0 || k3 >= 0)) {
       r = 1;
       // A full circle goes as two halves: the axes take no arc that ends where it starts.

@@ -91,6 +91,10 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
   std::memcpy(saved, m_BlockWords, sizeof saved);
   int32_t state = 0;
   m_ImmediateStopped = false;
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal.clear();
+  }
   m_ImmediateRunning = true;
   const CompiledProgram& p = m_Programs[SLOT_IMMEDIATE];
   BlockWord words[BLOCK_WORDS];
@@ -119,6 +123,11 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
   // Stopped by the operator: the line is over, not failed (the next line resets the state).
   if (m_ImmediateStopped.exchange(false)) return 0;
   return state;
+}
+
+std::string IsoChannel::GetImmediateRefusal() {
+  std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+  return m_ImmediateRefusal;
 }
 
 bool IsoChannel::StopImmediateLine() {

@@ -236,7 +236,9 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
     int32_t m = GetMachineAxis(axes[i]);
     if (m < 0) return 0;
     m_LineCut = LimitCut{};
+    for (int32_t j = 0; j < 5; ++j) m_LineCutAxes[j] = -1;
     m_LineCutAxes[0] = m;
+    m_LineTargets[0] = ProgramToMachinePosition(axes[i], targets[i]);
     int32_t r = Axes().MoveAxis(m, feed, acc, acc, ProgramToMachinePosition(axes[i], targets[i]),
                                 m_CurrentPathRecord.sourceLine, motionType != 0 ? 1 : 0,
                                 &m_LineCut);
@@ -251,11 +253,17 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
 // Warning W035 "Axis Command Not Accepted" and the run is abandoned; a target past a software
 // limit names the axis and the limit.
 void IsoChannel::RefuseMove() {
-  const std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
+  std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
   m_LineCut = LimitCut{};
+  if (text.empty() && !Axes().IsEmergency()) text = RefusalReason();
   if (text.empty()) {
-    RefuseBlock(34, nullptr);
+    // The emergency (an alarm is on show then), or a refusal of the axes with no reason of ours.
+    RefuseBlock(34, Axes().IsEmergency() ? "emergency" : nullptr);
     return;
+  }
+  if (m_ImmediateRunning) {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal = text;
   }
   PostLimitWarning(text);
   m_RefusalWarning = 34;
@@ -298,8 +306,26 @@ std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machine
   return text;
 }
 
+std::string IsoChannel::RefusalReason() const {
+  for (int32_t i = 0; i < 5; ++i) {
+    const int32_t m = m_LineCutAxes[i];
+    if (m < 0) continue;
+    const double at = Axes().GetAxisCommandPosition(m), d = m_LineTargets[i] - at;
+    if ((d > 0.0 && Axes().IsAxisAtPositiveLimit(m)) || (d < 0.0 && Axes().IsAxisAtNegativeLimit(m))) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%c on limit %.3f", g_CNC.GetAxisLetter(m), at);
+      return text;
+    }
+  }
+  return {};
+}
+
 void IsoChannel::RefuseBlock(int32_t warning, const char* text) {
   g_CNC.ClearMessages();
+  if (m_ImmediateRunning) {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal = text ? text : "";
+  }
   g_CNC.ShowMessage(warning, text);
   m_RefusalWarning = warning;
   Abort();
@@ -425,7 +451,10 @@ int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double ac
                                              m_CurrentPathRecord.motionKind != 0 ? 1 : 0);
   r.decRamp = dec;
   m_LineCut = LimitCut{};
-  for (int32_t i = 0; i < 5; ++i) m_LineCutAxes[i] = i < n ? k[i] : -1;
+  for (int32_t i = 0; i < 5; ++i) {
+    m_LineCutAxes[i] = i < n ? k[i] : -1;
+    m_LineTargets[i] = i < n ? t[i] : 0.0;
+  }
   r.cut = &m_LineCut;
   IsoModule::PrepareAxesMove(r);
   return Axes().Move(r);

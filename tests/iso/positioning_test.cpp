@@ -172,13 +172,14 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves.back().n, 2);
 }
 
-// The axes object refuses every move during an emergency: W035 and the run is abandoned.
+// The axes object refuses every move during an emergency: W035 naming it, and the run is
+// abandoned.
 TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   g_CNC.Axes().SetEmergency(1);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
-  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 emergency");
   EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
@@ -646,6 +647,37 @@ TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
     });
     EXPECT_EQ(line.Turn(), s.shown);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
+// Z standing on its limit: a block that takes Z further is refused whole, nothing moves, and
+// the refusal names the axis and where it stands, on the line and for the manual screen's box;
+// the same block with Z kept runs.
+TEST_F(LimitWarning, ABlockTakingAnAxisFurtherIntoItsLimitIsRefusedWholeNamingIt) {
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS, 0.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS, -100.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS_ON, 1.0);
+  Line("G0 Z0");
+  ASSERT_EQ(g_CNC.Axes().IsAxisAtPositiveLimit(Z), 1);
+  line.Turn();
+  const struct {
+    const char* line;
+    int state;
+    const char* shown;
+    double x, y;
+  } steps[] = {
+      {"G0 X30 Y30 Z10", -1, "W34 Z on limit 0.000", 50.0, 0.0},
+      {"G0 X40 Y40 Z0", 0, "", 40.0, 40.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(ch->GetImmediateLineState(), s.state);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_EQ(ch->GetImmediateRefusal(), s.state == 0 ? "" : "Z on limit 0.000");
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), s.y, 1e-6);
   }
 }
 
