@@ -285,9 +285,12 @@ void IsoChannel::PostLimitWarning(const std::string& text) {
     if (m_LimitWarningShown == text) return;
   }
   g_CNC.ClearMessages();
+  {
+    // Noted before it is shown: a clear that comes between leaves it forgotten, never standing.
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_LimitWarningShown = text;
+  }
   g_CNC.ShowMessage(34, text.c_str());
-  std::lock_guard<std::mutex> lock(m_LimitWarningLock);
-  m_LimitWarningShown = text;
 }
 
 void IsoChannel::ClearLimitWarning() {
