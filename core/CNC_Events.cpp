@@ -34,6 +34,8 @@ static int32_t ExecCommandEvent(CNC& cnc, int32_t channel, int32_t code) {
   IsoChannel& ch = cnc.Iso().Channel(channel);
   GENM_Module& genm = cnc.Genm();
   if (code == kInternalEmergency) {
+    // A line typed on a manual screen ends too, so that the screen takes the next one.
+    for (int32_t c = 1; c <= 2; ++c) cnc.Iso().Channel(c).StopImmediateLine();
     cnc.ClearParamsReset();
     genm.InternalEmergency();
     cnc.ClearMessages();
@@ -62,6 +64,8 @@ static int32_t ExecCommandEvent(CNC& cnc, int32_t channel, int32_t code) {
     if (RunWithoutSavedPoint(ch)) {
       ch.CycleStop();
       SetFlag(3, 0, 1);
+    } else if (code == kCycleStop) {
+      ch.StopImmediateLine();
     }
     SetFlag(3, 2, 0);
   } else if (code == kCoolantOn) {

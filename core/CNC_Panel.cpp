@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kPanelEncoderRange = 32768;
+constexpr int32_t kPanelEncoderRange = 1 << 16;  // the card's 16-bit counters
 constexpr int32_t kJoystickWord[4] = {PLC_U_JOYSTICK1, PLC_U_JOYSTICK2, PLC_U_JOYSTICK3,
                                       PLC_U_JOYSTICK4};
 

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int32_t kRemoteEncoderRange = 1 << 15;
+// The remote units' encoder counters are 16 bits wide, as the card sends them.
+constexpr int32_t kRemoteEncoderRange = 1 << 16;
 constexpr int32_t kStationEncoderRange = 1 << 30;
 
 int64_t ReadCounter() {
@@ -66,7 +67,7 @@ int32_t CNC::IsMLinkAxis(int32_t axis) const {
   return (m_MLinkFlags & 3) != 0 && word != 0 && (word & axp::kStationOtherFeedback) == 0 ? 1 : 0;
 }
 
-int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 15; }
+int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 16; }
 
 // A drive's own pulses per revolution, when the axis asks for them; a setting below 1 gives
 // no usable range, and the 30-bit counter stands.
@@ -291,8 +292,12 @@ void CNC::TakeDriveFeedback() {
   TakeStationLatches();
 }
 
-// After a start of the network the position counts continue from the drive's absolute
-// position: the offset takes the drive's count less the counter's part of it.
+// After the first start of the network the position counts continue from the drive's absolute
+// position: the offset takes the drive's count less the counter's part of it. A restart (the
+// power start after an emergency) keeps the counts: the drive counted on while the network was
+// down, so the count goes on from where it stood by the counter's way there. The drive's counter
+// may be narrower than 32 bits (a count below 0 reads as one near the counter's top), so taking
+// its reading afresh would move a kept homing by a whole counter range.
 void CNC::TakeStationFeedback() {
   for (int32_t s = 0; s < StationCount(m_MLinkNetStatus); ++s) {
     const MLINK_NetStatus::Station& station = m_MLinkNetStatus.station[s];
@@ -300,8 +305,22 @@ void CNC::TakeStationFeedback() {
     if (!IsAxis(a) || m_StationWord[a] == 0 || (m_StationWord[a] & axp::kStationOtherFeedback) != 0)
       continue;
     EncoderState& e = m_Encoder[a];
-    e.raw = station.feedbackPosition & (GetEncoderRange(a) - 1);
+    const int32_t range = GetEncoderRange(a);
+    e.raw = station.feedbackPosition & (range - 1);
     if (m_MLinkStarted != 1) continue;
+    if (e.counted) {
+      // The short way from the last reading: previous + step = raw + k × range.
+      int64_t step = (static_cast<int64_t>(e.raw) - e.previousRaw) % range;
+      if (step < 0) step += range;
+      if (step >= range / 2) step -= range;
+      e.wraps += static_cast<int32_t>((e.previousRaw + step - e.raw) / range);
+      e.previousRaw = e.raw;
+      const double counts =
+          static_cast<double>(range) * e.wraps + e.raw + m_DrivePositionOffset[a];
+      m_AxesModule.SetAxisActualPosition(a, m_AxesModule.DriveCountsToPosition(a, counts));
+      continue;
+    }
+    e.counted = true;
     m_DrivePositionOffset[a] = station.feedbackPosition;
     m_AxesModule.SetAxisActualPosition(
         a, m_AxesModule.DriveCountsToPosition(a, station.feedbackPosition));

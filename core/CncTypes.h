@@ -68,6 +68,7 @@ struct EncoderState {
   int32_t raw = 0;
   int32_t previousRaw = 0;
   int32_t wraps = 0;
+  bool counted = false;  // the counts have a start: a restart of the network continues them
   double positionCounts = 0.0;
   double position = 0.0;
   double travelReference = 0.0;

@@ -650,9 +650,23 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // Where the last line of the positioning commands met a software limit, and its axes.
   LimitCut m_LineCut;
   int32_t m_LineCutAxes[5] = {-1, -1, -1, -1, -1};
-  // Where the last manual move met one (the manual screen's thread).
+  double m_LineTargets[5] = {};  // the machine targets of the last line sent
+  // Why the axes refused the last line when no limit cut says it: an axis on its limit that
+  // would go further ("Z on limit 0.000"); empty when none.
+  std::string RefusalReason() const;
+  // Where the last manual move met one (the manual screen's thread), and whether it started.
   LimitCut m_ManualCut;
   int32_t m_ManualCutAxis = -1;
+  bool m_ManualStarted = false;
+  // Posts "W035" with the cut's text, unless this channel's same W035 still stands.
+  void PostLimitWarning(const std::string& text);
+  // A move that runs inside the travel takes this channel's W035 away.
+  void ClearLimitWarning();
+  // The text of the W035 this channel has on show (empty: none); any clear of the messages
+  // forgets it. Posted from the channel's thread and the manual screen's.
+  std::mutex m_LimitWarningLock;
+  std::string m_LimitWarningShown;
+  std::string m_ImmediateRefusal;  // under m_LimitWarningLock
   double FeedPerRevolution(double feed);
   double WorkFeed(int32_t n, const int32_t* axes, double feed, const double* targets);
   void QueueLineRecords(int32_t n, const int32_t* axes, const double* targets, double feed,
@@ -879,6 +893,15 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetImmediateLineEnd() const { return m_ImmediateLineEnd; }
   void ExecuteImmediateLine();
   int32_t RunImmediateLine(const char* line);
+  // A feed move of an immediate line with no feed above 0 would never end: it is refused with
+  // W035 and the feed. True when refused.
+  bool RefuseImmediateFeed(double feed);
+  // Cycle stop or reset while an immediate line runs: its axes stop and the line ends (not
+  // failed), so that the next line is taken. False when no line runs.
+  bool StopImmediateLine();
+  // The warning text of the last refused block of an immediate line ("X > 500.000"), empty when
+  // the line failed otherwise; read by the manual screen after the line's end.
+  std::string GetImmediateRefusal();
   uint32_t ExecuteImmediateWord(const BlockWord* block);
   int32_t RequestM95();
   int32_t ExecuteImmediateG15(const BlockWord* block);

@@ -46,7 +46,9 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   RecordCommandedFeed(feed);
   if (WaitSpindleAtSpeed(feed)) return;
 
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   int32_t k1 = GetMachineAxis(a1), k2 = GetMachineAxis(a2);
   int32_t k3 = third >= 0 ? GetMachineAxis(third) : -1;
   if (feed == m_RapidFeed) {
@@ -124,6 +126,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
       return Axes().Move(m);
     };
     int32_t r = 0;
+    m_LineCut = LimitCut{};
+    for (int32_t& a : m_LineCutAxes) a = -1;  // a refused arc names no axis
     if (k1 >= 0 && k2 >= 0 && (third < 0 || k3 >= 0)) {
       r = 1;
       // A full circle goes as two halves: the axes take no arc that ends where it starts.

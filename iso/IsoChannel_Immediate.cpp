@@ -1,12 +1,15 @@
 // Immediate commands of a channel: one ISO line posted by a screen, run on the channel's own
 // thread by its service step, and the M-function requests that such lines and the machine
 // functions post.
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
+#include "motion/AXES_Module.h"
 #include "core/OperatorDisplay.h"
 
 namespace {
@@ -87,6 +90,12 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
   BlockWord saved[BLOCK_WORDS];
   std::memcpy(saved, m_BlockWords, sizeof saved);
   int32_t state = 0;
+  m_ImmediateStopped = false;
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal.clear();
+  }
+  m_ImmediateRunning = true;
   const CompiledProgram& p = m_Programs[SLOT_IMMEDIATE];
   BlockWord words[BLOCK_WORDS];
   for (int32_t block = 0, group = 0; block < p.GetBlockCount();) {
@@ -109,8 +118,35 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
       group = next;
     }
   }
+  m_ImmediateRunning = false;
   std::memcpy(m_BlockWords, saved, sizeof saved);
+  // Stopped by the operator: the line is over, not failed (the next line resets the state).
+  if (m_ImmediateStopped.exchange(false)) return 0;
   return state;
+}
+
+std::string IsoChannel::GetImmediateRefusal() {
+  std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+  return m_ImmediateRefusal;
+}
+
+bool IsoChannel::StopImmediateLine() {
+  if (m_ImmediateLineState.load() < 1) return false;
+  for (int32_t a = 0; a < GetAxisCount() && a < CHANNEL_AXES; ++a) {
+    const int32_t m = GetMachineAxis(a);
+    if (m >= 0) g_CNC.Axes().StopAxis(m);
+  }
+  m_ImmediateStopped = true;
+  Abort();
+  return true;
+}
+
+bool IsoChannel::RefuseImmediateFeed(double feed) {
+  if (!m_ImmediateRunning || feed > 0.0) return false;
+  char text[48];
+  std::snprintf(text, sizeof text, "F %.3f <= 0", std::isfinite(feed) ? feed : 0.0);
+  RefuseBlock(34, text);
+  return true;
 }
 
 // 0 when the first word was carried out here, 1 when the block executor must take the block.

@@ -40,15 +40,18 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
   m_ProgrammedFeed = feed;
   m_ManualCut = LimitCut{};
   m_ManualCutAxis = m;
-  return Axes().MoveAxis(m, feed, accTime, decTime, ProgramToMachinePosition(axis, target), -1, 0,
-                         &m_ManualCut)
-             ? MANUAL_MOVE_STARTED
-             : MANUAL_MOVE_REFUSED;
+  m_ManualStarted = Axes().MoveAxis(m, feed, accTime, decTime,
+                                    ProgramToMachinePosition(axis, target), -1, 0,
+                                    &m_ManualCut) != 0;
+  return m_ManualStarted ? MANUAL_MOVE_STARTED : MANUAL_MOVE_REFUSED;
 }
 
+// A cut is told; a started move inside the travel takes the warning of an earlier cut away.
 void IsoChannel::TellManualLimitCut() {
   const int32_t axes[5] = {m_ManualCutAxis, -1, -1, -1, -1};
   if (m_ManualCut.index >= 0) ShowLimitCut(m_ManualCut, axes);
+  else if (m_ManualStarted) ClearLimitWarning();
+  m_ManualStarted = false;
 }
 
 // Feeds from `from` towards `to` in steps, backing off by `retract` (never behind `from`) and

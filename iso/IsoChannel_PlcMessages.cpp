@@ -116,4 +116,6 @@ int32_t IsoChannel::PostPendingMessage() {
 void IsoChannel::ClearMessageStates() {
   for (int32_t k = 0; k < m_MessageCount && k < PLC_MESSAGES; ++k)
     m_Messages[k].active = m_Messages[k].shownAsMessage = m_Messages[k].shownAsAlarm = 0;
+  std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+  m_LimitWarningShown.clear();
 }

@@ -119,9 +119,11 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     }
   }
 
+  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
   m_DisplayedFeedPerMinute = feed;
   int32_t motionType = feed != m_RapidFeed ? 1 : 0;
+  if (motionType != 0 && RefuseImmediateFeed(feed)) return;  // per revolution without a speed
   if (m_ProfileCollection) m_ContourElement.kind = motionType;
   m_CurrentPathRecord.motionKind = motionType;
 
@@ -182,8 +184,10 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
   }
   result = StartMoveN(n, axes, send, acc, dec, t);
   if (result == 0) RefuseMove();
-  // A target cut at a software limit is told; the move runs to the limit.
+  // A target cut at a software limit is told; the move runs to the limit. One inside the
+  // travel takes the warning of an earlier cut away.
   if (result != 0 && m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
+  else if (result != 0) ClearLimitWarning();
   for (int32_t i = 0; i < n; ++i) RestoreRapidMode(motionType, mode, axes[i]);
 }
 
@@ -232,12 +236,15 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
     int32_t m = GetMachineAxis(axes[i]);
     if (m < 0) return 0;
     m_LineCut = LimitCut{};
+    for (int32_t j = 0; j < 5; ++j) m_LineCutAxes[j] = -1;
     m_LineCutAxes[0] = m;
+    m_LineTargets[0] = ProgramToMachinePosition(axes[i], targets[i]);
     int32_t r = Axes().MoveAxis(m, feed, acc, acc, ProgramToMachinePosition(axes[i], targets[i]),
                                 m_CurrentPathRecord.sourceLine, motionType != 0 ? 1 : 0,
                                 &m_LineCut);
     if (r == 0) return 0;
     if (m_LineCut.index >= 0) ShowLimitCut(m_LineCut, m_LineCutAxes);
+    else ClearLimitWarning();
     if (WaitAxisMotionEnd(axes[i], 1)) return 0;
   }
   return 1;
@@ -246,17 +253,52 @@ int32_t IsoChannel::MoveAxisAfterAxis(int32_t n, const int32_t* axes, double fee
 // Warning W035 "Axis Command Not Accepted" and the run is abandoned; a target past a software
 // limit names the axis and the limit.
 void IsoChannel::RefuseMove() {
-  const std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
+  std::string text = LimitCutText(m_LineCut, m_LineCutAxes);
   m_LineCut = LimitCut{};
-  RefuseBlock(34, text.empty() ? nullptr : text.c_str());
+  if (text.empty() && !Axes().IsEmergency()) text = RefusalReason();
+  if (text.empty()) {
+    // The emergency (an alarm is on show then), or a refusal of the axes with no reason of ours.
+    RefuseBlock(34, Axes().IsEmergency() ? "emergency" : nullptr);
+    return;
+  }
+  if (m_ImmediateRunning) {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal = text;
+  }
+  PostLimitWarning(text);
+  m_RefusalWarning = 34;
+  Abort();
 }
 
 void IsoChannel::ShowLimitCut(LimitCut& cut, const int32_t* machineAxes) {
   const std::string text = LimitCutText(cut, machineAxes);
   cut = LimitCut{};
   if (text.empty()) return;
+  PostLimitWarning(text);
+}
+
+// Every cut is told: the same W035 still on show says it already (the line keeps one copy of a
+// message, and a clear followed by the same message would leave the line empty).
+void IsoChannel::PostLimitWarning(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    if (m_LimitWarningShown == text) return;
+  }
   g_CNC.ClearMessages();
+  {
+    // Noted before it is shown: a clear that comes between leaves it forgotten, never standing.
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_LimitWarningShown = text;
+  }
   g_CNC.ShowMessage(34, text.c_str());
+}
+
+void IsoChannel::ClearLimitWarning() {
+  {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    if (m_LimitWarningShown.empty()) return;
+  }
+  g_CNC.ClearMessages();
 }
 
 std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const {
@@ -267,8 +309,26 @@ std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machine
   return text;
 }
 
+std::string IsoChannel::RefusalReason() const {
+  for (int32_t i = 0; i < 5; ++i) {
+    const int32_t m = m_LineCutAxes[i];
+    if (m < 0) continue;
+    const double at = Axes().GetAxisCommandPosition(m), d = m_LineTargets[i] - at;
+    if ((d > 0.0 && Axes().IsAxisAtPositiveLimit(m)) || (d < 0.0 && Axes().IsAxisAtNegativeLimit(m))) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%c on limit %.3f", g_CNC.GetAxisLetter(m), at);
+      return text;
+    }
+  }
+  return {};
+}
+
 void IsoChannel::RefuseBlock(int32_t warning, const char* text) {
   g_CNC.ClearMessages();
+  if (m_ImmediateRunning) {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    m_ImmediateRefusal = text ? text : "";
+  }
   g_CNC.ShowMessage(warning, text);
   m_RefusalWarning = warning;
   Abort();
@@ -394,7 +454,10 @@ int32_t IsoChannel::SendMove(int32_t n, const int32_t* k, double feed, double ac
                                              m_CurrentPathRecord.motionKind != 0 ? 1 : 0);
   r.decRamp = dec;
   m_LineCut = LimitCut{};
-  for (int32_t i = 0; i < 5; ++i) m_LineCutAxes[i] = i < n ? k[i] : -1;
+  for (int32_t i = 0; i < 5; ++i) {
+    m_LineCutAxes[i] = i < n ? k[i] : -1;
+    m_LineTargets[i] = i < n ? t[i] : 0.0;
+  }
   r.cut = &m_LineCut;
   IsoModule::PrepareAxesMove(r);
   return Axes().Move(r);

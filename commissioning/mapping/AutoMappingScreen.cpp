@@ -26,6 +26,7 @@ constexpr UCHAR kGreen = 82;
 constexpr UCHAR kRed = 9;
 constexpr int32_t kStartKey = 1374;  // "Mapping|Start|Stop"
 constexpr int32_t kScaleSilent = 4006;
+constexpr int32_t kScaleStoppedText = 3800;  // the scale stopped counting, the points kept
 constexpr double kAtTarget = 1e-4;  // a tenth of a micrometre
 
 JobThread g_MappingThread("Mapping Screw", 32000);
@@ -286,9 +287,14 @@ void AutoMappingScreen::OnRunEnded() {
   m_ShownRunning = false;
   g_MainFrame.SetSoftKeyText(kStartKey, 0);
   if (m_ScaleSilent.exchange(0)) {
-    m_Discarded = true;
+    const int32_t kept = m_PointsKept.load();
+    m_Discarded = kept == 0;
     wchar_t text[200];
-    std::swprintf(text, 200, PegTextThing::LookupString(kScaleSilent), static_cast<int>(m_Run.scaleAxis));
+    if (kept == 0)
+      std::swprintf(text, 200, PegTextThing::LookupString(kScaleSilent), static_cast<int>(m_Run.scaleAxis));
+    else
+      std::swprintf(text, 200, PegTextThing::LookupString(kScaleStoppedText), m_SilentAt.load(),
+                    static_cast<int>(m_Run.scaleAxis), static_cast<int>(kept));
     PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBox(1123, 651, this, text);
     if (!self.Get()) return;
@@ -356,6 +362,7 @@ void AutoMappingScreen::StartRun() {
   m_Continue = 1;
   m_WriteFailed = 0;
   m_ScaleSilent = 0;
+  m_PointsKept = 0;
   m_Discarded = false;
   m_CloseAtEnd = false;
   m_ShownRunning = true;
@@ -468,26 +475,38 @@ int32_t AutoMappingScreen::Run() {
       if (m_Result) m_Result->clear();
       RecordPoint(start, 0.0);
       m_Progress = 0;
-      double travel = 0.0;
+      double travel = 0.0, countedBefore = 0.0, travelBefore = 0.0;
       while (!Stopped()) {
         travel += step;
         if (std::fabs(travel) >= s.length) travel = sign * s.length;
         if (!MoveTo(start + travel) || !Wait(s.dwell * 1000.0)) break;
         const double counted = std::fabs(ScaleAt(scaleAxis, s.resolution) - m_ScaleReference);
-        if (counted < std::fabs(travel) / 2.0) {
+        // Each step on its own: a scale that stops counting later is seen at its first step.
+        if (std::fabs(counted - countedBefore) < std::fabs(travel - travelBefore) / 2.0) {
           // The scale did not follow the axis: an error of the whole travel is no pitch error.
+          // The points measured before it stay.
+          m_SilentAt = start + travel;
+          m_PointsKept = m_Result && m_Result->size() > 1 ? static_cast<int32_t>(m_Result->size()) : 0;
           m_ScaleSilent = 1;
           m_Continue = 0;
           break;
         }
         const double error = counted * sign - travel;
         RecordPoint(start + travel, error);
+        countedBefore = counted;
+        travelBefore = travel;
         m_Progress = static_cast<int32_t>(std::fabs(travel) * 100.0 / s.length);
         if (std::fabs(travel) == s.length) break;
         Sleep(0);
       }
       if (m_ScaleSilent.load()) {
-        if (m_Result) m_Result->clear();  // nothing measured: no file, no table
+        // Nothing measured past the start: no file, no table; else the pass's points go to its
+        // file as a stopped pass's do.
+        if (m_PointsKept.load() == 0) {
+          if (m_Result) m_Result->clear();
+        } else {
+          WriteResultFile(test, step);
+        }
         success = false;
         break;
       }

@@ -84,6 +84,8 @@ class AutoMappingScreen : public PegDecoratedWindow {
   std::atomic<int32_t> m_Progress{0};
   std::atomic<int32_t> m_WriteFailed{0};
   std::atomic<int32_t> m_ScaleSilent{0};  // the scale did not count the axis's travel
+  std::atomic<double> m_SilentAt{0.0};     // where it failed, and the points measured before
+  std::atomic<int32_t> m_PointsKept{0};
   bool m_ShownRunning = false;
   bool m_CloseAtEnd = false;  // Esc during the run: the window closes when it has ended
   bool m_Discarded = false;  // the last run kept no point for the table (GUI thread)

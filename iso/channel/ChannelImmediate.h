@@ -12,6 +12,10 @@ struct ChannelImmediate {
   // plus 1 when it failed (one word, read whole by a screen on another thread).
   int32_t m_ImmediateLineNumber = 0;
   std::atomic<int32_t> m_ImmediateLineEnd{0};
+  // The operator stopped the running line (cycle stop, reset): it ends, not failed.
+  std::atomic<bool> m_ImmediateStopped{false};
+  // An immediate line runs its blocks (the channel's thread).
+  bool m_ImmediateRunning = false;
   int32_t m_ImmediateWord = 0;
   int32_t m_MServiceWord = 0;
   char m_ImmediateLineText[304] = {};

@@ -52,7 +52,8 @@ void MotionChannel::ProfileStep(SegmentQueue* q, double T) {
   if (N != nullptr) N->Factor = SegmentFactor(q, *N);
   LookAheadStep(q, S, N, N2, T);
   q->SegmentInterpolationType = static_cast<int32_t>(S->InterpolationType);
-  q->SegmentSpeed = S->RequestedSpeed;
+  // The feed the segment runs at: the requested one within its axes' limits.
+  q->SegmentSpeed = S->RequestedSpeed * S->SpeedRatio;
   q->PathSpeed = S->CurrentSpeed;
   q->PathAccel = S->CurrentAccel;
 }

@@ -65,7 +65,7 @@ TEST_F(E2eMeasuring, TheMachineIsHomed) {
 // ---- Screw mapping -----------------------------------------------------------------------------
 
 // The pitch-error table of X, "Automatic|Mapping" from it: ten steps of 2.5 mm (a quarter of the
-// screw's turn) away from the home end, the scale read through axis 4 (its encoder input). The table taken over on OK
+// screw's turn) away from the home end, then ten of 48 mm over the whole travel, the scale read through axis 4 (its encoder input). The table taken over on OK
 // is the scale's pitch error (a lead error and a wave of one screw turn) within the scale's 1 µm.
 // Through axis 3, whose count is the spindle drive's, the scale counts nothing: the run stops at
 // its first step and says so, and the table stays as it was.
@@ -73,15 +73,15 @@ TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   ScrewMappingTableScreen* table = OpenScreen<ScrewMappingTableScreen>("commissioning.screw_mapping");
   ASSERT_NE(table, nullptr);
-  auto mapping = [](const wchar_t* scaleAxis) {
+  auto mapping = [](const wchar_t* scaleAxis, const wchar_t* step = L"-2.5", const wchar_t* length = L"25") {
     RunningMachine::SoftKey(7);
     if (!WaitFront<AutoMappingScreen>()) return false;
     AutoMappingScreen* screen = Front<AutoMappingScreen>();
     if (!screen) return false;
     RunningMachine::OnGuiThread([&] {
       AutoMappingScreen* w = screen;
-      w->GetField(AutoMappingScreen::kStep)->DataSet(L"-2.5");
-      w->GetField(AutoMappingScreen::kLength)->DataSet(L"25");
+      w->GetField(AutoMappingScreen::kStep)->DataSet(step);
+      w->GetField(AutoMappingScreen::kLength)->DataSet(length);
       w->GetField(AutoMappingScreen::kSpeed)->DataSet(L"3000");
       w->GetField(AutoMappingScreen::kDwell)->DataSet(L"0.2");
       w->GetField(AutoMappingScreen::kScaleAxis)->DataSet(scaleAxis);
@@ -111,6 +111,26 @@ TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
   double largest = 0.0;
   for (const PitchErrorPoint& p : points) largest = std::max(largest, std::fabs(p.error));
   EXPECT_GT(largest, 0.002);  // the wave is there to be seen
+
+  // The whole travel, from 490 down to 10 in steps of 48 mm: the scale's 16-bit count wraps
+  // seven times on the way (every 65.536 mm), and every point is still the planted error.
+  const double before = RunningMachine::Position(kX);
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 3000.0, 200.0, 200.0, 490.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kX));
+  const double top = RunningMachine::Position(kX);
+  ASSERT_TRUE(mapping(L"4", L"-48", L"480"));
+  Scan(kScanF9);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<AutoMappingScreen>() == nullptr; }, 10.0));
+  RunningMachine::OnGuiThread([&] { points = table->Points(); });
+  ASSERT_EQ(points.size(), 11u);
+  for (size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(points[k].position, top - 48.0 * k, 1e-6);
+    const double planted = scale.ErrorAt(points[k].position) - scale.ErrorAt(top);
+    EXPECT_NEAR(points[k].error, planted, 0.0012) << points[k].error << " instead of " << planted;
+  }
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 6000.0, 200.0, 200.0, before, -1, 0), 1);  // back for the rest
+  ASSERT_TRUE(Stands(kX));
 
   ASSERT_TRUE(mapping(L"3"));
   const std::wstring box = AnswerBox();
@@ -372,6 +392,34 @@ TEST_F(E2eMeasuring, TheOscilloscopeDrawsAMoveWhileItRecordsAndAfterTheStop) {
   EXPECT_LE(after.depth, 205);
   Scan(kScanEsc);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return OscilloscopeScreen::GetInstanceCount() == 0; }, 10.0));
+}
+
+// ---- Emergency --------------------------------------------------------------------------------
+
+// X and Y moved far below where the drives started counting (their counts below 0), then the
+// emergency chain opened and closed, the reset and the power start: the axes keep their homing
+// (GEN 81 = 1) and read exactly where they stand, and the next move runs.
+TEST_F(E2eMeasuring, TheHomingAndThePositionsSurviveAnEmergency) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  for (int a : {kX, kY}) ASSERT_EQ(g_CNC.Axes().MoveAxis(a, 6000.0, 200.0, 200.0, 100.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kX));
+  ASSERT_TRUE(Stands(kY));
+  const double x = RunningMachine::Position(kX), y = RunningMachine::Position(kY);
+  const double simX = Machine().SimPosition(kX), simY = Machine().SimPosition(kY);
+  ASSERT_NEAR(x, 100.0, 0.01);
+  ASSERT_NEAR(y, 100.0, 0.01);
+  Machine().Sim().SetEmergencyChain(false);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::Emergency(); }, 10.0));
+  ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
+  ASSERT_TRUE(RunningMachine::WaitCycles(200));
+  EXPECT_TRUE(RunningMachine::AxesHomed());
+  // Where the drives stand now, as they counted it: a hair's drift while the servo was off.
+  EXPECT_NEAR(RunningMachine::Position(kX), x + (Machine().SimPosition(kX) - simX), 1e-3);
+  EXPECT_NEAR(RunningMachine::Position(kY), y + (Machine().SimPosition(kY) - simY), 1e-3);
+  ASSERT_EQ(g_CNC.Axes().MoveAxis(kX, 6000.0, 200.0, 200.0, 150.0, -1, 0), 1);
+  ASSERT_TRUE(Stands(kX));
+  EXPECT_NEAR(RunningMachine::Position(kX), 150.0, 0.01);
+  EXPECT_NEAR(Machine().SimPosition(kX) - simX, 50.0, 0.01);
 }
 
 }  // namespace

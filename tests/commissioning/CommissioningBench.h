@@ -94,6 +94,9 @@ class CommissioningBench {
     m_ScaleAxis = axis;
     scale.Configure(s);
   }
+  // The scale's counter stands still once the slide has passed `position` (its reading head
+  // came off there).
+  void StallScaleFrom(double position) { m_ScaleStallsAt = position; }
   // The probe's face lies on `axis`.
   void FitProbe(const hw::SimProbeSettings& s) { probe.Configure(s); m_ProbeAxis = s.axis; }
 
@@ -116,8 +119,9 @@ class CommissioningBench {
     return CNC::RealTimeTickHook(record, &g_CNC);
   }
 
+  // The card's 16-bit counter.
   static uint16_t Counter(double counts) {
-    return static_cast<uint16_t>(((static_cast<int64_t>(std::llround(counts)) % 32768) + 32768) % 32768);
+    return static_cast<uint16_t>(((static_cast<int64_t>(std::llround(counts)) % 65536) + 65536) % 65536);
   }
 
   // Where the axis's encoder says it stands.
@@ -154,8 +158,10 @@ class CommissioningBench {
       m_Previous[a] = p;
     }
     if (m_ScaleAxis >= 0 && scale.IsFitted()) {
-      scale.Update(MachinePosition(m_ScaleAxis));
-      in.encoder[scale.Settings().encoder] = static_cast<uint16_t>(io.GetEncoder(scale.Settings().encoder) & 0x7FFF);
+      const double at = MachinePosition(m_ScaleAxis);
+      if (at >= m_ScaleStallsAt.load()) m_ScaleStallsAt = -HUGE_VAL;
+      if (m_ScaleStallsAt.load() != -HUGE_VAL) scale.Update(at);
+      in.encoder[scale.Settings().encoder] = io.GetEncoder(scale.Settings().encoder);
     }
     // The bench's control has no input conditioning set up: the unit's input bytes go straight
     // into the PLC image (machine byte n is input byte n + 2, the panel's bytes 18-20).
@@ -179,6 +185,7 @@ class CommissioningBench {
   double m_Marker[8] = {};
   double m_Previous[8] = {};
   int m_ScaleAxis = -1;
+  std::atomic<double> m_ScaleStallsAt{HUGE_VAL};
   int m_ProbeAxis = -1;
 };
 

@@ -81,7 +81,7 @@ class TuningRig : public MenuFixture {
   static int Tick(void* record, void* context) {
     auto* rig = static_cast<TuningRig*>(context);
     rig->sim.Step(g_CNC.GetTickPeriod());
-    g_CNC.RemoteInput().encoder[kAxis] = static_cast<uint16_t>(rig->io.GetEncoder(0) & 0x7FFF);
+    g_CNC.RemoteInput().encoder[kAxis] = rig->io.GetEncoder(0);
     int handled = CNC::RealTimeTickHook(record, &g_CNC);
     rig->io.SetAnalogOutput(0, g_CNC.RemoteOutput().analogOutput[kAxis]);
     if (rig->onTick) rig->onTick();

@@ -109,6 +109,8 @@ class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
   double start = 0.0;
 };
 
+// The 500 mm pass crosses seven wraps of the scale's 16-bit counter (one every 65.536 mm): every
+// point reads the planted error within the scale's micrometre.
 TEST_F(AutoMapping, TheDefaultsMapTenStepsOfFiftyIntoTheP0FileWithThePlantedErrors) {
   Open();
   EXPECT_EQ(Text(window->GetField(AutoMappingScreen::kStep)), L"50.000000");
@@ -411,6 +413,32 @@ TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
   EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(0), start + 50.0, 0.01);
   table->Message(PegMessage(gui::MSG_CLOSE, table));
   Run();
+}
+
+// A scale that stops counting in the middle of a pass keeps the points measured before it: the
+// pass's file holds them, the result list hands them on, and the box says where it stopped.
+TEST_F(AutoMapping, AScaleThatStopsCountingKeepsThePointsMeasuredBefore) {
+  bench.StallScaleFrom(start + 120.0);  // after the points at 50 and 100
+  Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
+  Dialogs dialogs;
+  {
+    PacedClock clock({"Mapping Screw"});
+    Press(650);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (window->IsRunning() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+  }
+  ASSERT_FALSE(window->IsRunning());
+  dialogs.Arm();
+  Timer();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].find(L"The linear scale stopped counting at"), std::wstring::npos)
+      << std::string(dialogs.boxes[0].begin(), dialogs.boxes[0].end());
+  EXPECT_NE(dialogs.boxes[0].find(L"at 150.000 (axis 5). The 3 points"), std::wstring::npos);
+  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
+  ASSERT_EQ(p.size(), 3u);
+  for (const PitchErrorPoint& q : p) EXPECT_NEAR(q.error, Planted(start, q.position), 0.0011);
+  EXPECT_EQ(result.size(), 3u);
+  EXPECT_EQ(window->GetRunInfo().completed, 0);
 }
 
 // Through the table screen, as the operator runs it: three bidirectional tests, and OK hands

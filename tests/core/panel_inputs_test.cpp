@@ -158,8 +158,9 @@ TEST_F(PanelInputs, RemoteEncoderExtensionCountsItsWraps) {
   const struct {
     int32_t word;
     int32_t count;
-  } steps[] = {{30000, 30000 - 32768}, {5, 5},         {32767, -1},    {1, 1},
-               {20000, 20000},         {30000, 30000}, {8191, 32768 + 8191}};
+  } steps[] = {{60000, 60000 - 65536}, {5, 5},         {65535, -1},    {1, 1},
+               {40000, 40000},         {60000, 60000}, {16383, 65536 + 16383},
+               {32768, 65536 + 32768}};  // the 16th bit counts: no wrap at 32768
   for (const auto& s : steps) {
     g_CNC.Plc().SetRemoteEncoder(3, s.word);
     cnc().ExtendRemoteEncoders();

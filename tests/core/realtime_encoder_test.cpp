@@ -19,11 +19,13 @@ TEST_F(RealTimeEncoder, WrapDirectionAtTheCounterEnds) {
       {24577, 8191, 32768, 1},    {24576, 8191, 32768, 0},   {24577, 8192, 32768, 0},
       {8191, 24577, 32768, -1},   {8192, 24577, 32768, 0},   {0, 30000, 32768, -1},
       {1073741800, 3, 1 << 30, 1}, {3, 1073741800, 1 << 30, -1}, {20000, 20000, 32768, 0},
+      {65530, 5, 65536, 1},       {5, 65530, 65536, -1},     {32767, 32768, 65536, 0},
+      {32768, 32767, 65536, 0},   {49153, 16383, 65536, 1},  {16383, 49153, 65536, -1},
   };
   for (const WrapCase& c : cases) {
     EXPECT_EQ(cnc().EncoderWrapDirection(0, c.previous, c.current, c.range), c.direction)
         << c.previous << " -> " << c.current << " in " << c.range;
-    if (c.range == 32768) {  // axis 0 has no station: the 15-bit range of the remote counters
+    if (c.range == 65536) {  // axis 0 has no station: the 16-bit range of the remote counters
       EXPECT_EQ(cnc().CountEncoderWrap(0, c.previous, c.current), c.direction);
     }
   }
@@ -38,10 +40,10 @@ struct RangeCase {
 
 TEST_F(RealTimeEncoder, RangeOfRemoteAndStationAxes) {
   const RangeCase cases[] = {
-      {0, 0, 0, 0, 32768, 15},          {0, 3, 0, 0, 32768, 15},          // no network
+      {0, 0, 0, 0, 65536, 16},          {0, 3, 0, 0, 65536, 16},          // no network
       {1, 3, 0, 0, 1 << 30, 30},        {2, 3, 0, 0, 1 << 30, 30},
-      {4, 3, 0, 0, 32768, 15},          {1, 3 | 32 | 64, 0, 0, 32768, 15},  // panel feedback
-      {1, 0, 0, 0, 32768, 15},          {1, 3, 8, 10000, 10000, 30},      // drive's pulses
+      {4, 3, 0, 0, 65536, 16},          {1, 3 | 32 | 64, 0, 0, 65536, 16},  // panel feedback
+      {1, 0, 0, 0, 65536, 16},          {1, 3, 8, 10000, 10000, 30},      // drive's pulses
       {1, 3, 0, 10000, 1 << 30, 30},    {1, 3, 8, 0, 1 << 30, 30},        // no usable pulses
   };
   for (const RangeCase& c : cases) {
@@ -59,9 +61,10 @@ TEST_F(RealTimeEncoder, RemoteCounterUnwrapsIntoPositionCounts) {
     double counts;
   };
   const Step steps[] = {
-      {30000, 30000 - 32768.0},  // the first reading above three quarters counts a wrap down
-      {32760, 32760 - 32768.0}, {5, 5.0},         {20000, 20000.0}, {10000, 10000.0},
-      {5, 5.0},                  {32760, -8.0},   {100, 100.0},     {32700, -68.0},
+      {60000, 60000 - 65536.0},  // the first reading above three quarters counts a wrap down
+      {65530, 65530 - 65536.0}, {5, 5.0},         {40000, 40000.0}, {20000, 20000.0},
+      {5, 5.0},                  {65530, -6.0},   {100, 100.0},     {65500, -36.0},
+      {32767, -32769.0},         {32768, -32768.0},  // bit 15 is a count, not a wrap
   };
   for (const Step& s : steps) {
     unit().encoder[0] = s.reading;
@@ -70,6 +73,26 @@ TEST_F(RealTimeEncoder, RemoteCounterUnwrapsIntoPositionCounts) {
     EXPECT_EQ(U(PLC_U_ENCODER_COUNT), static_cast<int32_t>(s.counts));
     EXPECT_EQ(PlcProbe::RemoteEncoder()[0], s.reading);
     EXPECT_EQ(PlcProbe::RemoteEncoderCount()[0], static_cast<int32_t>(s.counts));
+  }
+}
+
+// A 1 µm scale over a slide of more than 500 mm: its 16-bit counter wraps every 65.536 mm, and
+// the position counts follow the slide exactly there and back, through every wrap and across 0.
+TEST_F(RealTimeEncoder, SixteenBitCounterFollowsTheWholeTravel) {
+  auto check = [&](int64_t count) {
+    unit().encoder[4] = static_cast<uint16_t>(count & 0xFFFF);
+    Cycle();
+    ASSERT_EQ(CncProbe::Encoder()[4].positionCounts, static_cast<double>(count)) << count;
+    ASSERT_EQ(PlcProbe::RemoteEncoderCount()[4], count) << count;
+  };
+  for (int64_t c = 0; c >= -5000; c -= 997) check(c);
+  for (int64_t c = -5000; c <= 505000; c += 997) check(c);
+  // Back, and at each wrap the counts on either side of it, across it and back again.
+  for (int64_t c = 505000; c >= -5000; c -= 1009) {
+    check(c);
+    const int64_t wrap = (c - 1) / 65536 * 65536;
+    if (c > 0 && wrap > c - 1009)
+      for (int64_t d : {wrap + 1, wrap, wrap - 1, wrap, wrap - 1}) check(d);
   }
 }
 
@@ -120,6 +143,56 @@ TEST_F(RealTimeEncoder, StationAxisContinuesFromTheDrivesPosition) {
   Cycle();
   EXPECT_EQ(CncProbe::Encoder()[3].positionCounts, 2147483648.0 + 1000.0);
   EXPECT_EQ(U(PLC_U_ENCODER_COUNT + 3), static_cast<int32_t>(0x80000000u + 1000u));
+}
+
+// A restart of the network (the power start after an emergency) keeps the counts: they go on
+// from where they stood by the counter's short way to the new reading, whatever width the drive's
+// counter has, so a kept homing stays exact. Counts at the ends of the 30-bit counter (a count
+// below 0 of a 30-bit drive reads near 2^30) and of the 32-bit count.
+TEST_F(RealTimeEncoder, RestartOfTheNetworkKeepsTheCounts) {
+  struct Case {
+    int32_t start;     // the drive's reading at the first start
+    int32_t before;    // its reading before the emergency
+    int32_t after;     // its reading at the restart
+    double counts;     // the position counts after the restart
+  };
+  constexpr int32_t kTop = 1 << 30;
+  const Case cases[] = {
+      {0, kTop - 1500000, kTop - 1500000, -1500000.0},   // 30-bit counter below 0, kept
+      {0, kTop - 1500000, kTop - 1499000, -1499000.0},   // and moved by a hand meanwhile
+      {0, 20, kTop - 30, -30.0},                         // crossed 0 during the stop
+      {0, kTop - 30, 20, 20.0},                          // and back the other way
+      {0, 2500000, 2500000, 2500000.0},                  // above 0: as it was
+      {INT32_MAX - 100, INT32_MAX - 10, INT32_MIN + 10,  // a 32-bit count past its top
+       static_cast<double>(INT32_MAX) + 11.0},
+      {INT32_MIN + 100, INT32_MIN + 10, INT32_MAX - 10,  // and below its bottom
+       static_cast<double>(INT32_MIN) - 11.0},
+  };
+  for (const Case& c : cases) {
+    CncProbe::Encoder()[3] = EncoderState{};  // a count with no start yet
+    FieldBusSetup::Configure(1, {{3, 1}});
+    axes().SetAxisParam(3, axs::STATION_WORD, 1.0);
+    axes().SetAxisParam(3, axs::COUNTS_NUMERATOR, 1.0);
+    axes().SetAxisParam(3, axs::COUNTS_DENOMINATOR, 10000.0);
+    MLINK_NetStatus& status = driverStatus();
+    status.stationCount = 1;
+    status.station[0].axis = 3;
+    status.station[0].feedbackPosition = c.start;
+    CncProbe::MLinkStarted() = 1;
+    Cycle();
+    const double first = CncProbe::Encoder()[3].positionCounts;
+    EXPECT_EQ(first, c.start);
+    // Moved as a 30-bit drive counts: from the start by the short way to the reading before.
+    status.station[0].feedbackPosition = c.before;
+    Cycle();
+    const double before = CncProbe::Encoder()[3].positionCounts;
+    status.station[0].feedbackPosition = c.after;
+    CncProbe::MLinkStarted() = 1;
+    Cycle();
+    EXPECT_EQ(CncProbe::Encoder()[3].positionCounts, c.counts)
+        << c.start << " " << c.before << " " << c.after << " (before " << before << ")";
+    EXPECT_DOUBLE_EQ(axes().GetAxisSetPosition(3), c.counts / 10000.0);
+  }
 }
 
 TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {

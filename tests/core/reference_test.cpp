@@ -28,17 +28,17 @@ class Reference : public RealTimeRig {
 
 TEST_F(Reference, CycleCapturesTheMarkLatchedByTheRemoteUnit) {
   Search();
-  unit().encoder[0] = 32000;
+  unit().encoder[0] = 65000;
   Cycles(2);
   EXPECT_EQ(ref().state, 1);  // no latch yet
-  unit().requestedValue = 32100;
+  unit().requestedValue = 65100;
   unit().encoder[0] = 100;  // the counter passed its top after the mark
   unit().statusBits = 1;
   Cycle();
   EXPECT_EQ(ref().state, 5);
-  EXPECT_EQ(ref().capturedLatch, 32100);
+  EXPECT_EQ(ref().capturedLatch, 65100);
   EXPECT_EQ(ref().capturedCount, 100);
-  EXPECT_EQ(ref().countsSinceMark, 100 - 32100 + 32768.0);
+  EXPECT_EQ(ref().countsSinceMark, 100 - 65100 + 65536.0);
   EXPECT_EQ(ref().capturedPositionCounts, 100.0);
   EXPECT_EQ(PlcProbe::HardwareInput()[23], 1);
 }

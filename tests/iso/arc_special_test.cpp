@@ -186,7 +186,7 @@ TEST_F(ArcSpecial, RefusedStepEndsTheArc) {
   EXPECT_EQ(moves.size(), 1u);
   EXPECT_EQ(ch->IsAbortRequested(), 1);
   const std::vector<std::string>& shown = RecordingDisplay::Installed().m_Shown;
-  EXPECT_EQ(std::count(shown.begin(), shown.end(), "W34 "), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "W34 emergency"), 1);
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_WaitMode, 0);
 }
 

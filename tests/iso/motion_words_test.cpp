@@ -226,7 +226,7 @@ TEST_F(MotionWords, RefusedArcShowsW035) {
   g_CNC.Axes().SetEmergency(1);
   ch->MoveArc(X, Y, 500.0, 100.0, 10.0, 0.0, 5.0, 0.0, 1, -1, 0.0);
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 emergency");
   EXPECT_EQ(ch->IsAbortRequested(), 1);
 }
 

@@ -172,13 +172,14 @@ TEST_F(Positioning, AxisAfterAxisWithGeneralParameter160) {
   EXPECT_EQ(moves.back().n, 2);
 }
 
-// The axes object refuses every move during an emergency: W035 and the run is abandoned.
+// The axes object refuses every move during an emergency: W035 naming it, and the run is
+// abandoned.
 TEST_F(Positioning, RefusedMoveShowsW035AndAborts) {
   g_CNC.Axes().SetEmergency(1);
   ch->MoveAxes2(X, Y, 500.0, 100.0, 1.0, 2.0);
   ASSERT_EQ(moves.size(), 1u);
   ASSERT_FALSE(RecordingDisplay::Installed().m_Shown.empty());
-  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 ");
+  EXPECT_EQ(RecordingDisplay::Installed().m_Shown.back(), "W34 emergency");
   EXPECT_EQ(ch->IsAbortRequested(), 1);
   EXPECT_EQ(ch->IsCycleStarted(), 0);
   // The axis after axis variant too.
@@ -470,6 +471,213 @@ TEST_F(SoftLimitCorner, ARunWhoseMoveIsRefusedEndsNamingTheWarning) {
     EXPECT_EQ(ch->GetRunRefusalWarning(), c.warning);
     PlayToStandstill();
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), c.x, 1e-6);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A feed move typed with a feed of 0 or below would never end and hold the manual screen: the
+// line is refused with W035 naming the feed, nothing moves, and the next line runs.
+class MdiFeed : public PositioningFixture {};
+
+TEST_F(MdiFeed, AFeedMoveWithoutAFeedAboveZeroIsRefusedAndTheNextLineRuns) {
+  struct Case {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"G1 X30 F-500", "W34 F -500.000 <= 0"},
+      {"G1 X30 Y20 F0", "W34 F 0.000 <= 0"},
+      {"G2 X30 Y0 I15 J0 F-1", "W34 F -1.000 <= 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RecordingDisplay::Installed().m_Shown.clear();
+    ch->ClearImmediateLineState();
+    const double x = g_CNC.Axes().GetAxisCommandPosition(X);
+    const int number = ch->PostImmediateLine(c.line);
+    ASSERT_GT(number, 0);
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), -1);
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + 1);
+    const auto& shown = RecordingDisplay::Installed().m_Shown;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end());
+    EXPECT_EQ(g_CNC.Axes().GetAxisCommandPosition(X), x);
+    // The next line, with a feed, runs to its end.
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine("G1 X5 F3000");
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 5.0, 1e-6);
+  }
+}
+
+// A slow MDI move stopped by the cycle stop, or by the reset: the axes stop short of the target,
+// the line ends (not failed, no box) and the manual screen's next line runs.
+TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
+  for (int32_t event : {10022, 612}) {
+    SCOPED_TRACE(event);
+    ch->ClearImmediateLineState();
+    const int number = ch->PostImmediateLine("G1 X300 F600");
+    ASSERT_GT(number, 0);
+    PlayOptions o;
+    o.until = [&](const PlayTick&) { return g_CNC.Axes().GetAxisPosition(X) > 2.0; };
+    o.then = [&] { ch->PostEvent(event); };
+    // The PLC program's answer to the reset's M function, as the machine's PLC gives it.
+    o.ticked = [] { g_CNC.Plc().SetMFunctionStatus(0, 0); };
+    axes_.Play(*ch, [&] { ch->ServiceStep(); }, o);
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2);
+    EXPECT_LT(g_CNC.Axes().GetAxisCommandPosition(X), 100.0);
+    EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(X));
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine("G1 X5 F3000");
+    Do([&] { ch->ServiceStep(); });
+    EXPECT_EQ(ch->GetImmediateLineState(), 0);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 5.0, 1e-6);
+  }
+}
+
+// The message line as the frame keeps it: one copy of each active message; a clear takes the
+// line at once but the list of active messages only at the window's next turn, after which the
+// posts queued meanwhile are shown in their order.
+class MessageLineModel : public OperatorDisplay {
+ public:
+  void ShowWarning(int32_t number, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const std::string message = "W" + std::to_string(number) + " " + (text ? text : "");
+    if (std::find(m_Active.begin(), m_Active.end(), message) != m_Active.end()) return;
+    m_Active.push_back(message);
+    if (m_Shown) return;
+    m_Shown = true;
+    m_Queue.push_back(message);
+  }
+  void ClearMessageLine() override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_Shown) return;
+    m_Shown = false;
+    m_Queue.push_back({});
+  }
+  int32_t GetWarningState() override { return m_Shown ? 1 : 0; }
+  // The window's turn: what the line shows after it.
+  std::string Turn() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (const std::string& post : m_Queue) {
+      if (post.empty()) m_Active.clear();
+      m_Line = post;
+    }
+    m_Queue.clear();
+    return m_Line;
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<std::string> m_Active, m_Queue;
+  bool m_Shown = false;
+  std::string m_Line;
+};
+
+// Every MDI move cut at a software limit says so, each time, also when the same W035 stood
+// before; a move inside the travel takes the W035 away. The same through the manual move.
+class LimitWarning : public PositioningFixture {
+ protected:
+  void SetUp() override {
+    PositioningFixture::SetUp();
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_PLUS, 200.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_MINUS, 0.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_PLUS_ON, 1.0);
+    g_CNC.Axes().SetAxisParam(X, axs::SW_LIMIT_MINUS_ON, 1.0);
+    g_CNC.Axes().EnableSoftLimits(1);
+    ASSERT_EQ(g_CNC.Axes().MoveAxis(X, 6000.0, 100.0, 100.0, 50.0, -1, 0), 1);
+    Do([] { for (int k = 0; k < 5000; ++k) g_CNC.WaitAxesCycle(); });
+    InstallOperatorDisplay(&line);
+  }
+  void TearDown() override {
+    RecordingDisplay::Installed();
+    PositioningFixture::TearDown();
+  }
+  void Line(const std::string& text) {
+    ch->ClearImmediateLineState();
+    ch->PostImmediateLine(text.c_str());
+    Do([&] {
+      ch->ServiceStep();
+      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+    });
+  }
+  MessageLineModel line;
+};
+
+TEST_F(LimitWarning, EveryCutSaysSoAndAMoveInsideTheTravelTakesItAway) {
+  const std::string huge = "G0 X" + std::string(60, '9');
+  const struct {
+    std::string line;
+    const char* shown;
+    double x;
+  } steps[] = {
+      {"G0 X9999", "W34 X > 200.000", 200.0}, {"G0 X100", "", 100.0},
+      {"G0 X600", "W34 X > 200.000", 200.0},  {"G0 X-50", "W34 X < 0.000", 0.0},
+      {"G0 X100", "", 100.0},                 {huge, "W34 X > 200.000", 200.0},
+      {"G0 X150", "", 150.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
+TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
+  const struct {
+    double target;
+    const char* shown;
+    double x;
+  } steps[] = {
+      {9999.0, "W34 X > 200.000", 200.0}, {100.0, "", 100.0}, {600.0, "W34 X > 200.000", 200.0},
+      {-50.0, "W34 X < 0.000", 0.0},      {100.0, "", 100.0}, {1e59, "W34 X > 200.000", 200.0},
+  };
+  const int32_t axis = ch->ChannelAxisOfLetter('X');
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.target);
+    Do([&] {
+      EXPECT_EQ(ch->ManualMoveAxis(1, axis, 6000.0, 100.0, 100.0, s.target), IsoChannel::MANUAL_MOVE_STARTED);
+      ch->TellManualLimitCut();
+      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+    });
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
+// Z standing on its limit: a block that takes Z further is refused whole, nothing moves, and
+// the refusal names the axis and where it stands, on the line and for the manual screen's box;
+// the same block with Z kept runs.
+TEST_F(LimitWarning, ABlockTakingAnAxisFurtherIntoItsLimitIsRefusedWholeNamingIt) {
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS, 0.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS, -100.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS_ON, 1.0);
+  Line("G0 Z0");
+  ASSERT_EQ(g_CNC.Axes().IsAxisAtPositiveLimit(Z), 1);
+  line.Turn();
+  const struct {
+    const char* line;
+    int state;
+    const char* shown;
+    double x, y;
+  } steps[] = {
+      {"G0 X30 Y30 Z10", -1, "W34 Z on limit 0.000", 50.0, 0.0},
+      {"G0 X40 Y40 Z0", 0, "", 40.0, 40.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(ch->GetImmediateLineState(), s.state);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_EQ(ch->GetImmediateRefusal(), s.state == 0 ? "" : "Z on limit 0.000");
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), s.y, 1e-6);
   }
 }
 

@@ -74,9 +74,10 @@ class HomingTest : public AxesDriver {
     return 1;
   }
 
+  // The card's 16-bit counter.
   static int32_t Raw(double counts) {
-    return static_cast<int32_t>(((static_cast<int64_t>(std::llround(counts)) % 32768) + 32768) %
-                                32768);
+    return static_cast<int32_t>(((static_cast<int64_t>(std::llround(counts)) % 65536) + 65536) %
+                                65536);
   }
 
   // Switches and markers from the drives' positions, then the real-time cycle's input stop and

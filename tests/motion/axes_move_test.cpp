@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tests/motion/axes_driver.h"
@@ -50,6 +51,21 @@ TEST_F(AxesMoveTest, MoveEndsOnTargetWithSineSquaredRampBelowMaximumSpeed) {
   // Ramp time from the axis's acceleration 1000 and jerk 30000: max(pi 80 / 2000,
   // pi sqrt(80 / 60000)) = 0.1257 s. A time step other than the cycle time stretches it.
   EXPECT_NEAR(T, 0.1257, 0.012);
+}
+
+// The segment's feed, which the screens show as the running F, is the one the axis runs at:
+// a feed above the axis's maximum (setting 31, 4800) shows that maximum.
+TEST_F(AxesMoveTest, TheSegmentFeedIsTheFeedWithinTheAxisLimit) {
+  Start();
+  for (auto [feed, shown] : {std::pair{6000.0, 4800.0}, std::pair{3000.0, 3000.0}}) {
+    SCOPED_TRACE(feed);
+    const double target = axes().GetAxisPosition(0) + 50.0;
+    ASSERT_EQ(axes().MoveAxis(0, feed, 0.0, 0.0, target, -1, 0), 1);
+    Ticks(20);
+    ASSERT_TRUE(axes().IsAxisMoving(0));
+    EXPECT_NEAR(axes().GetSegmentFeed(0), shown, 1e-6);
+    for (int32_t i = 0; i < 5000 && axes().IsAxisMoving(0); ++i) Tick();
+  }
 }
 
 // A single move brakes onto its end point: never past it, and the queue stands on it exactly.

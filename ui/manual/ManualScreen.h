@@ -209,7 +209,8 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // A held or slow turn's pause: 50 ms on the kernel clock, in tick waits.
   static void PauseTurn();
   // Worker: the GUI thread shows the box while the worker waits for it; returns its result.
-  int32_t RunBoxOnGuiThread(int32_t titleId, int32_t textId);
+  // `extra` follows the text (the reason of a refused line); empty for none.
+  int32_t RunBoxOnGuiThread(int32_t titleId, int32_t textId, const std::wstring& extra = {});
   // The manual control's view: the step text and a refresh while a jog holds the worker.
   void SetStepText(const wchar_t* text) override;
   void Refresh() override;
@@ -283,6 +284,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   HANDLE m_BoxDone = 0;
   std::atomic<int32_t> m_BoxTitle{0};
   std::atomic<int32_t> m_BoxText{0};
+  std::wstring m_BoxExtra;  // written by the worker before the box's message, read by the GUI
   std::atomic<int32_t> m_BoxResult{0};
 
   // ---- Widgets (owned by their GUI-kit parents) ------------------------------------------------

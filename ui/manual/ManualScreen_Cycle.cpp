@@ -93,9 +93,10 @@ void ManualScreen::PauseTurn() {
 // screen alive meanwhile as any open dialog does. A screen that goes meanwhile ends the wait
 // without an answer (0); so does the program's stop, the box still counted as open until the
 // screen goes.
-int32_t ManualScreen::RunBoxOnGuiThread(int32_t titleId, int32_t textId) {
+int32_t ManualScreen::RunBoxOnGuiThread(int32_t titleId, int32_t textId, const std::wstring& extra) {
   m_BoxTitle = titleId;
   m_BoxText = textId;
+  m_BoxExtra = extra;
   m_BoxResult = 0;
   m_ModalChildOpen = 1;
   PostToSelf(MSG_WORKER_BOX);

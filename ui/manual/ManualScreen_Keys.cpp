@@ -178,7 +178,8 @@ void ManualScreen::OnRunMacroProgram() {
 // closed meanwhile has woken its worker as it went; the answer has nowhere to go.
 void ManualScreen::OnWorkerBox() {
   PegPresentationManager::Watch self(this);
-  const int32_t result = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this, nullptr);
+  const int32_t result = g_MainFrame.ShowMessageBox(m_BoxTitle, m_BoxText, this,
+                                                    m_BoxExtra.empty() ? nullptr : m_BoxExtra.c_str());
   if (!self.Get()) return;
   m_BoxResult = result;
   SetEvent(m_BoxDone);

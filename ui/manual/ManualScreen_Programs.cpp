@@ -203,8 +203,10 @@ void ManualScreen::MonitorChannelRequests() {
   ForgetJogSelection();
   ShowChannelState(L" ", kPanel, kYellow);
   if (state != 0) {
+    // The refusal's reason, as the message line has it ("X > 500.000"), follows the text.
+    const std::string reason = ch.GetImmediateRefusal();
     ch.ClearImmediateLineState();
-    RunBoxOnGuiThread(1123, 424);
+    RunBoxOnGuiThread(1123, 424, std::wstring(reason.begin(), reason.end()));
   }
 }
 

@@ -57,8 +57,8 @@ class ManualScreenProbe {
   static PegPrompt* AxisLabel(ManualScreen* s, int row) { return s->m_AxisLabels[row]; }
   static std::wstring StepText(ManualScreen* s) { return s->m_StepText; }
   static double MoveFeed(ManualScreen* s) { return s->m_Control.m_MoveFeed; }
-  static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text) {
-    return s->RunBoxOnGuiThread(title, text);
+  static int32_t WorkerBox(ManualScreen* s, int32_t title, int32_t text, const std::wstring& extra = {}) {
+    return s->RunBoxOnGuiThread(title, text, extra);
   }
   static void DrawGuarded(ManualScreen* s, const std::function<void()>& fn) {
     DrawGuard guard(s);

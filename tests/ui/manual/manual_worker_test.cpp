@@ -77,19 +77,23 @@ TEST_F(ManualWorker, WorkerBoxIsShownByTheGuiThreadWhileTheWorkerWaits) {
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
   std::atomic<int32_t> result{-1};
   std::atomic<bool> shownOnGui{false};
+  std::wstring text;
   const std::thread::id gui = std::this_thread::get_id();
-  std::thread worker([&] { result = ManualScreenProbe::WorkerBox(s, 1123, 424); });
+  // A failed line's box, with the refusal's reason after its text.
+  std::thread worker([&] { result = ManualScreenProbe::WorkerBox(s, 1123, 424, L"X > 500.000"); });
   // The box comes up on this (the GUI) thread: a probe queued behind it finds it in front.
   while (PegThing::MessageQueue()->IsEmpty()) std::this_thread::yield();
   Probe probe([&] {
-    shownOnGui = dynamic_cast<MessageBox*>(FrontWindow()) != nullptr &&
-                 std::this_thread::get_id() == gui && result == -1;
+    auto* box = dynamic_cast<MessageBox*>(FrontWindow());
+    shownOnGui = box != nullptr && std::this_thread::get_id() == gui && result == -1;
+    if (box) text = box->GetText();
     QueueKey(gui::KEY_ESC);
   });
   probe.Queue();
   Run();
   worker.join();
   EXPECT_TRUE(shownOnGui);
+  EXPECT_EQ(text, std::wstring(PegTextThing::LookupString(424)) + L" X > 500.000");
   EXPECT_NE(result.load(), -1);
   EXPECT_TRUE(ScreenAlive());
 }
