@@ -124,15 +124,21 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
 double IsoChannel::GetTargetPosition(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
+  // The axes' target first: its read takes the scheduler lock, which the screens' snapshot holds
+  // when it comes here.
+  const double target = Axes().GetAxisTargetPosition(m);
   ConversionChange read(*this);
-  return MachineToProgramPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
+  return MachineToProgramPosition(axis, target) - m_AxisOffset[axis];
 }
 
 double IsoChannel::GetTargetPositionForView(int32_t axis) {
   int32_t m = GetMachineAxis(axis);
   if (m < 0 || !IsChannelAxis(axis)) return 0.0;
+  // The axes' target first: its read takes the scheduler lock, which the screens' snapshot holds
+  // when it comes here.
+  const double target = Axes().GetAxisTargetPosition(m);
   ConversionChange read(*this);
-  return MachineToViewPosition(axis, Axes().GetAxisTargetPosition(m)) - m_AxisOffset[axis];
+  return MachineToViewPosition(axis, target) - m_AxisOffset[axis];
 }
 
 double IsoChannel::GetAxisDeviation(int32_t axis) {
