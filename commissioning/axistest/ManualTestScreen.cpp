@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"

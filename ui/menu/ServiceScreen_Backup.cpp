@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
