@@ -74,7 +74,10 @@ bool ReadLastOpenFile(char* out, size_t size, bool* damaged = nullptr) {
     if (n > 0 && value[n - 1] == '\n') value[--n] = '\0';
     if (n > 0 && value[n - 1] == '\r') value[--n] = '\0';
     for (size_t k = 0; k < n; ++k)
-      if (static_cast<unsigned char>(value[k]) < 0x20) value = nullptr;
+      if (static_cast<unsigned char>(value[k]) < 0x20) {
+        value = nullptr;
+        break;
+      }
   }
   if (!value || n >= size || std::strncmp(line, "Last_open_file=", 15) != 0) {
     if (damaged) *damaged = read || !value;
