@@ -598,6 +598,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   double ProgramToMachinePosition(int32_t axis, double value);
   double MachineToProgramPosition(int32_t axis, double value);
   double MachineToViewPosition(int32_t axis, double value);
+  // Maximum speed of a machine axis, mm/min (AXIS 58, which the axes take as axs::MAX_SPEED).
+  static double MaxAxisSpeed(int32_t machineAxis);
   double GetTargetPosition(int32_t axis);
   double GetTargetPositionForView(int32_t axis);
   double GetAxisDeviation(int32_t axis);

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
@@ -119,6 +120,10 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
 }
 
 // ---- Queries of the screens --------------------------------------------------------------------
+
+double IsoChannel::MaxAxisSpeed(int32_t machineAxis) {
+  return axp::Get(machineAxis, axp::ISO_MAX_SPEED);
+}
 
 // The scale is not undone: only the offset comes off.
 double IsoChannel::GetTargetPosition(int32_t axis) {
