@@ -607,6 +607,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // The same with the axis's rotary diameter given (a copy taken under the conversion lock).
   double MachineToProgramPosition(int32_t axis, double value, double diameter);
   double MachineToViewPosition(int32_t axis, double value);
+  // Maximum speed of a machine axis, mm/min (AXIS 58, which the axes take as axs::MAX_SPEED).
+  static double MaxAxisSpeed(int32_t machineAxis);
   double GetTargetPosition(int32_t axis);
   double GetTargetPositionForView(int32_t axis);
   double GetAxisDeviation(int32_t axis);

@@ -5,7 +5,6 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
-#include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
@@ -52,8 +51,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   int32_t k1 = GetMachineAxis(a1), k2 = GetMachineAxis(a2);
   int32_t k3 = third >= 0 ? GetMachineAxis(third) : -1;
   if (feed == m_RapidFeed) {
-    if (k1 >= 0) feed = std::min(feed, axp::Get(k1, axp::ISO_MAX_SPEED));
-    if (k2 >= 0) feed = std::min(feed, axp::Get(k2, axp::ISO_MAX_SPEED));
+    if (k1 >= 0) feed = std::min(feed, MaxAxisSpeed(k1));
+    if (k2 >= 0) feed = std::min(feed, MaxAxisSpeed(k2));
   }
 
   // The start is where the run stands before this arc's end is stored.

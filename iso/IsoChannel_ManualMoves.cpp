@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "core/CNC.h"
-#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
@@ -36,7 +35,7 @@ int32_t IsoChannel::ManualMoveAxis(int32_t mode, int32_t axis, double feed, doub
       SetFeedPerRevActive(0);
     }
   }
-  if (!Axes().IsChannelMode()) feed = std::min(feed, axp::Get(m, axp::ISO_MAX_SPEED));
+  if (!Axes().IsChannelMode()) feed = std::min(feed, MaxAxisSpeed(m));
   m_ProgrammedFeed = feed;
   m_ManualCut = LimitCut{};
   m_ManualCutAxis = m;

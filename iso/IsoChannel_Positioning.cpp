@@ -132,7 +132,7 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     send = feed;
     for (int32_t i = 0; i < n; ++i) {
       int32_t m = GetMachineAxis(axes[i]);
-      if (m >= 0) send = std::min(send, axp::Get(m, axp::ISO_MAX_SPEED));
+      if (m >= 0) send = std::min(send, MaxAxisSpeed(m));
     }
     m_DisplayedFeedPerMinute = send;
     // In channel mode the path record keeps the programmed rapid feed.

@@ -4,6 +4,7 @@
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "iso/IsoChannel.h"
@@ -127,6 +128,10 @@ double IsoChannel::MachineToViewPosition(int32_t axis, double value) {
 IsoChannel::AxisConversion IsoChannel::ConversionOf(int32_t axis) const {
   ConversionChange read(*this);
   return {m_AxisOffset[axis], m_RotaryDiameter[axis]};
+}
+
+double IsoChannel::MaxAxisSpeed(int32_t machineAxis) {
+  return axp::Get(machineAxis, axp::ISO_MAX_SPEED);
 }
 
 // The scale is not undone: only the offset comes off.

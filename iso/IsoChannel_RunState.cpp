@@ -71,7 +71,7 @@ void IsoChannel::ResetState(int32_t searchLine, int32_t calledSearchLine, int32_
     for (int32_t a = 0; a < m_AxisCount; ++a) {
       int32_t m = GetMachineAxis(a);
       if (m < 0) continue;
-      double v = axp::Get(m, axp::ISO_MAX_SPEED);
+      double v = MaxAxisSpeed(m);
       fastest = std::max(fastest, v);
       slowest = std::min(slowest, v);
     }

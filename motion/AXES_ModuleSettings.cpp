@@ -10,26 +10,42 @@ namespace {
 
 // Position ids carried in this axis's own programmed coordinates.
 bool IsOwnPosition(int32_t id) {
-  return id == 54 || id == 55 || (id >= 61 && id <= 64) || (id >= 70 && id <= 73);
+  return id == axs::SW_LIMIT_PLUS || id == axs::SW_LIMIT_MINUS ||
+         (id >= axs::ZONE0_LIMIT_FIRST && id <= axs::ZONE0_LAST) ||
+         (id >= axs::ZONE1_LIMIT_FIRST && id <= axs::ZONE1_LAST);
 }
 
 // Direct-mode setting number of each id, -1 where the controller has none.
 int32_t DirectSetting(int32_t id) {
   static const int16_t kMap[][2] = {
-      {20, 0},  {29, 1},  {30, 2},  {35, 3},  {38, 4},  {39, 5},  {40, 6},  {41, 7},  {42, 8},
-      {18, 9},  {0, 10},  {28, 11}, {43, 12}, {74, 14}, {21, 15}, {81, 16}, {48, 17}, {82, 18},
-      {3, 19},  {86, 24}, {88, 25}, {80, 27}, {50, 30}, {51, 31}, {52, 32}, {53, 33}, {54, 34},
-      {55, 35}, {75, 36}, {76, 37}, {77, 38}, {78, 39}, {37, 40}, {92, 41}, {93, 42}, {22, 43},
-      {23, 44}, {24, 45}, {25, 46}, {26, 47}, {27, 48}, {33, 49}, {5, 50},
+      {axs::COUNTS_NUMERATOR, 0}, {axs::MIN_SPEED, 1}, {axs::REFERENCE_SPEED, 2},
+      {axs::FOLLOWING_ALARM, 3}, {axs::DEAD_BAND, 4}, {axs::PID_GAIN, 5}, {axs::PID_DERIVATIVE, 6},
+      {axs::PID_INTEGRAL, 7}, {axs::PID_INTEGRAL_LIMIT, 8}, {axs::OVERRIDE, 9}, {axs::CHANNEL, 10},
+      {axs::GROUP_MEMBER, 11}, {axs::FEED_FORWARD, 12}, {axs::MAX_SPEED_STEP, 14},
+      {axs::COUNTS_DENOMINATOR, 15}, {axs::BACKLASH, 16}, {axs::OUTPUT_OFFSET, 17},
+      {axs::BACKLASH_STEP, 18}, {axs::FEEDBACK_AXIS, 19}, {axs::GANTRY_LINK, 24},
+      {axs::SLAVE_OFFSET, 25}, {axs::MEASURING_AXIS, 27}, {axs::HW_LIMIT_PLUS_ON, 30},
+      {axs::HW_LIMIT_MINUS_ON, 31}, {axs::SW_LIMIT_PLUS_ON, 32}, {axs::SW_LIMIT_MINUS_ON, 33},
+      {axs::SW_LIMIT_PLUS, 34}, {axs::SW_LIMIT_MINUS, 35}, {axs::CLAMP_PLUS_ON, 36},
+      {axs::CLAMP_MINUS_ON, 37}, {axs::CLAMP_PLUS, 38}, {axs::CLAMP_MINUS, 39},
+      {axs::IN_POSITION, 40}, {axs::DRIVE_TYPE, 41}, {axs::COUNT_SIGN, 42},
+      {axs::DRIVE_CONSTANT, 43}, {axs::POSITION_NUMERATOR, 44}, {axs::POSITION_DENOMINATOR2, 45},
+      {axs::POSITION_NUMERATOR2, 46}, {axs::COUNTS_NUMERATOR2, 47}, {axs::COUNTS_DENOMINATOR2, 48},
+      {axs::REFERENCE_DIAMETER, 49}, {axs::MAX_ACCEL, 50},
   };
   for (const auto& m : kMap)
     if (m[0] == id) return m[1];
   return -1;
 }
 
-bool IsPerMinute(int32_t id) { return id == 29 || id == 30 || id == 74; }
+bool IsPerMinute(int32_t id) {
+  return id == axs::MIN_SPEED || id == axs::REFERENCE_SPEED || id == axs::MAX_SPEED_STEP;
+}
 
-bool IsDirectPosition(int32_t id) { return id == 54 || id == 55 || id == 77 || id == 78; }
+bool IsDirectPosition(int32_t id) {
+  return id == axs::SW_LIMIT_PLUS || id == axs::SW_LIMIT_MINUS || id == axs::CLAMP_PLUS ||
+         id == axs::CLAMP_MINUS;
+}
 
 }  // namespace
 
@@ -40,7 +56,7 @@ void AXES_Module::SetAxisParam(int32_t axis, int32_t id, double value) {
     return;
   }
   if (!m_RoutingLocked && SetRoutingParam(axis, id, value)) return;
-  if (id == 79) {
+  if (id == axs::COMPENSATIONS) {
     // The compensation tables are read again before the new enables take effect.
     LoadAxePerr(axis);
     LoadAxeMap(axis);
@@ -54,21 +70,21 @@ void AXES_Module::SetAxisParam(int32_t axis, int32_t id, double value) {
 bool AXES_Module::SetRoutingParam(int32_t axis, int32_t id, double value) {
   const int32_t v = TruncToInt32OrZero(value);
   switch (id) {
-    case 0:
+    case axs::CHANNEL:
       if (v >= 0 && v < AXES_CHANNELS) m_AxisChannel[axis] = v;
       return true;
-    case 1:
+    case axs::SLOT:
       if (v >= 0 && v < 8) m_AxisSlot[axis] = v;
       return true;
-    case 3: m_FeedbackAxis[axis] = v; return true;
-    case 4: m_RoutingWord4[axis] = v; return true;
+    case axs::FEEDBACK_AXIS: m_FeedbackAxis[axis] = v; return true;
+    case axs::ANALOG_OUTPUT: m_RoutingWord4[axis] = v; return true;
     default: return false;
   }
 }
 
 // The zone coordinates 57-60 and 66-69 belong to the axis named by id 56 or 65 (1..8).
 int32_t AXES_Module::ZoneReferenceAxis(int32_t axis, int32_t id) {
-  const int32_t ref = id <= 60 ? 56 : 65;
+  const int32_t ref = id <= axs::ZONE0_RANGE_LAST ? axs::ZONE0_AXIS : axs::ZONE1_AXIS;
   const int32_t n = TruncToInt32OrZero(GetAxisParam(axis, ref));
   return (n >= 1 && n <= 8) ? n - 1 : -1;
 }
@@ -80,7 +96,8 @@ void AXES_Module::SetChannelParam(int32_t axis, int32_t id, double value) {
     c.SetParam(s, id, value - m_PresetOffset[axis]);
     return;
   }
-  if ((id >= 57 && id <= 60) || (id >= 66 && id <= 69)) {
+  if ((id >= axs::ZONE0_FIRST && id <= axs::ZONE0_RANGE_LAST) ||
+      (id >= axs::ZONE1_FIRST && id <= axs::ZONE1_RANGE_LAST)) {
     const int32_t n = ZoneReferenceAxis(axis, id);
     if (n >= 0) c.SetParam(s, id, value - m_PresetOffset[n]);
     return;
@@ -89,7 +106,7 @@ void AXES_Module::SetChannelParam(int32_t axis, int32_t id, double value) {
 }
 
 void AXES_Module::SetDirectParam(int32_t axis, int32_t id, double value) {
-  if (id == 4) {
+  if (id == axs::ANALOG_OUTPUT) {
     if (!m_RoutingLocked) m_RoutingWord4[axis] = TruncToInt32OrZero(value);
     return;
   }
@@ -100,7 +117,8 @@ void AXES_Module::SetDirectParam(int32_t axis, int32_t id, double value) {
   const int32_t n = DirectSetting(id);
   if (n < 0) return;
   // The group indexes the controller's four groups: a value outside them is refused.
-  if (id == 0 && (TruncToInt32OrZero(value) < 0 || TruncToInt32OrZero(value) > 3)) return;
+  if (id == axs::CHANNEL && (TruncToInt32OrZero(value) < 0 || TruncToInt32OrZero(value) > 3))
+    return;
   if (IsPerMinute(id)) value /= 60.0;
   if (IsDirectPosition(id)) value -= m_PresetOffset[axis];
   m_Direct.SetParam(axis, n, value);
@@ -113,16 +131,17 @@ double AXES_Module::GetAxisParam(int32_t axis, int32_t id) {
 
 double AXES_Module::GetChannelParam(int32_t axis, int32_t id) {
   switch (id) {
-    case 0: return m_AxisChannel[axis];
-    case 1: return m_AxisSlot[axis];
-    case 3: return m_FeedbackAxis[axis];
-    case 4: return m_RoutingWord4[axis];
+    case axs::CHANNEL: return m_AxisChannel[axis];
+    case axs::SLOT: return m_AxisSlot[axis];
+    case axs::FEEDBACK_AXIS: return m_FeedbackAxis[axis];
+    case axs::ANALOG_OUTPUT: return m_RoutingWord4[axis];
     default: break;
   }
   MotionChannel& c = ChannelOf(axis);
   const int32_t s = SlotOf(axis);
   if (IsOwnPosition(id)) return c.GetParam(s, id) + m_PresetOffset[axis];
-  if ((id >= 57 && id <= 60) || (id >= 66 && id <= 69)) {
+  if ((id >= axs::ZONE0_FIRST && id <= axs::ZONE0_RANGE_LAST) ||
+      (id >= axs::ZONE1_FIRST && id <= axs::ZONE1_RANGE_LAST)) {
     const int32_t n = ZoneReferenceAxis(axis, id);
     return n >= 0 ? c.GetParam(s, id) + m_PresetOffset[n] : 0.0;
   }
@@ -130,9 +149,9 @@ double AXES_Module::GetChannelParam(int32_t axis, int32_t id) {
 }
 
 double AXES_Module::GetDirectParam(int32_t axis, int32_t id) {
-  if (id == 4) return m_RoutingWord4[axis];
+  if (id == axs::ANALOG_OUTPUT) return m_RoutingWord4[axis];
   const int32_t n = DirectSetting(id);
-  if (n < 0 || id == 33) return 0.0;
+  if (n < 0 || id == axs::REFERENCE_DIAMETER) return 0.0;
   double v = m_Direct.GetParam(axis, n);
   if (IsPerMinute(id)) v *= 60.0;
   if (IsDirectPosition(id)) v += m_PresetOffset[axis];

@@ -91,4 +91,15 @@ enum Id : int32_t {
   COUNT_SIGN = 93,            // -1 or 1, from the sign of AXIS 20
 };
 
+// The limit zones' ids: the range coordinates belong to the axis their zone names, the limits
+// to the axis itself.
+inline constexpr int32_t ZONE0_RANGE_LAST = 60;   // 57-60 ranges A and B
+inline constexpr int32_t ZONE0_LIMIT_FIRST = 61;  // 61-64 limits in A and B
+inline constexpr int32_t ZONE0_LAST = 64;
+inline constexpr int32_t ZONE1_RANGE_LAST = 69;
+inline constexpr int32_t ZONE1_LIMIT_FIRST = 70;
+inline constexpr int32_t ZONE1_LAST = 73;
+// The ids index tables of this many entries.
+inline constexpr int32_t ID_LIMIT = 128;
+
 }  // namespace axs

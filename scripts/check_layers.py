@@ -143,8 +143,8 @@ def tests_are_compiled(tree):
             yield (path, f"{path}: tests/{owner} has sources and no CMakeLists.txt: nothing compiles "
                    f"them")
 
-# Parameters, PLC bits and axis settings are read by name (core/params, io/plc/PlcBits.h,
-# motion/AxisSettings.h) outside the engine; a literal number in one of these reads is a fault.
+# Parameters, PLC bits and axis settings are read, and PLC bits written, by name (core/params,
+# io/plc/PlcBits.h, motion/AxisSettings.h) outside the engine; a literal number there is a fault.
 NAMED_FOLDERS = ["ui", "cycles", "macros", "commissioning", "net", "cad", "app"]
 LITERAL_NUMBER = re.compile(
     r"static_cast<(gen|axp|canp)::Number>\( *[0-9]"
@@ -152,7 +152,8 @@ LITERAL_NUMBER = re.compile(
     r"|SetParam\(PAR_[A-Z]+, *[^,]+, *[0-9]+ *,"
     r"|(gen|canp)::(Get|Int|Bit|Applied|AppliedInt)\( *[0-9]"
     r"|axp::(Get|Int|Bit|Applied|AppliedInt)\([^,()]+, *[0-9]"
-    r"|Get(Flag|Input|Output|PhysicalOutput)Bit\( *[0-9]+, *[0-9]+ *\)")
+    r"|Get(Flag|Input|Output|PhysicalOutput)Bit\( *[0-9]+, *[0-9]+ *\)"
+    r"|\bSet(Flag|Fmd|Input|Output)(Bit)?\( *[0-9]+ *, *[0-9]+ *,")
 
 
 def no_literal_parameter_numbers(tree):
@@ -162,7 +163,7 @@ def no_literal_parameter_numbers(tree):
                 for number, line in enumerate(f, 1):
                     if LITERAL_NUMBER.search(line):
                         yield (f"{path}:{number}", f"{path}:{number}: a parameter, PLC bit or axis setting "
-                               f"read by its number: name it (core/params, io/plc/PlcBits.h, "
+                               f"read or written by its number: name it (core/params, io/plc/PlcBits.h, "
                                f"motion/AxisSettings.h)")
 
 

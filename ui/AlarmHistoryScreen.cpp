@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"

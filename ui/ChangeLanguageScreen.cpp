@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"

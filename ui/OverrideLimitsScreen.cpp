@@ -1,6 +1,5 @@
 #include "ui/OverrideLimitsScreen.h"
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"

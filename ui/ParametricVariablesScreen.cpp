@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "ui/widgets/NumberEntry.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "ui/widgets/NumberEntry.h"

@@ -8,7 +8,7 @@
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/TravelLimits.h"
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
 

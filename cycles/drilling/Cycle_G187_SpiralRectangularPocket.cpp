@@ -2,7 +2,6 @@
 // then finished, each pass with its own tool.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"

@@ -2,7 +2,6 @@
 // centre (or an existing bore) out to the wall, then finished, each pass with its own tool.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CircPocketPath.h"

@@ -4,7 +4,6 @@
 // hole's cross start.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "cycles/drilling/FrontLateralFrame.h"

@@ -3,7 +3,6 @@
 // finishing with their own tools.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"

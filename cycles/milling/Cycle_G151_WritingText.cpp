@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EngraveFont.h"

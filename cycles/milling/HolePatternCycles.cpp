@@ -2,7 +2,6 @@
 // sub-codes, words and geometry here; the shared engine does the rest.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "cycles/common/CycleSteps.h"

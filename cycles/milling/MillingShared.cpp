@@ -1,6 +1,5 @@
 #include "cycles/milling/MillingShared.h"
 
-#include "core/CNC.h"
 #include "core/params/AxisParams.h"
 
 namespace mill {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"

@@ -3,7 +3,6 @@
 // disc without slots, spokes and shift, is reached by no G number: DiscDrillingCycle runs it.
 #include <cmath>
 
-#include "core/CNC.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingCycles.h"

@@ -55,6 +55,7 @@ inline constexpr PlcBit kRapidFlag{24, 2};         // rapid from the PLC program
 inline constexpr PlcBit kTestJogPlus{24, 0};       // the PLC program's jog of the axis test
 inline constexpr PlcBit kTestJogMinus{24, 1};
 inline constexpr PlcBit kThreadCorrection{41, 4};  // the handwheel may correct a thread pass
+inline constexpr PlcBit kCouplingActive{0, 3};     // an axis coupling runs (handwheel, G-code)
 // Flags the tapping and threading cycles set for the machine's logic.
 inline constexpr PlcBit kThreadCutting{0, 2};  // a thread or tap is cut: no spindle-at-speed wait,
                                                // no interruption point, no spindle M toggle

@@ -4,6 +4,7 @@
 
 #include "core/math/MathPi.h"
 #include "core/math/Numbers.h"
+#include "motion/AxisSettings.h"
 #include "motion/channel/MotionChannel.h"
 
 namespace {
@@ -19,45 +20,45 @@ struct DoubleSetting {
 // Plain double settings. NonZero marks the conversion denominators: a zero there would make
 // every position infinite, so it is refused and the previous value stays.
 constexpr DoubleSetting kDoubles[] = {
-    {6, &MotionAxisRecord::TickConstant1, Conv::Abs},
-    {7, &MotionAxisRecord::TickConstant2, Conv::Abs},
-    {20, &MotionAxisRecord::CountsToPosNum, Conv::NonZero},
-    {21, &MotionAxisRecord::CountsToPosDen, Conv::NonZero},
-    {22, &MotionAxisRecord::DriveConstant, Conv::Abs},
-    {23, &MotionAxisRecord::PosToCountsNum, Conv::Abs},
-    {24, &MotionAxisRecord::PosToCountsDen2, Conv::NonZero},
-    {25, &MotionAxisRecord::PosToCountsNum2, Conv::Abs},
-    {26, &MotionAxisRecord::CountsToPosNum2, Conv::Abs},
-    {27, &MotionAxisRecord::CountsToPosDen2, Conv::NonZero},
-    {29, &MotionAxisRecord::MinSpeed, Conv::PerMinute},
-    {30, &MotionAxisRecord::SecondSpeed, Conv::PerMinute},
-    {33, &MotionAxisRecord::ReferenceDiameter, Conv::Abs},
-    {35, &MotionAxisRecord::MaxFollowingError, Conv::Abs},
-    {36, &MotionAxisRecord::FollowingAllowance, Conv::Abs},
-    {37, &MotionAxisRecord::InPositionBand, Conv::Abs},
-    {38, &MotionAxisRecord::Deadband, Conv::Abs},
-    {39, &MotionAxisRecord::ProportionalGain, Conv::Signed},
-    {40, &MotionAxisRecord::DerivativeGain, Conv::Abs},
-    {41, &MotionAxisRecord::IntegralGain, Conv::Abs},
-    {42, &MotionAxisRecord::IntegralLimit, Conv::Abs},
-    {43, &MotionAxisRecord::VelocityFf, Conv::Abs},
-    {44, &MotionAxisRecord::SpeedFfGain, Conv::Milli},
-    {45, &MotionAxisRecord::AccelFfGain, Conv::Micro},
-    {46, &MotionAxisRecord::ThreadVelocityFf, Conv::Abs},
-    {47, &MotionAxisRecord::FfRampStep, Conv::Abs},
-    {48, &MotionAxisRecord::OutputOffset, Conv::Signed},
-    {54, &MotionAxisRecord::PositiveSoftLimit, Conv::Signed},
-    {55, &MotionAxisRecord::NegativeSoftLimit, Conv::Signed},
-    {81, &MotionAxisRecord::BacklashAmount, Conv::Abs},
-    {82, &MotionAxisRecord::CompensationStep, Conv::Abs},
-    {83, &MotionAxisRecord::KickAmplitude, Conv::Thousandth},
-    {84, &MotionAxisRecord::KickTime, Conv::Thousandth},
-    {85, &MotionAxisRecord::KickStep, Conv::Thousandth},
-    {87, &MotionAxisRecord::GantryErrorDiff, Conv::Abs},
-    {88, &MotionAxisRecord::SlaveOffsetTarget, Conv::Signed},
-    {89, &MotionAxisRecord::BalanceOffset, Conv::Signed},
-    {90, &MotionAxisRecord::BalanceScale, Conv::Percent},
-    {91, &MotionAxisRecord::BalanceGain, Conv::Abs},
+    {axs::TICK_CONSTANT1, &MotionAxisRecord::TickConstant1, Conv::Abs},
+    {axs::TICK_CONSTANT2, &MotionAxisRecord::TickConstant2, Conv::Abs},
+    {axs::COUNTS_NUMERATOR, &MotionAxisRecord::CountsToPosNum, Conv::NonZero},
+    {axs::COUNTS_DENOMINATOR, &MotionAxisRecord::CountsToPosDen, Conv::NonZero},
+    {axs::DRIVE_CONSTANT, &MotionAxisRecord::DriveConstant, Conv::Abs},
+    {axs::POSITION_NUMERATOR, &MotionAxisRecord::PosToCountsNum, Conv::Abs},
+    {axs::POSITION_DENOMINATOR2, &MotionAxisRecord::PosToCountsDen2, Conv::NonZero},
+    {axs::POSITION_NUMERATOR2, &MotionAxisRecord::PosToCountsNum2, Conv::Abs},
+    {axs::COUNTS_NUMERATOR2, &MotionAxisRecord::CountsToPosNum2, Conv::Abs},
+    {axs::COUNTS_DENOMINATOR2, &MotionAxisRecord::CountsToPosDen2, Conv::NonZero},
+    {axs::MIN_SPEED, &MotionAxisRecord::MinSpeed, Conv::PerMinute},
+    {axs::REFERENCE_SPEED, &MotionAxisRecord::SecondSpeed, Conv::PerMinute},
+    {axs::REFERENCE_DIAMETER, &MotionAxisRecord::ReferenceDiameter, Conv::Abs},
+    {axs::FOLLOWING_ALARM, &MotionAxisRecord::MaxFollowingError, Conv::Abs},
+    {axs::FOLLOWING_ALLOWANCE, &MotionAxisRecord::FollowingAllowance, Conv::Abs},
+    {axs::IN_POSITION, &MotionAxisRecord::InPositionBand, Conv::Abs},
+    {axs::DEAD_BAND, &MotionAxisRecord::Deadband, Conv::Abs},
+    {axs::PID_GAIN, &MotionAxisRecord::ProportionalGain, Conv::Signed},
+    {axs::PID_DERIVATIVE, &MotionAxisRecord::DerivativeGain, Conv::Abs},
+    {axs::PID_INTEGRAL, &MotionAxisRecord::IntegralGain, Conv::Abs},
+    {axs::PID_INTEGRAL_LIMIT, &MotionAxisRecord::IntegralLimit, Conv::Abs},
+    {axs::FEED_FORWARD, &MotionAxisRecord::VelocityFf, Conv::Abs},
+    {axs::SPEED_FEED_FORWARD, &MotionAxisRecord::SpeedFfGain, Conv::Milli},
+    {axs::ACCEL_FEED_FORWARD, &MotionAxisRecord::AccelFfGain, Conv::Micro},
+    {axs::THREAD_FEED_FORWARD, &MotionAxisRecord::ThreadVelocityFf, Conv::Abs},
+    {axs::FEED_FORWARD_STEP, &MotionAxisRecord::FfRampStep, Conv::Abs},
+    {axs::OUTPUT_OFFSET, &MotionAxisRecord::OutputOffset, Conv::Signed},
+    {axs::SW_LIMIT_PLUS, &MotionAxisRecord::PositiveSoftLimit, Conv::Signed},
+    {axs::SW_LIMIT_MINUS, &MotionAxisRecord::NegativeSoftLimit, Conv::Signed},
+    {axs::BACKLASH, &MotionAxisRecord::BacklashAmount, Conv::Abs},
+    {axs::BACKLASH_STEP, &MotionAxisRecord::CompensationStep, Conv::Abs},
+    {axs::KICK_AMPLITUDE, &MotionAxisRecord::KickAmplitude, Conv::Thousandth},
+    {axs::KICK_TIME, &MotionAxisRecord::KickTime, Conv::Thousandth},
+    {axs::KICK_STEP, &MotionAxisRecord::KickStep, Conv::Thousandth},
+    {axs::GANTRY_MAX_DIFF, &MotionAxisRecord::GantryErrorDiff, Conv::Abs},
+    {axs::SLAVE_OFFSET, &MotionAxisRecord::SlaveOffsetTarget, Conv::Signed},
+    {axs::BALANCE_OFFSET, &MotionAxisRecord::BalanceOffset, Conv::Signed},
+    {axs::BALANCE_SCALE, &MotionAxisRecord::BalanceScale, Conv::Percent},
+    {axs::BALANCE_GAIN, &MotionAxisRecord::BalanceGain, Conv::Abs},
 };
 
 struct IntSetting {
@@ -68,23 +69,27 @@ struct IntSetting {
 };
 
 constexpr IntSetting kInts[] = {
-    {2, &MotionAxisRecord::StationWord, true, -1},      {49, &MotionAxisRecord::Flags, false, -1},
-    {50, &MotionAxisRecord::HwLimitEnablePos, false, 4}, {51, &MotionAxisRecord::HwLimitEnableNeg, false, 5},
-    {52, &MotionAxisRecord::SwLimitEnablePos, false, 6}, {53, &MotionAxisRecord::SwLimitEnableNeg, false, 7},
-    {92, &MotionAxisRecord::DriveType, true, -1},       {93, &MotionAxisRecord::CountDirection, false, -1},
+    {axs::STATION_WORD, &MotionAxisRecord::StationWord, true, -1},
+    {axs::FLAGS, &MotionAxisRecord::Flags, false, -1},
+    {axs::HW_LIMIT_PLUS_ON, &MotionAxisRecord::HwLimitEnablePos, false, plan::HW_LIMIT_PLUS_ON},
+    {axs::HW_LIMIT_MINUS_ON, &MotionAxisRecord::HwLimitEnableNeg, false, plan::HW_LIMIT_MINUS_ON},
+    {axs::SW_LIMIT_PLUS_ON, &MotionAxisRecord::SwLimitEnablePos, false, plan::SW_LIMIT_PLUS_ON},
+    {axs::SW_LIMIT_MINUS_ON, &MotionAxisRecord::SwLimitEnableNeg, false, plan::SW_LIMIT_MINUS_ON},
+    {axs::DRIVE_TYPE, &MotionAxisRecord::DriveType, true, -1},
+    {axs::COUNT_SIGN, &MotionAxisRecord::CountDirection, false, -1},
 };
 
 // The settings of the two tables by id, as the tables' first entry of the id (the doubles
 // before the integers) would find it: the cycle reads settings by id, and a scan of the tables
 // costs it a dozen cache lines.
 struct SettingIndex {
-  int8_t doubles[128];
-  int8_t ints[128];
+  int8_t doubles[axs::ID_LIMIT];
+  int8_t ints[axs::ID_LIMIT];
 };
 
 constexpr SettingIndex BuildSettingIndex() {
   SettingIndex x{};
-  for (int32_t id = 0; id < 128; ++id) {
+  for (int32_t id = 0; id < axs::ID_LIMIT; ++id) {
     x.doubles[id] = x.ints[id] = -1;
     for (int32_t k = 0; k < static_cast<int32_t>(std::size(kDoubles)) && x.doubles[id] < 0; ++k)
       if (kDoubles[k].id == id) x.doubles[id] = static_cast<int8_t>(k);
@@ -96,9 +101,9 @@ constexpr SettingIndex BuildSettingIndex() {
 
 constexpr bool IdsIndexable() {
   for (const DoubleSetting& s : kDoubles)
-    if (s.id < 0 || s.id >= 128) return false;
+    if (s.id < 0 || s.id >= axs::ID_LIMIT) return false;
   for (const IntSetting& s : kInts)
-    if (s.id < 0 || s.id >= 128) return false;
+    if (s.id < 0 || s.id >= axs::ID_LIMIT) return false;
   return std::size(kDoubles) < 128 && std::size(kInts) < 128;
 }
 static_assert(IdsIndexable());
@@ -142,26 +147,28 @@ double LimitZone::*const kZoneFields[] = {
 }  // namespace
 
 bool MotionChannel::SetLimitOrZone(MotionAxisRecord& r, int32_t id, double v) {
-  if (id == 56 || id == 65) {
-    r.Zones[id == 65].ReferenceAxis = TruncToInt32OrZero(v);
+  if (id == axs::ZONE0_AXIS || id == axs::ZONE1_AXIS) {
+    r.Zones[id == axs::ZONE1_AXIS].ReferenceAxis = TruncToInt32OrZero(v);
     return true;
   }
-  if ((id >= 57 && id <= 64) || (id >= 66 && id <= 73)) {
-    int32_t zone = id >= 66 ? 1 : 0;
-    r.Zones[zone].*kZoneFields[id - (zone ? 66 : 57)] = v;
+  if ((id >= axs::ZONE0_FIRST && id <= axs::ZONE0_LAST) ||
+      (id >= axs::ZONE1_FIRST && id <= axs::ZONE1_LAST)) {
+    int32_t zone = id >= axs::ZONE1_FIRST ? 1 : 0;
+    r.Zones[zone].*kZoneFields[id - (zone ? axs::ZONE1_FIRST : axs::ZONE0_FIRST)] = v;
     return true;
   }
   return false;
 }
 
 bool MotionChannel::GetLimitOrZone(const MotionAxisRecord& r, int32_t id, double& v) const {
-  if (id == 56 || id == 65) {
-    v = r.Zones[id == 65].ReferenceAxis;
+  if (id == axs::ZONE0_AXIS || id == axs::ZONE1_AXIS) {
+    v = r.Zones[id == axs::ZONE1_AXIS].ReferenceAxis;
     return true;
   }
-  if ((id >= 57 && id <= 64) || (id >= 66 && id <= 73)) {
-    int32_t zone = id >= 66 ? 1 : 0;
-    v = r.Zones[zone].*kZoneFields[id - (zone ? 66 : 57)];
+  if ((id >= axs::ZONE0_FIRST && id <= axs::ZONE0_LAST) ||
+      (id >= axs::ZONE1_FIRST && id <= axs::ZONE1_LAST)) {
+    int32_t zone = id >= axs::ZONE1_FIRST ? 1 : 0;
+    v = r.Zones[zone].*kZoneFields[id - (zone ? axs::ZONE1_FIRST : axs::ZONE0_FIRST)];
     return true;
   }
   return false;
@@ -176,7 +183,9 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
   for (const DoubleSetting& s : kDoubles) {
     if (s.id != id) continue;
     Store(s.conv, value, r.*s.field);
-    if (id == 54 || id == 55) m_Planner.SetAxisSetting(axis, id == 54 ? 8 : 9, value);
+    if (id == axs::SW_LIMIT_PLUS || id == axs::SW_LIMIT_MINUS)
+      m_Planner.SetAxisSetting(
+          axis, id == axs::SW_LIMIT_PLUS ? plan::SW_LIMIT_PLUS : plan::SW_LIMIT_MINUS, value);
     return;
   }
   for (const IntSetting& s : kInts) {
@@ -189,56 +198,58 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
   if (SetLimitOrZone(r, id, value)) return;
   ChannelControlRecord& c = *m_Control;
   switch (id) {
-    case 5:
+    case axs::MAX_ACCEL:
       r.MaxAccel = std::fabs(value);
       r.MaxAccelKin = r.MaxAccel / 2.0;
-      m_Planner.SetAxisSetting(axis, 1, value);
+      m_Planner.SetAxisSetting(axis, plan::MAX_ACCEL, value);
       break;
-    case 8: SetSmoothingTime(axis, value); break;
-    case 9:
+    case axs::SMOOTHING_MS: SetSmoothingTime(axis, value); break;
+    case axs::JERK:
       r.QueueConstant = std::fabs(value);
       RefreshQueueJerk();
-      m_Planner.SetAxisSetting(axis, 2, value);
+      m_Planner.SetAxisSetting(axis, plan::JERK, value);
       break;
-    case 10: c.PathConstant = std::fabs(value); break;
-    case 11: c.LookAheadCount = std::abs(TruncToInt32OrZero(value)); break;
-    case 12:
+    case axs::PATH_CONSTANT: c.PathConstant = std::fabs(value); break;
+    case axs::LOOK_AHEAD_COUNT: c.LookAheadCount = std::abs(TruncToInt32OrZero(value)); break;
+    case axs::TOLERANCE:
       c.Tolerance = value <= 0.0 ? 0.02 : value;
-      m_Planner.SetSetting(0, value);
+      m_Planner.SetSetting(plan::TOLERANCE, value);
       break;
-    case 13: c.CornerValue = value > 0.0 ? std::cos((90.0 - value) * MATH_PI / 180.0) : 0.002; break;
-    case 14: c.Factor = std::fabs(value); break;
-    case 15: c.AccelScale = std::fabs(value); break;
-    case 16:
+    case axs::CORNER_VALUE:
+      c.CornerValue = value > 0.0 ? std::cos((90.0 - value) * MATH_PI / 180.0) : 0.002;
+      break;
+    case axs::CONTROL_FACTOR: c.Factor = std::fabs(value); break;
+    case axs::ACCEL_SCALE: c.AccelScale = std::fabs(value); break;
+    case axs::CONTROL_SETTING:
       c.Setting16 = value <= 0.0 ? 0.0 : value;
-      m_Planner.SetSetting(10, value);
+      m_Planner.SetSetting(plan::CONTROL_SETTING, value);
       break;
-    case 17:
+    case axs::CONTROL_SPEED:
       c.SpeedPerSecond = value <= 0.0 ? 0.0 : value / 60.0;
-      m_Planner.SetSetting(11, value);
+      m_Planner.SetSetting(plan::CONTROL_SPEED, value);
       break;
-    case 18:
-    case 19: {
+    case axs::OVERRIDE:
+    case axs::ALT_OVERRIDE: {
       // Indices into the six override values: anything else is refused.
       int32_t sel = std::abs(TruncToInt32OrZero(value));
       if (sel > 5) break;
-      (id == 18 ? m_Timing->OverrideSelector : m_Timing->AltOverrideSelector) = sel;
+      (id == axs::OVERRIDE ? m_Timing->OverrideSelector : m_Timing->AltOverrideSelector) = sel;
       break;
     }
-    case 31:
+    case axs::MAX_SPEED:
       r.MaxSpeed = std::fabs(value) / 60.0;
-      m_Planner.SetAxisSetting(axis, 0, value);
+      m_Planner.SetAxisSetting(axis, plan::MAX_SPEED, value);
       RefreshChannelSpeed();
       break;
-    case 32:
+    case axs::MAX_SPEED_KINEMATICS:
       r.MaxSpeedKin = value == 0.0 ? r.MaxSpeed / 2.0 : std::fabs(value) / 60.0;
-      m_Planner.SetAxisSetting(axis, 12, r.MaxSpeedKin * 60.0);
+      m_Planner.SetAxisSetting(axis, plan::SECOND_SPEED, r.MaxSpeedKin * 60.0);
       break;
-    case 34:
+    case axs::MODULO_PERIOD:
       r.ModuloPeriod = std::fabs(value);
-      m_Planner.SetAxisSetting(axis, 3, value);
+      m_Planner.SetAxisSetting(axis, plan::MODULO_PERIOD, value);
       break;
-    case 79: {
+    case axs::COMPENSATIONS: {
       int32_t m = TruncToInt32OrZero(value);
       r.PitchEnable = m & 1;
       r.ThermalEnable = (m >> 1) & 1;
@@ -247,7 +258,7 @@ void MotionChannel::SetParam(int32_t axis, int32_t id, double value) {
       r.MapEnable = (m >> 4) & 1;
       break;
     }
-    case 86: SetGantryLink(axis, value); break;
+    case axs::GANTRY_LINK: SetGantryLink(axis, value); break;
     default: break;  // 3, 4, 28, 74-78, 80 and unknown ids
   }
 }
@@ -256,7 +267,7 @@ double MotionChannel::GetParam(int32_t axis, int32_t id) const {
   if (axis < 0 || axis >= MOTION_AXES) return 0.0;
   krn::SchedulerGuard rt;
   const MotionAxisRecord& r = m_Axes[axis];
-  if (id >= 0 && id < 128) {
+  if (id >= 0 && id < axs::ID_LIMIT) {
     if (const int32_t k = kSettingIndex.doubles[id]; k >= 0)
       return Load(kDoubles[k].conv, r.*kDoubles[k].field);
     if (const int32_t k = kSettingIndex.ints[id]; k >= 0) return r.*kInts[k].field;
@@ -265,26 +276,26 @@ double MotionChannel::GetParam(int32_t axis, int32_t id) const {
   if (GetLimitOrZone(r, id, v)) return v;
   const ChannelControlRecord& c = *m_Control;
   switch (id) {
-    case 5: return r.MaxAccel;
-    case 8: return r.SmoothingTime * 2000.0;
-    case 9: return r.QueueConstant;
-    case 10: return c.PathConstant;
-    case 11: return c.LookAheadCount;
-    case 12: return c.Tolerance;
-    case 13: return 90.0 - std::acos(c.CornerValue) * 180.0 / MATH_PI;
-    case 14: return c.Factor;
-    case 15: return c.AccelScale;
-    case 16: return c.Setting16;
-    case 17: return c.SpeedPerSecond * 60.0;
-    case 18: return m_Timing->OverrideSelector;
-    case 19: return m_Timing->AltOverrideSelector;
-    case 31: return r.MaxSpeed * 60.0;
-    case 32: return r.MaxSpeedKin * 60.0;
-    case 34: return r.ModuloPeriod;
-    case 79:
+    case axs::MAX_ACCEL: return r.MaxAccel;
+    case axs::SMOOTHING_MS: return r.SmoothingTime * 2000.0;
+    case axs::JERK: return r.QueueConstant;
+    case axs::PATH_CONSTANT: return c.PathConstant;
+    case axs::LOOK_AHEAD_COUNT: return c.LookAheadCount;
+    case axs::TOLERANCE: return c.Tolerance;
+    case axs::CORNER_VALUE: return 90.0 - std::acos(c.CornerValue) * 180.0 / MATH_PI;
+    case axs::CONTROL_FACTOR: return c.Factor;
+    case axs::ACCEL_SCALE: return c.AccelScale;
+    case axs::CONTROL_SETTING: return c.Setting16;
+    case axs::CONTROL_SPEED: return c.SpeedPerSecond * 60.0;
+    case axs::OVERRIDE: return m_Timing->OverrideSelector;
+    case axs::ALT_OVERRIDE: return m_Timing->AltOverrideSelector;
+    case axs::MAX_SPEED: return r.MaxSpeed * 60.0;
+    case axs::MAX_SPEED_KINEMATICS: return r.MaxSpeedKin * 60.0;
+    case axs::MODULO_PERIOD: return r.ModuloPeriod;
+    case axs::COMPENSATIONS:
       return r.PitchEnable * 1 + r.ThermalEnable * 2 + r.DeviationEnable * 4 +
              r.ToolAxisThermal * 8 + r.MapEnable * 16;
-    case 86: return r.GantryLink;
+    case axs::GANTRY_LINK: return r.GantryLink;
     default: return 0.0;
   }
 }

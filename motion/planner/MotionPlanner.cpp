@@ -496,24 +496,24 @@ void MotionPlanner::SetAxisSetting(int32_t axis, int32_t code, double value) {
   if (!IsAxis(axis)) return;
   PlannerAxis& a = m_Axes[axis];
   switch (code) {
-    case 0: a.MaxSpeed = value; break;
-    case 1: a.MaxAccel = value; break;
-    case 2: a.Jerk = value; break;
-    case 3: a.ModuloPeriod = value; break;
-    case 4: a.HwLimitPosEnable = static_cast<int32_t>(value); break;
-    case 5: a.HwLimitNegEnable = static_cast<int32_t>(value); break;
-    case 6: a.SwLimitPosEnable = static_cast<int32_t>(value); break;
-    case 7: a.SwLimitNegEnable = static_cast<int32_t>(value); break;
-    case 8: a.SwLimitPos = value + m_AxisOffset[axis]; break;
-    case 9: a.SwLimitNeg = value + m_AxisOffset[axis]; break;
-    case 12: a.SecondSpeed = value; break;
+    case plan::MAX_SPEED: a.MaxSpeed = value; break;
+    case plan::MAX_ACCEL: a.MaxAccel = value; break;
+    case plan::JERK: a.Jerk = value; break;
+    case plan::MODULO_PERIOD: a.ModuloPeriod = value; break;
+    case plan::HW_LIMIT_PLUS_ON: a.HwLimitPosEnable = static_cast<int32_t>(value); break;
+    case plan::HW_LIMIT_MINUS_ON: a.HwLimitNegEnable = static_cast<int32_t>(value); break;
+    case plan::SW_LIMIT_PLUS_ON: a.SwLimitPosEnable = static_cast<int32_t>(value); break;
+    case plan::SW_LIMIT_MINUS_ON: a.SwLimitNegEnable = static_cast<int32_t>(value); break;
+    case plan::SW_LIMIT_PLUS: a.SwLimitPos = value + m_AxisOffset[axis]; break;
+    case plan::SW_LIMIT_MINUS: a.SwLimitNeg = value + m_AxisOffset[axis]; break;
+    case plan::SECOND_SPEED: a.SecondSpeed = value; break;
     default: break;
   }
 }
 
 void MotionPlanner::SetSetting(int32_t code, double value) {
-  if (code == 0) m_Tolerance = value;
-  else if (code == 11) m_Setting11 = value;
+  if (code == plan::TOLERANCE) m_Tolerance = value;
+  else if (code == plan::CONTROL_SPEED) m_Setting11 = value;
 }
 
 void MotionPlanner::SetAxisAssignment(const int32_t roles[6]) {

@@ -18,6 +18,32 @@
 class FrameSet;
 class HeadTableKinematics;
 
+// Settings codes of MotionPlanner::SetAxisSetting and SetSetting; the channel passes its axis
+// settings (axs::) on under these.
+namespace plan {
+
+enum AxisSetting : int32_t {
+  MAX_SPEED = 0,          // axs::MAX_SPEED
+  MAX_ACCEL = 1,          // axs::MAX_ACCEL
+  JERK = 2,               // axs::JERK
+  MODULO_PERIOD = 3,      // axs::MODULO_PERIOD
+  HW_LIMIT_PLUS_ON = 4,   // axs::HW_LIMIT_PLUS_ON
+  HW_LIMIT_MINUS_ON = 5,  // axs::HW_LIMIT_MINUS_ON
+  SW_LIMIT_PLUS_ON = 6,   // axs::SW_LIMIT_PLUS_ON
+  SW_LIMIT_MINUS_ON = 7,  // axs::SW_LIMIT_MINUS_ON
+  SW_LIMIT_PLUS = 8,      // axs::SW_LIMIT_PLUS
+  SW_LIMIT_MINUS = 9,     // axs::SW_LIMIT_MINUS
+  SECOND_SPEED = 12,      // axs::MAX_SPEED_KINEMATICS
+};
+
+enum Setting : int32_t {
+  TOLERANCE = 0,         // axs::TOLERANCE
+  CONTROL_SETTING = 10,  // axs::CONTROL_SETTING (kept, not used)
+  CONTROL_SPEED = 11,    // axs::CONTROL_SPEED
+};
+
+}  // namespace plan
+
 // Filled by the channel's cyclic step before every tick.
 struct PlannerTickInput {
   uint32_t Blocked = 0;

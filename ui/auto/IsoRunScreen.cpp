@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

@@ -1,7 +1,6 @@
 // The automatic execution screen's messages, keys and soft keys, and the start of the program.
 #include <cstdio>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

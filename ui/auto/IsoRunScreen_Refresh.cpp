@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

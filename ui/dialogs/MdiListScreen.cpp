@@ -1,6 +1,5 @@
 #include "ui/dialogs/MdiListScreen.h"
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegMessageQueue.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"

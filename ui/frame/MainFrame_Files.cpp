@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"

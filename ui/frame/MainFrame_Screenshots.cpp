@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/CNC.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegScreen.h"
 #include "platform/kernel/files.h"

@@ -12,7 +12,6 @@
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 
 namespace plcreload {

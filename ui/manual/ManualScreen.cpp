@@ -74,7 +74,7 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   m_Screen = this;
   ResetCorrectorDisplay();
   ReadStartParameters();
-  SetFlag(1, 6, 1);
+  SetFlag(plcbit::kManualMode, 1);
   m_MachineType = static_cast<int32_t>(g_MainFrame.GetMachineType());
   // The gear line shows only on machines whose PLC announces gears.
   if (Flag(plcbit::kGearShown) == 0) Remove(m_GearText, false);
@@ -134,7 +134,7 @@ ManualScreen::~ManualScreen() {
     m_Machine.Channel(m_Channel).QueueCommandLine("G95");
   if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1 && !lost) PostTo(m_Opener, MSG_LINES_MEMORISED);
   m_Machine.ExecM16FromManual(m_Channel);
-  SetFlag(1, 6, 0);
+  SetFlag(plcbit::kManualMode, 0);
   if (PegThing* run = m_ReturnScreen.load(); run && !lost)
     PostTo(run, MSG_REPOSITIONING_DONE);
   if (m_OpenedForOpenLoop == 1 && !lost) PostTo(m_Opener, MSG_OPEN_LOOP_DONE);

@@ -145,6 +145,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void SetFlag(int32_t byte, int32_t bit, int32_t value) {
     m_Control.SetFlag(byte, bit, value);
   }
+  void SetFlag(const PlcBit& b, int32_t value) { m_Control.SetFlag(b, value); }
   bool IsStopKeyPressed() { return m_Control.IsStopKeyPressed(); }
   IsoChannel& Channel(int32_t n) const { return m_Machine.Channel(n); }
 

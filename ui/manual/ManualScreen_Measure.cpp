@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"

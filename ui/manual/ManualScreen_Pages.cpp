@@ -3,7 +3,7 @@
 // operation leaves its data and a command for the "Cycle Manual" worker.
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"

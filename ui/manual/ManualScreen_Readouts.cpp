@@ -8,7 +8,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"

@@ -2,7 +2,6 @@
 // the top menu) and soft key, the guard that may refuse the key and the action it runs. Screens
 // open by their registered ids (ui/frame/ScreenRegistry.h); the cycle menu's actions are in
 // ServiceScreen_Cycle.cpp, the service functions in ServiceScreen_Service.cpp.
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/Maintenance.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
 #include "core/ReplacementFile.h"
 #include "ui/menu/BackupFiles.h"
 #include "ui/frame/ScreenMachine.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"

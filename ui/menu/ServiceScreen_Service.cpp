@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "iso/IsoChannel.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "platform/gui/PegPresentationManager.h"

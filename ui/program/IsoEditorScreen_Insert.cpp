@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"

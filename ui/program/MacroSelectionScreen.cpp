@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <set>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/program/FieldDialog.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "platform/gui/PegPresentationManager.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"

@@ -3,7 +3,7 @@
 // view, hole cylinders and tool outlines, and the summary, markers and triad at the end.
 #include <thread>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"

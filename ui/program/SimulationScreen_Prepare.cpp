@@ -8,7 +8,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"

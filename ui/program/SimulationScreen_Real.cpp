@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/CNC.h"
+#include "core/CncTypes.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "iso/IsoChannel.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 

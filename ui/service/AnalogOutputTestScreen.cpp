@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/RealTimeConvert.h"
 #include "io/plc/PLC_Module.h"

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/CanParams.h"
 #include "io/can/CAN_Module.h"

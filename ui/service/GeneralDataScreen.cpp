@@ -2,7 +2,8 @@
 
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "core/MachineTime.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"

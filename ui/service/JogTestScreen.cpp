@@ -1,6 +1,5 @@
 #include "ui/service/JogTestScreen.h"
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 

@@ -2,7 +2,6 @@
 
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/plc/PLC_Module.h"
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cwchar>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "io/mlink/MLINK_Module.h"
 #include "platform/gui/PegFont.h"

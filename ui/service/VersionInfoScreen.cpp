@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegFont.h"

@@ -38,6 +38,8 @@ void ManualControl::SetFlag(int32_t byte, int32_t bit, int32_t value) {
   m_Machine.SetFlagBit(byte, bit, value);
 }
 
+void ManualControl::SetFlag(const PlcBit& b, int32_t value) { SetFlag(b.byte, b.bit, value); }
+
 void ManualControl::Configure(int32_t channel, int32_t otUnlock, int32_t machineType) {
   m_Channel = channel;
   m_OtUnlockMode = otUnlock;

@@ -117,6 +117,7 @@ class ManualControl {
   int32_t Input(const PlcBit& b);
   int32_t Flag(const PlcBit& b);
   void SetFlag(int32_t byte, int32_t bit, int32_t value);
+  void SetFlag(const PlcBit& b, int32_t value);
 
  private:
   // The manual screen reads and sets the jog state it shows and its keys change; tests look in.

@@ -102,7 +102,7 @@ void ManualControl::ServiceHandwheelFromPlc() {
   }
   bool recouple = false;
   if (Flag(plcbit::kHandwheelRequest)) {
-    SetFlag(11, 4, 0);
+    SetFlag(plcbit::kHandwheelRequest, 0);
     std::lock_guard<std::recursive_mutex> lock(m_HandwheelLock);
     StopHandwheel(-1);
     recouple = true;
@@ -263,7 +263,7 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
   HandwheelCouplings& couplings = Couplings();
   if (machine >= 0 && AxisParam(machine, axp::HANDWHEEL_RANGE) != 0.0 &&
       Gen(gen::HANDWHEEL_SOURCE) != 0.0) {
-    SetFlag(0, 3, 1);
+    SetFlag(plcbit::kCouplingActive, 1);
     if (direct) {
       const double f = m != 1.0 ? ReductionFactor(AxisParam(machine, axp::HANDWHEEL_ACCEL)) : 1.0;
       SoftenAxis(machine, machine, f);
@@ -282,7 +282,7 @@ void ManualControl::StartHandwheel(int32_t shownAxis) {
     if (AxisParam(j, axp::HANDWHEEL_RANGE) == 0.0 || AxisParam(j, axp::HANDWHEEL_SOURCE) == 0.0 ||
         m_Machine.IsAxisMoving(j))
       continue;
-    SetFlag(0, 3, 1);
+    SetFlag(plcbit::kCouplingActive, 1);
     double multiplier = m;
     if (j == 1 || j == 2) {
       if (Flag(plcbit::kHandwheelX1))
@@ -325,7 +325,7 @@ void ManualControl::StopHandwheel(int32_t shownAxis) {
     }
     if (direct) RestoreAxisDynamics(j);
   }
-  SetFlag(0, 3, 0);
+  SetFlag(plcbit::kCouplingActive, 0);
 }
 
 void ManualControl::SelectShownAxis(int32_t row) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/CNC.h"
+#include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "iso/IsoTypes.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/CNC.h"
 #include "ui/frame/ScreenMachine.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
