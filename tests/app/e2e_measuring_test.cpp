@@ -150,16 +150,19 @@ TEST_F(E2eMeasuring, TheScrewMappingTableIsTheScalesPitchError) {
 // choice; true once the dialog has closed by itself or shows an error.
 // The step that failed, empty when the probe ran.
 std::string Probe(int panelByte, uint8_t key, double seconds) {
-  // The manual screen takes the key once it is in front again with its own soft keys: after a
-  // probe dialog it finishes that dialog's turn first (on a loaded host, well after the dialog
-  // has gone).
+  // The manual screen takes the key once it is in front again and its axes stand: after a probe
+  // dialog it finishes that dialog's turn first (on a loaded host, well after the dialog has
+  // gone).
   const bool ready = RunningMachine::WaitFor([] {
     bool inFront = false;
     RunningMachine::OnGuiThread([&] {
       auto* m = ManualScreen::GetInstanceCount() ? dynamic_cast<ManualScreen*>(g_MainFrame.GetCurrentScreen()) : nullptr;
       inFront = m != nullptr && !ManualScreenProbe::ModalChildOpen(m);
     });
-    return inFront;
+    // The manual screen takes no key while an axis of its channel moves.
+    bool standing = true;
+    for (int a = 0; a < kAxes; ++a) standing = standing && !g_CNC.Axes().IsAxisMoving(a);
+    return inFront && standing;
   }, 20.0);
   if (!ready) return "the manual screen is not in front";
   RunningMachine::SoftKey(7);
