@@ -33,7 +33,7 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 
 // One byte of an address; an empty field is 0.
 constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole,
-                             .empty = NumberField::Empty::Allowed};
+                             .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("FtpServerConfigScreen", {&kOctet});
 
 int32_t Octet(const EditField* f) {
