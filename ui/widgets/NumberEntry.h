@@ -35,7 +35,7 @@ struct NumberField {
   double min = 0.0, max = 0.0;
   Kind kind = Kind::Decimal;
   // 0: an empty text is refused. Otherwise the text id of what an empty text means (one of the
-  // kEmpty... ids below); the field's screen does that, and the verdict is Empty, not a number.
+  // kEmpty... ids above); the field's screen does that, and the verdict is Empty, not a number.
   int32_t emptyMeans = 0;
 
   bool IsWhole() const { return kind == Kind::Whole; }
