@@ -12,10 +12,13 @@ std::atomic<int32_t> ParametricVariablesScreen::s_InstanceCount{0};
 namespace {
 
 constexpr size_t kCellChars = 16;
-// The text entry dialog's maximum length: it keeps 22 characters of a typed value.
-constexpr int32_t kEntryLength = 23;
+// The text entry dialog's maximum length: a typed value of up to 300 characters (a number of 60
+// digits too), which is taken whole or refused.
+constexpr int32_t kEntryLength = 301;
 // A variable holds any finite number.
-constexpr NumberField kValue{.caption = 3405, .min = -1.7976931348623157e308, .max = 1.7976931348623157e308};
+// An emptied entry gives the dialog nothing, and the value stays.
+constexpr NumberField kValue{.caption = 3405, .min = -1.7976931348623157e308, .max = 1.7976931348623157e308,
+                             .emptyMeans = kEmptyKeeps};
 const NumberFieldTable kNumberFields("ParametricVariablesScreen", {&kValue});
 constexpr VariableListScreen::Keys kKeys{3405, {3642, 3643, 3644, 3645, 3646, 3647, 3648, 3649}};
 

@@ -15,7 +15,8 @@ namespace {
 // The text entry dialog's maximum length: 11 characters, room for -2147483648.
 constexpr int32_t kEntryLength = 12;
 // A 32-bit word: the typed number goes toward zero.
-constexpr NumberField kWord{.caption = 3429, .min = -2147483648.0, .max = 2147483647.0};
+// An emptied entry gives the dialog nothing, and the word stays.
+constexpr NumberField kWord{.caption = 3429, .min = -2147483648.0, .max = 2147483647.0, .emptyMeans = kEmptyKeeps};
 const NumberFieldTable kNumberFields("TemporaryVariablesScreen", {&kWord});
 constexpr VariableListScreen::Keys kKeys{3429, {3650, 3651, 3652, 3653, 3654, 3655, 3656, 3657}};
 

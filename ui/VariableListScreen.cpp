@@ -87,7 +87,18 @@ void VariableListScreen::EditSelected() {
   const int32_t selected = GetSelectedIndex();
   if (selected < 0 || selected >= GetRowCount()) return;
   PrepareValueText(selected, m_ValueText, sizeof m_ValueText);
-  auto* dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, kEntryTitle, m_EntryLength);
+  // The title says which variable changes: "Change value 11".
+  VariableRow* row = GetRow(selected);
+  std::wstring title = PegTextThing::LookupString(kEntryTitle);
+  if (row) title += std::wstring(L" ") + row->GetStored(0);
+  auto* dialog = new TextEntryDialog(200, 175, m_ValueText, m_Parent, this, title.c_str(), m_EntryLength);
+  // The whole typed text is the number, or it is refused with the dialog open: a text past the
+  // entry's length was cut to it and read as another number.
+  dialog->SetCheck([this](const std::string& typed) {
+    if (typed.size() < size_t(m_EntryLength) && CheckNumber(m_Value, std::string_view(typed)).Accepted()) return true;
+    ShowRefusal(m_Value, nullptr);
+    return false;
+  });
   if (const std::optional<SIGNED> result = RunOverScreen(dialog, this))
     MessageQueue()->Push(PegMessage(kEditResult, this, int16_t(*result)));
 }

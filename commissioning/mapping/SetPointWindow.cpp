@@ -15,8 +15,8 @@ constexpr uint16_t kErrorId = 6;
 constexpr UCHAR kLabel = 195;
 
 // A point of the pitch-error table: its position and error, mm; an emptied field is 0.
-constexpr NumberField kPosition{.caption = 3175, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
-constexpr NumberField kError{.caption = 3157, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kPosition{.caption = 3175, .min = -99999999, .max = 99999999, .emptyMeans = kEmptyIsZero};
+constexpr NumberField kError{.caption = 3157, .min = -99999999, .max = 99999999, .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("SetPointWindow", {&kPosition, &kError});
 
 std::wstring_view TextOf(const EditField* field) {

@@ -22,11 +22,11 @@ PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y +
 // A signal's bit number, the trigger's level (0 falling edge, any other rising) and the pre- or
 // post-trigger time in ms (cut toward zero); an empty field is 0.
 constexpr NumberField kBitNumber{.name = L"I O F", .min = 0, .max = 9999, .kind = NumberField::Kind::Whole,
-                                 .empty = NumberField::Empty::Allowed};
+                                 .emptyMeans = kEmptyIsZero};
 constexpr NumberField kLevel{.name = L"Status", .min = -2147483648.0, .max = 2147483647.0,
-                             .kind = NumberField::Kind::Whole, .empty = NumberField::Empty::Allowed};
+                             .kind = NumberField::Kind::Whole, .emptyMeans = kEmptyIsZero};
 constexpr NumberField kPrePost{.name = L"ms", .min = -2147483648.0, .max = 2147483647.0,
-                               .empty = NumberField::Empty::Allowed};
+                               .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("IoAnalyzerSetupDialog", {&kBitNumber, &kLevel, &kPrePost});
 
 const PEGCHAR* Text(EditField* f) { return f->DataGet(); }

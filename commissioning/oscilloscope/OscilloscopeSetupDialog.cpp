@@ -19,7 +19,7 @@ constexpr UCHAR kLegend[OSCILLOSCOPE_TRACES] = {9, 51, PegColorCyan, 75, 189, Pe
 constexpr uint16_t kFirstScaleId = 40;  // scale field k has id 40 + k
 constexpr uint16_t kFirstCheckId = 20;
 // A trace's scale; an empty field is 0.
-constexpr NumberField kScale{.caption = 3117, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kScale{.caption = 3117, .min = -99999999, .max = 99999999, .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("OscilloscopeSetupDialog", {&kScale});
 
 PegRect At(int x, int y, int l, int t, int r, int b) { return PegRect(x + l, y + t, x + r, y + b); }

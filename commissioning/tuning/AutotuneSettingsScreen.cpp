@@ -52,8 +52,9 @@ constexpr FieldRow kRows[AutotuneSettingsScreen::kFields] = {
 // tuning can use, and store it all the same): a whole number for outputs and times, a decimal
 // for lengths, speeds, accelerations, errors and gains.
 constexpr NumberField kWholeSetting{.caption = 3609, .min = -2147483648.0, .max = 2147483647.0,
-                                    .kind = NumberField::Kind::Whole};
-constexpr NumberField kDecimalSetting{.caption = 3611, .min = -99999999, .max = 99999999};
+                                    .kind = NumberField::Kind::Whole, .emptyMeans = kEmptyKeeps};
+constexpr NumberField kDecimalSetting{.caption = 3611, .min = -99999999, .max = 99999999,
+                                      .emptyMeans = kEmptyKeeps};
 const NumberFieldTable kNumberFields("AutotuneSettingsScreen", {&kWholeSetting, &kDecimalSetting});
 
 constexpr int32_t kPhaseTexts[7] = {3616, 3601, 3602, 3603, 3604, 3605, 3608};

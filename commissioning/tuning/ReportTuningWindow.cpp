@@ -41,7 +41,7 @@ constexpr Row kTable[ReportTuningWindow::kRows] = {
 constexpr uint16_t kFirstEditId = 35;  // row 1 is 35, row 8 is 28
 // A gain, feed forward or error as the axis parameter takes it; an emptied field writes 0.
 constexpr NumberField kResult{.name = L"KV KD KI KIL FFV FFA FFJ Error", .min = -99999999, .max = 99999999,
-                              .empty = NumberField::Empty::Allowed};
+                              .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("ReportTuningWindow", {&kResult});
 
 PegRect At(int x, int y, int l, int t, int r) { return PegRect(x + l, y + t, x + r, y + t + 23); }

@@ -33,8 +33,7 @@ const char* const kDefaultFolder = "C:\\ISO\\";
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // One byte of an address; an empty field is refused.
-constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole,
-                             .empty = NumberField::Empty::Refused};
+constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("FtpServerConfigScreen", {&kOctet});
 
 std::wstring TextOf(const EditField* f) { return f->DataGet() ? f->DataGet() : L""; }

@@ -161,7 +161,7 @@ std::string Probe(int panelByte, uint8_t key, double seconds) {
     });
     // The manual screen takes no key while an axis of its channel moves.
     bool standing = true;
-    for (int a = 0; a < kAxes; ++a) standing = standing && !g_CNC.Axes().IsAxisMoving(a);
+    for (int a : {kX, kY, kZ}) standing = standing && !g_CNC.Axes().IsAxisMoving(a);
     return inFront && standing;
   }, 20.0);
   if (!ready) return "the manual screen is not in front";

@@ -187,9 +187,9 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     TestCircleDialog::Field field;
     const wchar_t *text, *box;
   };
-  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999"},
-                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7"},
-                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7"},
+  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999 (empty is 0)"},
+                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7 (empty is 0)"},
+                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7 (empty is 0)"},
                          {TestCircleDialog::kAcceleration, L"12.5", nullptr}};
   dialog->GetField(TestCircleDialog::kAxis2)->DataSet(L"1");
   dialog->GetField(TestCircleDialog::kCircleAcceleration)->DataSet(L"500");

@@ -129,7 +129,7 @@ TEST_F(SetupDialogs, ScalesTakeOnlyNumbers) {
     EXPECT_EQ(g_OscilloscopeSettings.scale[TRACE_ERROR].load(), c.scale) << typed;
     EXPECT_EQ(box.answered, c.refused) << typed;
     if (c.refused) {
-      EXPECT_EQ(box.text, L"Value not valid! " + LS(3108) + L": a number from -99999999 to 99999999") << typed;
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(3108) + L": a number from -99999999 to 99999999 (" + LS(3851) + L")") << typed;
     }
   }
   g_OscilloscopeSettings.scale[TRACE_ERROR] = 1000.0;
@@ -247,10 +247,10 @@ TEST_F(SetupDialogs, AnAnalyserFieldThatIsNoNumberIsRefused) {
   struct Case {
     int row;  // -1 the delay, -2 the trigger's level
     const wchar_t *typed, *box;
-  } cases[] = {{3, L"12abc", L"O: a whole number from 0 to 9999"},
-               {3, L"10000", L"O: a whole number from 0 to 9999"},
-               {-2, L"1.5", L"Status: a whole number from -2147483648 to 2147483647"},
-               {-1, L"5ms", L"ms: a number from -2147483648 to 2147483647"}};
+  } cases[] = {{3, L"12abc", L"O: a whole number from 0 to 9999 (empty is 0)"},
+               {3, L"10000", L"O: a whole number from 0 to 9999 (empty is 0)"},
+               {-2, L"1.5", L"Status: a whole number from -2147483648 to 2147483647 (empty is 0)"},
+               {-1, L"5ms", L"ms: a number from -2147483648 to 2147483647 (empty is 0)"}};
   for (const Case& c : cases) {
     const std::string typed(c.typed, c.typed + wcslen(c.typed));
     IoAnalyzerSetup setup;

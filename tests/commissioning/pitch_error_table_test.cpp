@@ -161,7 +161,7 @@ TEST_F(PitchTable, SavedPointsAreTheFileTheCompensationLoads) {
   });
   fix.Queue();
   Press(gui::KEY_ENTER);
-  EXPECT_EQ(refusal.text, L"Value not valid! " + LS(3175) + L": a number from -99999999 to 99999999");
+  EXPECT_EQ(refusal.text, L"Value not valid! " + LS(3175) + L": a number from -99999999 to 99999999 (" + LS(3851) + L")");
   EXPECT_EQ(screen->Points()[1].position, 100.5);
   Answered(657);
   ASSERT_EQ(dialogs.boxes.size(), 1u);

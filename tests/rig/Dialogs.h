@@ -55,13 +55,15 @@ class Dialogs {
       const char* text = typed.empty() ? nullptr : typed.front();
       if (!typed.empty()) typed.pop_front();
       if (!text) {
+        // Esc reaches the dialog through its field: one message more before it closes.
         ScreenTools::QueueKey(27);
+        skip_ = 2;
       } else {
         for (int i = 0; i < 120; ++i) ScreenTools::QueueKey(8);  // clear the proposed text
         for (const char* c = text; *c; ++c) ScreenTools::QueueKey(*c);
         ScreenTools::QueueKey(658);
+        skip_ = 1;
       }
-      skip_ = 1;
     } else if (++idle_ > 3) {
       return;
     }

@@ -29,12 +29,13 @@ int DaysInMonth(int month, int year) {
 
 // The fields of the date (day, month, year; an empty one keeps its part) and of the time (hour,
 // minutes, seconds; an empty one is 0), top to bottom.
-constexpr NumberField Part(int32_t caption, double min, double max) {
-  return {.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole,
-          .empty = NumberField::Empty::Allowed};
+constexpr NumberField Part(int32_t caption, double min, double max, int32_t empty) {
+  return {.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole, .emptyMeans = empty};
 }
-constexpr NumberField kDateFields[3] = {Part(3105, 1, 31), Part(3106, 1, 12), Part(3107, 2007, 2100)};
-constexpr NumberField kTimeFields[3] = {Part(3158, 0, 23), Part(3120, 0, 59), Part(3121, 0, 59)};
+constexpr NumberField kDateFields[3] = {Part(3105, 1, 31, kEmptyKeeps), Part(3106, 1, 12, kEmptyKeeps),
+                                        Part(3107, 2007, 2100, kEmptyKeeps)};
+constexpr NumberField kTimeFields[3] = {Part(3158, 0, 23, kEmptyIsZero), Part(3120, 0, 59, kEmptyIsZero),
+                                        Part(3121, 0, 59, kEmptyIsZero)};
 constexpr DateTimeDialog::Part kDateParts[3] = {&SYSTEMTIME::wDay, &SYSTEMTIME::wMonth, &SYSTEMTIME::wYear};
 constexpr DateTimeDialog::Part kTimeParts[3] = {&SYSTEMTIME::wHour, &SYSTEMTIME::wMinute, &SYSTEMTIME::wSecond};
 const NumberFieldTable kDateTable("DateTimeDialog date", kDateFields);

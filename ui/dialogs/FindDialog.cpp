@@ -20,7 +20,7 @@ constexpr uint16_t kStringId = 3;
 constexpr UCHAR kPaleYellow = 195;
 constexpr size_t kTextChars = 300;
 // The Line field: a line number, toward zero; empty leaves the caller's line as it was.
-constexpr NumberField kLine{.caption = 486, .min = 0.0, .max = 2147483647.0, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kLine{.caption = 486, .min = 0.0, .max = 2147483647.0, .emptyMeans = kEmptyKeeps};
 const NumberFieldTable kNumberFields("FindDialog", {&kLine});
 
 // The field's text, at most 300 characters, narrowed to 8 bits.

@@ -1,5 +1,6 @@
 #include "ui/dialogs/PresetDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -22,13 +23,12 @@ constexpr uint16_t kIdLowerLabel = 4;
 constexpr uint16_t kIdUpperLabel = 5;
 constexpr UCHAR kPaleYellow = 195;
 constexpr size_t kTitleLimit = 300;
-// The preset's position and speed (not negative), or a corrector's radius and offset; an
-// emptied field is 0.
-constexpr NumberField kPresetValue{.caption = 451, .min = -99999999, .max = 99999999,
-                                   .empty = NumberField::Empty::Allowed};
-constexpr NumberField kPresetSpeed{.caption = 3177, .min = 0, .max = 999999, .empty = NumberField::Empty::Allowed};
-constexpr NumberField kRadius{.caption = 545, .min = -99999, .max = 99999, .empty = NumberField::Empty::Allowed};
-constexpr NumberField kOffset{.caption = 543, .min = -99999, .max = 99999, .empty = NumberField::Empty::Allowed};
+// The preset's position (its axis's travel narrows it) and speed (not negative; 0 is the axis's
+// rapid speed), or a corrector's radius and offset.
+constexpr NumberField kPresetValue{.caption = 451, .min = -PresetDialog::kNoLimit, .max = PresetDialog::kNoLimit};
+constexpr NumberField kPresetSpeed{.caption = 3177, .min = 0, .max = 999999};
+constexpr NumberField kRadius{.caption = 545, .min = -99999, .max = 99999};
+constexpr NumberField kOffset{.caption = 543, .min = -99999, .max = 99999};
 const NumberFieldTable kNumberFields("PresetDialog", {&kPresetValue, &kPresetSpeed, &kRadius, &kOffset});
 
 std::wstring Format(const char* format, double value) {
@@ -39,11 +39,15 @@ std::wstring Format(const char* format, double value) {
 
 }  // namespace
 
-PresetDialog::PresetDialog(int x, int y, double* value, double* speed, const wchar_t* titleSuffix)
+PresetDialog::PresetDialog(int x, int y, double* value, double* speed, const wchar_t* titleSuffix, double min,
+                           double max)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
       m_First(value),
       m_Second(speed),
-      m_SpeedForm(true) {
+      m_SpeedForm(true),
+      m_ValueRule(kPresetValue) {
+  m_ValueRule.min = std::max(min, kPresetValue.min);
+  m_ValueRule.max = std::min(max, kPresetValue.max);
   m_TitleText = PegTextThing::LookupString(1076);
   if (titleSuffix) m_TitleText += titleSuffix;
   if (m_TitleText.size() > kTitleLimit) m_TitleText.resize(kTitleLimit);
@@ -52,7 +56,10 @@ PresetDialog::PresetDialog(int x, int y, double* value, double* speed, const wch
 
 PresetDialog::PresetDialog(int x, int y, double* first, double* second, int number, const wchar_t* title,
                            const wchar_t* upperLabel, const wchar_t* lowerLabel)
-    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_First(first), m_Second(second) {
+    : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
+      m_First(first),
+      m_Second(second),
+      m_ValueRule(kRadius) {
   wchar_t text[kTitleLimit + 1];
   std::swprintf(text, kTitleLimit + 1, L"%ls %d", title ? title : L"", number);
   m_TitleText = text;
@@ -76,13 +83,12 @@ void PresetDialog::Build(int x, int y, const wchar_t* upperLabel, const wchar_t*
   Add(m_UpperLabel, false);
 }
 
-// The field's number (an emptied field 0); false, with the refusal shown and the focus on the
-// field to correct, for anything else ("4abc", "1,5"), which is never taken for its leading digits.
+// The field's number; false, with the refusal shown and the focus on the field to correct, for
+// anything else (an emptied field, "4abc", "1,5", a value past the travel), which never becomes 0
+// or a number read from its leading digits.
 bool PresetDialog::ReadField(EditField* field, const NumberField& rule, double* value) {
   const PEGCHAR* text = field->DataGet();
-  *value = 0.0;
-  if (StoreNumber(rule, std::wstring_view(text ? text : L""), *value).verdict != NumberCheck::Verdict::Refused)
-    return true;
+  if (StoreNumber(rule, std::wstring_view(text ? text : L""), *value).Accepted()) return true;
   PegPresentationManager::Watch self(this);
   ShowRefusal(rule, nullptr);  // a dialog: it takes the focus back itself
   if (self.Get()) Presentation()->SetFocus(field);
@@ -93,7 +99,7 @@ bool PresetDialog::ReadField(EditField* field, const NumberField& rule, double* 
 // is not negative); otherwise nothing is written.
 bool PresetDialog::StoreValues() {
   double first = 0.0, second = 0.0;
-  if (!ReadField(m_UpperField, m_SpeedForm ? kPresetValue : kRadius, &first)) return false;
+  if (!ReadField(m_UpperField, m_ValueRule, &first)) return false;
   if (!ReadField(m_LowerField, m_SpeedForm ? kPresetSpeed : kOffset, &second)) return false;
   *m_First = first;
   *m_Second = second;

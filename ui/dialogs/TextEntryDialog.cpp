@@ -41,6 +41,25 @@ void TextEntryDialog::Build(int x, int y) {
   }
 }
 
+// 8 bits a character, up to the first that narrows to 0, in the machine's case.
+std::string TextEntryDialog::Typed() const {
+  const PEGCHAR* text = m_Field->DataGet();
+  std::string work;
+  for (size_t i = 0; text && text[i] && (text[i] & 0xFF); ++i) work += char(text[i] & 0xFF);
+  MachineCase(work);
+  return work;
+}
+
+bool TextEntryDialog::Accepts() {
+  if (!m_Check || m_OwnerAlive.Lost()) return true;
+  const std::string typed = Typed();
+  if (typed.empty() || typed == " ") return true;
+  PegPresentationManager::Watch self(this);
+  if (m_Check(typed)) return true;
+  if (self.Get()) Presentation()->SetFocus(m_Field);
+  return false;
+}
+
 // Cut to the caller's length and, whatever that length says, to the caller's buffer.
 void TextEntryDialog::StoreText() {
   const PEGCHAR* text = m_Field->DataGet();

@@ -2,11 +2,14 @@
 // confirm key, writes the edited text back into the caller's buffer, cut to the buffer and in
 // capitals unless the machine keeps lower case. Run with Execute: 1002 confirmed, 1003 cancelled
 // (Esc in the field; the buffer is then unchanged). The buffer may be the owner's: once the
-// owner is closed the dialog writes nothing. GUI thread.
+// owner is closed the dialog writes nothing. A caller's check can refuse the typed text on the
+// confirm key: the dialog then stays open with the text as typed. GUI thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
@@ -32,12 +35,20 @@ class TextEntryDialog : public ModalEntryWindow {
                   int32_t maxLength)
       : TextEntryDialog(x, y, buffer, N, related, owner, title, maxLength) {}
 
+  // The check of the whole typed text, as the buffer would take it but not cut (narrowed, in the
+  // machine's case): false refuses it (the check shows why; the focus goes back to the field).
+  // Not called for an empty text or one blank, which leave the buffer as it was.
+  using Check = std::function<bool(const std::string& typed)>;
+  void SetCheck(Check check) { m_Check = std::move(check); }
+
+  bool Accepts() override;
   void Apply() override { StoreText(); }
   void StoreText();
 
  private:
   friend class DialogProbe;  // the tests' view of the widgets
   void Build(int x, int y);
+  std::string Typed() const;
 
   EditField* m_Field = nullptr;
   PegThing* m_Related;
@@ -47,4 +58,5 @@ class TextEntryDialog : public ModalEntryWindow {
   size_t m_BufferSize;
   int32_t m_MaxLength;
   PEGCHAR m_Shown[302] = {};
+  Check m_Check;
 };

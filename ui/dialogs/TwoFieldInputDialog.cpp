@@ -15,11 +15,12 @@ namespace {
 constexpr uint16_t kIdN = 2;
 constexpr uint16_t kIdT = 3;
 constexpr UCHAR kPaleYellow = 195;
-// A tool number (T) or a tool's other number (N), both within the 250 tools; empty is 0.
+// A tool number (T) or a tool's other number (N), both within the 250 tools; the one left empty
+// is not searched for (0 to the caller).
 constexpr NumberField kT{.name = L"T", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
-                         .empty = NumberField::Empty::Allowed};
+                         .emptyMeans = kEmptyOtherField};
 constexpr NumberField kN{.name = L"N", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
-                         .empty = NumberField::Empty::Allowed};
+                         .emptyMeans = kEmptyOtherField};
 const NumberFieldTable kNumberFields("TwoFieldInputDialog", {&kT, &kN});
 
 std::wstring_view TextOf(const EditField* field) {

@@ -91,11 +91,26 @@ void ManualScreen::PresetMove(bool incremental) {
   const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   double value = diameter ? 2.0 * stored : stored;
   double speed = storedSpeed;
-  const std::optional<SIGNED> result =
-      RunModal([&] { return new PresetDialog(200, 200, &value, &speed, incremental ? L" G91" : L" G90"); },
-               ModalBack::FrontWithKeys);
+  // The value within the axis's travel (each software limit that is on), as the field shows it:
+  // a target, or for G91 an amount from where the axis stands.
+  double low = -PresetDialog::kNoLimit, high = PresetDialog::kNoLimit;
+  if (machine >= 0) {
+    IsoChannel& ch = Channel(m_Channel);
+    const double from = incremental ? ch.GetTargetPosition(axis) : 0.0;
+    const double scale = diameter ? 2.0 : 1.0;
+    if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS_ON) != 0.0)
+      high = scale * (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS) - from);
+    if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS_ON) != 0.0)
+      low = scale * (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS) - from);
+  }
+  // The title names the axis: "Preset G90 X".
+  const std::wstring suffix = std::wstring(incremental ? L" G91 " : L" G90 ") +
+                              static_cast<wchar_t>(Channel(m_Channel).GetAxisLetter(axis));
+  const std::optional<SIGNED> result = RunModal(
+      [&] { return new PresetDialog(200, 200, &value, &speed, suffix.c_str(), low, high); }, ModalBack::FrontWithKeys);
   if (!result) return;
-  // The dialog confirms only numbers (an emptied field is 0) and no negative speed.
+  // The dialog confirms only numbers in their ranges: no empty field, no negative speed, no
+  // target past the travel.
   if (*result == gui::ID_OK) {
     double feed = speed;
     if (speed == 0.0) {

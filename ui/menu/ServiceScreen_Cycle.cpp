@@ -15,7 +15,7 @@ namespace {
 
 // The line a program starts at, counted from 1 (empty or 0: the first).
 constexpr NumberField kStartLine{.caption = 1115, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
-                                 .empty = NumberField::Empty::Allowed};
+                                 .emptyMeans = kEmptyFirstLine};
 const NumberFieldTable kNumberFields("ServiceScreen start line", {&kStartLine});
 constexpr int32_t kBlank = 651;
 }  // namespace

@@ -46,9 +46,11 @@ constexpr int32_t kGeneralSysMscEnd = 200;
 constexpr int32_t kSysMscNumberLimit = 1999;
 constexpr int32_t kLineChars = 300;
 constexpr size_t kEnteredValueChars = 30;
-// The entries: a parameter value (any 32-bit word, signed or not, or a decimal value within it),
-// an axis, and a parameter number of the list (its count sets the end).
-constexpr NumberField kValue{.caption = 967, .min = -4294967295.0, .max = 4294967295.0};
+// The entries: a parameter value (a parameter is a double: any finite number; a module that takes
+// it as a whole number takes it within 32 bits), an axis, and a parameter number of the list
+// (its count sets the end). An emptied value entry gives the dialog nothing: the value stays.
+constexpr NumberField kValue{.caption = 967, .min = -1.7976931348623157e308, .max = 1.7976931348623157e308,
+                             .emptyMeans = kEmptyKeeps};
 constexpr NumberField kCopyAxis{.caption = 3408, .min = 0, .max = kAxes - 1, .kind = NumberField::Kind::Whole};
 constexpr NumberField kViewAxis{.caption = 961, .min = 0, .max = kAxes - 1, .kind = NumberField::Kind::Whole};
 constexpr NumberField kSearch{.caption = 1055, .min = 0, .max = 1999, .kind = NumberField::Kind::Whole};
@@ -441,7 +443,19 @@ void ParamListScreen::EditSelectedValue() {
   else
     std::strcpy(m_ValueText, "0");
   m_PendingEdit = true;
-  AskEntry(m_ValueText, sizeof m_ValueText, 967, 24);
+  // The title says which parameter changes: "Change value 12 Axis speed".
+  const std::wstring title = std::wstring(PegTextThing::LookupString(967)) + L" " + SelectedName();
+  RunDialog(new TextEntryDialog(200, 175, m_ValueText, sizeof m_ValueText, m_Parent, this, title.c_str(), 24));
+}
+
+std::wstring ParamListScreen::SelectedName() {
+  ParamListRow* row = GetRow(m_SelectedRow);
+  auto text = [](const PEGCHAR* t) { return t ? std::wstring(t) : std::wstring(); };
+  const std::wstring number = text(row->GetNumber()), description = text(row->GetDescription());
+  const std::wstring tail = L" " + number;
+  if (description.size() >= tail.size() && description.compare(description.size() - tail.size(), tail.size(), tail) == 0)
+    return description;
+  return description.empty() ? number : number + L" " + description;
 }
 
 // False, with the refusal shown and nothing stored, for a text that is no parameter value.
@@ -449,8 +463,7 @@ bool ParamListScreen::ApplyEnteredValue() {
   const int32_t k = GetSelectedParameter();
   if (k >= m_Count) return false;
   m_ValueText[kEnteredValueChars] = 0;
-  ParamListRow* row = GetRow(m_SelectedRow);
-  const std::wstring name = std::wstring(row->GetNumber()) + L" " + row->GetDescription();
+  const std::wstring name = SelectedName();
   const bool taken = TakeNumber(kValue, std::string_view(m_ValueText), m_Values[k], this, name);
   FillTable();
   return taken;

@@ -97,6 +97,9 @@ class ParamListScreen : public ListScreen {
   void RunDialog(PegThing* dialog);
   void AskConfirmation(int32_t title, int32_t question);
   void AskEntry(char* text, size_t size, int32_t title, int32_t limit);
+  // The selected parameter as the operator reads it: its number and its description, the
+  // number once ("General parameter 0", not "0 General parameter 0").
+  std::wstring SelectedName();
 
   void EditSelectedValue();
   bool ApplyEnteredValue();

@@ -25,6 +25,17 @@
 namespace {
 
 constexpr int32_t kNameLimit = 101;  // a name of this length or more is refused
+constexpr int32_t kNameTooLong = 3854;  // "File name too long (max 100 char.)"
+constexpr int32_t kCheckName = 360;     // "Check file name!"
+
+// Why the disks would not take a typed file or folder name (0: they would): 101 characters or
+// more, a character no name holds ('\', '/', ':' and the like, or a control character), or the
+// folder names "." and "..".
+int32_t NameRefusal(const std::string& name) {
+  if (name.size() >= size_t(kNameLimit)) return kNameTooLong;
+  if (!krn::IsFileName(name.c_str()) || name == "." || name == "..") return kCheckName;
+  return 0;
+}
 constexpr size_t kPathLimit = 256;
 constexpr uint16_t KEY_DUPLICATE = 656;
 constexpr uint16_t MSG_FILES_CHOSEN = 0x4050;
@@ -366,7 +377,7 @@ void FileManagerScreen::HandleKey(int key) {
       if (Allowed() && Selected() && SelectedIsEntry()) {
         std::snprintf(m_RenameText, sizeof m_RenameText, "%s", Narrow(Selected()->GetName()).c_str());
         m_RenamePending = 1;
-        const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088);
+        const int32_t answer = RunTextDialog(m_RenameText, sizeof m_RenameText, 1088, kNameLimit, true);
         if (self.Get()) PostAnswer(answer);
       }
       return;
@@ -374,14 +385,14 @@ void FileManagerScreen::HandleKey(int key) {
       if (m_CadOwner || m_SelectionMode) return;
       if (m_DuplicateFromPaste) {
         m_DuplicatePending = 1;
-        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975, kNameLimit, true);
         if (self.Get()) PostAnswer(answer);
       } else if (m_Purpose != ChooseProgram && Selected() && SelectedIsEntry() &&
                  CheckSpace(Selected()->GetSizeValue())) {
         std::snprintf(m_DuplicateText, sizeof m_DuplicateText, "%s", Narrow(Selected()->GetName()).c_str());
         m_DuplicateSource = Path8(Selected()->GetName());
         m_DuplicatePending = 1;
-        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975);
+        const int32_t answer = RunTextDialog(m_DuplicateText, sizeof m_DuplicateText, 975, kNameLimit, true);
         if (self.Get()) PostAnswer(answer);
       }
       return;
@@ -427,9 +438,15 @@ void FileManagerScreen::HandleKey(int key) {
   }
 }
 
-int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit) {
-  const std::optional<SIGNED> answer =
-      RunOverScreen(new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit), this);
+int32_t FileManagerScreen::RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit, bool name) {
+  auto* dialog = new TextEntryDialog(200, 175, buffer, size, m_Owner, this, title, limit);
+  if (name)
+    dialog->SetCheck([](const std::string& typed) {
+      const int32_t refusal = NameRefusal(typed);
+      if (refusal) g_MainFrame.ShowMessageBox(979, refusal, nullptr, PegTextThing::LookupString(651));
+      return refusal == 0;
+    });
+  const std::optional<SIGNED> answer = RunOverScreen(dialog, this);
   if (!answer) return gui::ID_CANCEL;
   return *answer;
 }
@@ -502,7 +519,7 @@ void FileManagerScreen::OpenSelected() {
   }
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (!ChooseFile(name.c_str())) {
-    Box(979, 377);
+    Box(979, kNameTooLong);
     return;
   }
   if (!g_MainFrame.IsEditFileNotOpen()) {
@@ -579,7 +596,7 @@ bool FileManagerScreen::CountMarked() {
 void FileManagerScreen::CreateFolder() {
   char name[301] = {};
   PegPresentationManager::Watch self(this);
-  const int32_t answer = RunTextDialog(name, sizeof name, 1065);
+  const int32_t answer = RunTextDialog(name, sizeof name, 1065, kNameLimit, true);
   if (!self.Get()) return;
   if (answer == gui::ID_CANCEL) {
     RestorePasteCaption();
@@ -602,14 +619,11 @@ void FileManagerScreen::NewFile() {
   std::snprintf(name, sizeof name, "%s", m_Purpose == Drawing ? "UNTITLED.KRX" : "UNTITLED.TXT");
   PegPresentationManager::Watch self(this);
   // The whole typed name comes back: a cut one would lose its end (the ".ISO" of a program).
-  const int32_t answer = RunTextDialog(name, sizeof name, 1066, int32_t(sizeof name));
+  const int32_t answer = RunTextDialog(name, sizeof name, 1066, int32_t(sizeof name), true);
   if (!self.Get()) return;
   RestorePasteCaption();
   if (answer == gui::ID_CANCEL) return;
-  if (std::strlen(name) >= size_t(kNameLimit)) {
-    Box(979, 377);
-    return;
-  }
+  if (NameRefusal(name) != 0) return;  // refused in the dialog already
   for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
   const std::wstring suffix = L"\\" + Widen(name);
   if (m_Folder.size() + suffix.size() >= kPathLimit) return;

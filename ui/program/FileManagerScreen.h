@@ -95,7 +95,9 @@ class FileManagerScreen : public ListScreen {
   void RestorePasteCaption();
   void PostAnswer(int32_t answer);
   void ShowEntryChange(bool done, int32_t title, int32_t text);
-  int32_t RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit = 101);
+  // `name`: the text is a file or folder name, refused in the dialog (kept open on the typed
+  // name) when the disks would not take it.
+  int32_t RunTextDialog(char* buffer, size_t size, int32_t title, int32_t limit = 101, bool name = false);
   int32_t RunConfirm(int32_t title, int32_t question, const wchar_t* extra);
   void Box(int32_t title, int32_t text, const wchar_t* extra = nullptr);
   void SetSoftKeys();

@@ -163,9 +163,8 @@ void GraphicOptionsScreen::LoadToolColors() {
 }
 
 namespace {
-// A coloured tool: its number in the table, 0 for none (also an empty field).
-constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = 250, .kind = NumberField::Kind::Whole,
-                                    .empty = NumberField::Empty::Allowed};
+// A coloured tool: its number in the table, 0 for none.
+constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("GraphicOptionsScreen", {&kColouredTool});
 }  // namespace
 

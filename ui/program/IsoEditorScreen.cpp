@@ -27,9 +27,8 @@ int32_t IsoEditorScreen::s_AllocsLeft = -1;
 
 namespace {
 
-// The sub-program line a restart goes to (empty: 0).
-constexpr NumberField kSubProgramLine{.caption = 1117, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
-                                      .empty = NumberField::Empty::Allowed};
+// The sub-program line a restart goes to.
+constexpr NumberField kSubProgramLine{.caption = 1117, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("IsoEditorScreen sub-program line", {&kSubProgramLine});
 constexpr int32_t kLineChoice = 11;
 constexpr uint16_t kMsgOverwrite = 0x27;

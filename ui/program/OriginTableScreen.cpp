@@ -196,6 +196,8 @@ void OriginTableScreen::EditSelected() {
   std::memcpy(origins, m_Origins[i], sizeof origins);
   std::memcpy(offsets, m_Offsets[i], sizeof offsets);
   auto* dialog = new SetOriginScreen(187, 125, origins, offsets, 0, m_Machine);
+  const PEGCHAR* name = m_Rows[i] ? m_Rows[i]->GetCellText(0) : nullptr;
+  dialog->SetTitle(1110, name ? name : L"");  // the origin it changes: "Set Origin 02"
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return;

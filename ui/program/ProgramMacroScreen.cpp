@@ -315,7 +315,7 @@ namespace {
 
 // A macro parameter: a number, or in the call line a variable reference as the call line shows
 // one ("[P12]", also negated).
-constexpr NumberField kParameter{.name = L"G", .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kParameter{.name = L"G", .min = -99999999, .max = 99999999, .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("ProgramMacroScreen", {&kParameter});
 
 bool IsVariableReference(const std::string& text) {
@@ -331,16 +331,20 @@ bool IsVariableReference(const std::string& text) {
 }  // namespace
 
 // The first field of the current type that holds neither a number nor (when references are
-// allowed) a variable reference: refused, named by its letter and caption, given the focus.
+// allowed) a variable reference: refused, named by its letter and caption, given the focus. An
+// empty field is 0 in the call line.
 bool ProgramMacroScreen::FieldsAreNumbers(bool references) {
   const int32_t t = m_CurrentType;
   for (int32_t i = 0; i < F().editCount[t] && i < kMacroElements; ++i) {
     const std::string text = FieldText8(i);
     if (CheckNumber(kParameter, std::string_view(text)).verdict != NumberCheck::Verdict::Refused) continue;
     if (references && IsVariableReference(text)) continue;
+    // The letter and the caption, the letter once: a caption that starts with it ("Xi" of X)
+    // names the field alone.
     std::wstring name;
     for (const char* c = F().letters[t][i]; *c; ++c) name += wchar_t(static_cast<unsigned char>(*c));
-    if (F().captions[t][i].text[0]) name += std::wstring(L" ") + F().captions[t][i].text;
+    const std::wstring caption = F().captions[t][i].text;
+    if (!caption.empty()) name = caption.compare(0, name.size(), name) == 0 ? caption : name + L" " + caption;
     PegPresentationManager::Watch self(this);
     ShowRefusal(kParameter, this, name);
     if (self.Get()) g_MainFrame.FocusObject(m_Fields[i]);

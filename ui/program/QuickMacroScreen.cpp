@@ -33,10 +33,9 @@ std::string Narrow(const EditField* field) {
   return out;
 }
 
-// The restart point: a depth or start position (mm), or a hole's number (cut toward zero); an
-// empty field is 0.
-constexpr NumberField kDepth{.caption = 472, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
-constexpr NumberField kHole{.caption = 469, .min = 0, .max = 2147483647, .empty = NumberField::Empty::Allowed};
+// The restart point: a depth or start position (mm), or a hole's number (cut toward zero).
+constexpr NumberField kDepth{.caption = 472, .min = -99999999, .max = 99999999};
+constexpr NumberField kHole{.caption = 469, .min = 0, .max = 2147483647};
 const NumberFieldTable kNumberFields("QuickMacroScreen", {&kDepth, &kHole});
 
 }  // namespace

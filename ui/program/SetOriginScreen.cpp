@@ -21,8 +21,8 @@ constexpr uint16_t kPromptStyle = 0x82;
 constexpr UCHAR kHeaderGreen = 82;
 constexpr UCHAR kPaleYellow = 195;
 // An origin and its offset per axis, in mm (degrees for a rotary axis); empty keeps the value.
-constexpr NumberField kOrigin{.caption = 686, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
-constexpr NumberField kOffset{.caption = 543, .min = -99999999, .max = 99999999, .empty = NumberField::Empty::Allowed};
+constexpr NumberField kOrigin{.caption = 686, .min = -99999999, .max = 99999999, .emptyMeans = kEmptyKeeps};
+constexpr NumberField kOffset{.caption = 543, .min = -99999999, .max = 99999999, .emptyMeans = kEmptyKeeps};
 const NumberFieldTable kNumberFields("SetOriginScreen", {&kOrigin, &kOffset});
 
 uint16_t OriginId(int row) { return uint16_t(9 - row); }
@@ -76,7 +76,11 @@ SetOriginScreen::SetOriginScreen(int x, int y, double* origins, double* offsets,
     for (EditField* f : m_Offset) f->DisableEdit();
 }
 
-void SetOriginScreen::SetTitle(int32_t textId) { m_TitleBar->DataSet(PegTextThing::LookupString(textId)); }
+void SetOriginScreen::SetTitle(int32_t textId, const std::wstring& what) {
+  m_TitleText = PegTextThing::LookupString(textId);
+  if (!what.empty()) m_TitleText += L" " + what;
+  m_TitleBar->DataSet(m_TitleText.c_str());
+}
 
 void SetOriginScreen::Fill() {
   for (int r = 0; r < 8; ++r) {

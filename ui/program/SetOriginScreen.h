@@ -5,6 +5,8 @@
 // also uses it for the G28 and G29 positions, with the offsets read-only. GUI thread.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "platform/gui/gui.h"
@@ -19,8 +21,9 @@ class SetOriginScreen : public PegDecoratedWindow {
   SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ScreenMachine& machine);
 
   SIGNED Message(const PegMessage& mesg) override;
-  // Replaces the title text ("G28 modify", "G29 modify").
-  void SetTitle(int32_t textId);
+  // Replaces the title text ("G28 modify", "G29 modify"); `what` follows it after a blank (the
+  // origin's number: "Set Origin 07").
+  void SetTitle(int32_t textId, const std::wstring& what = {});
 
  private:
   friend class SetOriginScreenProbe;  // the tests' view of the widgets
@@ -29,6 +32,7 @@ class SetOriginScreen : public PegDecoratedWindow {
   EditField* FieldOf(int id) const;
 
   PegTitle* m_TitleBar;
+  std::wstring m_TitleText;
   EditField* m_Origin[8];
   EditField* m_Offset[8];
   PegPrompt* m_Letter[8];

@@ -1,10 +1,13 @@
 #include "ui/program/ToolDataScreen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "core/CncTypes.h"
 #include "core/params/ParamSource.h"
@@ -49,7 +52,7 @@ enum Id : uint16_t {
 bool IsResultField(uint16_t id) { return id == kS || id == kFmin || id == kFrev; }
 
 // The numeric fields (the description is text) and what each takes: lengths and offsets in mm,
-// speeds, feeds, times and counts; an empty field is 0. A number for a whole field (NPOS, K,
+// speeds, feeds, times and counts. A number for a whole field (NPOS, K,
 // the family, the PLC and torque words, any 32-bit number) is cut toward zero.
 constexpr double kInt32 = 2147483647.0;
 constexpr double kLength = 99999.0;
@@ -58,24 +61,30 @@ struct FieldRule {
   uint16_t id;
   NumberField rule;
 };
-constexpr NumberField Decimal(int32_t caption, double limit) {
-  return {.caption = caption, .min = -limit, .max = limit, .empty = NumberField::Empty::Allowed};
+constexpr NumberField Decimal(int32_t caption, double min, double max) {
+  return {.caption = caption, .min = min, .max = max};
 }
 constexpr NumberField Whole(int32_t caption, double min, double max) {
-  return {.caption = caption, .min = min, .max = max, .empty = NumberField::Empty::Allowed};
+  return {.caption = caption, .min = min, .max = max};
 }
+// Lengths, radii and their offsets may be negative; positions, speeds, feeds, teeth, lives,
+// times, tolerances and counts not.
 constexpr FieldRule kFieldRules[] = {
-    {kNpos, {.name = L"N", .min = -kInt32, .max = kInt32, .empty = NumberField::Empty::Allowed}},
-    {kRadius, Decimal(545, kLength)},   {kOR, Decimal(543, kLength)},      {kLen1, Decimal(537, kLength)},
-    {kOlen1, Decimal(543, kLength)},    {kLen2, Decimal(538, kLength)},    {kOlen2, Decimal(543, kLength)},
-    {kWidth, Decimal(555, kLength)},    {kOWidth, Decimal(543, kLength)},  {kVc, Decimal(547, kSpeed)},
-    {kS, Decimal(556, kSpeed)},         {kFz, Decimal(524, kLength)},      {kFmin, Decimal(533, kSpeed)},
-    {kK, Whole(548, 0, 9999)},          {kFrev, Decimal(532, kLength)},
-    {kFormQ, {.name = L"Q", .min = 0, .max = 99, .empty = NumberField::Empty::Allowed}},
-    {kTLife, Whole(539, -kInt32, kInt32)}, {kTWork, Decimal(549, kInt32)},  {kTwinFam, Whole(441, -kInt32, kInt32)},
-    {kLTol, Decimal(568, kLength)},     {kRTol, Decimal(569, kLength)},    {kTrpm, Whole(520, -kInt32, kInt32)},
-    {kLOfs, Decimal(522, kLength)},     {kROfs, Decimal(523, kLength)},    {kVplc, Whole(519, -kInt32, kInt32)},
-    {kOverload, Whole(422, -kInt32, kInt32)}, {kAlarm, Whole(525, -kInt32, kInt32)},
+    {kNpos, {.name = L"N", .min = 0, .max = kInt32}},
+    {kRadius, Decimal(545, -kLength, kLength)},  {kOR, Decimal(543, -kLength, kLength)},
+    {kLen1, Decimal(537, -kLength, kLength)},    {kOlen1, Decimal(543, -kLength, kLength)},
+    {kLen2, Decimal(538, -kLength, kLength)},    {kOlen2, Decimal(543, -kLength, kLength)},
+    {kWidth, Decimal(555, 0, kLength)},          {kOWidth, Decimal(543, -kLength, kLength)},
+    {kVc, Decimal(547, 0, kSpeed)},              {kS, Decimal(556, 0, kSpeed)},
+    {kFz, Decimal(524, 0, kLength)},             {kFmin, Decimal(533, 0, kSpeed)},
+    {kK, Whole(548, 0, 9999)},                   {kFrev, Decimal(532, 0, kLength)},
+    {kFormQ, {.name = L"Q", .min = 0, .max = 99}},
+    {kTLife, Whole(539, 0, kInt32)},             {kTWork, Decimal(549, 0, kInt32)},
+    {kTwinFam, Whole(441, 0, kInt32)},           {kLTol, Decimal(568, 0, kLength)},
+    {kRTol, Decimal(569, 0, kLength)},           {kTrpm, Whole(520, 0, kInt32)},
+    {kLOfs, Decimal(522, -kLength, kLength)},    {kROfs, Decimal(523, -kLength, kLength)},
+    {kVplc, Whole(519, -kInt32, kInt32)},        {kOverload, Whole(422, 0, kInt32)},
+    {kAlarm, Whole(525, 0, kInt32)},
 };
 // The copy's destination: a tool of the table.
 constexpr NumberField kDestination{.caption = 973, .min = 1, .max = TOOL_RECORDS, .kind = NumberField::Kind::Whole};
@@ -308,8 +317,8 @@ std::optional<double> ToolDataScreen::FieldValue(uint16_t id) {
   EditField* f = Field(id);
   const NumberField* rule = RuleOf(id);
   const PEGCHAR* text = f ? f->DataGet() : nullptr;
-  if (!rule || !text) return 0.0;
-  const NumberCheck c = CheckNumber(*rule, std::wstring_view(text));
+  if (!rule) return 0.0;
+  const NumberCheck c = CheckNumber(*rule, std::wstring_view(text ? text : L""));
   if (c.verdict == NumberCheck::Verdict::Refused) {
     // A window of its own, not a screen: the focus goes back to the field by hand.
     ShowRefusal(*rule, nullptr, FieldName(id));
@@ -446,6 +455,8 @@ bool ToolDataScreen::OnKey(int key) {
       break;
     }
     case KEY_TAB: return false;
+    case KEY_UP:
+    case KEY_DOWN: MoveVertically(key == KEY_DOWN); break;
     case KEY_ESC:
       // Esc reaching the window itself (no field holds the focus) leaves as Esc in a field.
       MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
@@ -453,6 +464,37 @@ bool ToolDataScreen::OnKey(int key) {
     default: break;
   }
   return true;
+}
+
+// The edit fields move up and down by themselves; a status box hands the key to the window: the
+// next box of the column, and past the first or the last one that takes the focus the nearest
+// control above or below (the nearer column first), out of the group.
+void ToolDataScreen::MoveVertically(bool down) {
+  PegThing* from = Presentation()->GetInputFocus();
+  if (!from || from == this) return;
+  for (int k = 0; k < 8; ++k) {
+    if (from != m_Status[k]) continue;
+    for (int n = down ? k + 1 : k - 1; n >= 0 && n < 8; n += down ? 1 : -1)
+      if (m_Status[n]->AcceptsFocus()) {
+        Presentation()->SetFocus(m_Status[n]);
+        return;
+      }
+  }
+  std::vector<PegThing*> stack(Children().begin(), Children().end());
+  PegThing* best = nullptr;
+  long bestScore = LONG_MAX;
+  while (!stack.empty()) {
+    PegThing* t = stack.back();
+    stack.pop_back();
+    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+    if (t == from || !t->AcceptsFocus() || !t->Children().empty()) continue;
+    const long dy = down ? t->mReal.wTop - from->mReal.wBottom : from->mReal.wTop - t->mReal.wBottom;
+    const long dx = std::abs(t->mReal.wLeft - from->mReal.wLeft);
+    if (dy < 0) continue;
+    const long score = dy * 1000 + dx;
+    if (score < bestScore) bestScore = score, best = t;
+  }
+  if (best) Presentation()->SetFocus(best);
 }
 
 SIGNED ToolDataScreen::Message(const PegMessage& mesg) {

@@ -54,6 +54,8 @@ class ToolDataScreen : public PegDecoratedWindow {
   };
   void Build(int x, int y);
   bool OnKey(int key);
+  // Up or Down from a status box: the nearest control above or below in the window.
+  void MoveVertically(bool down);
   void StepTool(int step);
   void SetSoftKeys();
   bool Diameter(bool fourth) const;

@@ -15,9 +15,8 @@ using namespace gui;
 
 namespace {
 
-// A coloured tool: its number in the table, 0 for none (also an empty field).
-constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = TOOL_RECORDS, .kind = NumberField::Kind::Whole,
-                                    .empty = NumberField::Empty::Allowed};
+// A coloured tool: its number in the table, 0 for none.
+constexpr NumberField kColouredTool{.name = L"T", .min = 0, .max = TOOL_RECORDS, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("ToolColorScreen", {&kColouredTool});
 
 // ---- The tool orientation picture -------------------------------------------------------------
@@ -191,8 +190,8 @@ void ToolColorScreen::LoadValues() {
   }
 }
 
-// The switch and the colours go back as they were; an empty field stores tool 0. A field that
-// holds no tool number is refused (named, given the focus) and nothing is stored.
+// The switch and the colours go back as they were. A field that holds no tool
+// number (an empty one too) is refused (named, given the focus) and nothing is stored.
 bool ToolColorScreen::StoreValues() {
   int32_t tools[MainFrame::kToolColors] = {};
   for (int i = 0; i < MainFrame::kToolColors; ++i) {

@@ -24,11 +24,11 @@ constexpr int32_t kFieldParam[3] = {gen::TOOL_CLAMP_INVERTED, gen::PIECE_COUNT, 
 // What each field takes: the spindle lock 0 (closed) or 1 (open), the counts whole numbers; an
 // empty field is 0.
 constexpr NumberField kFieldRule[3] = {
-    {.caption = 336, .min = 0, .max = 1, .kind = NumberField::Kind::Whole, .empty = NumberField::Empty::Allowed},
+    {.caption = 336, .min = 0, .max = 1, .kind = NumberField::Kind::Whole, .emptyMeans = kEmptyIsZero},
     {.caption = 335, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
-     .empty = NumberField::Empty::Allowed},
+     .emptyMeans = kEmptyIsZero},
     {.caption = 338, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
-     .empty = NumberField::Empty::Allowed}};
+     .emptyMeans = kEmptyIsZero}};
 const NumberFieldTable kNumberFields("GeneralDataScreen", kFieldRule);
 
 struct Caption {

@@ -10,6 +10,7 @@ SIGNED ModalEntryWindow::Message(const PegMessage& mesg) {
   if (mesg.wType == MSG_CHILD_ESC) return Close(false);
   if (mesg.wType == MSG_KEY) {
     if (mesg.iData == KEY_F9) {
+      if (!Accepts()) return 0;
       Apply();
       return Close(true);
     }

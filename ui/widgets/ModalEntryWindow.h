@@ -1,5 +1,5 @@
 // A modal window whose entries F9 applies: shown, it blanks the soft keys; F9 applies the entries
-// and closes it with OK; the Esc of one of its controls (user message 0x400B) closes it with
+// and closes it with OK, unless Accepts refuses them (the window then stays open as it is); the Esc of one of its controls (user message 0x400B) closes it with
 // Cancel; TAB goes on to the window, which moves the focus. Any other key goes to Key. GUI thread.
 #pragma once
 
@@ -12,6 +12,8 @@ class ModalEntryWindow : public PegDecoratedWindow {
   SIGNED Message(const PegMessage& mesg) override;
   // What F9 applies.
   virtual void Apply() = 0;
+  // Whether F9 may apply the entries now; a refusal says why itself. Yes by default.
+  virtual bool Accepts() { return true; }
 
  protected:
   using PegDecoratedWindow::PegDecoratedWindow;

@@ -60,7 +60,7 @@ template <class C>
 NumberCheck Check(const NumberField& field, std::basic_string_view<C> text) {
   bool blank = true;
   for (C c : text) blank = blank && (c == C(' ') || c == C('\t'));
-  if (blank && field.empty == NumberField::Empty::Allowed) return {NumberCheck::Verdict::Empty, 0.0};
+  if (blank && field.TakesEmpty()) return {NumberCheck::Verdict::Empty, 0.0};
   const std::optional<double> v = Parse(text, field.IsWhole());
   if (!v || *v < field.min || *v > field.max) return {NumberCheck::Verdict::Refused, 0.0};
   return {NumberCheck::Verdict::Accepted, *v == 0.0 ? 0.0 : *v};
@@ -115,8 +115,10 @@ NumberCheck CheckNumber(const NumberField& field, std::string_view text) { retur
 
 std::wstring RangeText(const NumberField& field, const std::wstring& name) {
   const int32_t format = field.IsWhole() ? kWholeRange : kDecimalRange;
-  return Fill(PegTextThing::LookupString(format), {name.empty() ? field.Name() : AsName(name),
+  std::wstring text = Fill(PegTextThing::LookupString(format), {name.empty() ? field.Name() : AsName(name),
                                                    Shown(field.min, field.IsWhole()), Shown(field.max, field.IsWhole())});
+  if (field.TakesEmpty()) text += std::wstring(L" (") + PegTextThing::LookupString(field.emptyMeans) + L")";
+  return text;
 }
 
 std::wstring RefusalText(const NumberField& field, const std::wstring& name) {

@@ -3,6 +3,11 @@
 // and within the field's range. Anything else (letters, a second number, hexadecimal, "inf",
 // "nan", a number past the range) is refused with a message that names the field and its range,
 // and nothing is stored. No screen reads a typed number by itself.
+//
+// An empty field (nothing but blanks) is refused the same way, named: it is never read as 0 and
+// never starts a move. Only a field whose empty text has a meaning of its own (the value kept, the
+// first line) takes it, and then that meaning is a text of the field (`emptyMeans`), shown in its
+// range text and so in every refusal of the field.
 #pragma once
 
 #include <cstddef>
@@ -15,20 +20,26 @@
 
 class PegThing;
 
+// What an empty text means on the few fields that give it a meaning.
+constexpr int32_t kEmptyKeeps = 3850;      // "empty keeps the value"
+constexpr int32_t kEmptyIsZero = 3851;     // "empty is 0"
+constexpr int32_t kEmptyFirstLine = 3852;  // "empty is the first line"
+constexpr int32_t kEmptyOtherField = 3853; // "empty searches by the other field"
+
 struct NumberField {
   enum class Kind : uint8_t { Decimal, Whole };
-  enum class Empty : uint8_t { Refused, Allowed };
 
   // The field's name as its screen shows it: the text of a caption id, else a fixed text.
   int32_t caption = 0;
   const wchar_t* name = nullptr;
   double min = 0.0, max = 0.0;
   Kind kind = Kind::Decimal;
-  // Allowed: an empty text is no refusal (and no number); its screen says what it means, the
-  // value kept or 0.
-  Empty empty = Empty::Refused;
+  // 0: an empty text is refused. Otherwise the text id of what an empty text means (one of the
+  // kEmpty... ids above); the field's screen does that, and the verdict is Empty, not a number.
+  int32_t emptyMeans = 0;
 
   bool IsWhole() const { return kind == Kind::Whole; }
+  bool TakesEmpty() const { return emptyMeans != 0; }
   std::wstring Name() const;
 };
 
@@ -43,12 +54,13 @@ struct NumberCheck {
   bool Accepted() const { return verdict == Verdict::Accepted; }
 };
 
-// The field's verdict on a text: Empty only for a blank text of a field that allows one.
+// The field's verdict on a text: Empty only for a blank text of a field that gives it a meaning.
 NumberCheck CheckNumber(const NumberField& field, std::wstring_view text);
 NumberCheck CheckNumber(const NumberField& field, std::string_view text);
 
-// "<name>: a number from <min> to <max>" (a whole number for whole fields), in the current
-// language; `name` replaces the field's own name when it is given.
+// "<name>: a number from <min> to <max>" (a whole number for whole fields), followed by what an
+// empty text means on a field that takes one, in the current language; `name` replaces the
+// field's own name when it is given.
 std::wstring RangeText(const NumberField& field, const std::wstring& name = {});
 // The whole refusal: "Value not valid!" and the range text.
 std::wstring RefusalText(const NumberField& field, const std::wstring& name = {});
@@ -68,7 +80,8 @@ NumberCheck StoreNumber(const NumberField& field, const Text& text, T& target) {
 
 // GUI thread. The entry of a dialog or a cell: stores the number into `target` and answers true
 // when the field accepts the text; shows the refusal and leaves `target` as it was otherwise
-// (an empty text of a field that allows one: nothing stored, no message).
+// (an empty text of a field that takes one: nothing stored, no message; its screen does what the
+// field's `emptyMeans` says).
 template <class T, class Text>
 bool TakeNumber(const NumberField& field, const Text& text, T& target, PegThing* returnTo,
                 const std::wstring& name = {}) {

@@ -139,12 +139,13 @@ TEST_F(EntryDialogsTest, TwoFieldsReadWholeNumbersOfTheTable) {
       {Then(Text("12"), {KEY_F9}), ID_OK, 12, 0},
       {Then(Then(Text(" 250 "), {KEY_ENTER}), Then(Text(" 30"), {KEY_F9})), ID_OK, 250, 30},
       {Then(Then(Text("7x"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_CANCEL, 99, 98,
-       L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
+       L"Value not valid! T: a whole number from 0 to 250 (" + std::wstring(PegTextThing::LookupString(3853)) + L")", {KEY_ESC}},
       {Then(Then(Text("7"), {KEY_ENTER}), Then(Text("x7"), {KEY_F9})), ID_OK, 7, 5,
-       L"Value not valid! N: a whole number from 0 to 250", {KEY_BACKSPACE, '5', KEY_F9}},
+       L"Value not valid! N: a whole number from 0 to 250 (" + std::wstring(PegTextThing::LookupString(3853)) + L")", {KEY_BACKSPACE, '5', KEY_F9}},
       {Then(Then(Text("-5"), {KEY_ENTER}), Then(Text("30"), {KEY_F9})), ID_CANCEL, 99, 98,
-       L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
-      {Then(Text("251"), {KEY_F9}), ID_CANCEL, 99, 98, L"Value not valid! T: a whole number from 0 to 250", {KEY_ESC}},
+       L"Value not valid! T: a whole number from 0 to 250 (" + std::wstring(PegTextThing::LookupString(3853)) + L")", {KEY_ESC}},
+      {Then(Text("251"), {KEY_F9}), ID_CANCEL, 99, 98,
+       L"Value not valid! T: a whole number from 0 to 250 (" + std::wstring(PegTextThing::LookupString(3853)) + L")", {KEY_ESC}},
       {Then(Text("44"), {KEY_ESC}), ID_CANCEL, 99, 98},
   };
   for (const Case& c : cases) {

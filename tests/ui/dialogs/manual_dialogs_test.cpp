@@ -75,7 +75,13 @@ TEST_F(ManualDialogsTest, PresetWritesBackOnlyOnConfirmation) {
     std::vector<int> afterRefusal = {};  // the keys once it is closed
   } cases[] = {
       {"both typed", Then(Then(Retype("10"), {KEY_ENTER}), Then(Retype("250.5"), {KEY_F9})), ID_OK, 10, 250.5},
-      {"both emptied", Then(Then(Retype(""), {KEY_ENTER}), Then(Retype(""), {KEY_F9})), ID_OK, 0, 0},
+      // An emptied field is refused, named (it was taken as 0: a move to 0, or at rapid speed).
+      {"value emptied", Then(Retype(""), {KEY_F9}), ID_CANCEL, 5, 100,
+       L"Value not valid! " + LS(451) + L": a number from -99999999 to 99999999", {KEY_ESC}},
+      {"speed emptied", Then(Then(Retype("7"), {KEY_ENTER}), Then(Retype(" "), {KEY_F9})), ID_CANCEL, 5, 100,
+       L"Value not valid! " + LS(3177) + L": a number from 0 to 999999", {KEY_ESC}},
+      {"value emptied, then typed", Then(Retype(""), {KEY_F9}), ID_OK, 8, 100,
+       L"Value not valid! " + LS(451) + L": a number from -99999999 to 99999999", Then(Retype("8"), {KEY_F9})},
       // Refused confirmations say why (regression: without a message) and leave the dialog open
       // on the field to correct.
       {"not a number", Then(Retype("4abc"), {KEY_F9}), ID_CANCEL, 5, 100,

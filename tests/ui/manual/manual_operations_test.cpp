@@ -296,22 +296,65 @@ TEST_F(ManualOperations, PresetOnADiameterAxisShowsTheDiameterAndStoresTheRadius
   EXPECT_EQ(P::Page(s), 0);
 }
 
-// A preset past the travel says so on the message line, naming the axis and the limit where it
-// stops (it stopped there without a word).
-TEST_F(ManualOperations, APresetPastTheTravelSaysWhereItStops) {
+// The preset dialog names its axis and takes only a value within the axis's travel: an emptied
+// value (it drove X from 250 to 0 at F 5000) or one past a software limit is refused, named with
+// the range, and nothing moves; the keys are the operator's (F2, F1 or F2, the value, F9).
+TEST_F(ManualOperations, APresetIsWithinTheTravelAndAnEmptiedValueMovesNothing) {
+  g_CNC.Axes().PresetAxisPosition(0, 250.0);
   ManualScreen* s = OpenRunning();
-  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 200.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS, 500.0);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS, 0.0);
   g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
-  g_CNC.Axes().EnableSoftLimits(1);
+  g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_MINUS_ON, 1.0);
   P::SetHandwheelAxis(s, 0);
-  Key(651);
-  ASSERT_EQ(P::Page(s), 1);
-  QueueKey(KEY_F1);
-  QueueRetyped("9999");
-  QueueKey(KEY_F9);
-  Run();
-  EXPECT_TRUE(Until([&] { return g_MainFrame.GetMessageLine().find("X > 200.000: W035") == 0; }))
-      << g_MainFrame.GetMessageLine();
+  const std::wstring value = PegTextThing::LookupString(451);
+  struct Case {
+    int key;  // F1 G90, F2 G91
+    const char* typed;
+    std::wstring title, refusal;
+    double target;
+  } cases[] = {
+      {KEY_F1, "", L" G90 X", L"Value not valid! " + value + L": a number from 0 to 500", 250},
+      {KEY_F1, "   ", L" G90 X", L"Value not valid! " + value + L": a number from 0 to 500", 250},
+      {KEY_F1, "500.001", L" G90 X", L"Value not valid! " + value + L": a number from 0 to 500", 250},
+      {KEY_F1, "-1", L" G90 X", L"Value not valid! " + value + L": a number from 0 to 500", 250},
+      {KEY_F1 + 1, "", L" G91 X", L"Value not valid! " + value + L": a number from -250 to 250", 250},
+      {KEY_F1 + 1, "251", L" G91 X", L"Value not valid! " + value + L": a number from -250 to 250", 250},
+      {KEY_F1 + 1, "-0.5", L" G91 X", L"", 249.5},
+      {KEY_F1, "500", L" G90 X", L"", 500},  // the limit itself: the move starts
+  };
+  for (const Case& c : cases) {
+    Key(651);
+    ASSERT_EQ(P::Page(s), 1);
+    std::wstring title;
+    Probe look([&] {
+      if (auto* d = dynamic_cast<PresetDialog*>(FrontWindow())) title = d->GetTitleText();
+    });
+    BoxWatch box;
+    box.after = {KEY_ESC};  // the dialog stays open on a refusal
+    QueueKey(c.key);
+    look.Queue();
+    QueueRetyped(c.typed);
+    QueueKey(KEY_ENTER);
+    QueueRetyped("3000");
+    QueueKey(KEY_F9);
+    box.Queue();
+    Run();
+    EXPECT_EQ(title, PegTextThing::LookupString(1076) + c.title) << c.typed;
+    EXPECT_EQ(box.text, c.refusal) << c.typed;
+    if (c.target == 500) {
+      EXPECT_EQ(ManualScreenProbe::Command(s), 31);
+      EXPECT_EQ(P::PresetValue(s), 500.0);
+    } else if (c.refusal.empty()) {
+      EXPECT_TRUE(Until([&] { return Target(0) == c.target && !g_CNC.Axes().IsAxisMoving(0); })) << c.typed;
+      EXPECT_TRUE(Until([&] { const int32_t k = ManualScreenProbe::Command(s); return k != 31 && k != 32; })) << c.typed;
+    } else {
+      for (int i = 0; i < 50; ++i) Tick();
+      EXPECT_EQ(Target(0), c.target) << c.typed;
+      EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0)) << c.typed;
+      EXPECT_EQ(P::Page(s), 0) << c.typed;
+    }
+  }
 }
 
 TEST_F(ManualOperations, CircleFromCollinearPointsOpensNoDialog) {

@@ -278,7 +278,7 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
     SettleRunScreen();
     if (c.line < 0) {
       Run();
-      EXPECT_EQ(box.text, L"Value not valid! " + LS(1115) + L": a whole number from 0 to 2147483647");
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(1115) + L": a whole number from 0 to 2147483647 (" + LS(3852) + L")");
       EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
       EXPECT_FALSE(menu->IsCycleMenuBusy());
       continue;

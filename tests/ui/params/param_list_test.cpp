@@ -247,18 +247,24 @@ TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsW
     std::wstring shown;
     bool refused;
   } cases[] = {{"abc", 4.0, L"4.000000", true},     {"12.5xyz", 4.0, L"4.000000", true},
-               {"1e999", 4.0, L"4.000000", true},   {"99999999999", 4.0, L"4.000000", true},
+               {"1e999", 4.0, L"4.000000", true},   {"-1e309", 4.0, L"4.000000", true},
                {"12.5", 12.5, L"12.500000", false}, {"-3", -3.0, L"-3.000000", false}};
   Press({607, 607});
   for (const Case& c : cases) {
     PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
+    // The dialog said which parameter it changes.
+    ASSERT_FALSE(seen.empty()) << c.typed;
+    EXPECT_EQ(seen[0].title, LS(967) + L" " + LS(1384)) << c.typed;
     EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
     EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
     EXPECT_EQ(s->IsModified(), !c.refused) << c.typed;
     ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.typed;
     if (c.refused) {
-      EXPECT_EQ(seen[1].text.find(L"Value not valid! 2 " + LS(1384)), 0u) << c.typed;
-      EXPECT_NE(seen[1].text.find(L": a number from -4294967295 to 4294967295"), std::wstring::npos) << c.typed;
+      // Named once: "Axis parameter 2", not "2 Axis parameter 2".
+      EXPECT_EQ(seen[1].text.find(L"Value not valid! " + LS(1384) + L": a number from"), 0u) << c.typed;
+      EXPECT_NE(seen[1].text.find(L": a number from -1.79769313486232e+308 to 1.79769313486232e+308"),
+                std::wstring::npos)
+          << c.typed;
     }
   }
   // Enter edits too; Esc leaves the copy.

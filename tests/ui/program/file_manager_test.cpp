@@ -190,7 +190,7 @@ TEST_F(FileManager, ChoosingByPurposeOpensTheEditorOrRefusesWithItsMessage) {
   Select(fm, std::wstring(101, L'L').c_str());
   Keys({13});
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0], LS(377) + L" " + LS(651));
+  EXPECT_EQ(dialogs.boxes[0], LS(3854) + L" " + LS(651));
   Select(fm, L"P1.ISO");
   Keys({13});
   ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
@@ -240,10 +240,14 @@ TEST_F(FileManager, OperationsReportTheirFailures) {
       {"empty folder name", nullptr, 650, "", 429},
       {"rename onto an entry", "A.ISO", 655, "b.iso", 360},
       {"duplicate onto a name", "A.ISO", 656, "B.ISO", 376},
-      // Names the machine's disks cannot hold, a save's side file's among them.
+      // Names the machine's disks cannot hold, a save's side file's among them: refused in the
+      // dialog, which the script then leaves with Esc.
       {"rename to a name with a colon", "A.ISO", 655, ".A.ISO:NEW", 360},
-      {"duplicate to a name with a colon", "A.ISO", 656, "A:B", 376},
-      {"folder name with a star", nullptr, 650, "A*", 429},
+      {"duplicate to a name with a colon", "A.ISO", 656, "A:B", 360},
+      {"folder name with a star", nullptr, 650, "A*", 360},
+      {"folder name with a slash", nullptr, 650, "A/B", 360},
+      {"rename to a name with a backslash", "A.ISO", 655, "X\\A.ISO", 360},
+      {"rename to a parent folder", "A.ISO", 655, "..", 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,20 +284,40 @@ TEST_F(FileManager, NewFileProposesUntitledAndOpensTheEditorOnTheNameInCapitals)
   EXPECT_STREQ(g_MainFrame.GetFilePath(), "C:\\ISO\\NEW1.ISO");
 }
 
-// A name that does not fit is refused with its message; it was cut to 100 characters and lost
-// its ".ISO". A name of 100 characters opens the editor on it whole.
-TEST_F(FileManager, NewFileRefusesANameOver100CharactersWithItsMessage) {
+// A name the disks would not take is refused in the dialog, with a message that says why, and
+// the dialog stays open on the typed name (it closed and the name was lost; a name with '/' was
+// taken and its save failed; "max 24 char." was said of a limit of 100). A name of 100
+// characters opens the editor on it whole.
+TEST_F(FileManager, NewFileRefusesANameTheDisksWouldNotTakeAndKeepsIt) {
   Open(FM::EditProgram, L"C:\\ISO");
-  const std::string longName = std::string(97, 'L') + "X.ISO";  // 102 characters
-  dialogs.typed.push_back(longName.c_str());
-  Keys({654});
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].substr(0, LS(377).size()), LS(377));
-  EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  struct Case {
+    std::string typed;
+    int32_t text;
+  } cases[] = {
+      {std::string(97, 'L') + "X.ISO", 3854},  // 102 characters
+      {std::string(96, 'L') + "X.ISO", 3854},  // 101
+      {"CON/TOUR.ISO", 360},
+      {"CON\\TOUR.ISO", 360},
+      {"TOUR?.ISO", 360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs.boxes.clear();
+    dialogs.proposed.clear();
+    dialogs.typed.push_back(c.typed.c_str());  // then Esc in the dialog left open
+    Keys({654});
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0], LS(c.text) + L" " + LS(651));
+    ASSERT_EQ(dialogs.proposed.size(), 2u);
+    EXPECT_EQ(dialogs.proposed[1], std::wstring(c.typed.begin(), c.typed.end()));
+    EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
+  }
+  EXPECT_EQ(LS(3854), L"File name too long (max 100 char.)");
   const std::string fits = std::string(96, 'F') + ".ISO";  // 100 characters
+  dialogs.boxes.clear();
   dialogs.typed.push_back(fits.c_str());
   Keys({654});
-  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes.empty());
   ASSERT_EQ(IsoEditorScreen::GetInstanceCount(), 1);
   EXPECT_EQ(std::string(g_MainFrame.GetFilePath()), "C:\\ISO\\" + fits);
 }

@@ -76,7 +76,7 @@ TEST_F(GraphicOptionsDialog, TheDefaultsSelectTheirControls) {
 // Confirm stores the choices, the switch and the nine tools, and writes the table's file, which
 // the next start reads back; the colours stay.
 TEST_F(GraphicOptionsDialog, ConfirmStoresTheOptionsAndTheToolColours) {
-  const wchar_t* texts[9] = {L"12", L"250", L"1", L"", L"  7", L"200", L"3", L"4", L"0"};
+  const wchar_t* texts[9] = {L"12", L"250", L"1", L"0", L"  7", L"200", L"3", L"4", L"0"};
   const int32_t stored[9] = {12, 250, 1, 0, 7, 200, 3, 4, 0};
   const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
     P::Radio(d, 10)->SetSelected(true);  // "Only work"
@@ -108,11 +108,11 @@ TEST_F(GraphicOptionsDialog, ConfirmStoresTheOptionsAndTheToolColours) {
 }
 
 // Regression: a tool field was read by its leading digits ("12abc" as 12, "abc" as 0, a number
-// past 32 bits as its limit). A field that holds no tool number (0-250) is refused with the
-// message, the dialog stays open on it and nothing is stored.
+// past 32 bits as its limit, an emptied one as 0). A field that holds no tool number (0-250) is
+// refused with the message, the dialog stays open on it and nothing is stored.
 TEST_F(GraphicOptionsDialog, AToolFieldThatHoldsNoToolNumberIsRefused) {
   const std::string before = Bytes("C:\\PAR\\TABLE_TOOL_COLOR.TXT");
-  for (const wchar_t* typed : {L"12abc", L"abc", L"-5", L"251", L"99999999999"}) {
+  for (const wchar_t* typed : {L"12abc", L"abc", L"-5", L"251", L"99999999999", L"", L" "}) {
     BoxWatch box;
     box.after = {gui::KEY_ESC};
     const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {

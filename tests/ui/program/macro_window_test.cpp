@@ -166,6 +166,26 @@ struct CloseCase {
 // Regression: a field's text went into the call line as typed ("X12abc"), and "Update|Cycle|
 // Data" wrote letters as 0. A field that holds neither a number nor a variable reference is
 // refused, named by its letter; the window stays, nothing is handed back or written.
+// The refusal names a field by its letter and caption, the letter once: "Xi", not "X Xi".
+TEST_F(MacroWindow, ARefusalNamesTheLetterOnce) {
+  struct Case {
+    const wchar_t* caption;
+    std::wstring named;
+  } cases[] = {{L"Xi", L"Xi"}, {L"Depth", L"X Depth"}, {L"", L"X"}};
+  for (const Case& c : cases) {
+    auto a = MakeForm("G500", 1, {"X"});
+    std::swprintf(a->captions[0][0].text, sizeof a->captions[0][0].text / sizeof(wchar_t), L"%ls", c.caption);
+    PMS* w = Open(PMS::kEditor, a.get(), "G500.1 X1");
+    ProgramMacroScreenProbe::Field(w, 0)->DataSet(L"abc");
+    Dialogs dialogs;
+    dialogs.Arm();
+    Key(gui::KEY_F9);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0], L"Value not valid! " + c.named + L": a number from -99999999 to 99999999 (" + LS(3851) + L")");
+    Key(gui::KEY_ESC);
+  }
+}
+
 TEST_F(MacroWindow, AFieldThatHoldsNoNumberIsRefusedByItsLetter) {
   auto a = MakeForm("G500", 1, {"X", "Y"});
   PMS* w = Open(PMS::kEditor, a.get(), "G500.1 X1 Y2");
@@ -177,7 +197,7 @@ TEST_F(MacroWindow, AFieldThatHoldsNoNumberIsRefusedByItsLetter) {
     dialogs.Arm();
     Key(gui::KEY_F9);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0], L"Value not valid! Y: a number from -99999999 to 99999999");
+    EXPECT_EQ(dialogs.boxes[0], L"Value not valid! Y: a number from -99999999 to 99999999 (" + LS(3851) + L")");
     EXPECT_EQ(PMS::GetInstanceCount(), 1);
     EXPECT_TRUE(w->GetResultLine().empty());
     EXPECT_STREQ(m_Line, "G500.1 X1 Y2");
@@ -194,7 +214,7 @@ TEST_F(MacroWindow, AFieldThatHoldsNoNumberIsRefusedByItsLetter) {
   Key(gui::KEY_F1 + 6);
   EXPECT_EQ(iso1.GetVariable(21), -1.0);
   ASSERT_FALSE(dialogs.boxes.empty());
-  EXPECT_EQ(dialogs.boxes.back(), L"Value not valid! Y: a number from -99999999 to 99999999");
+  EXPECT_EQ(dialogs.boxes.back(), L"Value not valid! Y: a number from -99999999 to 99999999 (" + LS(3851) + L")");
   iso1.SetProgramActive(0);
   IsoChannelProbe::Position(iso1).m_MacroActive = 0;
   Key(gui::KEY_ESC);

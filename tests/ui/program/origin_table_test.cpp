@@ -175,7 +175,8 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
     EXPECT_EQ(d->Execute(), c.result);
     if (c.refused) {
       const std::wstring letter(1, wchar_t(g_CNC.GetAxisLetter(0)));
-      EXPECT_EQ(box.text, L"Value not valid! " + LS(686) + L" " + letter + L": a number from -99999999 to 99999999");
+      EXPECT_EQ(box.text, L"Value not valid! " + LS(686) + L" " + letter + L": a number from -99999999 to 99999999 (" +
+                              LS(3850) + L")");
     } else {
       EXPECT_EQ(box.text, L"");
     }
@@ -220,8 +221,10 @@ TEST_F(OriginTable, EnterEditsTheSelectedOriginAndTheConfirmKeySavesBothFiles) {
   ASSERT_EQ(s->GetList()->GetSelectedIndex(), 1);
   std::vector<double> shown;
   PegRect where;
+  std::wstring title;
   onSetOrigin = [&](SetOriginScreen* d) {
     where = d->mReal;
+    title = d->Title() && d->Title()->DataGet() ? d->Title()->DataGet() : L"";
     shown = {std::wcstod(SetOriginScreenProbe::OriginField(d, 0)->DataGet(), nullptr), std::wcstod(SetOriginScreenProbe::OffsetField(d, 7)->DataGet(), nullptr)};
     std::vector<int> keys = Retype("7.25");
     keys.push_back(KEY_F9);
@@ -231,6 +234,7 @@ TEST_F(OriginTable, EnterEditsTheSelectedOriginAndTheConfirmKeySavesBothFiles) {
   EXPECT_EQ(where.wLeft, 187);
   EXPECT_EQ(where.wTop, 125);
   EXPECT_EQ(shown, (std::vector<double>{4.0, 1.0}));
+  EXPECT_EQ(title, LS(1110) + L" 02");  // the dialog says which origin it changes
   EXPECT_EQ(s->GetOrigin(1, 0), 7.25);
   EXPECT_EQ(std::wstring(s->GetRow(1)->GetCellText(9)), L"7.250000");
   EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 1, 0), 4.0) << "the store waits for the save";

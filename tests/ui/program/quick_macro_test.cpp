@@ -50,7 +50,7 @@ struct Case {
 TEST_F(QuickMacro, RowsAndWrittenValuesFollowTheMacroKind) {
   const Case cases[] = {
       {171, 470, true, "3", "2", {1, -1.0, 3, 2}},
-      {169, 470, true, "", "", {1, -1.0, 0, 0}},  // empty fields write 0
+      {169, 470, true, "0", "0", {1, -1.0, 0, 0}},
       {181, 472, false, "12.5", "", {1, 12.5, 7, 8}},
       {81, 472, false, "12.5", "", {1, 12.5, 7, 8}},
       {164, 472, false, "-3", "", {1, -3.0, 7, 8}},
@@ -75,14 +75,16 @@ TEST_F(QuickMacro, RowsAndWrittenValuesFollowTheMacroKind) {
   }
 }
 
-// Regression: the restart point was read by its leading digits ("12abc" as 12, letters as 0).
-// A field that holds no number is refused, named by its caption; nothing is written.
+// Regression: the restart point was read by its leading digits ("12abc" as 12, letters as 0), and
+// an empty field as 0. A field that is empty or holds no number is refused, named by its caption;
+// nothing is written.
 TEST_F(QuickMacro, AFieldThatHoldsNoNumberIsRefusedAndWritesNothing) {
   struct Case {
     int32_t g;
     const char *upper, *lower;
     std::wstring named;
-  } cases[] = {{181, "12abc", "", LS(472)}, {170, "x", "", LS(469)}, {171, "3", "1e3x", LS(471)}};
+  } cases[] = {{181, "12abc", "", LS(472)}, {170, "x", "", LS(469)}, {171, "3", "1e3x", LS(471)},
+               {181, "", "", LS(472)}, {169, "3", " ", LS(471)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.g);
     Ch().SetResumeRequest(kUntouched);

@@ -152,8 +152,8 @@ TEST_F(ToolData, FieldsStoreWhatTheConversionsGive) {
   } cases[] = {
       {kK, " 12 ", [](const ToolRecord& t) { return t.K == 12; }},
       {kNpos, "1.9", [](const ToolRecord& t) { return t.NPOS == 1; }},
-      {kNpos, "-1.9", [](const ToolRecord& t) { return t.NPOS == -1; }},
-      {kRadius, "", [](const ToolRecord& t) { return t.R == 0.0; }},
+      {kRadius, "-2.5", [](const ToolRecord& t) { return t.R == -2.5; }},
+      {kOlen1, "-0.125", [](const ToolRecord& t) { return t.OLEN1 == -0.125; }},
       {kDesc, "", [](const ToolRecord& t) { return t.DESC[0] == 0; }},
       {kTwinFam, "7", [](const ToolRecord& t) { return t.TWINFAM == 7; }},
       {kLTol, "0.125", [](const ToolRecord& t) { return t.CT_LTOL == 0.125; }},
@@ -169,8 +169,9 @@ TEST_F(ToolData, FieldsStoreWhatTheConversionsGive) {
 }
 
 // Regression: letters in a field were stored as 0 ("12abc" in K as 12, "abc" in the radius as
-// 0). A field that holds no number in its range is refused now, named in the message; the tool
-// keeps every value and the editor stays open on that field, also for the page keys.
+// 0), an emptied Offset Length as 0 and a cutting speed of -5 as typed. A field that is empty or
+// holds no number in its range is refused now, named in the message; the tool keeps every value
+// and the editor stays open on that field, also for the page keys.
 TEST_F(ToolData, AFieldThatHoldsNoNumberIsRefusedAndNothingOfTheToolIsStored) {
   struct Case {
     uint16_t id;
@@ -180,8 +181,15 @@ TEST_F(ToolData, AFieldThatHoldsNoNumberIsRefusedAndNothingOfTheToolIsStored) {
       {kK, "12abc", LS(548) + L": a number from 0 to 9999"},
       {kRadius, "abc", LS(545) + L": a number from -99999 to 99999"},
       {kOR, "1e9", LS(543) + L" " + LS(545) + L": a number from -99999 to 99999"},
-      {kNpos, "nan", L"N: a number from -2147483647 to 2147483647"},
+      {kNpos, "nan", L"N: a number from 0 to 2147483647"},
+      {kNpos, "-1", L"N: a number from 0 to 2147483647"},
       {kFormQ, "100", L"Q: a number from 0 to 99"},
+      {kOlen1, "", LS(543) + L" " + LS(537) + L": a number from -99999 to 99999"},
+      {kRadius, "  ", LS(545) + L": a number from -99999 to 99999"},
+      {kVc, "-5", LS(547) + L": a number from 0 to 999999"},
+      {kFz, "-0.1", LS(524) + L": a number from 0 to 99999"},
+      {kK, "", LS(548) + L": a number from 0 to 9999"},
+      {kLTol, "-1", LS(568) + L": a number from 0 to 99999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -204,6 +212,34 @@ TEST_F(ToolData, AFieldThatHoldsNoNumberIsRefusedAndNothingOfTheToolIsStored) {
     EXPECT_EQ(modified, 0);
     Keys({KEY_ESC});
   }
+}
+
+// Regression: Up and Down did nothing on a status box, so the focus stayed in the group. They
+// walk the boxes and go on out of the group, as a field's Up and Down.
+TEST_F(ToolData, UpAndDownWalkThroughTheStatusBoxesAndOutOfTheGroup) {
+  ToolDataScreen* d = Open(0);
+  Pm()->SetFocus(ToolScreensProbe::StatusBox(d, 0));
+  Run();
+  Keys({KEY_DOWN});
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::StatusBox(d, 1));
+  for (int k = 1; k < 6; ++k) Keys({KEY_DOWN});
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::StatusBox(d, 6));
+  auto outside = [&] {
+    PegThing* f = Pm()->GetInputFocus();
+    for (int k = 0; k < 8; ++k)
+      if (f == ToolScreensProbe::StatusBox(d, k)) return false;
+    return f && f != d && TabFocusGroup::IsInputControl(f);
+  };
+  Keys({KEY_DOWN});  // the eighth box takes no focus: out of the group, below it
+  EXPECT_TRUE(outside());
+  EXPECT_GT(Pm()->GetInputFocus()->mReal.wTop, ToolScreensProbe::StatusBox(d, 6)->mReal.wBottom);
+  Pm()->SetFocus(ToolScreensProbe::StatusBox(d, 1));
+  Run();
+  Keys({KEY_UP});
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::StatusBox(d, 0));
+  Keys({KEY_UP});  // nothing above the first box (the group is at the top): it stays, as a field would
+  EXPECT_EQ(Pm()->GetInputFocus(), ToolScreensProbe::StatusBox(d, 0));
+  Keys({KEY_ESC});
 }
 
 TEST_F(ToolData, DiameterAxesShowTheOffsetDoubled) {
@@ -258,10 +294,11 @@ TEST_F(ToolData, SpeedAndFeedFollowFromTheFieldsOnScreen) {
   struct Case {
     const char *vc, *r, *fz, *k;
     const wchar_t *s, *fmin, *frev;
+    bool refused = false;  // an empty radius, a negative speed: nothing is computed
   } cases[] = {{"100", "5", "0.1", "4", L"3183.10", L"1273.24", L"0.40"},
                {"100", "0", "0.1", "4", L"0.00", L"0.00", L"0.00"},
-               {"100", "", "0.1", "4", L"0.00", L"0.00", L"0.00"},
-               {"-100", "5", "0.1", "4", L"0.00", L"0.00", L"0.40"},
+               {"100", "", "0.1", "4", L"0.00", L"0.00", L"0.00", true},
+               {"-100", "5", "0.1", "4", L"0.00", L"0.00", L"0.00", true},
                {"100", "5", "0.1", "2.5", L"3183.10", L"795.77", L"0.25"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vc + std::string(" ") + c.r + " " + c.k);
@@ -270,7 +307,9 @@ TEST_F(ToolData, SpeedAndFeedFollowFromTheFieldsOnScreen) {
     Type(kRadius, c.r);
     Type(kFz, c.fz);
     Type(kK, c.k);
+    dialogs.boxes.clear();
     Keys({652});
+    EXPECT_EQ(dialogs.boxes.size(), c.refused ? 1u : 0u);
     EXPECT_EQ(Shown(kS), c.s);
     EXPECT_EQ(Shown(kFmin), c.fmin);
     EXPECT_EQ(Shown(kFrev), c.frev);

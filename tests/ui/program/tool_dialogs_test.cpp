@@ -46,7 +46,7 @@ TEST_F(ToolDialogs, ColourDialogStoresAndSavesTheTypedTools) {
     int32_t result;
     int32_t stored;     // the first tool afterwards
     std::vector<int> afterRefusal = {};
-  } cases[] = {{"12", KEY_F9, ID_OK, 12},         {"", KEY_F9, ID_OK, 0},
+  } cases[] = {{"12", KEY_F9, ID_OK, 12},         {"", KEY_F9, ID_OK, 0, {'0', KEY_F9}},
                {"77", KEY_ESC, ID_CANCEL, 1},     {"250", KEY_F9, ID_OK, 250},
                {"12abc", KEY_F9, ID_CANCEL, 1, {KEY_ESC}}, {"251", KEY_F9, ID_OK, 9, {KEY_BACKSPACE, '9', KEY_F9}}};
   for (const Case& c : cases) {

@@ -169,7 +169,7 @@ TEST_F(ToolTable, SearchesByToolAndStepsDownByPosition) {
   EXPECT_EQ(s->GetList()->GetSelectedIndex(), 3);
   // No tool of the table: refused, the selection stays.
   Search("251", "");
-  EXPECT_EQ(refusal, L"Value not valid! T: a whole number from 0 to 250");
+  EXPECT_EQ(refusal, L"Value not valid! T: a whole number from 0 to 250 (" + LS(3853) + L")");
   EXPECT_EQ(s->ToolAt(s->GetList()->GetSelectedIndex()), 0);
   // Below tool 1 no tool has position 7: the selection stays.
   Search("", "7");

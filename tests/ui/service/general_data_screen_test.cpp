@@ -107,10 +107,10 @@ TEST_F(GeneralData, AValueOutsideItsFieldIsRefusedAndNothingIsStored) {
     const wchar_t* typed;
     std::wstring message;
   } cases[] = {
-      {5, L"5", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1"},
-      {5, L"-2", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1"},
-      {6, L"33.5abc", L"Value not valid! " + LS(335) + L": a whole number from 0 to 2147483647"},
-      {7, L"1e12", L"Value not valid! " + LS(338) + L": a whole number from 0 to 2147483647"},
+      {5, L"5", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1 (" + LS(3851) + L")"},
+      {5, L"-2", L"Value not valid! " + LS(336) + L": a whole number from 0 to 1 (" + LS(3851) + L")"},
+      {6, L"33.5abc", L"Value not valid! " + LS(335) + L": a whole number from 0 to 2147483647 (" + LS(3851) + L")"},
+      {7, L"1e12", L"Value not valid! " + LS(338) + L": a whole number from 0 to 2147483647 (" + LS(3851) + L")"},
   };
   for (const Case& c : cases) {
     SetCounts(500, 12, 1);

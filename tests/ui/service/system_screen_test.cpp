@@ -188,7 +188,7 @@ TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
     return box.text;
   };
   EXPECT_EQ(refusal(Then({Soft(3)}, fields("20", "13", "2031"))),
-            L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12");
+            L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12 (" + LS(3850) + L")");
   SYSTEMTIME t;
   GetLocalTime(&t);
   EXPECT_EQ(t.wDay, 15);
@@ -205,7 +205,7 @@ TEST_F(SystemScreen, DateAndTimeKeysSetTheProgramClock) {
   // Hour 25 is refused the same way and nothing of the time is set (it was kept while the
   // minutes and seconds were set).
   EXPECT_EQ(refusal(Then({Soft(4)}, fields("25", "5", "7"))),
-            L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23");
+            L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23 (" + LS(3851) + L")");
   GetLocalTime(&t);
   EXPECT_EQ(t.wHour, 12);
   EXPECT_NE(t.wMinute, 5);

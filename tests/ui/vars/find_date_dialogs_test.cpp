@@ -116,7 +116,7 @@ TEST_F(UtilityDialogs, FindReturnsTheTextAndTheLine) {
     EXPECT_EQ(line, c.line) << c.what;
     EXPECT_EQ(box.text.empty(), c.afterRefusal.empty()) << c.what;
     if (!c.afterRefusal.empty()) {
-      EXPECT_EQ(box.text, L"Value not valid! Line: a number from 0 to 2147483647") << c.what;
+      EXPECT_EQ(box.text, L"Value not valid! Line: a number from 0 to 2147483647 (" + LS(3850) + L")") << c.what;
     }
   }
 }
@@ -147,9 +147,9 @@ TEST_F(UtilityDialogs, FindLayoutAndTheFocusColours) {
 // by its low 16 bits (65537 as 1). Such a field is refused now with its name and range, the
 // dialog stays open on it (Esc then leaves the clock as it was).
 TEST_F(UtilityDialogs, DateFieldsTakeOnlyWhatLiesInRange) {
-  const std::wstring day = L"Value not valid! " + LS(3105) + L": a whole number from 1 to 31";
-  const std::wstring month = L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12";
-  const std::wstring year = L"Value not valid! " + LS(3107) + L": a whole number from 2007 to 2100";
+  const std::wstring day = L"Value not valid! " + LS(3105) + L": a whole number from 1 to 31 (" + LS(3850) + L")";
+  const std::wstring month = L"Value not valid! " + LS(3106) + L": a whole number from 1 to 12 (" + LS(3850) + L")";
+  const std::wstring year = L"Value not valid! " + LS(3107) + L": a whole number from 2007 to 2100 (" + LS(3850) + L")";
   const struct {
     const char *day, *month, *year;
     SIGNED result;
@@ -200,8 +200,8 @@ TEST_F(UtilityDialogs, TimeFieldsTakeOnlyWhatLiesInRange) {
   } cases[] = {
       {"8", "5", "7", ID_OK, 8, 5, 7},
       {"", "", "", ID_OK, 0, 0, 0},  // an empty field reads 0, which is in range
-      {"24", "60", "60", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23"},
-      {"1", "65596", "1", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3120) + L": a whole number from 0 to 59"},
+      {"24", "60", "60", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3158) + L": a whole number from 0 to 23 (" + LS(3851) + L")"},
+      {"1", "65596", "1", ID_CANCEL, 12, 34, 56, L"Value not valid! " + LS(3120) + L": a whole number from 0 to 59 (" + LS(3851) + L")"},
       {"23", "59", "59", ID_OK, 23, 59, 59},
   };
   for (const auto& c : cases) {

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
@@ -41,7 +44,7 @@ class VariablesScreens : public ScreenFixture {
     Probe arm([this] { dialogs.Arm(); });
     Probe type([typed, clear, &arm] {
       if (clear)
-        for (int i = 0; i < 30; ++i) QueueKey(gui::KEY_BACKSPACE);
+        for (int i = 0; i < 40; ++i) QueueKey(gui::KEY_BACKSPACE);
       if (!typed) {
         QueueKey(gui::KEY_ESC);
         return;
@@ -147,10 +150,17 @@ TEST_F(VariablesScreens, ParametricEditStoresOnlyAnEntryThatIsANumber) {
       {"", true, 7.123457},      // empty: the prefilled "%f" text
       {" ", true, 7.123457},     // one blank likewise
       {"", false, 7.123457},     // confirmed unchanged
-      {"1234567890123456789012345", true, 1234567890123456789012.0},  // cut to 22
+      // Regression: the entry was cut to 22 characters, 24 digits stored 100 times smaller and
+      // 60 digits as 22; the whole text is the number now, or it is refused.
+      {"123456789012345678901234", true, 123456789012345678901234.0},
+      {"1234567890123456789012345", true, 1234567890123456789012345.0},
+      {"999999999999999999999999999999999999999999999999999999999999", true, 1e60},
       {nullptr, true, 7.1234567},  // Esc
   };
-  for (const auto& c : cases) {
+  std::string many = "1" + std::string(399, '0');  // 1e399: past every number a variable holds
+  std::vector<std::remove_cvref_t<decltype(cases[0])>> all(std::begin(cases), std::end(cases));
+  all.push_back({many.c_str(), true, 7.1234567, true});
+  for (const auto& c : all) {
     iso1.SetVariable(11, 7.1234567);
     dialogs.boxes.clear();
     Edit(c.typed, c.clear);
@@ -203,7 +213,7 @@ TEST_F(VariablesScreens, ValueCellsFitSixteenCharacters) {
   Key(gui::KEY_DOWN);
   for (int i = 0; i < 9; ++i) Key(gui::KEY_DOWN);
   ASSERT_EQ(s->GetSelectedIndex(), 10);
-  Edit("", false);  // the prefill of 1e300 survives the dialog's 22 characters
+  Edit("", false);  // the prefill of 1e300 survives the dialog
   EXPECT_DOUBLE_EQ(g_CNC.Iso().Channel(0).GetVariable(20), 1e300);
 }
 
@@ -232,6 +242,7 @@ TEST_F(VariablesScreens, TemporaryWordsAndTheirEdit) {
       {"2147483647", INT_MAX},
       {"2147483648", 55, true},   // outside the range: refused, unchanged
       {"9999999999", 55, true},
+      {"000000000012", 55, true},  // past the entry's 11 characters: refused (cut, it was 1)
       {"-2147483649", 55, true},
       {"", 55},
       {" ", 55},

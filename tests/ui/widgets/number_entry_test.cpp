@@ -49,7 +49,7 @@ TEST_F(NumberEntryTest, TheWholeTextIsOneNumber) {
 TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
   const NumberField speed{.caption = 3228, .min = 0, .max = 99999, .kind = NumberField::Kind::Decimal};
   const NumberField tool{.name = L"T", .min = 1, .max = 250, .kind = NumberField::Kind::Whole,
-                         .empty = NumberField::Empty::Allowed};
+                         .emptyMeans = kEmptyKeeps};
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"99999")).Accepted());
   EXPECT_TRUE(CheckNumber(speed, std::wstring_view(L"0")).Accepted());
   EXPECT_EQ(CheckNumber(speed, std::wstring_view(L"99999.01")).verdict, NumberCheck::Verdict::Refused);
@@ -61,17 +61,20 @@ TEST_F(NumberEntryTest, RangeEmptyTextAndTheMessageNamingTheField) {
 
   EXPECT_EQ(speed.Name(), EntryLS(3228));
   EXPECT_EQ(RangeText(speed), EntryLS(3228) + L": a number from 0 to 99999");
-  EXPECT_EQ(RefusalText(tool), L"Value not valid! T: a whole number from 1 to 250");
-  EXPECT_EQ(RangeText(tool, L"Pn100"), L"Pn100: a whole number from 1 to 250");
+  EXPECT_EQ(RefusalText(tool), L"Value not valid! T: a whole number from 1 to 250 (empty keeps the value)");
+  EXPECT_EQ(RangeText(tool, L"Pn100"), L"Pn100: a whole number from 1 to 250 (empty keeps the value)");
+  EXPECT_EQ(RefusalText(speed), L"Value not valid! " + EntryLS(3228) + L": a number from 0 to 99999");
   const NumberField fine{.name = L"Step", .min = -0.5, .max = 99999.999};
   EXPECT_EQ(RangeText(fine), L"Step: a number from -0.5 to 99999.999");
   PegTextThing::SetLanguage(LANG_ITALIAN);
-  EXPECT_EQ(RefusalText(tool), L"Valore non valido! T: un numero intero da 1 a 250");
+  EXPECT_EQ(RefusalText(tool), L"Valore non valido! T: un numero intero da 1 a 250 (vuoto mantiene il valore)");
   PegTextThing::SetLanguage(LANG_ENGLISH);
 }
 
 // Every numeric field a screen or dialog declares refuses what is not a number in its range,
-// with the message naming it, and stores nothing; a number in its range is stored.
+// with the message naming it, and stores nothing; a number in its range is stored. An empty
+// field is refused the same way, unless the field gives an empty text a meaning, which its
+// message then names; either way nothing is stored (never 0).
 TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
   // The screens and dialogs with numeric fields, each family at least once: a table left out of
   // the program (its file no longer linked) would leave its fields unwalked.
@@ -112,9 +115,21 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
         EXPECT_EQ(stored, -12345.5) << where;
         EXPECT_EQ(c.verdict, NumberCheck::Verdict::Refused) << where << " \"" << std::string(text.begin(), text.end()) << "\"";
       }
-      EXPECT_EQ(CheckNumber(*f, std::wstring_view(L"")).verdict,
-                f->empty == NumberField::Empty::Allowed ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused)
-          << where;
+      for (const wchar_t* empty : {L"", L"  ", L"\t"}) {
+        double stored = -12345.5;
+        const NumberCheck c = StoreNumber(*f, std::wstring_view(empty), stored);
+        EXPECT_EQ(stored, -12345.5) << where;
+        EXPECT_EQ(c.verdict, f->TakesEmpty() ? NumberCheck::Verdict::Empty : NumberCheck::Verdict::Refused) << where;
+      }
+      if (f->TakesEmpty()) {
+        EXPECT_TRUE(f->emptyMeans == kEmptyKeeps || f->emptyMeans == kEmptyIsZero || f->emptyMeans == kEmptyFirstLine ||
+                    f->emptyMeans == kEmptyOtherField)
+            << where;
+        EXPECT_NE(message.find(EntryLS(f->emptyMeans)), std::wstring::npos) << where;
+      }
+      // The name once: "Value not valid! 0 General parameter 0" said it twice.
+      const std::wstring range = RangeText(*f);
+      EXPECT_EQ(range.find(name), range.rfind(name)) << where;
       // In range: the bounds themselves and a point inside.
       const double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
       for (double v : {f->min, f->max, inside}) {
