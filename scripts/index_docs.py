@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The index of docs/ARCHITECTURE.md: every registered screen and every table cycle with its file.
+"""The index of docs/screen-and-cycle-index.md: every registered screen and every table cycle with its file.
 
 Read from the registrations themselves: the screens from each feature's *ScreensInstall.cpp
 (screens::Register, RegisterLeast, RegisterModal), the cycles from the SetCycleRun calls of
@@ -15,7 +15,7 @@ import os
 import re
 import sys
 
-DOC = os.path.join("docs", "ARCHITECTURE.md")
+DOC = os.path.join("docs", "screen-and-cycle-index.md")
 
 
 def walk(root, folder, suffix):
