@@ -87,21 +87,7 @@ bool PegString::EditKey(int key) {
 void PegString::MoveFocusVertically(bool down) {
   PegThing* top = this;
   while (top->Parent() && top->Parent() != Presentation() && top->Type() < TYPE_WINDOW) top = top->Parent();
-  std::vector<PegThing*> stack(top->Children().begin(), top->Children().end());
-  PegThing* best = nullptr;
-  long bestScore = LONG_MAX;
-  while (!stack.empty()) {
-    PegThing* t = stack.back();
-    stack.pop_back();
-    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
-    if (t == this || !t->AcceptsFocus() || !t->Children().empty()) continue;
-    long dy = down ? t->mReal.wTop - mReal.wBottom : mReal.wTop - t->mReal.wBottom;
-    long dx = std::abs(t->mReal.wLeft - mReal.wLeft);
-    if (dy < 0) continue;
-    long score = dy * 1000 + dx;
-    if (score < bestScore) bestScore = score, best = t;
-  }
-  if (best) Presentation()->SetFocus(best);
+  if (PegThing* best = NearestFocusable(top, this, down)) Presentation()->SetFocus(best);
 }
 
 SIGNED PegString::Message(const PegMessage& mesg) {

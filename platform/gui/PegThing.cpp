@@ -1,6 +1,9 @@
 #include "platform/gui/PegThing.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -291,4 +294,22 @@ void PegThing::VisibleRegion(std::vector<PegRect>& out) const {
   if (r.IsEmpty()) return;
   out.push_back(r);
   for (const PegThing* node = this; node->m_parent; node = node->m_parent) ClipAgainstFront(node, out);
+}
+
+PegThing* PegThing::NearestFocusable(PegThing* within, const PegThing* from, bool down) {
+  std::vector<PegThing*> stack(within->Children().begin(), within->Children().end());
+  PegThing* best = nullptr;
+  long bestScore = LONG_MAX;
+  while (!stack.empty()) {
+    PegThing* t = stack.back();
+    stack.pop_back();
+    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+    if (t == from || !t->AcceptsFocus() || !t->Children().empty()) continue;
+    const long dy = down ? t->mReal.wTop - from->mReal.wBottom : from->mReal.wTop - t->mReal.wBottom;
+    const long dx = std::abs(t->mReal.wLeft - from->mReal.wLeft);
+    if (dy < 0) continue;
+    const long score = dy * 1000 + dx;
+    if (score < bestScore) bestScore = score, best = t;
+  }
+  return best;
 }

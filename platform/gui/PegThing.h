@@ -84,6 +84,9 @@ class PegThing {
   bool IsAncestorOf(const PegThing* other) const;
   // Whether the object can take the input focus now (visible, accepts focus).
   virtual bool AcceptsFocus() const;
+  // The control below `within` nearest under (down) or over `from` that takes the focus (the
+  // nearer column first); null when there is none.
+  static PegThing* NearestFocusable(PegThing* within, const PegThing* from, bool down);
   // Where the children may draw (a list keeps them off its scroll bar).
   virtual PegRect ChildArea() const { return mReal; }
 

@@ -480,21 +480,7 @@ void ToolDataScreen::MoveVertically(bool down) {
         return;
       }
   }
-  std::vector<PegThing*> stack(Children().begin(), Children().end());
-  PegThing* best = nullptr;
-  long bestScore = LONG_MAX;
-  while (!stack.empty()) {
-    PegThing* t = stack.back();
-    stack.pop_back();
-    stack.insert(stack.end(), t->Children().begin(), t->Children().end());
-    if (t == from || !t->AcceptsFocus() || !t->Children().empty()) continue;
-    const long dy = down ? t->mReal.wTop - from->mReal.wBottom : from->mReal.wTop - t->mReal.wBottom;
-    const long dx = std::abs(t->mReal.wLeft - from->mReal.wLeft);
-    if (dy < 0) continue;
-    const long score = dy * 1000 + dx;
-    if (score < bestScore) bestScore = score, best = t;
-  }
-  if (best) Presentation()->SetFocus(best);
+  if (PegThing* best = NearestFocusable(this, from, down)) Presentation()->SetFocus(best);
 }
 
 SIGNED ToolDataScreen::Message(const PegMessage& mesg) {
