@@ -212,7 +212,7 @@ TEST_F(FtpSettingsScreen, AnAddressByteThatIsNoByteIsRefusedAndNothingIsWritten)
     Type(NetScreensProbe::GetOctet(s, c.octet), c.typed);
     PressWatched({658});
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, L"Value not valid! " + c.named + L": a whole number from 0 to 255 (" + LS(3851) + L")");
+    EXPECT_EQ(seen[0].text, L"Value not valid! " + c.named + L": a whole number from 0 to 255");
     EXPECT_EQ(FSC::GetInstanceCount(), 1);
     EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, c.octet));
     EXPECT_FALSE(std::filesystem::exists(Host(kFtpConfPath)));

@@ -254,14 +254,16 @@ TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsW
     PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
     // The dialog said which parameter it changes.
     ASSERT_FALSE(seen.empty()) << c.typed;
-    EXPECT_EQ(seen[0].title, LS(967) + L" " + LS(1384)) << c.typed;
+    // The row has a name of its own: the number goes before it.
+    EXPECT_EQ(seen[0].title, LS(967) + L" 2 " + LS(1384)) << c.typed;
     EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
     EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
     EXPECT_EQ(s->IsModified(), !c.refused) << c.typed;
     ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.typed;
     if (c.refused) {
-      // Named once: "Axis parameter 2", not "2 Axis parameter 2".
-      EXPECT_EQ(seen[1].text.find(L"Value not valid! " + LS(1384) + L": a number from"), 0u) << c.typed;
+      // Named once: "2 <its name>" (a row without a name of its own, "Axis parameter 2", never
+      // "2 Axis parameter 2").
+      EXPECT_EQ(seen[1].text.find(L"Value not valid! 2 " + LS(1384) + L": a number from"), 0u) << seen[1].text;
       EXPECT_NE(seen[1].text.find(L": a number from -1.79769313486232e+308 to 1.79769313486232e+308"),
                 std::wstring::npos)
           << c.typed;
