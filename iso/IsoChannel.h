@@ -54,9 +54,6 @@
 #include "iso/DncMailbox.h"
 #include "platform/kernel/kernel.h"
 
-// Kinds of channel.
-enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 3 };
-
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
@@ -667,11 +664,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // G40 to G42, correction, scale and origin codes; -1 for any other code.
   int32_t ExecuteCompensationCode(double g, int32_t immediate);
 
-  // A point of the working plane: x on the first plane axis, y on the second.
-  struct PlanePoint {
-    double x = 0.0;
-    double y = 0.0;
-  };
+  using PlanePoint = ChannelPlanePoint;
   // Where two elements shifted sideways by the tool radius meet. Codes 41 tool left, 42 right;
   // arc direction +1 clockwise; mode 1 or 2 picks a root, any other the one nearer the
   // reference point. 0 found, 1 no intersection, 2 the offset radius is below zero.

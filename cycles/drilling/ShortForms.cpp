@@ -8,7 +8,7 @@
 
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ double GValue(const char* text) { return std::strtod(text, nullptr); }
 // active tool and corrector, the feed (none for tapping) and the speed, then `after`.
 void RewriteHere(cyc::CycleSteps& s, const char* g, std::initializer_list<OutWord> words,
                  std::optional<double> feed, int32_t speed, std::initializer_list<OutWord> after = {}) {
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   const OutWord here[] = {{'X', ch.GetAxisPosition(s.PlaneAxis1())},
                           {'Y', ch.GetAxisPosition(s.PlaneAxis2())},
                           {'Z', ch.GetAxisPosition(s.ToolAxis())},

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/params/AxisParams.h"
-#include "iso/IsoModule.h"
+#include "cycles/common/CycleChannel.h"
 
 TurningFrame::TurningFrame(const cyc::CycleSteps& st)
     : m_Ch(st.Channel()), m_Machine(st.Machine()), m_Words(st.Channel().GetBlockWords()) {}
@@ -14,7 +14,7 @@ TurningFrame::TurningFrame(const cyc::CycleSteps& st)
 // ---- The block ------------------------------------------------------------------------------------
 
 int32_t TurningFrame::Digit(int32_t k) const {
-  return IsoModule::GetFractionDigit(m_Words[0].value, k);
+  return m_Ch.GetFractionDigit(m_Words[0].value, k);
 }
 
 int32_t TurningFrame::WrongLetter(const char* form) const {

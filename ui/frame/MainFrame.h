@@ -201,6 +201,7 @@ class MainFrame : public OperatorDisplay {
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   // Set by the channel thread that runs the cycle, read by the boolean engine on any channel's.
   int32_t GetPocketChannel() const { return m_PocketChannel.load(std::memory_order_relaxed); }
+  void SetPocketChannel(int32_t kind) override { SetPocketChannelType(kind); }
   void SetPocketChannelType(int32_t type) {
     m_PocketChannel.store(type, std::memory_order_relaxed);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/cycles/CycleHarness.h"
+#include "core/OperatorDisplay.h"
 #include "ui/frame/MainFrame.h"
 #include "tests/TestPaths.h"
 
@@ -71,6 +72,11 @@ TEST_F(G164, ValuesOfTheSelectedToolAreCheckedAfterTheToolChange) {
 // level -3, -6, -9, -10, then the finishing tool's ring (diameter 8: 32 x 12) at -10; the main
 // frame knows the simulation's channel type meanwhile.
 TEST_F(G164, GraphicChannelRoughsLevelByLevelThenFinishes) {
+  // The frame is the operator display, as the program installs it.
+  struct Installed {
+    Installed() { InstallOperatorDisplay(&g_MainFrame); }
+    ~Installed() { InstallOperatorDisplay(nullptr); }
+  } installed;
   Collect(*gr, {{0, 0, 40, 20}});
   g_MainFrame.SetPocketChannelType(0);
   ASSERT_EQ(Graphic(kBlock), 0);
