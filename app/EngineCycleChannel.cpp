@@ -393,10 +393,6 @@ int32_t EngineCycleChannel::LoadProgramFile(int32_t slot, const char* path) {
   return m_Ch.LoadProgramFile(slot, path);
 }
 
-bool EngineCycleChannel::PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params) {
-  return m_Ch.PocketPathGenerator(whole, params);
-}
-
 int32_t EngineCycleChannel::PushCallFrame(const ExecutionPosition& target, int32_t advance) {
   return m_Ch.PushCallFrame(target, advance);
 }

@@ -58,8 +58,6 @@
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
 struct MacroVarMap;
-struct PocketParams;
-struct PocketRunContext;
 
 class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelProgramStore,      // program slots, sources, programs
@@ -499,39 +497,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
  public:
   int32_t CallMacroGCode(int32_t n);
   void SetMacroVariables(const MacroVarMap& map);
-
-  // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
-  // the tool would sweep are checked against the profile program's sub-paths.
-  bool PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params);
-  void PocketBuildRings();
-  static void PocketReverseRing(PocketProfileSet& ring);
-  void PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params);
-  bool PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params);
-  static void PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from, const PocketPoint& to,
-                             const PocketParams& params);
-  static void PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
-                                const PocketParams& params);
-  static void PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
-                                 const PocketPoint& p2, const PocketPoint& centre,
-                                 const PocketParams& params);
-  // Entries: POCKET_ENTRY_DONE, POCKET_ENTRY_NO_ROOM (helix only) or POCKET_ENTRY_STOPPED.
-  static constexpr int32_t POCKET_ENTRY_DONE = 1;
-  static constexpr int32_t POCKET_ENTRY_NO_ROOM = 0;
-  static constexpr int32_t POCKET_ENTRY_STOPPED = -1;
-  int32_t PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                           double toZ, PocketParams& params);
-  int32_t PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                          double toZ, const PocketPoint& centre, int32_t kind,
-                          PocketParams& params);
-  // Whether an area crosses one of the sub-path sets; with no sub-path set every area does.
-  static bool PocketCrosses(const PocketProfileSet& area, const PocketParams& params);
-  // The run of PocketPathGenerator in progress, null outside one.
-  PocketRunContext* GetPocketRun() const { return m_PocketRun; }
-
- private:
-  PocketRunContext* m_PocketRun = nullptr;
-
- public:
 
  private:
   int32_t DispatchProfileCycle(int32_t (*run)(IsoChannel&));

@@ -278,7 +278,7 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
     p.profiles = &subPaths;
 
     st.BeginContour();
-    bool done = ch.PocketPathGenerator(whole, p);
+    bool done = PocketPathEngine(ch).PocketPathGenerator(whole, p);
     st.EndContour();
     if (!done) return st.End();
     if (st.Rapid(z, b.zs)) return st.End();

@@ -13,8 +13,8 @@ class PocketMachining : public GraphicFixture {
   std::vector<Move> Run(PocketParams& p, std::vector<PocketProfileSet>* subPaths,
                         const PocketProfileSet& whole) {
     p.profiles = subPaths;
-    EXPECT_TRUE(g->PocketPathGenerator(whole, p));
-    EXPECT_EQ(g->GetPocketRun(), nullptr);
+    EXPECT_TRUE(engine->PocketPathGenerator(whole, p));
+    EXPECT_EQ(engine->GetPocketRun(), nullptr);
     return Moves();
   }
   // The level in a w x h rectangle with entry mode 2 (a helix, or a ramp where it does not fit)
@@ -263,8 +263,8 @@ TEST_F(PocketMachining, StopEndsTheRunWithoutFurtherMoves) {
   PocketParams p = Params(10, 5, 0, -3, 3);
   p.profiles = &subPaths;
   g->Abort();
-  EXPECT_FALSE(g->PocketPathGenerator(subPaths[0], p));
-  EXPECT_EQ(g->GetPocketRun(), nullptr);
+  EXPECT_FALSE(engine->PocketPathGenerator(subPaths[0], p));
+  EXPECT_EQ(engine->GetPocketRun(), nullptr);
   EXPECT_EQ(p.lastPoint, nullptr);
   EXPECT_EQ(Moves().size(), 1u);
 }
@@ -273,7 +273,7 @@ TEST_F(PocketMachining, StopEndsTheRunWithoutFurtherMoves) {
 TEST_F(PocketMachining, ReversedRingKeepsItsStartAndTurnsArcs) {
   PocketProfileSet ring = {{PocketVertex({0, 0}, 0), PocketVertex({10, 0}, 0),
                             PocketVertex(1, {10, 10}, {10, 5}, 7), PocketVertex({0, 0}, 0)}};
-  IsoChannel::PocketReverseRing(ring);
+  PocketPathEngine::PocketReverseRing(ring);
   ASSERT_EQ(ring[0].size(), 4u);
   EXPECT_EQ(ring[0][0].end.x, 0.0);
   EXPECT_EQ(ring[0][1].end.x, 10.0);
