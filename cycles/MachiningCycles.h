@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/EngineCycleChannel.h"
+#include "app/EngineCycleMachine.h"
 #include "cycles/common/CycleSteps.h"
-#include "cycles/common/EngineCycleMachine.h"
 #include "cycles/drilling/DrillingCycles.h"
 #include "cycles/milling/MillingCycles.h"
 #include "cycles/turning/TurningCycles.h"
