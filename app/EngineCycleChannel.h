@@ -169,7 +169,6 @@ class EngineCycleChannel : public cyc::CycleChannel {
   int32_t IsExecutionActive() const override;
   int32_t IsInMacroCall() const override;
   int32_t LoadProgramFile(int32_t slot, const char* path) override;
-
   int32_t PushCallFrame(const ExecutionPosition& target, int32_t advance) override;
   int32_t PushValue(int32_t value) override;
   void SetNextBlock(int32_t block) override;

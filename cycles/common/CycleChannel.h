@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/pocket/PocketContour.h"
-#include "geometry/pocket/PocketParams.h"
 #include "iso/IsoTypes.h"
 #include "iso/PathRecordQueue.h"
 #include "iso/ProfileElementList.h"
@@ -193,7 +191,6 @@ class CycleChannel {
   virtual int32_t IsExecutionActive() const = 0;
   virtual int32_t IsInMacroCall() const = 0;
   virtual int32_t LoadProgramFile(int32_t slot, const char* path) = 0;
-
   virtual int32_t PushCallFrame(const ExecutionPosition& target, int32_t advance) = 0;
   virtual int32_t PushValue(int32_t value) = 0;
   virtual void SetNextBlock(int32_t block) = 0;
