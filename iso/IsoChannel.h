@@ -97,7 +97,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   AxisConversion ConversionOf(int32_t axis) const;
   class ConversionChange {
    public:
-    explicit ConversionChange(const IsoChannel& ch) : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
+    explicit ConversionChange(const IsoChannel& ch)
+        : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
       EnterCriticalSection(m_Lock);
     }
     ~ConversionChange() { LeaveCriticalSection(m_Lock); }
@@ -138,14 +139,16 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t HasThread() const { return m_ThreadHandle != 0; }
   uint32_t ChannelLoop();
 
-  // ---- Channel copies of general parameters ------------------------------------------------------
+  // ---- Channel copies of general parameters
+  // ------------------------------------------------------
   int32_t GetSpindleOptions() const { return m_SpindleOptions; }
   int32_t GetSpindleRampTime() const { return m_SpindleRampTime; }
   int32_t GetGenParam110() const { return m_GenParam110; }
   int32_t GetMaxToolNumber() const { return m_MaxToolNumber; }
   int32_t ArePlcProgramsLoaded() const { return m_PlcProgramsLoaded; }
 
-  // ---- Axis look-ups ------------------------------------------------------------------------------
+  // ---- Axis look-ups
+  // ------------------------------------------------------------------------------
   int32_t GetAxisCount() const { return m_AxisCount; }
   int32_t GetAxisIndexOfLetter(uint8_t letter) const { return m_AxisIndexByLetter[letter]; }
   int32_t GetMachineAxisOfLetter(uint8_t letter) const { return m_MachineAxisByLetter[letter]; }
@@ -181,7 +184,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // G272 drops the profile's leading rapids before it offsets the profile.
   ProfileElementList& GetProfileElements() { return m_Profile; }
 
-  // ---- Channel control ---------------------------------------------------------------------------
+  // ---- Channel control
+  // ---------------------------------------------------------------------------
   void CycleStart();
   void CycleStop();
   void HoldOrStep();
@@ -230,7 +234,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   class CompileBatch;
   void SetCompileStopRequest(int32_t on) { m_CompileStopRequest = on; }
 
-  // ---- Statement compiler ------------------------------------------------------------------------
+  // ---- Statement compiler
+  // ------------------------------------------------------------------------
   int32_t CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
                       int32_t& compensation);
   // A line's records appended to `records` (nothing is stored); CompileByKind's result, -2 when
@@ -254,7 +259,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                                 const char* end = nullptr);
   int32_t GetCompileCompensation() const { return m_CompileCompensation; }
 
-  // ---- Operands at run time -----------------------------------------------------------------------
+  // ---- Operands at run time
+  // -----------------------------------------------------------------------
   int32_t ReadOperand(uint8_t letter, uint8_t flags, double value, double* out, int32_t code);
   int32_t WriteOperand(uint8_t letter, uint8_t flags, int32_t index, double value);
 
@@ -307,7 +313,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t ServicePlanner(int32_t axis, int32_t flush);
   void SetLastMoveFeed(double feed);
 
-  // ---- Program run and executor: their own code fills these --------------------------------------
+  // ---- Program run and executor: their own code fills these
+  // --------------------------------------
   void ResetState(int32_t searchLine, int32_t calledSearchLine, int32_t continuous,
                   int32_t keepModes);
   int32_t RunProgram();
@@ -511,7 +518,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RunSystemBlocks(int32_t slot, int32_t* failedBlock);
   void EndPlcScan();
   void ReportSystemProgramError(int32_t slot, int32_t block);
-  // ==== end of block executor ==========================================================================
+  // ==== end of block executor
+  // ==========================================================================
 
   // ==== Positioning commands, position queries, arcs, motion words, mirror and rotation ====
  public:
@@ -694,7 +702,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
     SetActiveOrigin(n);
     SaveActiveOrigin(n);
   }
-  void SetOriginToValue(int32_t origin, int32_t axis, double value) { SetOriginFromPosition(origin, axis, value); }
+  void SetOriginToValue(int32_t origin, int32_t axis, double value) {
+    SetOriginFromPosition(origin, axis, value);
+  }
   void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
@@ -721,8 +731,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t ExecuteOriginCode(int32_t n, int32_t count, int32_t immediate);
 
  public:
-
-  // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point moves ====
+  // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point
+  // moves ====
  public:
   // 3D frame and head/table kinematics codes; -1 for any other code.
   int32_t ExecuteFrameCode(double g, int32_t immediate);

@@ -29,7 +29,9 @@ const char* IsoChannel::GetProgramName(int32_t slot) const {
   return ValidSlot(slot) ? m_ProgramNames[slot] : "";
 }
 
-char* IsoChannel::GetFolderOfPath(char* out, const char* path) { return FolderOfProgramPath(out, path); }
+char* IsoChannel::GetFolderOfPath(char* out, const char* path) {
+  return FolderOfProgramPath(out, path);
+}
 
 int32_t IsoChannel::FindProgramFile(char* out, const char* folder, const char* name) {
   return FindProgramFileIn(out, folder, name);

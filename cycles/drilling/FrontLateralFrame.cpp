@@ -36,7 +36,8 @@ bool FrontLateralFrame::MFunction(int32_t code) {
   return false;
 }
 
-bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle, int32_t& result) {
+bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle,
+                                 int32_t& result) {
   result = CheckBlock(count, letters, 4);
   if (result != 0) return false;
   if (!MFunction(4)) {

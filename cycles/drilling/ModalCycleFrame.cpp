@@ -34,7 +34,8 @@ bool ModalCycleFrame::ReadDwell(int32_t k, int32_t* ms) {
 
 int32_t ModalCycleFrame::ReadToolAndCorrector(int32_t kt, bool notPositiveTakesT) {
   tool = IntValue(kt);
-  corrector = notPositiveTakesT && IntValue(kt + 1) <= 0 ? tool : CorrectorOr(IntValue(kt + 1), tool);
+  corrector =
+      notPositiveTakesT && IntValue(kt + 1) <= 0 ? tool : CorrectorOr(IntValue(kt + 1), tool);
   if (tool <= 0) Fail(kt, cyc::kBadValue);
   if (corrector <= 0) Fail(kt + 1, cyc::kBadValue);
   return tool <= 0 || corrector <= 0 ? cyc::kBadValue : 0;

@@ -43,7 +43,8 @@ int32_t CheckFrame(cyc::CycleChannel& ch, const int32_t* lo, const int32_t* hi, 
 }
 
 // Letters of the geometry words (0: an axis letter), then the shared ones.
-int32_t CheckLetters(cyc::CycleChannel& ch, const uint8_t* geometry, int32_t last, const WordMap& m) {
+int32_t CheckLetters(cyc::CycleChannel& ch, const uint8_t* geometry, int32_t last,
+                     const WordMap& m) {
   const BlockWord* w = ch.GetBlockWords();
   for (int32_t k = 1; k <= last; ++k) {
     const uint8_t l = geometry[k - 1];
@@ -58,8 +59,8 @@ int32_t CheckLetters(cyc::CycleChannel& ch, const uint8_t* geometry, int32_t las
 // The opening of G170 and G171: digits 1 to 4 from 1 to `hi`, `count` words or one more (the
 // second speed at word `count`), then the letters of the layout's row of `geometry` (`words`
 // geometry words a row) and the shared words after them.
-int32_t OpenRowPattern(cyc::CycleChannel& ch, const int32_t* hi, int32_t count, const uint8_t* geometry,
-                       int32_t words, WordMap& m) {
+int32_t OpenRowPattern(cyc::CycleChannel& ch, const int32_t* hi, int32_t count,
+                       const uint8_t* geometry, int32_t words, WordMap& m) {
   const int32_t lo[] = {1, 1, 1, 1};
   if (int32_t r = CheckFrame(ch, lo, hi, 4, count, count + 1)) return r;
   m = SharedWords(words + 1, true);

@@ -355,4 +355,6 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 
 }  // namespace
 
-int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) { return RectangleContouring(st).Run(); }
+int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
+  return RectangleContouring(st).Run();
+}

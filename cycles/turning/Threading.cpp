@@ -271,7 +271,8 @@ int32_t Approach(TurningFrame& f, Thread& t) {
   const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
   if (f.SafetyMoves()) {
-    bool ok = external ? f.Rapid(x, t.xs) && f.Rapid(z, t.zs) : f.Rapid(z, t.zs) && f.Rapid(x, t.xs);
+    bool ok =
+        external ? f.Rapid(x, t.xs) && f.Rapid(z, t.zs) : f.Rapid(z, t.zs) && f.Rapid(x, t.xs);
     if (!ok) return Ending(f, t);
   }
   if (!f.ChangeTool(t.tool, 0, t.xs, t.zs)) return Ending(f, t);
