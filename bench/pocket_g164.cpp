@@ -13,6 +13,7 @@
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "cycles/MachiningCycles.h"
+#include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketParams.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
@@ -89,7 +90,8 @@ void BM_RingBuilding(benchmark::State& state) {
     p.profiles = &subPaths;
     ch.ResetState(-1, 0, 1, 0);
     auto t0 = std::chrono::steady_clock::now();
-    bool ok = ch.PocketPathGenerator(whole, p);
+    EngineCycleChannel channel(ch);
+    bool ok = PocketPathEngine(channel).PocketPathGenerator(whole, p);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["ring_building_s"] = s;
     std::printf("ring building: %.3f s (%s)\n", s, ok ? "done" : "stopped");

@@ -33,6 +33,9 @@ class OperatorDisplay {
   virtual void PostMainMenuMessage404F() {}
   // User message 0x402D to the main menu screen: the M95 request ran the M15 sequence.
   virtual void PostMainMenuMessage402D() {}
+  // The kind of the channel whose pocket engine runs now: its sweeps are shown on that
+  // channel's progress window.
+  virtual void SetPocketChannel(int32_t kind) {}
 
   // The GUI thread, started suspended (0 when there is none).
   virtual HANDLE StartGui() { return 0; }

@@ -2,15 +2,18 @@
 // that run cycles call this before the channels are created.
 #pragma once
 
+#include "app/EngineCycleChannel.h"
+#include "app/EngineCycleMachine.h"
 #include "cycles/common/CycleSteps.h"
-#include "cycles/common/EngineCycleMachine.h"
 #include "cycles/drilling/DrillingCycles.h"
 #include "cycles/milling/MillingCycles.h"
 #include "cycles/turning/TurningCycles.h"
 
-// The cycles reach the machine through `machine`, which outlives them.
+// The cycles reach the machine through `machine`, which outlives them, and their channel through
+// the controller's forwards.
 inline void InstallMachiningCycles(cyc::CycleMachine& machine) {
   cyc::InstallCycleMachine(machine);
+  cyc::InstallCycleChannelMaker(&EngineCycleChannel::Make);
   InstallDrillingCycles();
   InstallMillingCycles();
   InstallTurningCycles();

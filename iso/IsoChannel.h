@@ -54,15 +54,10 @@
 #include "iso/DncMailbox.h"
 #include "platform/kernel/kernel.h"
 
-// Kinds of channel.
-enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 3 };
-
 // The channel's state is kept in the groups of iso/channel/, one header each. The member
 // functions use the fields by name; code outside the class goes through the accessors below,
 // tests through IsoChannelProbe.
 struct MacroVarMap;
-struct PocketParams;
-struct PocketRunContext;
 
 class IsoChannel : private ChannelIdentity,          // kind, number, event list
                    private ChannelProgramStore,      // program slots, sources, programs
@@ -102,7 +97,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   AxisConversion ConversionOf(int32_t axis) const;
   class ConversionChange {
    public:
-    explicit ConversionChange(const IsoChannel& ch) : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
+    explicit ConversionChange(const IsoChannel& ch)
+        : m_Lock(const_cast<CRITICAL_SECTION*>(&ch.m_ConversionLock)) {
       EnterCriticalSection(m_Lock);
     }
     ~ConversionChange() { LeaveCriticalSection(m_Lock); }
@@ -143,14 +139,16 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t HasThread() const { return m_ThreadHandle != 0; }
   uint32_t ChannelLoop();
 
-  // ---- Channel copies of general parameters ------------------------------------------------------
+  // ---- Channel copies of general parameters
+  // ------------------------------------------------------
   int32_t GetSpindleOptions() const { return m_SpindleOptions; }
   int32_t GetSpindleRampTime() const { return m_SpindleRampTime; }
   int32_t GetGenParam110() const { return m_GenParam110; }
   int32_t GetMaxToolNumber() const { return m_MaxToolNumber; }
   int32_t ArePlcProgramsLoaded() const { return m_PlcProgramsLoaded; }
 
-  // ---- Axis look-ups ------------------------------------------------------------------------------
+  // ---- Axis look-ups
+  // ------------------------------------------------------------------------------
   int32_t GetAxisCount() const { return m_AxisCount; }
   int32_t GetAxisIndexOfLetter(uint8_t letter) const { return m_AxisIndexByLetter[letter]; }
   int32_t GetMachineAxisOfLetter(uint8_t letter) const { return m_MachineAxisByLetter[letter]; }
@@ -186,7 +184,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // G272 drops the profile's leading rapids before it offsets the profile.
   ProfileElementList& GetProfileElements() { return m_Profile; }
 
-  // ---- Channel control ---------------------------------------------------------------------------
+  // ---- Channel control
+  // ---------------------------------------------------------------------------
   void CycleStart();
   void CycleStop();
   void HoldOrStep();
@@ -235,7 +234,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   class CompileBatch;
   void SetCompileStopRequest(int32_t on) { m_CompileStopRequest = on; }
 
-  // ---- Statement compiler ------------------------------------------------------------------------
+  // ---- Statement compiler
+  // ------------------------------------------------------------------------
   int32_t CompileLine(int32_t slot, const char* text, int32_t line, int32_t block,
                       int32_t& compensation);
   // A line's records appended to `records` (nothing is stored); CompileByKind's result, -2 when
@@ -259,7 +259,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
                                 const char* end = nullptr);
   int32_t GetCompileCompensation() const { return m_CompileCompensation; }
 
-  // ---- Operands at run time -----------------------------------------------------------------------
+  // ---- Operands at run time
+  // -----------------------------------------------------------------------
   int32_t ReadOperand(uint8_t letter, uint8_t flags, double value, double* out, int32_t code);
   int32_t WriteOperand(uint8_t letter, uint8_t flags, int32_t index, double value);
 
@@ -312,7 +313,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t ServicePlanner(int32_t axis, int32_t flush);
   void SetLastMoveFeed(double feed);
 
-  // ---- Program run and executor: their own code fills these --------------------------------------
+  // ---- Program run and executor: their own code fills these
+  // --------------------------------------
   void ResetState(int32_t searchLine, int32_t calledSearchLine, int32_t continuous,
                   int32_t keepModes);
   int32_t RunProgram();
@@ -503,39 +505,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CallMacroGCode(int32_t n);
   void SetMacroVariables(const MacroVarMap& map);
 
-  // Pocket path engine of G164: rings by inward offsets, machined level by level. The areas
-  // the tool would sweep are checked against the profile program's sub-paths.
-  bool PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params);
-  void PocketBuildRings();
-  static void PocketReverseRing(PocketProfileSet& ring);
-  void PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params);
-  bool PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params);
-  static void PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from, const PocketPoint& to,
-                             const PocketParams& params);
-  static void PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
-                                const PocketParams& params);
-  static void PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
-                                 const PocketPoint& p2, const PocketPoint& centre,
-                                 const PocketParams& params);
-  // Entries: POCKET_ENTRY_DONE, POCKET_ENTRY_NO_ROOM (helix only) or POCKET_ENTRY_STOPPED.
-  static constexpr int32_t POCKET_ENTRY_DONE = 1;
-  static constexpr int32_t POCKET_ENTRY_NO_ROOM = 0;
-  static constexpr int32_t POCKET_ENTRY_STOPPED = -1;
-  int32_t PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                           double toZ, PocketParams& params);
-  int32_t PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                          double toZ, const PocketPoint& centre, int32_t kind,
-                          PocketParams& params);
-  // Whether an area crosses one of the sub-path sets; with no sub-path set every area does.
-  static bool PocketCrosses(const PocketProfileSet& area, const PocketParams& params);
-  // The run of PocketPathGenerator in progress, null outside one.
-  PocketRunContext* GetPocketRun() const { return m_PocketRun; }
-
- private:
-  PocketRunContext* m_PocketRun = nullptr;
-
- public:
-
  private:
   int32_t DispatchProfileCycle(int32_t (*run)(IsoChannel&));
   int32_t ExecuteModeCode(double g);
@@ -549,7 +518,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t RunSystemBlocks(int32_t slot, int32_t* failedBlock);
   void EndPlcScan();
   void ReportSystemProgramError(int32_t slot, int32_t block);
-  // ==== end of block executor ==========================================================================
+  // ==== end of block executor
+  // ==========================================================================
 
   // ==== Positioning commands, position queries, arcs, motion words, mirror and rotation ====
  public:
@@ -683,11 +653,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // G40 to G42, correction, scale and origin codes; -1 for any other code.
   int32_t ExecuteCompensationCode(double g, int32_t immediate);
 
-  // A point of the working plane: x on the first plane axis, y on the second.
-  struct PlanePoint {
-    double x = 0.0;
-    double y = 0.0;
-  };
+  using PlanePoint = ChannelPlanePoint;
   // Where two elements shifted sideways by the tool radius meet. Codes 41 tool left, 42 right;
   // arc direction +1 clockwise; mode 1 or 2 picks a root, any other the one nearer the
   // reference point. 0 found, 1 no intersection, 2 the offset radius is below zero.
@@ -752,7 +718,9 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
     SetActiveOrigin(n);
     SaveActiveOrigin(n);
   }
-  void SetOriginToValue(int32_t origin, int32_t axis, double value) { SetOriginFromPosition(origin, axis, value); }
+  void SetOriginToValue(int32_t origin, int32_t axis, double value) {
+    SetOriginFromPosition(origin, axis, value);
+  }
   void WriteOriginAxis(int32_t origin, int32_t axis, double value, int32_t frameFlag);
   // Source line index of a block; -1 when the block or its line does not exist.
   int32_t GetSourceLineOfBlock(ExecutionPosition p) const;
@@ -779,8 +747,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t ExecuteOriginCode(int32_t n, int32_t count, int32_t immediate);
 
  public:
-
-  // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point moves ====
+  // ==== Preparatory codes, 3D frames and kinematics codes, tapping parameter sets, reference-point
+  // moves ====
  public:
   // 3D frame and head/table kinematics codes; -1 for any other code.
   int32_t ExecuteFrameCode(double g, int32_t immediate);

@@ -8,6 +8,7 @@
 #include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoLex.h"
+#include "iso/ProgramFiles.h"
 #include "iso/YieldPacer.h"
 #include "platform/kernel/files.h"
 
@@ -29,6 +30,14 @@ const char* IsoChannel::GetProgramName(int32_t slot) const {
 }
 
 char* IsoChannel::GetFolderOfPath(char* out, const char* path) {
+  return FolderOfProgramPath(out, path);
+}
+
+int32_t IsoChannel::FindProgramFile(char* out, const char* folder, const char* name) {
+  return FindProgramFileIn(out, folder, name);
+}
+
+char* FolderOfProgramPath(char* out, const char* path) {
   const char* cut = std::strrchr(path, '\\');
   if (cut == nullptr) return nullptr;
   size_t n = static_cast<size_t>(cut - path);
@@ -39,7 +48,7 @@ char* IsoChannel::GetFolderOfPath(char* out, const char* path) {
 
 // The exact name, else the first file named the name, a blank and any text. out holds MAX_PATH.
 // Wildcard characters in the name are no pattern: such a name finds nothing.
-int32_t IsoChannel::FindProgramFile(char* out, const char* folder, const char* name) {
+int32_t FindProgramFileIn(char* out, const char* folder, const char* name) {
   if (std::strpbrk(name, "*?") != nullptr) return 0;
   char path[MAX_PATH];
   std::snprintf(path, sizeof path, "%s\\%s", folder, name);

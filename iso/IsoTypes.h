@@ -7,6 +7,15 @@
 
 #include "core/ParamValue.h"
 
+// Kinds of channel.
+enum ChannelKind : int32_t { CH_PLC = 0, CH_ISO1 = 1, CH_ISO2 = 2, CH_GRAPHIC = 3 };
+
+// A point of the working plane: x on the first plane axis, y on the second.
+struct ChannelPlanePoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
 constexpr int32_t PROGRAM_SLOTS = 134;
 constexpr int32_t SLOT_PLC = 90;
 constexpr int32_t SLOT_MAIN = 91;

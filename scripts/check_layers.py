@@ -274,6 +274,19 @@ def global_uses_counted(tree):
     yield ("g_CNC uses", f"scripts/check_layers.py: {what} ({where})")
 
 
+# The cycles drive their channel through cycles/common/CycleChannel.h and reach the operator only
+# through the engine: no cycle file includes the ISO channel (nor the ISO module, which brings it
+# in) or anything of the operator interface.
+CYCLES_MAY_NOT_INCLUDE = ["iso/IsoChannel.h", "iso/IsoModule.h"]
+
+
+def cycles_include_no_channel_or_ui(tree):
+    for path, line, inc in tree.includes():
+        if within(path, "cycles") and (inc in CYCLES_MAY_NOT_INCLUDE or within(inc, "ui")):
+            yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the cycles reach their channel '
+                   f'through cycles/common/CycleChannel.h and include nothing of ui/')
+
+
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
@@ -284,6 +297,7 @@ RULES = [
     control_modules_have_no_gui,
     fields_use_the_number_rule,
     global_uses_counted,
+    cycles_include_no_channel_or_ui,
 ]
 
 

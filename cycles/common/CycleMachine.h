@@ -3,8 +3,8 @@
 // axis settings a cycle borrows and gives back, the axes' couplings and special moves (levelling,
 // thread milling, lathe threading with the handwheel's corrections), the tool timers and the
 // emergency. Every cycle reaches the machine through the one CycleMachine its CycleSteps hands
-// out (CycleSteps::Machine); the controller's own forwards to its modules (EngineCycleMachine),
-// a test of one cycle hands CycleSteps a fake.
+// out (CycleSteps::Machine); the controller's own forwards to its modules (EngineCycleMachine,
+// app/), a test of one cycle hands CycleSteps a fake.
 //
 // Channels are named by their kind (CH_ISO1 ...), axes by their machine axis number.
 #pragma once

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/params/GeneralParams.h"
-#include "iso/IsoModule.h"
 
 namespace cyc {
 
@@ -20,12 +19,17 @@ double CycleRadians(double degrees) {
 namespace {
 
 std::atomic<CycleMachine*> s_Machine{nullptr};
+std::atomic<CycleChannelMaker> s_ChannelMaker{nullptr};
 
 }  // namespace
 
 void InstallCycleMachine(CycleMachine& machine) { s_Machine.store(&machine); }
 
 CycleMachine& InstalledCycleMachine() { return *s_Machine.load(); }
+
+void InstallCycleChannelMaker(CycleChannelMaker make) { s_ChannelMaker.store(make); }
+
+std::unique_ptr<CycleChannel> MakeCycleChannel(IsoChannel& ch) { return s_ChannelMaker.load()(ch); }
 
 PathRecord OutlineOf(PathRecord r, bool clearDiameter) {
   r.flags = static_cast<uint8_t>((r.flags | kPathInCycle | kPathMark) &
@@ -34,7 +38,10 @@ PathRecord OutlineOf(PathRecord r, bool clearDiameter) {
   return r;
 }
 
-CycleSteps::CycleSteps(IsoChannel& ch, CycleMachine& machine) : m_Ch(ch), m_Machine(machine) {}
+CycleSteps::CycleSteps(CycleChannel& ch, CycleMachine& machine) : m_Ch(ch), m_Machine(machine) {}
+
+CycleSteps::CycleSteps(IsoChannel& ch, CycleMachine& machine)
+    : m_Own(MakeCycleChannel(ch)), m_Ch(*m_Own), m_Machine(machine) {}
 
 int32_t CycleSteps::WordCount() const { return GetWordCount(m_Ch.GetBlockWords()); }
 
@@ -48,7 +55,7 @@ double CycleSteps::Value(int32_t k) const {
 
 int32_t CycleSteps::IntValue(int32_t k) const { return TruncInt(Value(k)); }
 
-int32_t CycleSteps::Digit(int32_t k) const { return IsoModule::GetFractionDigit(Value(0), k); }
+int32_t CycleSteps::Digit(int32_t k) const { return m_Ch.GetFractionDigit(Value(0), k); }
 
 int32_t CycleSteps::Fail(int32_t k, int32_t result) {
   m_Ch.SetCycleErrorParameter(k);

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <memory>
+
+#include "cycles/common/CycleChannel.h"
 #include "cycles/common/CycleMachine.h"
-#include "iso/IsoChannel.h"
 
 namespace cyc {
 
@@ -42,11 +44,13 @@ double CycleRadians(double degrees);
 
 class CycleSteps {
  public:
+  CycleSteps(CycleChannel& ch, CycleMachine& machine);
+  // Over the controller's CycleChannel of `ch` (MakeCycleChannel), kept for the steps' life.
   CycleSteps(IsoChannel& ch, CycleMachine& machine);
   CycleSteps(const CycleSteps&) = delete;
   CycleSteps& operator=(const CycleSteps&) = delete;
 
-  IsoChannel& Channel() const { return m_Ch; }
+  CycleChannel& Channel() const { return m_Ch; }
   CycleMachine& Machine() const { return m_Machine; }
   // The channel's kind, as the machine's calls name the channel.
   int32_t Kind() const { return m_Ch.GetKind(); }
@@ -169,7 +173,8 @@ class CycleSteps {
   int32_t AfterMove(std::initializer_list<int32_t> axes);
   int32_t WaitFlag() const { return m_InContour ? 0 : 1; }
 
-  IsoChannel& m_Ch;
+  std::unique_ptr<CycleChannel> m_Own;
+  CycleChannel& m_Ch;
   CycleMachine& m_Machine;
   int32_t m_A1 = -1, m_A2 = -1, m_Tool = -1;
   uint32_t m_UsedAxes = 0;

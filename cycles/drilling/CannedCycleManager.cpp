@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "iso/CompiledProgram.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct ChannelAxes {
   uint8_t letter1 = 0, letter2 = 0, toolLetter = 0xFF;
 };
 
-bool ReadAxes(IsoChannel& ch, ChannelAxes* a) {
+bool ReadAxes(cyc::CycleChannel& ch, ChannelAxes* a) {
   a->plane1 = ch.GetPlaneAxis1();
   a->plane2 = ch.GetPlaneAxis2();
   a->tool = ch.GetToolAxis();
@@ -38,7 +38,7 @@ bool ReadAxes(IsoChannel& ch, ChannelAxes* a) {
 }
 
 // A channel axis index for a letter that names one, -1 otherwise.
-int32_t AxisOfLetter(IsoChannel& ch, uint8_t letter) {
+int32_t AxisOfLetter(cyc::CycleChannel& ch, uint8_t letter) {
   if (letter == 0 || !ch.IsAxisLetter(letter)) return -1;
   return ch.ChannelAxisOfLetter(letter);
 }
@@ -47,7 +47,10 @@ int32_t AxisOfLetter(IsoChannel& ch, uint8_t letter) {
 
 CannedCycleManager::CannedCycleManager(int32_t kind, IsoChannel* channel,
                                        cyc::CycleMachine& machine)
-    : m_Channel(channel), m_Machine(machine), m_Kind(kind) {
+    : m_Iso(channel),
+      m_Channel(channel ? cyc::MakeCycleChannel(*channel) : nullptr),
+      m_Machine(machine),
+      m_Kind(kind) {
   ResetWords();
   ResetParams();
   ResetStatus();
@@ -132,7 +135,7 @@ struct CannedCycleManager::BlockScan {
       : m(manager), ch(*manager.m_Channel), slot(s), block(b), stamp(t), entries(e) {}
 
   CannedCycleManager& m;
-  IsoChannel& ch;
+  cyc::CycleChannel& ch;
   ChannelAxes ax;
   int32_t slot, block, stamp;
   BlockWordEntry* entries;
@@ -346,7 +349,7 @@ struct CannedCycleManager::BlockDispatch {
   explicit BlockDispatch(CannedCycleManager& manager) : m(manager), ch(*manager.m_Channel) {}
 
   CannedCycleManager& m;
-  IsoChannel& ch;
+  cyc::CycleChannel& ch;
   ChannelAxes ax;
   bool runCycle = false;
   CannedMoveRecord move;
@@ -501,7 +504,7 @@ int32_t CannedCycleManager::QueueMove(const CannedMoveRecord& r, double feed, do
   for (int32_t i = 0; i < r.count; ++i)
     for (int32_t j = i + 1; j < r.count; ++j)
       if (r.axis[i] == r.axis[j]) return 2;
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   if (ch.GetMotionMode() == 3 && ch.WaitAxisMotionEnd(r.axis[0], 1) != 0) return 1;
   const int32_t* a = r.axis;
   const double* t = r.value;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "cycles/common/CycleChannel.h"
 #include "cycles/common/CycleMachine.h"
 #include "iso/CycleTable.h"
 
@@ -89,7 +91,7 @@ class CannedCycleManager : public CannedCycles {
                     BlockWordEntry* entries) override;
   int32_t Dispatch() override;
 
-  IsoChannel* GetChannel() const override { return m_Channel; }
+  IsoChannel* GetChannel() const override { return m_Iso; }
   int32_t GetKind() const override { return m_Kind; }
 
   // 0 done (also when the record is empty), 1 aborted, 2 a record it cannot move (more than five
@@ -203,7 +205,8 @@ class CannedCycleManager : public CannedCycles {
   int32_t WaitStep(int32_t axis);
   bool IsGraphic() const;
 
-  IsoChannel* m_Channel;
+  IsoChannel* m_Iso;
+  std::unique_ptr<cyc::CycleChannel> m_Channel;
   cyc::CycleMachine& m_Machine;
   int32_t m_Kind;
   int32_t m_ScanStatus = 0;

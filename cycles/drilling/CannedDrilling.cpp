@@ -6,13 +6,13 @@
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 bool CannedCycleManager::IsGraphic() const { return m_Kind == CH_GRAPHIC; }
 
 // A step's wait: the end of the tool-axis motion, then the cycle start (single block stops).
 int32_t CannedCycleManager::WaitStep(int32_t axis) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   if (ch.WaitAxisMotionEnd(axis, 1) != 0) {
     ch.Abort();
     return 1;
@@ -21,21 +21,21 @@ int32_t CannedCycleManager::WaitStep(int32_t axis) {
 }
 
 int32_t CannedCycleManager::Rapid(int32_t axis, double target) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const double ramp = static_cast<double>(ch.GetRapidRamp());
   ch.MoveAxis(axis, ch.GetRapidFeed(), ramp, ramp, target);
   return WaitStep(axis);
 }
 
 int32_t CannedCycleManager::Feed(int32_t axis, double target, double feed) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const double ramp = static_cast<double>(ch.GetWorkRamp());
   ch.MoveAxis(axis, feed, ramp, ramp, target);
   return WaitStep(axis);
 }
 
 void CannedCycleManager::EndCycle() {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   m_Params.planeValue1 = m_Params.planeValue2 = 0.0;
   ch.SetCycleScratchValue(0.0);
   ClearBlockFlags();
@@ -45,7 +45,7 @@ void CannedCycleManager::EndCycle() {
 }
 
 int32_t CannedCycleManager::AbortEnd(int32_t p1, int32_t p2, int32_t tool) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   ch.StopAxis(p1);
   ch.StopAxis(p2);
   ch.StopAxis(tool);
@@ -56,7 +56,7 @@ int32_t CannedCycleManager::AbortEnd(int32_t p1, int32_t p2, int32_t tool) {
 // Coolant, spindle speed and spindle direction of the block; 1 when the cycle is to end by
 // the abort end, with *refused set when the block is refused instead (M5).
 int32_t CannedCycleManager::AuxFunctions(const Variant& v, int32_t* refused) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   cyc::CycleSteps st(ch, m_Machine);
   *refused = 0;
   if (st.CoolantByCode(m_CoolantCode) != cyc::STEP_OK) return 1;
@@ -112,7 +112,7 @@ int32_t CannedCycleManager::Cycle_G83() {
 // A variant's block checks: the peck's back-off, the axes, the initial level taken once, the
 // words the variant allows and its shift. 1 when the block is refused.
 int32_t CannedCycleManager::CheckDrillingBlock(const Variant& v, DrillRun& r) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   CannedParam* p = m_Params.p;
   if (v.peck != 0) {
     r.backOff = gen::Get(v.peck == 73 ? gen::PECK_RETRACT_G73 : gen::PECK_CLEARANCE_G83);
@@ -150,7 +150,7 @@ int32_t CannedCycleManager::CheckDrillingBlock(const Variant& v, DrillRun& r) {
 
 // The hole's position, feed, dwell, levels and peck depth; 1 when there is no feed to drill at.
 int32_t CannedCycleManager::ReadDrillingWords(const Variant& v, DrillRun& r) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   CannedParam* p = m_Params.p;
   const bool first = m_ExecutedCode == 80;
   const bool again = m_ExecutedCode == v.code;
@@ -205,7 +205,7 @@ int32_t CannedCycleManager::ReadDrillingWords(const Variant& v, DrillRun& r) {
 // Positioning, the block's auxiliary functions, the spindle check and the approach to R (or to
 // the resumed depth). kDrillGoOn, or the cycle's result.
 int32_t CannedCycleManager::StartDrilling(const Variant& v, DrillRun& r) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   QueueBlock(r.x, r.y, r.p1, r.p2, r.tool, r.direction, 0);
   if (QueueMove(r.move, ch.GetRapidFeed(), static_cast<double>(ch.GetRapidRamp())) != 0)
     return AbortEnd(r.p1, r.p2, r.tool);
@@ -253,7 +253,7 @@ int32_t CannedCycleManager::RestartSpindle(int32_t restart) {
 // In G91 the next repeat of the hole moves on by the block's distances, at rapid; 1 when the
 // cycle is to end by the abort end.
 int32_t CannedCycleManager::NextIncrementalHole(DrillRun& r) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   r.x = ch.GetAxisPosition(r.p1) + m_Params.planeValue1;
   r.y = ch.GetAxisPosition(r.p2) + m_Params.planeValue2;
   QueueBlock(r.x, r.y, r.p1, r.p2, r.tool, r.direction, 0);
@@ -270,7 +270,7 @@ int32_t CannedCycleManager::NextIncrementalHole(DrillRun& r) {
 
 // The hole L times with the returns between them, then the last return.
 int32_t CannedCycleManager::DrillHoles(const Variant& v, DrillRun& r) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const CannedParam* p = m_Params.p;
   const bool hasL = p[CP_L].present != 0;
   const double absL = std::fabs(p[CP_L].value);
@@ -328,7 +328,7 @@ void CannedCycleManager::ReadLevels(bool incremental, bool again) {
 }
 
 int32_t CannedCycleManager::StopSpindleAtBottom() {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const int32_t spindle = ch.GetSpindleAxis();
   const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
   if (ch.SpindleStop() != 0) {
@@ -348,7 +348,7 @@ int32_t CannedCycleManager::StopSpindleAtBottom() {
 // first plane axis; I, J or K along the plane axis whose centre letter it is; a repeat without
 // one keeps the shift of the hole before. 1 when the word names neither plane axis.
 int32_t CannedCycleManager::ChooseShift(const Variant& v) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const CannedParam* p = m_Params.p;
   const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
   if (m_ExecutedCode == 80 && !v.back) {
@@ -377,7 +377,7 @@ int32_t CannedCycleManager::ChooseShift(const Variant& v) {
 
 // The shift axis at rapid by the shift (sign +1) or back (sign -1); the wait is the tool axis's.
 int32_t CannedCycleManager::ShiftMove(int32_t tool, double sign) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const int32_t axis = m_Work.shiftAxis;
   const double ramp = static_cast<double>(ch.GetRapidRamp());
   ch.MoveAxis(axis, ch.GetRapidFeed(), ramp, ramp,
@@ -390,7 +390,7 @@ int32_t CannedCycleManager::ShiftMove(int32_t tool, double sign) {
 // operator's cycle start. 1 when the cycle is to end by the abort end.
 int32_t CannedCycleManager::BottomOfShiftCycle(const Variant& v) {
   if (IsGraphic()) return 0;
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   if (m_Work.dwellMs > 0.0) ch.Dwell(TruncInt(m_Work.dwellMs));
   for (int32_t stops = v.hold ? 2 : 1; stops > 0; --stops) {
     if (ch.SpindleStop() != 0) {
@@ -414,7 +414,7 @@ int32_t CannedCycleManager::BottomOfShiftCycle(const Variant& v) {
 // way back at the feed), or pecks. 1 when the cycle is to end by the abort end.
 int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double direction,
                                       double backOff, bool* resume, double start) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   if (v.peck == 0) {
     if (Feed(tool, m_Work.bottomLevel, m_Work.feed) != 0) return 1;
     if (v.allowP && !v.shift && !IsGraphic() && m_Work.dwellMs > 0.0)
@@ -449,7 +449,7 @@ int32_t CannedCycleManager::DrillHole(const Variant& v, int32_t tool, double dir
 // and starts the spindle. The return mode plays no part.
 int32_t CannedCycleManager::BackBoring(DrillRun& r) {
   const int32_t p1 = r.p1, p2 = r.p2, tool = r.tool;
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   const CannedParam* p = m_Params.p;
   if (m_SpindleCode == 5) return 1;
   // The direction to start the spindle in: the outputs, M3 or M4 of the block, or the hole

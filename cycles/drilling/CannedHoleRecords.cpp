@@ -5,7 +5,7 @@
 
 #include "cycles/drilling/CannedCycleManager.h"
 #include "cycles/milling/CyclePointHelpers.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void SetHoleFlags(uint8_t& flags, bool bit5) {
 
 void CannedCycleManager::QueueBlock(double x, double y, int32_t plane1, int32_t plane2,
                                     int32_t tool, double direction, uint8_t mode) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   PathRecord& rec = *ch.GetPathRecord();
   if (m_Kind == CH_GRAPHIC) {
     const PathRecord saved = rec;

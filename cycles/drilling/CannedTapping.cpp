@@ -10,7 +10,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 #include "motion/AxisSettings.h"
 
 namespace {
@@ -25,7 +25,7 @@ int32_t CannedCycleManager::Cycle_G84() { return RunTapping(84); }
 
 // Tool axis (and spindle) back to where their settings belong, the coupling released.
 void CannedCycleManager::TappingEnd(const TapState& s) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   ch.SetFeedPerRevolution(s.feedMode);
   if (!IsGraphic()) {
     m_Machine.SpindleStop(m_Kind);
@@ -48,7 +48,7 @@ void CannedCycleManager::ReleaseTappingAxes(const TapState& s) {
 // A way out that taps nothing: the run stops (an operator must see that the hole was not
 // tapped), the axes stop and the end restores the settings.
 int32_t CannedCycleManager::TappingAbort(const TapState& s) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   ch.Abort();
   ch.StopAxis(s.p1);
   ch.StopAxis(s.p2);
@@ -61,7 +61,7 @@ int32_t CannedCycleManager::TappingAbort(const TapState& s) {
 // direction the tool travels: -1 going down); an emergency or an axis on a limit aborts the
 // run, which the next start check reports.
 void CannedCycleManager::WatchCoupled(const TapState& s, double level, double pastSign) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   for (;;) {
     const double e = ch.GetTargetPosition(s.tool);
     if (std::fabs(level - e) <= m_Work.stopDistance) return;
@@ -76,7 +76,7 @@ void CannedCycleManager::WatchCoupled(const TapState& s, double level, double pa
 }
 
 int32_t CannedCycleManager::RunTapping(int32_t code) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   CannedParam* p = m_Params.p;
   TapState s;
   s.p1 = ch.GetPlaneAxis1();
@@ -222,7 +222,7 @@ int32_t CannedCycleManager::RunTapping(int32_t code) {
 // Master-slave: the tool axis is the spindle's slave; the cycle starts, stops and reverses the
 // spindle and watches the tool axis arrive. 1 when the cycle is to end by the abort end.
 int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   // A spindle on channel axis 0 is a spindle too.
   if (s.sp < 0 || s.sm < 0) return 1;
   const double a16 = AxisParam(s.sm, axp::DEGREES_PER_REV);
@@ -254,7 +254,7 @@ int32_t CannedCycleManager::TapCoupled(const TapState& s, double t) {
 
 // Interpolated: the spindle as a positioned axis in one linear move with the tool axis.
 int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double t) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   if (s.sp < 0 || s.sm < 0) return 1;
   const double a16 = AxisParam(s.sm, axp::DEGREES_PER_REV);
   if (a16 == 0.0) return 1;
@@ -324,7 +324,7 @@ int32_t CannedCycleManager::TapInterpolated(const TapState& s, int32_t n, double
 
 // Open loop: the spindle runs at S, the tool axis feeds at S x pitch; no pecks.
 int32_t CannedCycleManager::TapOpenLoop(const TapState& s) {
-  IsoChannel& ch = *m_Channel;
+  cyc::CycleChannel& ch = *m_Channel;
   cyc::CycleMachine& m = m_Machine;
   const double ft = std::fabs(s.speed * s.pitch);
   const double ramp = static_cast<double>(ch.GetWorkRamp());

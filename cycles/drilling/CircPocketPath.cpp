@@ -4,7 +4,7 @@
 
 int32_t CircPocketPath::HalfCircle(double q, double cq, double feed, int32_t direction,
                                    int32_t third, double thirdEnd) {
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   int32_t a1 = m_S.PlaneAxis1(), a2 = m_S.PlaneAxis2();
   ch.MoveArc(a1, a2, feed, ch.GetWorkRamp(), At(q), m_P.yc, At(cq), m_P.yc, direction, third,
              thirdEnd);
@@ -28,7 +28,7 @@ int32_t CircPocketPath::CloseAndLeave(double rho, double level, int32_t leadThir
 int32_t CircPocketPath::RunLevel(double level, double previous, int32_t leadThird,
                                  bool lastLevel) {
   CircPocket& p = m_P;
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   int32_t a1 = m_S.PlaneAxis1(), z = m_S.ToolAxis();
   bool helixPending = leadThird >= 0 && !p.WallsOnly();
   double rho = p.riTool, before = 0.0;

@@ -8,7 +8,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
 #include "iso/CycleTable.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 

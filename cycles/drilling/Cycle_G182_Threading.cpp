@@ -42,7 +42,7 @@ int32_t CheckValues(ModalCycleFrame& f, Thread& t) {
 // The three strokes of the thread on the graphic channel.
 void DrawThread(ModalCycleFrame& f, const Thread& t) {
   if (!f.IsGraphic()) return;
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
   PathRecord r = cyc::OutlineOf(saved, false);
@@ -72,7 +72,7 @@ void DrawThread(ModalCycleFrame& f, const Thread& t) {
 }
 
 // The lowest machine axis that is none of the cycle's three: it follows the tool axis's routing.
-int32_t SpareAxis(IsoChannel& ch, const ModalCycleFrame& f) {
+int32_t SpareAxis(cyc::CycleChannel& ch, const ModalCycleFrame& f) {
   int32_t used[] = {ch.GetMachineAxis(f.PlaneAxis1()), ch.GetMachineAxis(f.PlaneAxis2()),
                     ch.GetMachineAxis(f.ToolAxis())};
   for (int32_t m = 0; m < 8; ++m)
@@ -96,7 +96,7 @@ int32_t Finish(ModalCycleFrame& f, const Thread& t) {
 
 // Leaves the thread on a half circle back to the safety radius.
 int32_t Exit(ModalCycleFrame& f, const Thread& t, double cx, double cy) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2();
   double x, y;
   if (t.machine) {
@@ -126,7 +126,7 @@ int32_t Exit(ModalCycleFrame& f, const Thread& t, double cx, double cy) {
 
 // One pass at radial depth d. STEP_STOPPED after a stop (the end not yet run).
 int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
   double p = t.di / 2.0 + d * t.side;
   double start = f.xc + t.ds / 2.0;
@@ -163,7 +163,7 @@ int32_t Pass(ModalCycleFrame& f, Thread& t, double d) {
 }  // namespace
 
 int32_t Cycle_G182_Threading(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   ModalCycleFrame f(st, 182);
   if (int32_t r = f.CheckWords({16}, "**RRRR*****TDFS")) return r;
   if (f.CheckDigit(1, {1}) || f.CheckDigit(2, {1, 2}) || f.CheckDigit(3, {1, 2}) ||

@@ -39,7 +39,7 @@ void SetFlag(ModalCycleFrame& f, const TapState& t, PlcBit bit, bool on) {
 // The restorations that end every path: feed mode, spindle stopped, coupling released,
 // override sources and the spindle's interpolator back, flag 0.2 off; then the frame's end.
 int32_t Finish(ModalCycleFrame& f, const TapState& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   ch.SetFeedPerRevolution(t.savedFeedMode);
   if (t.machine) {
     f.Machine().SpindleStop(t.kind);
@@ -75,7 +75,7 @@ void ShareSpindleSettings(cyc::CycleMachine& m, const TapState& t) {
 // The seven records of a tapped hole on the graphic channel.
 void DrawTappedHole(ModalCycleFrame& f) {
   if (!f.IsGraphic()) return;
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   int32_t a1 = f.PlaneAxis1(), a2 = f.PlaneAxis2(), z = f.ToolAxis();
   constexpr uint8_t kBit7 = 1u << 7;
   int32_t activeTool = ch.GetActiveTool();
@@ -108,7 +108,7 @@ void DrawTappedHole(ModalCycleFrame& f) {
 
 // In and out with a compensating chuck: spindle and tool axis started on their own.
 int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   cyc::CycleMachine& m = f.Machine();
   int32_t z = f.ToolAxis();
   double ramp = ch.GetWorkRamp();
@@ -153,7 +153,7 @@ int32_t TapWithChuck(ModalCycleFrame& f, TapState& t) {
 
 // Rigid tapping: the tool axis and the positioned spindle in one interpolated move each way.
 int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   int32_t z = f.ToolAxis(), sp = t.spindleAxis;
   if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
   cyc::CycleMachine& m = f.Machine();
@@ -198,7 +198,7 @@ int32_t TapRigid(ModalCycleFrame& f, TapState& t) {
 
 // Electronic gearing: the tool axis follows the spindle's encoder while the spindle runs.
 int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   cyc::CycleMachine& m = f.Machine();
   if (t.spindleMachine < 0 || t.a16 == 0.0) return Refuse(f, t);
   const int32_t z = f.ToolAxis();
@@ -230,7 +230,7 @@ int32_t TapWithGearing(ModalCycleFrame& f, TapState& t) {
 }  // namespace
 
 int32_t Cycle_G184_Tapping(cyc::CycleSteps& st, int32_t shortForm) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   ModalCycleFrame f(st, 184);
   if (int32_t r = 0;
       !f.OpenHole({13, 14}, "******K*KTDSS", {{1}, {1, 2}, {1, 2, 3}}, OP_TAPPING, r))

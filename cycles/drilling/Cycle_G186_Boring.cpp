@@ -16,7 +16,7 @@ bool Orient(ModalCycleFrame& f, int32_t m) {
 }  // namespace
 
 int32_t Cycle_G186_Boring(cyc::CycleSteps& st, int32_t shortForm, double feed) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   ModalCycleFrame f(st, 186);
   if (int32_t r = 0;
       !f.OpenHole({12}, "*****K*TDFS", {{1}, {1, 2}, {1, 2, 3}, {1, 2, 3}}, OP_BORING, r))

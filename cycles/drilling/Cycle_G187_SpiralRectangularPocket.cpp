@@ -39,7 +39,7 @@ int32_t CheckTools(cyc::CycleSteps& s, const Tools& rough, const Tools& finish) 
 }
 
 // Signs of the offsets along the plane axes: the spiral's sense and the axes' directions.
-void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, RectPocket* p) {
+void SetSigns(cyc::CycleChannel& ch, const cyc::CycleSteps& s, RectPocket* p) {
   p->sy = 1.0;
   p->sx = s.Digit(5) == 1 ? -1.0 : 1.0;
   int32_t flagA = 0, flagB = 0;
@@ -56,7 +56,7 @@ void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, RectPocket* p) {
 // The pocket's outline at Zi, queued on the graphic channel before anything runs.
 void DrawOutline(cyc::CycleSteps& s, const RectPocket& p) {
   if (!s.IsGraphic()) return;
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   double h = p.length / 2.0, k = p.width / 2.0, c = p.kind == 1 ? 0.0 : p.radius;
   PathRecord saved = *ch.GetPathRecord();
@@ -157,7 +157,7 @@ int32_t RunPass(cyc::CycleSteps& s, RectPocket& p) {
 }  // namespace
 
 int32_t Cycle_G187_SpiralRectangularPocket(cyc::CycleSteps& s) {
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   if (int32_t r = s.CheckWords({22, 23}, "****R****FTDFS*TDFS**")) return r;
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
       s.CheckDigit(4, {1, 2, 3}) || s.CheckDigit(5, {1, 2}) || s.CheckDigit(6, {1, 2}))

@@ -31,7 +31,7 @@ int32_t CheckTools(cyc::CycleSteps& s, const Tools& rough, const Tools& finish) 
   return s.Fail(16, cyc::kBadValue);
 }
 
-void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, CircPocket* p) {
+void SetSigns(cyc::CycleChannel& ch, const cyc::CycleSteps& s, CircPocket* p) {
   p->sx = s.Digit(4) == 1 ? -1.0 : 1.0;
   int32_t flagA = 0, flagB = 0;
   double angle = 0.0;
@@ -47,7 +47,7 @@ void SetSigns(IsoChannel& ch, const cyc::CycleSteps& s, CircPocket* p) {
 // The pocket's circle at Zi, queued on the graphic channel before anything runs.
 void DrawOutline(cyc::CycleSteps& s, const CircPocket& p) {
   if (!s.IsGraphic()) return;
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   int32_t a1 = s.PlaneAxis1(), a2 = s.PlaneAxis2(), z = s.ToolAxis();
   PathRecord saved = *ch.GetPathRecord();
   PathRecord r = cyc::OutlineOf(saved, true);
@@ -125,7 +125,7 @@ int32_t RunPass(cyc::CycleSteps& s, CircPocket& p) {
 }  // namespace
 
 int32_t Cycle_G188_SpiralCircularPocket(cyc::CycleSteps& s) {
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   if (int32_t r = s.CheckCount({20, 21})) return r;
   const char* letters = s.WordCount() == 21 ? "**R****FTDFS*TDFS**R" : "**R****FTDFS*TDFS**";
   if (int32_t r = s.CheckLetters(letters)) return r;

@@ -20,7 +20,7 @@ struct Tapping {
   int32_t tapSpindle = -1;  // the driven-tool spindle, once known (machine channels only)
   int32_t feedMode = 0;     // G94 / G95 on entry
 
-  IsoChannel& Ch() const { return f.Channel(); }
+  cyc::CycleChannel& Ch() const { return f.Channel(); }
   cyc::CycleMachine& M() const { return f.Machine(); }
   bool Machine() const { return !f.IsGraphic(); }
 
@@ -38,7 +38,7 @@ struct Tapping {
   }
 
   int32_t End() {
-    IsoChannel& ch = Ch();
+    cyc::CycleChannel& ch = Ch();
     for (int32_t a : {f.zAxis, f.xAxis, f.spindle})
       if (a >= 0) ch.StopAxis(a);
     if (Machine() && tapSpindle >= 0) ch.StopAxis(tapSpindle);
@@ -61,7 +61,7 @@ struct Tapping {
 }  // namespace
 
 int32_t Cycle_G284_G294_Tapping(cyc::CycleSteps& st, int32_t number, bool lateral) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, lateral);
   Tapping t{f};
   t.feedMode = ch.GetFeedPerRevolution();

@@ -9,7 +9,7 @@
 
 int32_t Cycle_G285_G295_Reaming(cyc::CycleSteps& s, int32_t own, bool lateral) {
   const int32_t drilling = lateral ? 291 : 281;
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   if (s.CheckDigit(1, {1}) || s.CheckDigit(2, {1, 2, 3}) || s.CheckDigit(3, {1, 2, 3}) ||
       s.CheckDigit(4, {1, 2}))
     return cyc::kFormatError;

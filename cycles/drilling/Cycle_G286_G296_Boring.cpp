@@ -9,7 +9,7 @@
 #include "cycles/drilling/FrontLateralFrame.h"
 
 int32_t Cycle_G286_G296_Boring(cyc::CycleSteps& st, int32_t number, bool lateral) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, lateral);
   if (int32_t r = 0; !f.OpenHole(15, "*****AAK*TDFSF", 6, r)) return r;
   double offset = f.Value(9);

@@ -23,7 +23,7 @@ struct Levelling {
   int32_t error = 0, result = cyc::kDone;
   bool ended = false;
 
-  IsoChannel& Ch() const { return f.Channel(); }
+  cyc::CycleChannel& Ch() const { return f.Channel(); }
   int32_t MachineSpindle() const { return Ch().GetMachineAxis(f.spindle); }
 
   // The end: axes stopped, the levelling move stopped, flags and display value; a fault found
@@ -31,7 +31,7 @@ struct Levelling {
   int32_t End() {
     if (ended) return result;
     ended = true;
-    IsoChannel& ch = Ch();
+    cyc::CycleChannel& ch = Ch();
     for (int32_t a : {f.zAxis, f.xAxis, f.spindle}) ch.StopAxis(a);
     if (!f.IsGraphic()) f.Machine().StopLevellingMove(MachineSpindle());
     f.Finish();
@@ -46,7 +46,7 @@ struct Levelling {
 
   // One cut x deeper; STEP_STOPPED ends the call (the result says why).
   int32_t Cut(double x) {
-    IsoChannel& ch = Ch();
+    cyc::CycleChannel& ch = Ch();
     const double h = std::acos(std::fabs((f.xi - x) / f.xi)) * 180.0 / kSinglePi;
     if (side) {
       const double e = std::fabs(radius * std::tan(cyc::CycleRadians(h)));
@@ -107,7 +107,7 @@ struct Levelling {
 }  // namespace
 
 int32_t Cycle_G289_G299_Levelling(cyc::CycleSteps& st, int32_t number, bool side) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   FrontLateralFrame f(st, number, side);
   Levelling l{f, side};
   if (int32_t r = f.CheckBlock(14, "******A**TDFS", 3)) return r;

@@ -19,7 +19,7 @@ int32_t FrontLateralFrame::CheckBlock(int32_t count, const char* letters, int32_
   if (CheckDigit(1, {1}) || CheckDigit(2, {1, 2, 3}) || CheckDigit(3, {1, 2, 3}) ||
       (digits >= 4 && CheckDigit(4, {1, 2})))
     return cyc::kFormatError;
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   cross = ch.GetPlaneAxis1();
   drill = ch.GetPlaneAxis2();
   spindle = ch.GetPlaneExtraAxis();
@@ -36,7 +36,8 @@ bool FrontLateralFrame::MFunction(int32_t code) {
   return false;
 }
 
-bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle, int32_t& result) {
+bool FrontLateralFrame::OpenHole(int32_t count, const char* letters, int32_t kAngle,
+                                 int32_t& result) {
   result = CheckBlock(count, letters, 4);
   if (result != 0) return false;
   if (!MFunction(4)) {
@@ -62,7 +63,7 @@ void FrontLateralFrame::AdjustAngle(double* angle) {
 }
 
 void FrontLateralFrame::TakeStart(double* crossStart, double* angle) {
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   if (ch.IsIncrementalMode()) {
     *crossStart += ch.GetAxisPosition(cross);
     *angle += ch.GetAxisPosition(spindle);
@@ -134,7 +135,7 @@ CyclePoint FrontLateralFrame::PointAt(double u) const {
 
 void FrontLateralFrame::DrawOutline() {
   if (!IsGraphic()) return;
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   const int32_t active = ch.GetActiveTool();
   ch.SelectCorrector(corrector);
   const double radius = ch.GetRadiusCompensation(zAxis);
@@ -237,7 +238,7 @@ int32_t FrontLateralFrame::Cut(double f, CyclePoint p) { return Work2(zAxis, xAx
 int32_t FrontLateralFrame::RapidCut(CyclePoint p) { return Rapid2(zAxis, xAxis, p.z, p.x); }
 
 int32_t FrontLateralFrame::Finish() {
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   for (int32_t a : {zAxis, xAxis, spindle})
     if (a >= 0) ch.StopAxis(a);
   PathRecord* p = ch.GetPathRecord();

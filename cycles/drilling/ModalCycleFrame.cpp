@@ -34,14 +34,15 @@ bool ModalCycleFrame::ReadDwell(int32_t k, int32_t* ms) {
 
 int32_t ModalCycleFrame::ReadToolAndCorrector(int32_t kt, bool notPositiveTakesT) {
   tool = IntValue(kt);
-  corrector = notPositiveTakesT && IntValue(kt + 1) <= 0 ? tool : CorrectorOr(IntValue(kt + 1), tool);
+  corrector =
+      notPositiveTakesT && IntValue(kt + 1) <= 0 ? tool : CorrectorOr(IntValue(kt + 1), tool);
   if (tool <= 0) Fail(kt, cyc::kBadValue);
   if (corrector <= 0) Fail(kt + 1, cyc::kBadValue);
   return tool <= 0 || corrector <= 0 ? cyc::kBadValue : 0;
 }
 
 void ModalCycleFrame::PlaceHole(int32_t shortForm) {
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   xc = Value(1);
   yc = Value(2);
   zs = Value(3);
@@ -59,7 +60,7 @@ void ModalCycleFrame::PlaceHole(int32_t shortForm) {
 }
 
 void ModalCycleFrame::TakeRestartHeight() {
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   const ResumeRequest& r = ch.GetResumeRequest();
   if (r.flag != 1) return;
   bool within = dir < 0 ? r.depth >= zf : r.depth <= zf;
@@ -69,7 +70,7 @@ void ModalCycleFrame::TakeRestartHeight() {
 
 void ModalCycleFrame::DrawHole() {
   if (!IsGraphic()) return;
-  IsoChannel& ch = Channel();
+  cyc::CycleChannel& ch = Channel();
   int32_t a1 = PlaneAxis1(), a2 = PlaneAxis2(), t = ToolAxis();
   int32_t activeTool = ch.GetActiveTool();
   ch.SelectCorrector(corrector);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "cycles/common/CycleSteps.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace pocket {
 
@@ -26,7 +26,7 @@ inline Tools ToolsAt(const cyc::CycleSteps& s, int32_t k) {
 // tool stands) and the working direction.
 template <class Pocket>
 void PlaceCentre(cyc::CycleSteps& s, int32_t g, Pocket* p) {
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   s.AddIncremental(&p->xc, &p->yc);
   if (ch.GetActiveCycle() == g) {
     p->xc = ch.GetAxisPosition(s.PlaneAxis1());
@@ -54,7 +54,7 @@ template <class Pocket, class Heights, class SetUp, class Pass>
 bool RunPasses(cyc::CycleSteps& s, Pocket& p, const Tools& rough, const Tools& finish,
                int32_t coolantDigit, int32_t spindleDigit, Heights heights, SetUp setUp,
                Pass pass, int32_t* result) {
-  IsoChannel& ch = s.Channel();
+  cyc::CycleChannel& ch = s.Channel();
   bool finishing = !rough.Usable();
   heights(finishing);
   if (ch.GetResumeRequest().flag == 1) {

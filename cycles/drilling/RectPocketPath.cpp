@@ -57,7 +57,7 @@ int32_t RectPocketPath::WAxis() const {
 int32_t RectPocketPath::MoveOne(int32_t axis, double u, double w) {
   m_U = u;
   m_W = w;
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   double ramp = ch.GetWorkRamp();
   ch.MoveAxis(axis, m_P.feed, ramp, ramp, axis == m_S.PlaneAxis1() ? X(u, w) : Y(u, w));
   m_S.UseAxis(axis);
@@ -67,7 +67,7 @@ int32_t RectPocketPath::MoveOne(int32_t axis, double u, double w) {
 int32_t RectPocketPath::Both(double u, double w) {
   m_U = u;
   m_W = w;
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   int32_t a1 = m_S.PlaneAxis1(), a2 = m_S.PlaneAxis2();
   ch.MoveAxes2(a1, a2, m_P.feed, ch.GetWorkRamp(), X(u, w), Y(u, w));
   return m_S.WaitAxes({a1, a2}, 0);
@@ -77,7 +77,7 @@ int32_t RectPocketPath::ArcTo(double u, double w, double cu, double cw, double f
                               int32_t third, double thirdEnd) {
   m_U = u;
   m_W = w;
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   int32_t a1 = m_S.PlaneAxis1(), a2 = m_S.PlaneAxis2();
   int32_t direction = m_P.sx * m_P.sy > 0.0 ? 1 : -1;
   ch.MoveArc(a1, a2, feed, ch.GetWorkRamp(), X(u, w), Y(u, w), X(cu, cw), Y(cu, cw), direction,
@@ -94,7 +94,7 @@ int32_t RectPocketPath::Helix(double rho, double level, double previous) {
 }
 
 int32_t RectPocketPath::LeadIn(double rho) {
-  IsoChannel& ch = m_S.Channel();
+  cyc::CycleChannel& ch = m_S.Channel();
   int32_t z = m_S.ToolAxis();
   if (m_S.WaitAxes({m_S.PlaneAxis1(), m_S.PlaneAxis2(), z}, 1)) return cyc::STEP_STOPPED;
   double start = m_P.core + rho - m_P.lead;

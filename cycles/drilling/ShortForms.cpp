@@ -8,7 +8,7 @@
 
 #include "cycles/common/CycleSteps.h"
 #include "cycles/drilling/DrillingCycleEntries.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ double GValue(const char* text) { return std::strtod(text, nullptr); }
 // Z the tool axis's position), Zi and Zf from words 1 and 2, the cycle's own `words`, the
 // active tool and corrector, the feed (none for tapping) and the speed, then `after`.
 void RewriteHere(cyc::CycleSteps& s, const char* g, std::initializer_list<OutWord> words,
-                 std::optional<double> feed, int32_t speed, std::initializer_list<OutWord> after = {}) {
-  IsoChannel& ch = s.Channel();
+                 std::optional<double> feed, int32_t speed,
+                 std::initializer_list<OutWord> after = {}) {
+  cyc::CycleChannel& ch = s.Channel();
   const OutWord here[] = {{'X', ch.GetAxisPosition(s.PlaneAxis1())},
                           {'Y', ch.GetAxisPosition(s.PlaneAxis2())},
                           {'Z', ch.GetAxisPosition(s.ToolAxis())},
@@ -88,7 +89,8 @@ int32_t Cycle_G193_DeepDrilling(cyc::CycleSteps& s) {
   if (factor == 0.0) factor = 1.0;
   if (s.Value(10) <= 0.0 && factor < 1.0) return s.Fail(10, cyc::kBadValue);
   const double dz = s.Value(6), zu = s.Value(7), sm = s.Value(8), minimum = s.Value(10);
-  RewriteHere(s, "183.1331", {{'Z', dz}, {'Z', zu}, {'Z', sm}, {'K', h.dwell}, {'Z', factor}, {'Z', minimum}},
+  RewriteHere(s, "183.1331",
+              {{'Z', dz}, {'Z', zu}, {'Z', sm}, {'K', h.dwell}, {'Z', factor}, {'Z', minimum}},
               h.feed, h.speed, {{'Z', 0.0}});
   return Cycle_G183_DeepDrilling(s, 1);
 }

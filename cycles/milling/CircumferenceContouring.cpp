@@ -6,10 +6,10 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = mill::CheckSenseBlock(st, 21, "********FTDFS*TDFS**")) return r;
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   double xc = st.Value(1), yc = st.Value(2);

@@ -6,7 +6,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "iso/CycleTable.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 
 void InstallMillingCycles() {

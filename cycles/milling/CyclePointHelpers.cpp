@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 // Pi as the cycles have always used it: the single-precision value widened.
@@ -72,15 +72,17 @@ double Cycle_PointDistance(double x1, double y1, double x2, double y2) {
   return std::fabs(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)));
 }
 
-void Cycle_ApplyMirror(IsoChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3,
-                       double* v3, int32_t a4, double* v4, int32_t a5, double* v5,
+void Cycle_ApplyMirror(cyc::CycleChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
+                       int32_t a3, double* v3, int32_t a4, double* v4, int32_t a5, double* v5,
                        int32_t* sense) {
   ch.ApplyMirror(a1, v1, a2, v2, a3, v3, a4, v4, a5, v5, sense);
 }
 
-void Cycle_ApplyRotation(IsoChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
+void Cycle_ApplyRotation(cyc::CycleChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
                          int32_t a3, double* v3, int32_t a4, double* v4, int32_t a5, double* v5) {
   ch.ApplyRotation(a1, v1, a2, v2, a3, v3, a4, v4, a5, v5);
 }
 
-void Cycle_ApplyAxisScale(IsoChannel& ch, int32_t axis, double* v) { ch.ApplyAxisScale(axis, v); }
+void Cycle_ApplyAxisScale(cyc::CycleChannel& ch, int32_t axis, double* v) {
+  ch.ApplyAxisScale(axis, v);
+}

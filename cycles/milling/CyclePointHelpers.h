@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-class IsoChannel;
+namespace cyc {
+class CycleChannel;
+}
 
 // A point of the plane: first and second coordinate.
 struct CyclePoint {
@@ -37,9 +39,9 @@ double Cycle_PointDistance(double x1, double y1, double x2, double y2);
 
 // The channel's mirror, rotation and axis scaling on coordinates prepared by a cycle; unused
 // pairs are axis -1 with a null pointer.
-void Cycle_ApplyMirror(IsoChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2, int32_t a3,
-                       double* v3, int32_t a4, double* v4, int32_t a5, double* v5,
+void Cycle_ApplyMirror(cyc::CycleChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
+                       int32_t a3, double* v3, int32_t a4, double* v4, int32_t a5, double* v5,
                        int32_t* sense);
-void Cycle_ApplyRotation(IsoChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
+void Cycle_ApplyRotation(cyc::CycleChannel& ch, int32_t a1, double* v1, int32_t a2, double* v2,
                          int32_t a3, double* v3, int32_t a4, double* v4, int32_t a5, double* v5);
-void Cycle_ApplyAxisScale(IsoChannel& ch, int32_t axis, double* v);
+void Cycle_ApplyAxisScale(cyc::CycleChannel& ch, int32_t axis, double* v);

@@ -11,7 +11,7 @@
 #include "geometry/Line2DORiented.h"
 #include "geometry/Segment2D.h"
 #include "geometry/Vec2D.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void AddArcPoints(std::deque<GroovePoint>* out, const Arc2DOriented& arc, double
 }  // namespace
 
 int32_t Cycle_G103_RadiusedGroove(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = st.CheckWords({23}, "*******RRVRVRVRV*VFSTD")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3})) return r;

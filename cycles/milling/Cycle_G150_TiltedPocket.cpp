@@ -9,7 +9,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/TiltedPocketCorners.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class TiltedPocket {
   }
 
   cyc::CycleSteps& st;
-  IsoChannel& ch;
+  cyc::CycleChannel& ch;
   int32_t P = -1, Q = -1, Z = -1;
   Pocket p;
   bool dips = false;

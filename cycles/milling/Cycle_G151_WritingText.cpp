@@ -8,7 +8,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/EngraveFont.h"
 #include "cycles/milling/MillingCycleEntries.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ struct Engraving {
 
 // The words, the font and the text; 0 when the block may run.
 int32_t ReadEngraving(cyc::CycleSteps& st, Engraving& e) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = st.CheckCount({16, 17, 18})) return r;
   e.words = st.WordCount();
   const char* letters = e.words == 16 ? "******FFVAVVTDS" : e.words == 17 ? "******FFVAVVTDSR"
@@ -106,7 +106,7 @@ int32_t ReadEngraving(cyc::CycleSteps& st, Engraving& e) {
 
 // Axes, scales, mirrors and angle, then the start point by the alignment or on the circle.
 void LayOut(cyc::CycleSteps& st, Engraving& e) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   e.a1 = ch.GetTextAxis(0), e.a2 = ch.GetTextAxis(1), e.a3 = ch.GetTextAxis(2);
   for (int32_t a : {e.a1, e.a2, e.a3}) st.UseAxis(a);
   e.xi = st.Value(kXi), e.yi = st.Value(kYi);
@@ -174,7 +174,7 @@ void LayOut(cyc::CycleSteps& st, Engraving& e) {
 int32_t EngravePass(cyc::CycleSteps& st, const Engraving& e, const EngraveGlyph* glyph,
                     double originX, double bx, double by, double rotation, double pass,
                     double& z) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const double rapid = ch.GetRapidFeed();
   const double depth = glyph->GetDepth(1.0);
   auto wait3 = [&](int32_t flag) { return st.WaitAxes({e.a1, e.a2, e.a3}, flag); };
@@ -242,7 +242,7 @@ int32_t EngraveText(cyc::CycleSteps& st, const Engraving& e) {
 }  // namespace
 
 int32_t Cycle_G151_WritingText(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   Engraving e;
   if (int32_t r = ReadEngraving(st, e)) return r;
 

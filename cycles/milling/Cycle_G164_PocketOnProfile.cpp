@@ -8,8 +8,7 @@
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketSpanBuilder.h"
-#include "iso/IsoChannel.h"
-#include "ui/frame/MainFrame.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -120,7 +119,7 @@ int32_t ReadPocketBlock(cyc::CycleSteps& st, PocketBlock& b) {
 // The graphic channel draws the profile's outline at the start depth before the passes.
 void DrawProfileOutline(cyc::CycleSteps& st, const PocketBlock& b,
                         const ProfileElementList& elements) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t a1 = b.a1, a2 = b.a2;
   PathRecord saved = *ch.GetPathRecord();
   PathRecord r = saved;
@@ -168,7 +167,7 @@ constexpr int32_t kGoOn = -1;
 // rise to Zs. Faults found after the tool change run the end steps before the refusal.
 int32_t StartPass(cyc::CycleSteps& st, const PocketBlock& b, int32_t phase, double* radius,
                   double* stepOver, double* descentFeed) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const Group* groups = b.groups;
   const Group& g = groups[phase - 1];
   int32_t next = 0;
@@ -205,7 +204,7 @@ int32_t StartPass(cyc::CycleSteps& st, const PocketBlock& b, int32_t phase, doub
 }  // namespace
 
 int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   PocketBlock b;
   if (int32_t r = ReadPocketBlock(st, b)) return r;
   const int32_t a1 = b.a1, a2 = b.a2, z = b.z;
@@ -215,7 +214,7 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
   ContourElement first, last;
   if (elements.Count() < 2 || !elements.Get(0, &first)) return st.Fail(kProgram, cyc::kFormatError);
 
-  g_MainFrame.SetPocketChannelType(ch.GetKind());
+  ch.ShowPocketProgressHere();
   for (int32_t a : {a1, a2, z}) st.UseAxis(a);
   if (st.IsGraphic()) DrawProfileOutline(st, b, elements);
   if (!elements.Get(elements.Count() - 1, &last) || !elements.Get(0, &first))
@@ -279,7 +278,7 @@ int32_t Cycle_G164_PocketOnProfile(cyc::CycleSteps& st) {
     p.profiles = &subPaths;
 
     st.BeginContour();
-    bool done = ch.PocketPathGenerator(whole, p);
+    bool done = PocketPathEngine(ch).PocketPathGenerator(whole, p);
     st.EndContour();
     if (!done) return st.End();
     if (st.Rapid(z, b.zs)) return st.End();

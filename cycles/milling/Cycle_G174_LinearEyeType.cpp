@@ -8,7 +8,7 @@
 #include "cycles/milling/EyeSlot.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct SlotFrame {
 
 class StraightSlot : public EyeSlotGeometry {
  public:
-  StraightSlot(IsoChannel& ch, const SlotFrame& frame, double length, int32_t sense)
+  StraightSlot(cyc::CycleChannel& ch, const SlotFrame& frame, double length, int32_t sense)
       : m_Ch(ch), m_Frame(frame), m_Length(length), m_Sense(sense) {}
   void FirstEnd(double* x, double* y) const override { m_Frame.Point(0.0, 0.0, x, y); }
   int32_t CentreLine(cyc::CycleSteps& st, double feed, bool descend, double level) override {
@@ -71,7 +71,7 @@ class StraightSlot : public EyeSlotGeometry {
   }
 
  private:
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   SlotFrame m_Frame;
   double m_Length;
   int32_t m_Sense;
@@ -80,7 +80,7 @@ class StraightSlot : public EyeSlotGeometry {
 }  // namespace
 
 int32_t Cycle_G174_LinearEyeType(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = mill::CheckSenseBlock(st, 22, "****A****FTDFS*TDFS**")) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double length = st.Value(kLength), width = st.Value(kWidth);

@@ -7,7 +7,7 @@
 #include "cycles/milling/EyeSlot.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ enum : int32_t { kXc = 1, kYc, kRadius, kWidth, kStartAngle, kEndAngle, kSafety 
 
 class ArcSlot : public EyeSlotGeometry {
  public:
-  ArcSlot(IsoChannel& ch, double cx, double cy, double radius, double ai, double af,
+  ArcSlot(cyc::CycleChannel& ch, double cx, double cy, double radius, double ai, double af,
           int32_t sigma, int32_t rho)
       : m_Ch(ch), m_Cx(cx), m_Cy(cy), m_R(radius), m_Ai(ai), m_Af(af), m_Sigma(sigma),
         m_Rho(rho) {}
@@ -68,7 +68,7 @@ class ArcSlot : public EyeSlotGeometry {
   }
 
  private:
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   double m_Cx, m_Cy, m_R, m_Ai, m_Af;
   int32_t m_Sigma, m_Rho;
 };
@@ -76,7 +76,7 @@ class ArcSlot : public EyeSlotGeometry {
 }  // namespace
 
 int32_t Cycle_G175_CircularEyeType(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = mill::CheckSenseBlock(st, 23, "**R*AA****FTDFS*TDFS**")) return r;
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double radius = st.Value(kRadius), width = st.Value(kWidth);

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/ProgramFiles.h"
 #include "platform/kernel/files.h"
 
 EngraveFontSet g_EngraveFont;
@@ -177,7 +176,7 @@ int32_t EngraveFontSet::LoadEngraveFont(const char* name) {
       char file[16];
       std::snprintf(file, sizeof file, "P%d", code);
       char path[MAX_PATH];
-      if (!IsoChannel::FindProgramFile(path, folder, file)) continue;
+      if (!FindProgramFileIn(path, folder, file)) continue;
       if (auto glyph = m_Reader->ReadGlyph(path)) glyphs->Add(std::move(glyph));
     }
   }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int32_t ReadEyeSlotJob(cyc::CycleSteps& st, int32_t k, double width, EyeSlotJob*
 }
 
 int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& geometry) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t a1 = st.PlaneAxis1(), a2 = st.PlaneAxis2(), z = st.ToolAxis();
   const double d = job.zi < job.zf ? 1.0 : -1.0;
   const double c = st.SafetyDistance();

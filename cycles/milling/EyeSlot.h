@@ -34,7 +34,7 @@ class EyeSlotGeometry {
 // the end.
 class EyeSlotOutline {
  public:
-  using Point = IsoChannel::PlanePoint;
+  using Point = cyc::CycleChannel::PlanePoint;
   EyeSlotOutline(cyc::CycleSteps& st, double level);
   void Start(Point p);
   void Line(Point p);

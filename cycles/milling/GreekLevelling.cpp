@@ -6,10 +6,10 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = st.CheckWords({21}, "*********FTDFS*TDFS*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   if (int32_t r = st.CheckDigit(2, {1, 2, 3, 4})) return r;

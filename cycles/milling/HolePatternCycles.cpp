@@ -7,7 +7,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/HolePatternEngine.h"
 #include "cycles/milling/MillingCycleEntries.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ WordMap SharedWords(int32_t g, bool withReturn) {
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // Sub-code digits, plane and tool axes, word count: the checks before the letters.
-int32_t CheckFrame(IsoChannel& ch, const int32_t* lo, const int32_t* hi, int32_t digits,
+int32_t CheckFrame(cyc::CycleChannel& ch, const int32_t* lo, const int32_t* hi, int32_t digits,
                    int32_t countLo, int32_t countHi) {
   for (int32_t k = 1; k <= digits; ++k)
     if (!InRange(Digit(ch, k), lo[k - 1], hi[k - 1])) return ch.SetCycleErrorParameter(0), 3;
@@ -42,7 +42,8 @@ int32_t CheckFrame(IsoChannel& ch, const int32_t* lo, const int32_t* hi, int32_t
 }
 
 // Letters of the geometry words (0: an axis letter), then the shared ones.
-int32_t CheckLetters(IsoChannel& ch, const uint8_t* geometry, int32_t last, const WordMap& m) {
+int32_t CheckLetters(cyc::CycleChannel& ch, const uint8_t* geometry, int32_t last,
+                     const WordMap& m) {
   const BlockWord* w = ch.GetBlockWords();
   for (int32_t k = 1; k <= last; ++k) {
     const uint8_t l = geometry[k - 1];
@@ -57,8 +58,8 @@ int32_t CheckLetters(IsoChannel& ch, const uint8_t* geometry, int32_t last, cons
 // The opening of G170 and G171: digits 1 to 4 from 1 to `hi`, `count` words or one more (the
 // second speed at word `count`), then the letters of the layout's row of `geometry` (`words`
 // geometry words a row) and the shared words after them.
-int32_t OpenRowPattern(IsoChannel& ch, const int32_t* hi, int32_t count, const uint8_t* geometry,
-                       int32_t words, WordMap& m) {
+int32_t OpenRowPattern(cyc::CycleChannel& ch, const int32_t* hi, int32_t count,
+                       const uint8_t* geometry, int32_t words, WordMap& m) {
   const int32_t lo[] = {1, 1, 1, 1};
   if (int32_t r = CheckFrame(ch, lo, hi, 4, count, count + 1)) return r;
   m = SharedWords(words + 1, true);
@@ -68,14 +69,14 @@ int32_t OpenRowPattern(IsoChannel& ch, const int32_t* hi, int32_t count, const u
 
 double Round6(double v) { return MATH_Module::RoundDecimals(v, 6); }
 
-double AdjustedAngle(IsoChannel& ch, double a, int32_t* reversed = nullptr) {
+double AdjustedAngle(cyc::CycleChannel& ch, double a, int32_t* reversed = nullptr) {
   int32_t fa = 0, fb = 0;
   ch.AdjustAngleToAxisDirections(&fa, &fb, &a);
   if (reversed) *reversed = fa;
   return a;
 }
 
-double RowSign(IsoChannel& ch) {
+double RowSign(cyc::CycleChannel& ch) {
   const int32_t a = TruncInt(axp::Get(ch.GetMachineAxis(ch.GetPlaneAxis1()), axp::DIRECTION));
   const int32_t b = TruncInt(axp::Get(ch.GetMachineAxis(ch.GetPlaneAxis2()), axp::DIRECTION));
   return ((a == 1) != (b == 1)) ? -1.0 : 1.0;
@@ -84,7 +85,7 @@ double RowSign(IsoChannel& ch) {
 }  // namespace
 
 int32_t Cycle_G169_DrillingBeeNest(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t lo[] = {1, 1, 1, 1, 1}, hi[] = {1, 3, 3, 2, 4};
   if (int32_t r = CheckFrame(ch, lo, hi, 5, 23, 23)) return r;
   WordMap m{};
@@ -117,7 +118,7 @@ int32_t Cycle_G169_DrillingBeeNest(cyc::CycleSteps& st) {
 }
 
 int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t hi[] = {5, 3, 3, 4};
   static const uint8_t kGeometry[5][5] = {{0, 0, 0, 0, 0},
                                           {0, 0, 0, 0, 'V'},
@@ -177,7 +178,7 @@ int32_t Cycle_G170_DrillingOnLine(cyc::CycleSteps& st) {
 }
 
 int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t hi[] = {3, 3, 3, 4};
   static const uint8_t kGeometry[3][7] = {{0, 0, 0, 0, 0, 0, 'A'},
                                           {0, 0, 0, 0, 'V', 'V', 'A'},
@@ -230,7 +231,7 @@ int32_t Cycle_G171_DrillingGrid(cyc::CycleSteps& st) {
 }
 
 int32_t Cycle_G172_DrillingOnCircumference(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   // Digit 5, the approach, is never an error: anything but 2 is the normal approach.
   const int32_t lo[] = {1, 1, 1, 1}, hi[] = {2, 3, 3, 4};
   if (int32_t r = CheckFrame(ch, lo, hi, 4, 23, 25)) return r;

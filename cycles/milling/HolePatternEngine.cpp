@@ -12,8 +12,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "io/plc/PlcBits.h"
 #include "iso/CycleTable.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace holes {
 
@@ -32,7 +31,7 @@ int32_t HolesBefore(Kind kind, const HolePatternRecord& r, int32_t row) {
 }
 
 // The run's resume request for a pattern: the hole and row from 1, taken once.
-bool TakeResume(IsoChannel& ch, int32_t* hole, int32_t* row) {
+bool TakeResume(cyc::CycleChannel& ch, int32_t* hole, int32_t* row) {
   const ResumeRequest& r = ch.GetResumeRequest();
   if (r.flag != 1) return false;
   *hole = r.hole;
@@ -46,7 +45,7 @@ void CopyWord(BlockWord* out, int32_t* n, const BlockWord* in, int32_t k) {
 }
 
 // The drilling cycle's block from the pattern's words (G181.1sc, G183.1sc or G184.1sc).
-void BuildDrillBlock(IsoChannel& ch, const Pattern& p, HolePatternRecord& r) {
+void BuildDrillBlock(cyc::CycleChannel& ch, const Pattern& p, HolePatternRecord& r) {
   const BlockWord* w = ch.GetBlockWords();
   const WordMap& m = p.words;
   BlockWord* out = r.drillBlock;
@@ -103,17 +102,16 @@ void BuildDrillBlock(IsoChannel& ch, const Pattern& p, HolePatternRecord& r) {
   SetWordCount(out, n);
 }
 
-int32_t RunDrillCycle(IsoChannel& ch, int32_t digit) {
-  CycleRun run = GetCycleRun(digit == 2 ? 181 : (digit == 3 ? 183 : 184));
-  return run ? run(ch) : 4;
+int32_t RunDrillCycle(cyc::CycleChannel& ch, int32_t digit) {
+  return ch.RunTableCycle(digit == 2 ? 181 : (digit == 3 ? 183 : 184));
 }
 
 }  // namespace
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-int32_t Digit(IsoChannel& ch, int32_t k) {
-  return IsoModule::GetFractionDigit(ch.GetBlockWords()[0].value, k);
+int32_t Digit(cyc::CycleChannel& ch, int32_t k) {
+  return ch.GetFractionDigit(ch.GetBlockWords()[0].value, k);
 }
 
 int32_t HolesInRow(Kind kind, const HolePatternRecord& r, int32_t row) {
@@ -154,7 +152,7 @@ void HolePosition(Kind kind, const HolePatternRecord& r, int32_t row, int32_t ho
   *y = y0 + std::sin(Radians(r.angle)) * u;
 }
 
-int32_t CheckSharedLetters(IsoChannel& ch, const WordMap& m, int32_t first, int32_t count) {
+int32_t CheckSharedLetters(cyc::CycleChannel& ch, const WordMap& m, int32_t first, int32_t count) {
   const BlockWord* w = ch.GetBlockWords();
   struct Fixed {
     int32_t word;
@@ -183,7 +181,7 @@ constexpr int32_t kGoOn = -1;
 
 // One execution of a pattern block: its words, tool, plane and record.
 struct PatternRun {
-  IsoChannel& ch;
+  cyc::CycleChannel& ch;
   cyc::CycleMachine& machine;
   Pattern& p;
   BlockWord* w = nullptr;
@@ -215,7 +213,7 @@ struct PatternRun {
 
 // GOSUB, T and D, the tool life check and the low approach's link feed.
 int32_t ReadToolWords(PatternRun& run) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   const Pattern& p = run.p;
   BlockWord* w = run.w;
   const WordMap& m = p.words;
@@ -248,7 +246,7 @@ int32_t ReadToolWords(PatternRun& run) {
 
 // In call mode the pattern itself changes the tool and starts coolant and spindle.
 int32_t CallModeMachine(PatternRun& run) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   const Pattern& p = run.p;
   if (run.tool != ch.GetActiveTool()) {
     if (ch.CoolantOff()) return run.Stop();
@@ -276,7 +274,7 @@ int32_t CallModeMachine(PatternRun& run) {
 // pattern's geometry, the drilling block or the call-mode set-up, resume, and the low approach's
 // rise to the safety level.
 int32_t SetUpPattern(PatternRun& run) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   const Pattern& p = run.p;
   const WordMap& m = p.words;
   HolePatternRecord g = p.geometry;
@@ -313,7 +311,7 @@ int32_t SetUpPattern(PatternRun& run) {
 
 // The low approach: the first hole reached straight, the others by an arc at the link feed.
 int32_t LinkToHole(PatternRun& run, double x, double y) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   HolePatternRecord& r = *run.r;
   if (r.firstHole) {
     ch.MoveAxes2(run.p1, run.p2, run.rapid, run.rapidRamp, x, y);
@@ -333,7 +331,7 @@ int32_t LinkToHole(PatternRun& run, double x, double y) {
 // Call mode: to the hole, then a jump to the GOSUB line; its RETURN comes back to this block,
 // which goes on with the next hole.
 int32_t CallHole(PatternRun& run, double x, double y) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   ch.MoveAxes2(run.p1, run.p2, run.rapid, run.rapidRamp, x, y);
   if (ch.WaitAxisMotionEnd(run.p1, 1) || ch.WaitAxisMotionEnd(run.p2, 1)) return run.Stop();
   if (ch.WaitCycleStart()) return run.End();
@@ -350,7 +348,7 @@ int32_t CallHole(PatternRun& run, double x, double y) {
 
 // The drilling cycle on the pattern's block, at the hole.
 int32_t DrillHole(PatternRun& run, double x, double y) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   HolePatternRecord& r = *run.r;
   const int32_t n = GetWordCount(r.drillBlock);
   std::memcpy(static_cast<void*>(run.w), r.drillBlock, sizeof(BlockWord) * n);
@@ -369,7 +367,7 @@ int32_t DrillHole(PatternRun& run, double x, double y) {
 
 // The holes from the record's row and hole on, then the low approach's rise.
 int32_t HoleLoop(PatternRun& run) {
-  IsoChannel& ch = run.ch;
+  cyc::CycleChannel& ch = run.ch;
   const Pattern& p = run.p;
   HolePatternRecord& r = *run.r;
   const bool rowed = p.kind == BEE_NEST || p.kind == GRID;
@@ -405,7 +403,7 @@ int32_t HoleLoop(PatternRun& run) {
 }  // namespace
 
 int32_t Run(cyc::CycleSteps& st, Pattern& p) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   PatternRun run{ch, st.Machine(), p};
   run.w = ch.GetBlockWords();
   if (int32_t r = ReadToolWords(run); r != kGoOn) return r;

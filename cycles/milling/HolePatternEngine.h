@@ -7,7 +7,9 @@
 
 #include "iso/channel/ChannelCycleRecords.h"
 
-class IsoChannel;
+namespace cyc {
+class CycleChannel;
+}
 namespace cyc {
 class CycleSteps;
 }
@@ -43,10 +45,10 @@ double Radians(double degrees);
 
 // Checks of the letters of the shared words, in word order from `first` to the block's count:
 // 0 or the number of the first wrong word. Geometry words (below `first`) are the pattern's.
-int32_t CheckSharedLetters(IsoChannel& ch, const WordMap& m, int32_t first, int32_t count);
+int32_t CheckSharedLetters(cyc::CycleChannel& ch, const WordMap& m, int32_t first, int32_t count);
 
 // The sub-code digit k of the block's G number.
-int32_t Digit(IsoChannel& ch, int32_t k);
+int32_t Digit(cyc::CycleChannel& ch, int32_t k);
 
 // After the pattern's own checks: GOSUB, T, D, the tool life check, set-up, resume and the
 // hole loop. The cycle's result.

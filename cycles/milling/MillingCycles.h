@@ -7,6 +7,9 @@
 void InstallMillingCycles();
 
 class IsoChannel;
+namespace cyc {
+class CycleChannel;
+}
 
 // Disc drilling (the form "G101: Disc drilling"): G102 without rim slots, spokes and lattice
 // shift, on the channel's current block. No G number reaches it.

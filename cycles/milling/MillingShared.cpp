@@ -21,7 +21,7 @@ int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& 
   return cyc::STEP_OK;
 }
 
-bool ResumeLevel(IsoChannel& ch, bool roughing, double last, double dir, double& level) {
+bool ResumeLevel(cyc::CycleChannel& ch, bool roughing, double last, double dir, double& level) {
   const ResumeRequest& resume = ch.GetResumeRequest();
   if (resume.flag != 1) return true;
   const bool beyond = (resume.depth - last) * dir > 0.0;
@@ -53,7 +53,7 @@ int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t d
   return st.Fail(k, cyc::kBadValue);
 }
 
-CircleSense CircleSenseOf(IsoChannel& ch, int32_t senseDigit) {
+CircleSense CircleSenseOf(cyc::CycleChannel& ch, int32_t senseDigit) {
   CircleSense s{senseDigit == 1 ? -1 : 1, 1, 0.0};
   int32_t reversed = 0, unused = 0;
   ch.AdjustAngleToAxisDirections(&reversed, &unused, &s.startAngle);
@@ -68,7 +68,7 @@ CircleSense CircleSenseOf(IsoChannel& ch, int32_t senseDigit) {
 
 void CircleOutline(cyc::CycleSteps& st, double xc, double yc, double radius, double z) {
   if (!st.IsGraphic()) return;
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   const PathRecord saved = *ch.GetPathRecord();
   PathRecord r = cyc::OutlineOf(saved, true);  // a preview: drawn, not cut
@@ -95,7 +95,7 @@ void CircleOutline(cyc::CycleSteps& st, double xc, double yc, double radius, dou
 void PolygonOutline(cyc::CycleSteps& st, const double* xs, const double* ys, int32_t n,
                     double z) {
   if (!st.IsGraphic() || n < 1) return;
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   PathRecord r = cyc::OutlineOf(*ch.GetPathRecord(), true);  // a preview: drawn, not cut
   r.flags2 = static_cast<uint8_t>(r.flags2 | cyc::kPathNoDraw);

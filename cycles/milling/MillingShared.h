@@ -24,7 +24,7 @@ int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& 
 // A restart request at the start of a phase: the phase starts at the requested depth, or at its
 // last level `last` when the request lies beyond it (working direction `dir`), the request
 // consumed; false, the request kept, when the roughing is already past (the finishing is next).
-bool ResumeLevel(IsoChannel& ch, bool roughing, double last, double dir, double& level);
+bool ResumeLevel(cyc::CycleChannel& ch, bool roughing, double last, double dir, double& level);
 // At least one group must be usable; else the faults that apply are recorded in turn, the
 // last one staying (or the first, with `firstWins`), and the result is 4.
 int32_t CheckPairs(cyc::CycleSteps& st, const ToolPair& a, int32_t ta, int32_t da,
@@ -43,7 +43,7 @@ struct CircleSense {
   int32_t side;
   double startAngle;
 };
-CircleSense CircleSenseOf(IsoChannel& ch, int32_t senseDigit);
+CircleSense CircleSenseOf(cyc::CycleChannel& ch, int32_t senseDigit);
 
 // Graphic channel: a circle of `radius` about the centre at level z, drawn as the outline of
 // the work before the cuts.

@@ -2,13 +2,12 @@
 // and rotation states that every later move applies.
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
 // A rotary axis fed on a reference diameter (G7) never meets a mirror or a rotation.
-bool AnyReferenceDiameter(const IsoChannel& ch) {
+bool AnyReferenceDiameter(const cyc::CycleChannel& ch) {
   for (int32_t a = 0; a < ch.GetAxisCount(); ++a)
     if (ch.GetRotaryAxisDiameter(a) != 0.0) return true;
   return false;
@@ -16,7 +15,7 @@ bool AnyReferenceDiameter(const IsoChannel& ch) {
 
 // The opening of G177 and G178: refused (3) beside a reference diameter; the G word alone
 // switches the function off (`off`, 0). True: the call is answered with `result`.
-bool Answered(IsoChannel& ch, void (IsoChannel::*off)(), int32_t& result) {
+bool Answered(cyc::CycleChannel& ch, void (cyc::CycleChannel::*off)(), int32_t& result) {
   result = 3;
   if (AnyReferenceDiameter(ch)) return true;
   if (GetWordCount(ch.GetBlockWords()) != 1) return false;
@@ -26,7 +25,7 @@ bool Answered(IsoChannel& ch, void (IsoChannel::*off)(), int32_t& result) {
 }
 
 // `count` words, the first two of them axis letters.
-int32_t CheckCountAndAxes(IsoChannel& ch, int32_t count) {
+int32_t CheckCountAndAxes(cyc::CycleChannel& ch, int32_t count) {
   const BlockWord* w = ch.GetBlockWords();
   if (GetWordCount(w) != count) return ch.SetCycleErrorParameter(0), 3;
   for (int32_t k = 1; k <= 2; ++k)
@@ -37,15 +36,15 @@ int32_t CheckCountAndAxes(IsoChannel& ch, int32_t count) {
 }  // namespace
 
 int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  if (int32_t r = 0; Answered(ch, &IsoChannel::SetMirrorOff, r)) return r;
+  cyc::CycleChannel& ch = st.Channel();
+  if (int32_t r = 0; Answered(ch, &cyc::CycleChannel::SetMirrorOff, r)) return r;
   BlockWord* w = ch.GetBlockWords();
   const bool letterForm = TruncInt(w[0].value) == 77;
   int32_t axisA = 0, axisB = 0, flagA = 0, flagB = 0, mode = 0;
   if (!letterForm) {
     if (int32_t r = CheckCountAndAxes(ch, 3)) return r;
-    const int32_t d1 = IsoModule::GetFractionDigit(w[0].value, 1);
-    const int32_t d2 = IsoModule::GetFractionDigit(w[0].value, 2);
+    const int32_t d1 = ch.GetFractionDigit(w[0].value, 1);
+    const int32_t d2 = ch.GetFractionDigit(w[0].value, 2);
     if (d1 != 1 || d2 < 1 || d2 > 4) return ch.SetCycleErrorParameter(0), 3;
     axisA = ch.GetPlaneAxis1();
     axisB = ch.GetPlaneAxis2();
@@ -73,14 +72,14 @@ int32_t Cycle_G177_SpecularContour(cyc::CycleSteps& st) {
 }
 
 int32_t Cycle_G178_ProfileRotation(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
-  if (int32_t r = 0; Answered(ch, &IsoChannel::SetRotationOff, r)) return r;
+  cyc::CycleChannel& ch = st.Channel();
+  if (int32_t r = 0; Answered(ch, &cyc::CycleChannel::SetRotationOff, r)) return r;
   BlockWord* w = ch.GetBlockWords();
   const bool letterForm = TruncInt(w[0].value) == 78;
   if (!letterForm) {
     if (int32_t r = CheckCountAndAxes(ch, 4)) return r;
     if (w[3].letter != 'A') return ch.SetCycleErrorParameter(3), 3;
-    if (IsoModule::GetFractionDigit(w[0].value, 1) != 1) return 3;
+    if (ch.GetFractionDigit(w[0].value, 1) != 1) return 3;
   } else {
     if (GetWordCount(w) != 6) return ch.SetCycleErrorParameter(0), 3;
     // The letter form reports its letters as bad values.

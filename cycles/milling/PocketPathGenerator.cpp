@@ -5,7 +5,7 @@
 
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketOffset.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -40,7 +40,7 @@ PocketProfileSet PocketAreaToMachine(const PocketProfileSet& whole) {
   for (PocketContour& island : islands) {
     if (PocketSignedArea(island) >= 0.0) continue;
     PocketProfileSet one{std::move(island)};
-    IsoChannel::PocketReverseRing(one);
+    PocketPathEngine::PocketReverseRing(one);
     island = std::move(one.front());
   }
   PocketSubtractProfiles(area, islands);
@@ -49,7 +49,7 @@ PocketProfileSet PocketAreaToMachine(const PocketProfileSet& whole) {
 
 }  // namespace
 
-bool IsoChannel::PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params) {
+bool PocketPathEngine::PocketPathGenerator(const PocketProfileSet& whole, PocketParams& params) {
   PocketRoundFactor = params.roundFactor;
   auto run = std::make_unique<PocketRunContext>();
   run->params = &params;
@@ -95,8 +95,13 @@ bool IsoChannel::PocketPathGenerator(const PocketProfileSet& whole, PocketParams
   return true;
 }
 
+void PocketPathEngine::BuildRingsOf(PocketRunContext& run) {
+  PocketRunScope scope(m_PocketRun, &run);
+  PocketBuildRings();
+}
+
 // Depth first: each piece an offset step leaves is followed inward by itself before the next.
-void IsoChannel::PocketBuildRings() {
+void PocketPathEngine::PocketBuildRings() {
   PocketRunContext& run = *m_PocketRun;
   if (run.current.empty()) return;
   const PocketParams& params = *run.params;
@@ -119,7 +124,7 @@ void IsoChannel::PocketBuildRings() {
 }
 
 // Each profile keeps its start point and runs its spans backwards; arcs turn the other way.
-void IsoChannel::PocketReverseRing(PocketProfileSet& ring) {
+void PocketPathEngine::PocketReverseRing(PocketProfileSet& ring) {
   for (PocketContour& profile : ring) {
     if (profile.size() < 2) continue;
     PocketContour reversed;
@@ -137,7 +142,7 @@ void IsoChannel::PocketReverseRing(PocketProfileSet& ring) {
   }
 }
 
-void IsoChannel::PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params) {
+void PocketPathEngine::PocketAddLeadArcs(PocketProfileSet& ring, PocketParams& params) {
   const double rho = params.attackRadius - params.toolDiameter / 2.0;
   const bool mode2 = params.option5 == 2;
   const int32_t leadKind = mode2 ? 1 : -1;

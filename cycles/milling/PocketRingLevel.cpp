@@ -6,7 +6,7 @@
 
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketOffset.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // cycle-start wait has aborted it already. Every call answers true when the machining goes on.
 class PocketMoves {
  public:
-  PocketMoves(IsoChannel& ch, const PocketParams& p) : m_Ch(ch), m_P(p) {}
+  PocketMoves(cyc::CycleChannel& ch, const PocketParams& p) : m_Ch(ch), m_P(p) {}
 
   bool Wait(int32_t axis, int32_t flag) {
     if (m_Ch.WaitAxisMotionEnd(axis, flag) == 0) return true;
@@ -59,7 +59,7 @@ class PocketMoves {
   }
 
  private:
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   const PocketParams& m_P;
 };
 
@@ -68,15 +68,15 @@ int32_t ArcDirection(int32_t kind) { return kind == -1 ? 1 : -1; }
 
 }  // namespace
 
-bool IsoChannel::PocketCrosses(const PocketProfileSet& area, const PocketParams& params) {
+bool PocketPathEngine::PocketCrosses(const PocketProfileSet& area, const PocketParams& params) {
   if (params.profiles == nullptr || params.profiles->empty()) return true;
   for (const PocketProfileSet& subPath : *params.profiles)
     if (PocketUnionFlagsTest(subPath, area)) return true;
   return false;
 }
 
-void IsoChannel::PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from,
-                                const PocketPoint& to, const PocketParams& params) {
+void PocketPathEngine::PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from,
+                                      const PocketPoint& to, const PocketParams& params) {
   double a = PocketDirection(from, to);
   double r = params.toolDiameter / 2.0;
   PocketPoint right = PocketUnit(a - 90.0) * r, left = PocketUnit(a + 90.0) * r;
@@ -89,8 +89,8 @@ void IsoChannel::PocketLinkSlot(PocketProfileSet& out, const PocketPoint& from,
   out = PocketProfileSet{slot};
 }
 
-void IsoChannel::PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
-                                   const PocketParams& params) {
+void PocketPathEngine::PocketEntryCircle(PocketProfileSet& out, const PocketPoint& centre,
+                                         const PocketParams& params) {
   double r = params.attackRadius;
   int32_t kind = params.option5 == 2 ? 1 : -1;
   PocketPoint top{centre.x, centre.y + r}, bottom{centre.x, centre.y - r};
@@ -100,9 +100,9 @@ void IsoChannel::PocketEntryCircle(PocketProfileSet& out, const PocketPoint& cen
 
 // The half disc on the helix's turning side, closed by its chord, united with the slot between
 // the two points.
-void IsoChannel::PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
-                                    const PocketPoint& p2, const PocketPoint& centre,
-                                    const PocketParams& params) {
+void PocketPathEngine::PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1,
+                                          const PocketPoint& p2, const PocketPoint& centre,
+                                          const PocketParams& params) {
   double r = params.toolDiameter / 2.0 - 0.01;
   double a = PocketDirection(p1, p2);
   PocketPoint q1 = p1 + PocketUnit(a + 180.0) * r, q2 = p2 + PocketUnit(a) * r;
@@ -114,8 +114,9 @@ void IsoChannel::PocketHalfTurnArea(PocketProfileSet& out, const PocketPoint& p1
   PocketUnionProfiles(out, slot);
 }
 
-int32_t IsoChannel::PocketHelixEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                                     double toZ, PocketParams& params) {
+int32_t PocketPathEngine::PocketHelixEntry(const PocketPoint& from, double fromZ,
+                                           const PocketPoint& to, double toZ,
+                                           PocketParams& params) {
   (void)to;
   const double rho = params.attackRadius - params.toolDiameter / 2.0;
   if (!(rho > 0.000001)) return POCKET_ENTRY_NO_ROOM;
@@ -134,7 +135,7 @@ int32_t IsoChannel::PocketHelixEntry(const PocketPoint& from, double fromZ, cons
   PocketHalfTurnArea(area, q2, q1, k, params);
   if (PocketCrosses(area, params)) return POCKET_ENTRY_NO_ROOM;
 
-  PocketMoves mv(*this, params);
+  PocketMoves mv(m_Ch, params);
   const double dir = params.workingDirection;
   if (!mv.WaitAll() || !mv.RapidXY(q1) || !mv.WaitAll()) return POCKET_ENTRY_STOPPED;
   double done = 0.0, previous = 0.0;
@@ -158,9 +159,10 @@ int32_t IsoChannel::PocketHelixEntry(const PocketPoint& from, double fromZ, cons
 }
 
 // Back and forth along the profile's first span until the level; never refused.
-int32_t IsoChannel::PocketRampEntry(const PocketPoint& from, double fromZ, const PocketPoint& to,
-                                    double toZ, const PocketPoint& centre, int32_t kind,
-                                    PocketParams& params) {
+int32_t PocketPathEngine::PocketRampEntry(const PocketPoint& from, double fromZ,
+                                          const PocketPoint& to, double toZ,
+                                          const PocketPoint& centre, int32_t kind,
+                                          PocketParams& params) {
   constexpr double kPi = 3.141592653589793;
   double limit = params.linkAngle;
   const double height = std::fabs(toZ - fromZ);
@@ -170,7 +172,7 @@ int32_t IsoChannel::PocketRampEntry(const PocketPoint& from, double fromZ, const
   const double perLeg = (limit / alpha) * height / 2.0;
   if (!(perLeg > 0.0)) return POCKET_ENTRY_DONE;
   const double dir = params.workingDirection;
-  PocketMoves mv(*this, params);
+  PocketMoves mv(m_Ch, params);
   double h = 0.0;
   if (kind == 0) {
     double length = from.Distance(to);
@@ -178,12 +180,12 @@ int32_t IsoChannel::PocketRampEntry(const PocketPoint& from, double fromZ, const
                                  std::min(perLeg / height * length, length);
     while (h < height) {
       h = std::min(h + perLeg, height);
-      MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis, params.plungeFeed,
-                GetWorkRamp(), leg.x, leg.y, fromZ + h * dir);
+      m_Ch.MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis,
+                     params.plungeFeed, m_Ch.GetWorkRamp(), leg.x, leg.y, fromZ + h * dir);
       if (!mv.ArcWaits()) return POCKET_ENTRY_STOPPED;
       h = std::min(h + perLeg, height);
-      MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis, params.plungeFeed,
-                GetWorkRamp(), from.x, from.y, fromZ + h * dir);
+      m_Ch.MoveAxes3(params.firstPlaneAxis, params.secondPlaneAxis, params.toolAxis,
+                     params.plungeFeed, m_Ch.GetWorkRamp(), from.x, from.y, fromZ + h * dir);
       if (!mv.ArcWaits()) return POCKET_ENTRY_STOPPED;
     }
     return POCKET_ENTRY_DONE;
@@ -215,8 +217,9 @@ int32_t IsoChannel::PocketRampEntry(const PocketPoint& from, double fromZ, const
   return POCKET_ENTRY_DONE;
 }
 
-bool IsoChannel::PocketRingLevel(const PocketProfileSet& ring, double z, PocketParams& params) {
-  PocketMoves mv(*this, params);
+bool PocketPathEngine::PocketRingLevel(const PocketProfileSet& ring, double z,
+                                       PocketParams& params) {
+  PocketMoves mv(m_Ch, params);
   PocketPoint& position = m_PocketRun->position;
   for (const PocketContour& profile : ring) {
     if (profile.empty()) continue;
@@ -283,8 +286,8 @@ bool IsoChannel::PocketRingLevel(const PocketProfileSet& ring, double z, PocketP
         continue;
       }
       if (v.kind == 0) {
-        MoveAxes2(params.firstPlaneAxis, params.secondPlaneAxis, params.planeFeed,
-                  GetWorkRamp(), v.end.x, v.end.y);
+        m_Ch.MoveAxes2(params.firstPlaneAxis, params.secondPlaneAxis, params.planeFeed,
+                       m_Ch.GetWorkRamp(), v.end.x, v.end.y);
       } else {
         mv.Arc(params.planeFeed, v.end, v.centre, ArcDirection(v.kind), false, 0.0);
       }

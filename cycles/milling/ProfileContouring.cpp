@@ -9,7 +9,8 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
+#include "iso/channel/ChannelPosition.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool Beyond(const ProfileContourRecord& g, double z, double limit) {
 }
 
 // The end, also on every stop: the record is given up.
-int32_t End(IsoChannel& ch, cyc::CycleSteps& st, const ProfileContourRecord& g) {
+int32_t End(cyc::CycleChannel& ch, cyc::CycleSteps& st, const ProfileContourRecord& g) {
   ch.SetProfileContourActive(0);
   st.UseAxis(g.p);
   st.UseAxis(g.q);
@@ -33,7 +34,7 @@ int32_t End(IsoChannel& ch, cyc::CycleSteps& st, const ProfileContourRecord& g) 
 
 // Runs the cycle from a phase's set-up, a level's start or a cut on the current level, up to
 // the start of the profile program (0) or the end.
-int32_t RunFrom(IsoChannel& ch, cyc::CycleSteps& st, ProfileContourRecord& g, From from) {
+int32_t RunFrom(cyc::CycleChannel& ch, cyc::CycleSteps& st, ProfileContourRecord& g, From from) {
   for (;;) {
     if (from == From::PHASE) {
       const bool rough = g.phase == 1;
@@ -119,7 +120,7 @@ int32_t RunFrom(IsoChannel& ch, cyc::CycleSteps& st, ProfileContourRecord& g, Fr
 }  // namespace
 
 int32_t Cycle_G163_ProfileContouring(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   ProfileContourRecord& g = ch.GetProfileContourRecord();
   if (ch.IsProfileContourActive()) {
     // Back from a run of the profile program.

@@ -35,7 +35,7 @@ class RectangleContouring {
   bool Rapid2(double x, double y);
 
   TurningFrame m_F;
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   int32_t m_P1 = -1, m_P2 = -1, m_T = -1;
   double m_Xc = 0.0, m_Yc = 0.0, m_L = 0.0, m_W = 0.0, m_Xem = 0.0, m_Yem = 0.0, m_R = 0.0;
   double m_Zs = 0.0, m_Zi = 0.0, m_Zf = 0.0, m_DZ = 0.0, m_Fz = 0.0, m_DX = 0.0;
@@ -355,4 +355,6 @@ bool RectangleContouring::Contour(double z, double a, double b) {
 
 }  // namespace
 
-int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) { return RectangleContouring(st).Run(); }
+int32_t Cycle_G162_RectangleContouring(cyc::CycleSteps& st) {
+  return RectangleContouring(st).Run();
+}

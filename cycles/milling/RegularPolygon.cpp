@@ -6,7 +6,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingShared.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int32_t ReadPolygon(cyc::CycleSteps& st, Polygon& g) {
 
 // The polygon's placement: centre, start angle and sense on the machine's axis directions.
 void PlacePolygon(cyc::CycleSteps& st, Polygon& g) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   st.AddIncremental(&g.xc, &g.yc);
   double degrees = st.Value(5);
   int32_t reversed = 0, unused = 0;
@@ -111,7 +111,7 @@ void DrawOutline(cyc::CycleSteps& st, const Polygon& g) {
 // result, or a fault (corrector radius not positive) through `fault`.
 int32_t StartPass(cyc::CycleSteps& st, const Polygon& g, int32_t pass, const mill::ToolPair& pair,
                   PolygonPass& p, int32_t* fault) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (mill::TakePairTool(st, pair, g.finish)) return cyc::STEP_STOPPED;
   const double r = ch.GetRadiusCompensation(g.P);
   if (r <= 0.0) {
@@ -139,7 +139,7 @@ int32_t StartPass(cyc::CycleSteps& st, const Polygon& g, int32_t pass, const mil
 // round the corners, and back.
 int32_t MillRing(cyc::CycleSteps& st, const Polygon& g, const PolygonPass& p, double rho,
                  double z) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   st.BeginContour();
   const bool midSide = !g.outside || g.helical;
   double mx = 0.0, my = 0.0;
@@ -199,7 +199,7 @@ int32_t MillLevels(cyc::CycleSteps& st, const Polygon& g, const PolygonPass& p, 
 }  // namespace
 
 int32_t Cycle_G176_RegularPolygon(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   Polygon g;
   if (int32_t r = ReadPolygon(st, g)) return r;
   PlacePolygon(st, g);

@@ -6,7 +6,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/milling/MillingCycleEntries.h"
 #include "cycles/milling/MillingCycles.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ struct DiscJob {
 };
 
 // The walk over the lattice and the drilling of every hole it keeps.
-int32_t Drill(IsoChannel& ch, cyc::CycleSteps& st, DiscJob& j) {
+int32_t Drill(cyc::CycleChannel& ch, cyc::CycleSteps& st, DiscJob& j) {
   const int32_t P = st.PlaneAxis1(), Q = st.PlaneAxis2(), Z = st.ToolAxis();
   const double dir = j.zf < j.zi ? -1.0 : 1.0;
   bool searching = j.resume == 2;
@@ -243,7 +243,7 @@ int32_t ReadLattice(cyc::CycleSteps& st, int32_t k, DiscJob& j) {
 }  // namespace
 
 int32_t Cycle_G102_ShapedDiscDrilling(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   if (int32_t r = st.CheckWords({25}, "********V******K**TDFSF*")) return r;
   if (int32_t r = st.CheckDigit(1, {1})) return r;
   for (int32_t k : {2, 3})
@@ -295,5 +295,5 @@ int32_t DiscDrillingCycle(IsoChannel& ch) {
   if (int32_t r = ReadLattice(st, 5, j)) return r;
   j.shifted = 1;
   j.profile = st.Digit(8);
-  return Drill(ch, st, j);
+  return Drill(st.Channel(), st, j);
 }

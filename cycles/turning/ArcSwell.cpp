@@ -36,8 +36,8 @@ class ArcSwell : LatheCycle {
     return true;
   }
   bool Corner(int32_t side, double r, Pt p, Pt q, Pt s, Pt c, double d, Pt* out) {
-    using P = IsoChannel::PlanePoint;
-    return IsoChannel::RadiusCompArcCorner(0, side, r, P{p.z, p.x}, P{q.z, q.x}, P{s.z, s.x},
+    using P = cyc::CycleChannel::PlanePoint;
+    return m_Ch.RadiusCompArcCorner(0, side, r, P{p.z, p.x}, P{q.z, q.x}, P{s.z, s.x},
                                            P{s.z, s.x}, P{c.z, c.x}, d, out->z, out->x) == 0;
   }
   bool Arc(Pt end, Pt centre, double dir, double shift, double feed);

@@ -73,7 +73,7 @@ void ReverseContour(ProfileElementList& contour) {
 namespace {
 
 // A motion wait and the cycle-start wait; false ends the pass (-1).
-bool Waited(IsoChannel& ch, int32_t axis, int32_t exact) {
+bool Waited(cyc::CycleChannel& ch, int32_t axis, int32_t exact) {
   if (ch.WaitAxisMotionEnd(axis, exact) != 0) {
     ch.Abort();
     return false;
@@ -81,14 +81,14 @@ bool Waited(IsoChannel& ch, int32_t axis, int32_t exact) {
   return ch.WaitCycleStart() == 0;
 }
 
-void GiveBackMotionMode(IsoChannel& ch, ContourPassSettings& s) {
+void GiveBackMotionMode(cyc::CycleChannel& ch, ContourPassSettings& s) {
   if (s.savedMotionMode >= 0) ch.SetMotionMode(s.savedMotionMode);
   s.savedMotionMode = -1;
 }
 
 }  // namespace
 
-int32_t FollowContour(IsoChannel& ch, ContourPassSettings& s) {
+int32_t FollowContour(cyc::CycleChannel& ch, ContourPassSettings& s) {
   ProfileElementList& contour = ch.GetContourList();
   ContourElement e0;
   if (!contour.Get(0, &e0)) {

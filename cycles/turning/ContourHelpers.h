@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 // A point of the lathe plane: z on the first plane axis, x on the second.
 struct ContourPoint {
@@ -38,4 +38,4 @@ int32_t ChooseArcIntersection(ContourPoint p1, ContourPoint p2, int32_t passDire
 void ReverseContour(ProfileElementList& contour);
 // Approach to the contour's start and the whole contour at feed. 0 done, -1 aborted or
 // stopped, 3 an element could not be read (parameter index 1).
-int32_t FollowContour(IsoChannel& ch, ContourPassSettings& s);
+int32_t FollowContour(cyc::CycleChannel& ch, ContourPassSettings& s);

@@ -5,7 +5,7 @@
 #include "cycles/common/CycleSteps.h"
 #include "cycles/turning/TurningCycleEntries.h"
 #include "iso/CycleTable.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 // The trapezoidal swell machines nothing: the run ends without an error code of its own.
 int32_t Cycle_G278_TrapezoidalSwell(cyc::CycleSteps&) { return -1; }

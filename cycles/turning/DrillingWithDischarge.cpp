@@ -50,7 +50,7 @@ int32_t CheckValues(TurningFrame& f, Drilling& d) {
 
 // The pecks from the start Z to the bottom, then the dwell there. False: the cycle ends.
 bool Pecks(TurningFrame& f, const Drilling& d, double start, double limit, double feed) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   double z = start;
   double p = d.pitch == 0.0 ? std::fabs(d.zf - start) : d.pitch;
   f.SetRemaining(std::fabs(d.zf - z));
@@ -77,7 +77,7 @@ bool Pecks(TurningFrame& f, const Drilling& d, double start, double limit, doubl
 }  // namespace
 
 int32_t Cycle_G268_DrillingWithDischarge(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   TurningFrame f(st);
   f.ReadGeneral();
   int32_t n = f.WordCount();

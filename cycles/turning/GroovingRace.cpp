@@ -13,7 +13,7 @@ namespace {
 // Xi Zi Xf Zf Xs Zs I1 I2 C t SMAX XSc | T D F S | P | T D F S | A
 constexpr const char* kForm = "aaaaaaaaaKSaTDFSaTDFSa";
 
-using P2 = IsoChannel::PlanePoint;  // x: width, y: plunge
+using P2 = cyc::CycleChannel::PlanePoint;  // x: width, y: plunge
 
 class Grooving : LatheCycle {
  public:
@@ -257,7 +257,7 @@ bool Grooving::PlungeToBottom() {
 
 bool Grooving::OnWall(double p, P2 w0, P2 w1, double& out) const {
   double x = 0.0, y = 0.0;
-  if (IsoChannel::RadiusCompLineCorner(40, 0.0, P2{p, m_S0}, P2{p, m_Bb}, w0, w1, x, y) != 0)
+  if (m_Ch.RadiusCompLineCorner(40, 0.0, P2{p, m_S0}, P2{p, m_Bb}, w0, w1, x, y) != 0)
     return false;
   out = y;
   return true;

@@ -207,7 +207,7 @@ int32_t ProfileContour::ContourPass(double feed) {
 }
 
 bool ProfileContour::Search(bool alongZ, double level, double* end) const {
-  using P = IsoChannel::PlanePoint;
+  using P = cyc::CycleChannel::PlanePoint;
   const ProfileElementList& contour = m_Ch.GetContourList();
   int32_t z = m_F.Z(), x = m_F.X();
   ContourPoint from = alongZ ? ContourPoint{m_Zst, level} : ContourPoint{level, m_Xst};
@@ -222,7 +222,7 @@ bool ProfileContour::Search(bool alongZ, double level, double* end) const {
     prev = e;
     if (e.kind == 1) {
       double pz = 0.0, px = 0.0;
-      if (IsoChannel::RadiusCompLineCorner(40, 0.0, {a.z, a.x}, {b.z, b.x}, l0, l1, pz, px) == 0 &&
+      if (m_Ch.RadiusCompLineCorner(40, 0.0, {a.z, a.x}, {b.z, b.x}, l0, l1, pz, px) == 0 &&
           PointOnSegment(a, b, {pz, px})) {
         *end = alongZ ? pz : px;
         return true;
@@ -232,9 +232,9 @@ bool ProfileContour::Search(bool alongZ, double level, double* end) const {
       P c{e.centre[z], e.centre[x]};
       double dir = e.kind == 2 ? 1.0 : -1.0;
       ContourPoint p1, p2;
-      if (IsoChannel::RadiusCompArcCorner(1, 40, 0.0, l0, l1, {a.z, a.x}, {b.z, b.x}, c, dir, p1.z,
+      if (m_Ch.RadiusCompArcCorner(1, 40, 0.0, l0, l1, {a.z, a.x}, {b.z, b.x}, c, dir, p1.z,
                                           p1.x) != 0 ||
-          IsoChannel::RadiusCompArcCorner(2, 40, 0.0, l0, l1, {a.z, a.x}, {b.z, b.x}, c, dir, p2.z,
+          m_Ch.RadiusCompArcCorner(2, 40, 0.0, l0, l1, {a.z, a.x}, {b.z, b.x}, c, dir, p2.z,
                                           p2.x) != 0)
         continue;
       int32_t pick =

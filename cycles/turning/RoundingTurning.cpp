@@ -24,7 +24,7 @@ namespace {
 // Xi Zi Xf Zf Xs Zs dZ R SMAX XSc | T D F S | dX | T D F S | Xe
 constexpr const char* kForm = "aaaaaaaRSaTDFSaTDFSa";
 
-using P = IsoChannel::PlanePoint;  // x: Z, y: X
+using P = cyc::CycleChannel::PlanePoint;  // x: Z, y: X
 
 class Rounding : LatheCycle {
  public:
@@ -113,9 +113,9 @@ int32_t Rounding::CheckValues() {
 bool Rounding::Corner(int32_t code, double r, P l0, P l1, P arcPoint, P other, double direction,
                       int32_t selector, P& out) const {
   P s1, s2;
-  if (IsoChannel::RadiusCompArcCorner(1, code, r, l0, l1, arcPoint, other, m_C, direction, s1.x,
+  if (m_Ch.RadiusCompArcCorner(1, code, r, l0, l1, arcPoint, other, m_C, direction, s1.x,
                                       s1.y) != 0 ||
-      IsoChannel::RadiusCompArcCorner(2, code, r, l0, l1, arcPoint, other, m_C, direction, s2.x,
+      m_Ch.RadiusCompArcCorner(2, code, r, l0, l1, arcPoint, other, m_C, direction, s2.x,
                                       s2.y) != 0)
     return false;
   int32_t pick = SelectArcIntersection(m_F.Digit(5), selector, m_SX, m_SZ, s1.y, s1.x, s2.y, s2.x);

@@ -142,12 +142,12 @@ int32_t TaperTurning::SetUp(bool finishing) {
   if (!m_F.TakePhaseTool(*m_Tool, m_Finish, retract, m_Xs, m_Zs, m_F.Digit(5))) return 2;
   if (!m_F.ApproachSafety(m_Xs, m_Zs)) return 2;
   double r = m_Ch.GetRadiusCompensation(m_F.X()) + (finishing ? 0.0 : m_Allowance);
-  using P = IsoChannel::PlanePoint;
+  using P = cyc::CycleChannel::PlanePoint;
   P s{m_Zi, m_Xi}, e{m_Zf, m_Xf};
   P after = m_F.Digit(3) == 1 ? P{m_Zf + 1000.0 * m_Sz, m_Xf} : P{m_Zf, m_Xf - 1000.0 * m_Sx};
   P before = m_F.Digit(2) == 1 ? P{m_Zi - 1000.0 * m_Sz, m_Xi} : P{m_Zi, m_Xi + 1000.0 * m_Sx};
-  if (IsoChannel::RadiusCompLineCorner(m_Code, r, s, e, e, after, m_Z1, m_X1) != 0) return 3;
-  if (IsoChannel::RadiusCompLineCorner(m_Code, r, before, s, s, e, m_Z0, m_X0) != 0) return 3;
+  if (m_Ch.RadiusCompLineCorner(m_Code, r, s, e, e, after, m_Z1, m_X1) != 0) return 3;
+  if (m_Ch.RadiusCompLineCorner(m_Code, r, before, s, s, e, m_Z0, m_X0) != 0) return 3;
   m_StartX = finishing ? m_X0 : m_X1;
   m_FinalX = finishing ? m_X1 : m_X0;
   if (m_F.ResumedPastRoughing(finishing, m_FinalX, m_Sx, &m_StartX)) return 1;

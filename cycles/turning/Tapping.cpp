@@ -41,7 +41,7 @@ void Flag(TurningFrame& f, const Tap& t, PlcBit bit, bool on) {
 // found turning), the coupling slot, the override sources and the spindle's routing given
 // back, flag 0.2 off; then the frame's end.
 int32_t Ending(TurningFrame& f, const Tap& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   ch.StopAxis(f.Z());
   ch.StopAxis(f.X());
   ch.SetFeedPerRevolution(t.savedFeedMode);
@@ -69,7 +69,7 @@ bool HasPositionedSpindle(const Tap& t) { return t.spindleMachine >= 0 && t.u !=
 
 // false: the cycle has ended (Ending run).
 bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   cyc::CycleMachine& m = f.Machine();
   if (!HasPositionedSpindle(t)) return *result = Untapped(f, t), false;
   if (!t.machine) return true;
@@ -96,7 +96,7 @@ bool TapCoupled(TurningFrame& f, Tap& t, int32_t* result) {
 }
 
 bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   if (!HasPositionedSpindle(t)) return *result = Untapped(f, t), false;
   if (t.machine && ch.SpindleStop() != 0) return *result = Untapped(f, t), false;
   if (!f.WaitStart()) return *result = Ending(f, t), false;
@@ -134,7 +134,7 @@ bool TapInterpolated(TurningFrame& f, Tap& t, int32_t* result) {
 }
 
 bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   cyc::CycleMachine& m = f.Machine();
   int32_t z = f.Z();
   double fz = std::fabs(t.s * t.pitch);
@@ -187,7 +187,7 @@ bool TapFloating(TurningFrame& f, Tap& t, int32_t* result) {
 }  // namespace
 
 int32_t Cycle_G269_Tapping(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   TurningFrame f(st);
   Tap t;
   t.savedFeedMode = ch.GetFeedPerRevolution();

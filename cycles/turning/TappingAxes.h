@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "cycles/common/CycleMachine.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 namespace tapping {
 
 // Waits, a turn of the service step at a time, until `reached` holds; false after a stop (an
 // emergency or a travel limit aborts the channel first).
 template <typename Reached>
-bool PollUntil(IsoChannel& ch, cyc::CycleMachine& m, Reached reached) {
+bool PollUntil(cyc::CycleChannel& ch, cyc::CycleMachine& m, Reached reached) {
   while (!reached()) {
     if (m.EmergencyOrLimit()) {
       ch.Abort();

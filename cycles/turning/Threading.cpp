@@ -39,7 +39,7 @@ struct Thread {
 // Every way out once machining has begun: Z and X stopped, the spindle handed back (stopped
 // when the cycle started it), no thread move left running, then the frame's end.
 int32_t Ending(TurningFrame& f, const Thread& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   ch.StopAxis(f.Z());
   ch.StopAxis(f.X());
   if (t.machine) {
@@ -68,7 +68,7 @@ int32_t LateFault(TurningFrame& f, const Thread& t, int32_t index, int32_t resul
   return f.Fail(index, result);
 }
 
-double MachineZ(IsoChannel& ch, int32_t axis, double v) {
+double MachineZ(cyc::CycleChannel& ch, int32_t axis, double v) {
   ch.ApplyAxisScale(axis, &v);
   return ch.ProgramToMachinePosition(axis, v);
 }
@@ -191,7 +191,7 @@ struct StartPasses {
 
 // The block: sub-codes, layout and axes, then its values read and checked.
 int32_t ReadBlock(TurningFrame& f, Thread& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   if (f.WrongDigit({"123", "12", "12", "1234", "123", "123"})) return f.Fail(0, 3);
   t.type = f.Digit(1);
   t.infeed = f.Digit(2);
@@ -221,7 +221,7 @@ int32_t ReadBlock(TurningFrame& f, Thread& t) {
 // Preparation: the depth on a diameter axis, incremental points, the safety distance and the
 // infeed's signs; the tool must be given.
 int32_t Prepare(TurningFrame& f, Thread& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   const bool diameter = t.xM >= 0 && t.xM < 8 && axp::Get(t.xM, axp::DIAMETER) == 1.0;
   if (diameter) t.h *= 2.0;
   t.dx = f.PassDepth(f.X(), t.dx);
@@ -258,7 +258,7 @@ int32_t Prepare(TurningFrame& f, Thread& t) {
 // Path marks and the thread area as the outline, then positioning, tool, speed and coolant up
 // to the thread's start.
 int32_t Approach(TurningFrame& f, Thread& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   if (f.IsGraphic()) ch.SelectCorrector(t.tool.D);
   const double depth = t.h * t.xsign;
   f.MarkCycleStart({{t.zi, t.xi},
@@ -271,7 +271,8 @@ int32_t Approach(TurningFrame& f, Thread& t) {
   const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
   if (f.SafetyMoves()) {
-    bool ok = external ? f.Rapid(x, t.xs) && f.Rapid(z, t.zs) : f.Rapid(z, t.zs) && f.Rapid(x, t.xs);
+    bool ok =
+        external ? f.Rapid(x, t.xs) && f.Rapid(z, t.zs) : f.Rapid(z, t.zs) && f.Rapid(x, t.xs);
     if (!ok) return Ending(f, t);
   }
   if (!f.ChangeTool(t.tool, 0, t.xs, t.zs)) return Ending(f, t);
@@ -300,7 +301,7 @@ int32_t Approach(TurningFrame& f, Thread& t) {
 // The law of the thread move; a Z that could not follow the spindle is a fault, an X that
 // could not follow the run-out drops the run-out.
 int32_t Law(TurningFrame& f, Thread& t, ThreadLaw* law) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   const bool external = t.infeed == 1;
   t.s = external ? 1.0 : -1.0;
   t.u = t.spindleM >= 0 ? axp::Get(t.spindleM, axp::DEGREES_PER_REV) : 0.0;
@@ -358,7 +359,7 @@ int32_t TakeSpindle(TurningFrame& f, Thread& t) {
 // while it runs; the graphic channel only counts its time.
 int32_t ThreadMove(TurningFrame& f, const Thread& t, const ThreadLaw& law, StartPasses& s,
                    double feed, double start, double zro, double xro) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   if (!t.machine) {
     ch.AddSimulatedTime(t.zf - t.zi, t.p, t.speed);
     return kGoOn;
@@ -402,7 +403,7 @@ int32_t ThreadMove(TurningFrame& f, const Thread& t, const ThreadLaw& law, Start
 
 // Retract, then back to the start of the thread.
 int32_t Retract(TurningFrame& f, const Thread& t) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
   const double out = t.hasXr ? t.xr : external ? t.xi + t.m * t.xsign : t.xs;
@@ -457,7 +458,7 @@ bool NextDepth(const Thread& t, StartPasses& s) {
 
 // The passes of start i: infeed, thread move, retract, down to the depth and its spring passes.
 int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double feed, int32_t i) {
-  IsoChannel& ch = f.Channel();
+  cyc::CycleChannel& ch = f.Channel();
   cyc::CycleMachine& m = f.Machine();
   const bool external = t.infeed == 1;
   const int32_t z = f.Z(), x = f.X();
@@ -492,7 +493,7 @@ int32_t CutStart(TurningFrame& f, const Thread& t, const ThreadLaw& law, double 
 }  // namespace
 
 int32_t Cycle_G267_Threading(cyc::CycleSteps& st) {
-  IsoChannel& ch = st.Channel();
+  cyc::CycleChannel& ch = st.Channel();
   TurningFrame f(st);
   Thread t;
   ch.CountOperation(OP_THREADING);

@@ -6,15 +6,16 @@
 #include <cstring>
 
 #include "core/params/AxisParams.h"
-#include "iso/IsoModule.h"
+#include "cycles/common/CycleChannel.h"
 
 TurningFrame::TurningFrame(const cyc::CycleSteps& st)
     : m_Ch(st.Channel()), m_Machine(st.Machine()), m_Words(st.Channel().GetBlockWords()) {}
 
-// ---- The block ------------------------------------------------------------------------------------
+// ---- The block
+// ------------------------------------------------------------------------------------
 
 int32_t TurningFrame::Digit(int32_t k) const {
-  return IsoModule::GetFractionDigit(m_Words[0].value, k);
+  return m_Ch.GetFractionDigit(m_Words[0].value, k);
 }
 
 int32_t TurningFrame::WrongLetter(const char* form) const {
@@ -84,7 +85,8 @@ double TurningFrame::PassDepth(int32_t axis, double depth) const {
   return depth;
 }
 
-// ---- Tool groups ----------------------------------------------------------------------------------
+// ---- Tool groups
+// ----------------------------------------------------------------------------------
 
 ToolGroup TurningFrame::ReadGroup(int32_t k) const {
   ToolGroup g;
@@ -121,7 +123,8 @@ int32_t TurningFrame::CheckGroups(const ToolGroup& rough, int32_t roughWord,
   return 4;
 }
 
-// ---- Auxiliary functions --------------------------------------------------------------------------
+// ---- Auxiliary functions
+// --------------------------------------------------------------------------
 
 bool TurningFrame::RequestCycleStart() {
   if (m_Machine.MFunction(m_Ch.GetKind(), 3) == 0) return true;
@@ -198,7 +201,8 @@ bool TurningFrame::CoolantAndSpindle(int32_t coolantDigit, int32_t spindleDigit)
   return steps.SentCoolantAndSpindle(coolantDigit, spindleDigit) == cyc::STEP_OK;
 }
 
-// ---- Moves ----------------------------------------------------------------------------------------
+// ---- Moves
+// ----------------------------------------------------------------------------------------
 
 bool TurningFrame::Wait(int32_t axis, int32_t exact) {
   if (m_Ch.WaitAxisMotionEnd(axis, exact) == 0) return true;
@@ -245,7 +249,8 @@ void TurningFrame::EndPass() {
   m_SavedMotionMode = -1;
 }
 
-// ---- Path records ---------------------------------------------------------------------------------
+// ---- Path records
+// ---------------------------------------------------------------------------------
 
 void TurningFrame::MarkCycleStart(std::initializer_list<OutlinePoint> outline,
                                   double drawnDiameter) {

@@ -10,7 +10,7 @@
 
 #include "core/params/GeneralParams.h"
 #include "cycles/common/CycleSteps.h"
-#include "iso/IsoChannel.h"
+#include "cycles/common/CycleChannel.h"
 
 // Bits of the current path record's first flag byte that the cycles set and clear.
 inline constexpr uint8_t kPathCycleEnded = 0x02;
@@ -47,7 +47,7 @@ class TurningFrame {
   // On the channel and machine of the call's steps.
   explicit TurningFrame(const cyc::CycleSteps& st);
 
-  IsoChannel& Channel() { return m_Ch; }
+  cyc::CycleChannel& Channel() { return m_Ch; }
   cyc::CycleMachine& Machine() { return m_Machine; }
   bool IsGraphic() const { return m_Ch.GetKind() == CH_GRAPHIC; }
 
@@ -177,7 +177,7 @@ class TurningFrame {
  private:
   void QueueOutline(std::initializer_list<OutlinePoint> outline, double drawnDiameter);
 
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   cyc::CycleMachine& m_Machine;
   const BlockWord* m_Words;
   int32_t m_Z = -1;
@@ -260,7 +260,7 @@ class LatheCycle {
   }
 
   TurningFrame m_F;
-  IsoChannel& m_Ch;
+  cyc::CycleChannel& m_Ch;
   double m_Xs = 0.0, m_Zs = 0.0, m_SMax = 0.0, m_Reference = 0.0;
   ToolGroup m_Rough, m_Finish;
 };

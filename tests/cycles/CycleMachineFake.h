@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CNC.h"
-#include "cycles/common/EngineCycleMachine.h"
+#include "app/EngineCycleMachine.h"
 
 class CycleMachineFake : public cyc::EngineCycleMachine {
  public:

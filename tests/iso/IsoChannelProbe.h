@@ -33,5 +33,4 @@ struct IsoChannelProbe {
   static ChannelMessages& Messages(IsoChannel& c) { return c; }
   static ChannelOperands& Operands(IsoChannel& c) { return c; }
   // The pocket engine's run, set up by a test that drives the ring building alone.
-  static PocketRunContext*& PocketRun(IsoChannel& c) { return c.m_PocketRun; }
 };

@@ -68,7 +68,8 @@ class MainFrame : public OperatorDisplay {
   bool CheckWindowLimit(PegThing* returnTo);
   void SetMainMenuSoftKeys();
 
-  // ---- Root window and main menu ------------------------------------------------------------------
+  // ---- Root window and main menu
+  // ------------------------------------------------------------------
   void SetMainWindow(MainWindow* window) { m_MainWindow = window; }
   MainWindow* GetMainWindow() const { return m_MainWindow; }
   // Set once the root window's first showing is complete; alarms are shown from then on.
@@ -102,8 +103,9 @@ class MainFrame : public OperatorDisplay {
   void PostMainMenuMessage402D() override;
   void PostMainMenuMessage404F() override;
 
-  // ---- Small queries ------------------------------------------------------------------------------
-  // General parameter 49 reduced to a machine kind: 0 milling, 1 lathe, others unchanged.
+  // ---- Small queries
+  // ------------------------------------------------------------------------------ General
+  // parameter 49 reduced to a machine kind: 0 milling, 1 lathe, others unchanged.
   double GetMachineType();
   static bool IsCannedCycleG(int32_t g);
   static bool IsIoImageBit0();
@@ -146,7 +148,8 @@ class MainFrame : public OperatorDisplay {
                                      const wchar_t* extra);
   // "Writing file done" (text 478) under the title, followed by where the files went (their
   // paths, ", " between them).
-  int32_t ShowFilesWritten(int32_t titleId, PegThing* returnTo, std::initializer_list<const char*> paths);
+  int32_t ShowFilesWritten(int32_t titleId, PegThing* returnTo,
+                           std::initializer_list<const char*> paths);
   int32_t ShowStartupErrorReport(int32_t titleId, PegThing* returnTo);
   void ShowBusyWindow(int32_t textId);
   void UpdateBusyWindow(int32_t value);
@@ -201,6 +204,7 @@ class MainFrame : public OperatorDisplay {
   // Type of the channel running the current pocket-on-profile cycle (3 = graphic).
   // Set by the channel thread that runs the cycle, read by the boolean engine on any channel's.
   int32_t GetPocketChannel() const { return m_PocketChannel.load(std::memory_order_relaxed); }
+  void SetPocketChannel(int32_t kind) override { SetPocketChannelType(kind); }
   void SetPocketChannelType(int32_t type) {
     m_PocketChannel.store(type, std::memory_order_relaxed);
   }
@@ -222,7 +226,8 @@ class MainFrame : public OperatorDisplay {
   // pictures): its members and operations go in this block. ----------------------------------
   // BEGIN widgets block
   // ==== Clipboard and release jobs, editor slots, MDI history, shared files, pictures =========
-  // (MainFrame_Clipboard.cpp, MainFrame_Editors.cpp, MainFrame_Files.cpp, MainFrame_Screenshots.cpp)
+  // (MainFrame_Clipboard.cpp, MainFrame_Editors.cpp, MainFrame_Files.cpp,
+  // MainFrame_Screenshots.cpp)
 
   // Program-line clipboard (GUI thread): 8-bit lines, each a block of the frame's pool.
   bool AppendProgramLine(const char* text, PegThing* returnTo);

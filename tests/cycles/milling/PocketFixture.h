@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "app/EngineCycleChannel.h"
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketOffset.h"
 #include "geometry/pocket/PocketParams.h"
@@ -39,6 +41,8 @@ class GraphicFixture : public IsoFixture {
     g = &Open(3, 1);
     g->ResetState(-1, 0, 1, 0);  // the cycle start is given
     g->PathRecords().Clear();
+    channel = std::make_unique<EngineCycleChannel>(*g);
+    engine = std::make_unique<PocketPathEngine>(*channel);
   }
 
   std::vector<Move> Moves() const {
@@ -68,6 +72,9 @@ class GraphicFixture : public IsoFixture {
   }
 
   IsoChannel* g = nullptr;
+  // The pocket engine on the graphic channel.
+  std::unique_ptr<EngineCycleChannel> channel;
+  std::unique_ptr<PocketPathEngine> engine;
 };
 
 // Polygon of a contour with its arcs in steps of at most 2 degrees.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/cycles/CycleHarness.h"
+#include "core/OperatorDisplay.h"
 #include "ui/frame/MainFrame.h"
 #include "tests/TestPaths.h"
 
@@ -71,6 +72,11 @@ TEST_F(G164, ValuesOfTheSelectedToolAreCheckedAfterTheToolChange) {
 // level -3, -6, -9, -10, then the finishing tool's ring (diameter 8: 32 x 12) at -10; the main
 // frame knows the simulation's channel type meanwhile.
 TEST_F(G164, GraphicChannelRoughsLevelByLevelThenFinishes) {
+  // The frame is the operator display, as the program installs it.
+  struct Installed {
+    Installed() { InstallOperatorDisplay(&g_MainFrame); }
+    ~Installed() { InstallOperatorDisplay(nullptr); }
+  } installed;
   Collect(*gr, {{0, 0, 40, 20}});
   g_MainFrame.SetPocketChannelType(0);
   ASSERT_EQ(Graphic(kBlock), 0);
@@ -110,18 +116,21 @@ TEST_F(G164, AnIslandDrawnLikeTheOutlineIsNotCut) {
   for (size_t k = 1; k < records.size(); ++k) {
     const PathRecord& from = records[k - 1];
     const PathRecord& to = records[k];
-    if (to.motionKind == 0 || (to.flags & 0x20) != 0 || to.end[Z] >= 0.0 || from.end[Z] != to.end[Z])
+    if (to.motionKind == 0 || (to.flags & 0x20) != 0 || to.end[Z] >= 0.0 ||
+        from.end[Z] != to.end[Z])
       continue;
     ++cuts;
     // Points along the move: a straight line, or the arc about its centre.
     const double cx = to.centre[X], cy = to.centre[Y];
-    double a0 = std::atan2(from.end[Y] - cy, from.end[X] - cx), a1 = std::atan2(to.end[Y] - cy, to.end[X] - cx);
+    double a0 = std::atan2(from.end[Y] - cy, from.end[X] - cx),
+           a1 = std::atan2(to.end[Y] - cy, to.end[X] - cx);
     if (to.motionKind == 3 && a1 <= a0) a1 += 2 * M_PI;
     if (to.motionKind == 2 && a1 >= a0) a1 -= 2 * M_PI;
     const double r = std::hypot(to.end[X] - cx, to.end[Y] - cy);
     for (int s = 0; s <= 20; ++s) {
       const double t = s / 20.0;
-      double x = from.end[X] + (to.end[X] - from.end[X]) * t, y = from.end[Y] + (to.end[Y] - from.end[Y]) * t;
+      double x = from.end[X] + (to.end[X] - from.end[X]) * t,
+             y = from.end[Y] + (to.end[Y] - from.end[Y]) * t;
       if (to.motionKind == 2 || to.motionKind == 3) {
         x = cx + r * std::cos(a0 + (a1 - a0) * t);
         y = cy + r * std::sin(a0 + (a1 - a0) * t);

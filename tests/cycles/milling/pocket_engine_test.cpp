@@ -13,8 +13,8 @@ class PocketMachining : public GraphicFixture {
   std::vector<Move> Run(PocketParams& p, std::vector<PocketProfileSet>* subPaths,
                         const PocketProfileSet& whole) {
     p.profiles = subPaths;
-    EXPECT_TRUE(g->PocketPathGenerator(whole, p));
-    EXPECT_EQ(g->GetPocketRun(), nullptr);
+    EXPECT_TRUE(engine->PocketPathGenerator(whole, p));
+    EXPECT_EQ(engine->GetPocketRun(), nullptr);
     return Moves();
   }
   // The level in a w x h rectangle with entry mode 2 (a helix, or a ramp where it does not fit)
@@ -99,7 +99,8 @@ struct Island {
   // How far a point lies from the island's area (0 inside it).
   double Distance(double x, double y) const {
     if (circle) return std::fmax(0.0, std::hypot(x - a, y - b) - c);
-    return std::hypot(std::fmax(0.0, std::fmax(a - x, x - c)), std::fmax(0.0, std::fmax(b - y, y - d)));
+    return std::hypot(std::fmax(0.0, std::fmax(a - x, x - c)),
+                      std::fmax(0.0, std::fmax(b - y, y - d)));
   }
 };
 
@@ -119,13 +120,23 @@ TEST_F(PocketMachining, IslandsAreNeverCutWhateverTheirDirection) {
       {"clockwise outline, counter-clockwise island", false, {{false, 30, 20, 50, 40, true}}},
       {"circle like the outline", true, {{true, 60, 30, 8, 0, true}}},
       {"circle the other way", true, {{true, 60, 30, 8, 0, false}}},
-      {"nested, both like the outline", true, {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, true}}},
-      {"nested, inner the other way", true, {{false, 15, 12, 75, 48, false}, {false, 30, 20, 60, 40, true}}},
-      {"nested, outer the other way", true, {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, false}}},
-      {"overlapping, opposite ways", true, {{false, 20, 20, 45, 40, true}, {false, 40, 25, 60, 45, false}}},
+      {"nested, both like the outline",
+       true,
+       {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, true}}},
+      {"nested, inner the other way",
+       true,
+       {{false, 15, 12, 75, 48, false}, {false, 30, 20, 60, 40, true}}},
+      {"nested, outer the other way",
+       true,
+       {{false, 15, 12, 75, 48, true}, {false, 30, 20, 60, 40, false}}},
+      {"overlapping, opposite ways",
+       true,
+       {{false, 20, 20, 45, 40, true}, {false, 40, 25, 60, 45, false}}},
       {"touching the outline", true, {{false, 0, 20, 20, 40, true}}},
       {"touching the outline, clockwise", true, {{false, 0, 20, 20, 40, false}}},
-      {"two islands, both ways", true, {{false, 15, 15, 30, 45, true}, {true, 65, 30, 8, 0, false}}},
+      {"two islands, both ways",
+       true,
+       {{false, 15, 15, 30, 45, true}, {true, 65, 30, 8, 0, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +156,8 @@ TEST_F(PocketMachining, IslandsAreNeverCutWhateverTheirDirection) {
       if (to.kind == 0 || to.z != -3.0 || from.z != -3.0) continue;
       ++cuts;
       // Points along the move: a straight line, or the arc about its centre.
-      double a0 = std::atan2(from.y - to.cy, from.x - to.cx), a1 = std::atan2(to.y - to.cy, to.x - to.cx);
+      double a0 = std::atan2(from.y - to.cy, from.x - to.cx),
+             a1 = std::atan2(to.y - to.cy, to.x - to.cx);
       if (to.kind == 3 && a1 <= a0) a1 += 2 * M_PI;
       if (to.kind == 2 && a1 >= a0) a1 -= 2 * M_PI;
       const double r = std::hypot(to.x - to.cx, to.y - to.cy);
@@ -263,8 +275,8 @@ TEST_F(PocketMachining, StopEndsTheRunWithoutFurtherMoves) {
   PocketParams p = Params(10, 5, 0, -3, 3);
   p.profiles = &subPaths;
   g->Abort();
-  EXPECT_FALSE(g->PocketPathGenerator(subPaths[0], p));
-  EXPECT_EQ(g->GetPocketRun(), nullptr);
+  EXPECT_FALSE(engine->PocketPathGenerator(subPaths[0], p));
+  EXPECT_EQ(engine->GetPocketRun(), nullptr);
   EXPECT_EQ(p.lastPoint, nullptr);
   EXPECT_EQ(Moves().size(), 1u);
 }
@@ -273,7 +285,7 @@ TEST_F(PocketMachining, StopEndsTheRunWithoutFurtherMoves) {
 TEST_F(PocketMachining, ReversedRingKeepsItsStartAndTurnsArcs) {
   PocketProfileSet ring = {{PocketVertex({0, 0}, 0), PocketVertex({10, 0}, 0),
                             PocketVertex(1, {10, 10}, {10, 5}, 7), PocketVertex({0, 0}, 0)}};
-  IsoChannel::PocketReverseRing(ring);
+  PocketPathEngine::PocketReverseRing(ring);
   ASSERT_EQ(ring[0].size(), 4u);
   EXPECT_EQ(ring[0][0].end.x, 0.0);
   EXPECT_EQ(ring[0][1].end.x, 10.0);

@@ -46,9 +46,7 @@ class PocketRings : public GraphicFixture {
     run->params = &p;
     run->current = whole;
     PocketOffsetProfiles(run->current, p.toolDiameter * 0.5 + p.sideAllowance);
-    IsoChannelProbe::PocketRun(*g) = run.get();
-    g->PocketBuildRings();
-    IsoChannelProbe::PocketRun(*g) = nullptr;
+    engine->BuildRingsOf(*run);
     return {run->rings.begin(), run->rings.end()};
   }
 };
@@ -183,7 +181,7 @@ TEST_F(PocketRings, LevelsStepDownToTheLowestWithOneExtraForARemainder) {
     std::vector<PocketProfileSet> subPaths = {{RectContour(0, 0, 40, 20)}};
     PocketParams p = Params(10, 5, c.top, c.lowest, c.depth);
     p.profiles = &subPaths;
-    ASSERT_TRUE(g->PocketPathGenerator(subPaths[0], p));
+    ASSERT_TRUE(engine->PocketPathGenerator(subPaths[0], p));
     std::vector<double> cut;
     for (const Move& m : Moves())
       if (m.kind == 1 && (cut.empty() || cut.back() != m.z)) cut.push_back(m.z);

@@ -2,6 +2,7 @@
 // the forwarders to the channel's mirror and rotation.
 #include <cmath>
 
+#include "app/EngineCycleChannel.h"
 #include "cycles/milling/CyclePointHelpers.h"
 #include "tests/iso/IsoFixture.h"
 
@@ -101,7 +102,8 @@ TEST(CyclePointHelpers, PointDistance) {
 class CyclePointForwarders : public IsoFixture {};
 
 TEST_F(CyclePointForwarders, MirrorAndRotationOfTheChannel) {
-  IsoChannel& ch = Open(1);
+  IsoChannel& iso = Open(1);
+  EngineCycleChannel ch(iso);
   ch.SetMirror(0, 1, 0.0, 0.0, 1, 0);
   double x = 10.0, y = 3.0;
   int32_t sense = 1;

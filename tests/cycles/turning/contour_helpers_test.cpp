@@ -1,5 +1,6 @@
 // The profile cycle's contour helpers: the pass tests, the arc choice, the reversal and the
 // contour pass.
+#include "app/EngineCycleChannel.h"
 #include "core/params/GeneralParams.h"
 #include "cycles/turning/ContourHelpers.h"
 #include "tests/cycles/turning/TurningFixture.h"
@@ -112,8 +113,9 @@ TEST_F(ContourPass, FollowsTheWholeContour) {
   s.feed = 4000.0;
   SetGen(gen::AXIS_CLAMP_TYPE, 1);
   iso1->SetMotionMode(1);
+  EngineCycleChannel cycleCh(*iso1);
   int r = -9;
-  Do([&] { r = FollowContour(*iso1, s); });
+  Do([&] { r = FollowContour(cycleCh, s); });
   EXPECT_EQ(r, 0);
   ASSERT_EQ(moves.size(), 6u);
   EXPECT_EQ(Moves()[0], "X11@R");
@@ -124,7 +126,7 @@ TEST_F(ContourPass, FollowsTheWholeContour) {
   EXPECT_EQ(moves[5].kind, 2);
   EXPECT_EQ(IsoChannelProbe::Modal(*iso1).m_WaitMode, 1);
   contour.Clear();
-  EXPECT_EQ(FollowContour(*iso1, s), 3);
+  EXPECT_EQ(FollowContour(cycleCh, s), 3);
   EXPECT_EQ(iso1->GetCycleErrorParameter(), 1);
 }
 

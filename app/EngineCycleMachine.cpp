@@ -1,4 +1,4 @@
-#include "cycles/common/EngineCycleMachine.h"
+#include "app/EngineCycleMachine.h"
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
