@@ -260,6 +260,19 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
          WriteAll(c / "ISO/PART.TMP", "G1 X2\r\n");
        }, "C:\\ISO\\PART.ISO is missing, the automatic screen opens no program; C:\\ISO\\PART.BAK and "
           "C:\\ISO\\PART.TMP beside it are kept"},
+      // Guards the silent starts: each of these was taken without a word.
+      {"an empty services file", [](const fs::path& c) { WriteAll(c / "PAR/NETSERVICES.TXT", ""); },
+       "C:\\PAR\\NETSERVICES.TXT damaged: holds no setting, the defaults are used (the servers listen on "
+       "127.0.0.1, the FTP server on port 21)"},
+      {"a damaged last-program file", [](const fs::path& c) { WriteAll(c / "SYS/CNC_DATA.TXT", "\x01\x02garbage"); },
+       "C:\\SYS\\CNC_DATA.TXT damaged: holds no \"Last_open_file=<path>\" line, the automatic screen opens no "
+       "program"},
+      {"a damaged event file", [](const fs::path& c) {
+         WriteAll(c / "PROD/PROD_ACT.CSV", "garbage header\r\n1;not;a;row\r\n");
+       }, "C:\\PROD\\PROD_ACT.CSV damaged: line 1 is not the event file's header"},
+      {"an alarm history cut inside an entry", [](const fs::path& c) {
+         WriteAll(c / "SYS/STORY-WRN-ALR.TXT", std::string("\xFF\xFE" "A\0#\0" "1", 7));
+       }, "C:\\SYS\\STORY-WRN-ALR.TXT damaged: cut short, kept whole as C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT"},
       {"a full disk (injected)", [](const fs::path& c) {
          fs::remove(c / "PAR/2AXEPAR.TXT");
          WriteAll(c.parent_path() / "SIMMACHINE.TXT",
