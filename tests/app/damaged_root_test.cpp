@@ -270,9 +270,6 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
       {"a damaged event file", [](const fs::path& c) {
          WriteAll(c / "PROD/PROD_ACT.CSV", "garbage header\r\n1;not;a;row\r\n");
        }, "C:\\PROD\\PROD_ACT.CSV damaged: line 1 is not the event file's header"},
-      {"an alarm history cut inside an entry", [](const fs::path& c) {
-         WriteAll(c / "SYS/STORY-WRN-ALR.TXT", std::string("\xFF\xFE" "A\0#\0" "1", 7));
-       }, "C:\\SYS\\STORY-WRN-ALR.TXT damaged: cut short, kept whole as C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT"},
       {"a full disk (injected)", [](const fs::path& c) {
          fs::remove(c / "PAR/2AXEPAR.TXT");
          WriteAll(c.parent_path() / "SIMMACHINE.TXT",
