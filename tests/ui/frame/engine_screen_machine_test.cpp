@@ -1,6 +1,4 @@
-// The screens' machine over the controller, call by call: each row puts a value into the engine
-// that no other call of the view would give (or makes the call), and checks that the view's call
-// reads (or changes) exactly that state. A call forwarded to a neighbour fails its row.
+// The screens' machine over the controller, call by call (tests/rig/EngineForwards.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,8 +9,6 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
-#include "core/ProductionLog.h"
-#include "core/WarmUpCheck.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
@@ -27,372 +23,292 @@
 #include "platform/kernel/files.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
-#include "tests/motion/axes_driver.h"
+#include "tests/rig/EngineForwards.h"
 #include "ui/frame/EngineScreenMachine.h"
 
 namespace screen_forwards {
 
-// A production log that keeps what it was told.
-struct RecordingLog : ProductionLog {
-  int32_t Init(const char*, const char*) override { return 1; }
-  int32_t LogEvent(int32_t, const char*) override { return 1; }
-  int32_t LogEvent(int32_t event, int32_t value) override {
-    lastEvent = event;
-    lastValue = value;
-    return 1;
-  }
-  int32_t GetAbsTime() override { return 0; }
-  int32_t IsProdStarted() const override { return started; }
-  int32_t started = 0, lastEvent = -1, lastValue = -1;
-};
-
-struct NoWarmUp : WarmUpCheck {
-  bool CheckDue(int32_t) override { return false; }
-  bool IsRunning() override { return false; }
-  void GetStatus(int32_t out[10]) override { std::memset(out, 0, 10 * sizeof(int32_t)); }
-};
-
-class ScreenForwards;
-struct Row {
-  const char* name;
-  std::function<void(ScreenForwards&)> set;                    // distinct engine state (or nothing)
-  std::function<void(ScreenForwards&, ScreenMachine&)> check;  // the call and what it must read or change
-};
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
-
-class ScreenForwards : public axes_test::AxesDriver, public ::testing::WithParamInterface<Row> {
- protected:
-  void SetUp() override {
-    AxesDriver::SetUp();
-    _mkdir("C:\\PAR");
-    _mkdir("C:\\SYS");
-  }
-  void TearDown() override {
-    g_CNC.SetProductionLog(nullptr);
-    g_CNC.SetWarmUpCheck(nullptr);
-    AxesDriver::TearDown();
-  }
-
- public:
-  using AxesDriver::axes;
-  using AxesDriver::Start;
-  PLC_Module& plc() { return g_CNC.Plc(); }
-  // Axes in channel mode; axis 5 stands with its drive at 4 mm and a preset of 0.5 mm: set
-  // position 0.5, actual position 4.5, following error -4, no two alike.
-  void PlaceAxis5() {
-    Start();
-    counts[5] = 4000.0;
-    Tick();
-    axes().PresetAxisPosition(5, 0.5);
-    Tick();
-  }
-  std::string LogText() {
-    return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG");
-  }
-  RecordingLog log;
-  NoWarmUp warmUp;
-};
-
-void Nothing(ScreenForwards&) {}
-
-// Each selector its own reading (potentiometers, joysticks) and each override its own maximum.
-void Overrides(ScreenForwards& r) {
-  for (int k = 0; k < 4; ++k) r.plc().SetTemporary(PLC_U_FORCED_SELECTOR + k, -1);
-  r.plc().SetTemporary(PLC_U_POTENTIOMETER1, 100);
-  r.plc().SetTemporary(PLC_U_POTENTIOMETER2, 200);
-  r.plc().SetTemporary(PLC_U_JOYSTICK1, 40);
-  r.plc().SetTemporary(PLC_U_JOYSTICK2, 90);
-  for (int i = 0; i < 6; ++i) g_CNC.SetOverride(i, 10.0 + i);
-}
-
-// Posts through `post` to channel 2, then the same through the engine: the same event code,
-// on channel 2 only.
-void SamePosted(const std::function<void()>& viaView, const std::function<void()>& viaEngine,
-                int32_t channel = 2) {
-  viaView();
-  const int32_t other = g_CNC.Iso().Channel(channel == 2 ? 1 : 2).TakeEvent();
-  const int32_t code = g_CNC.Iso().Channel(channel).TakeEvent();
-  viaEngine();
-  EXPECT_EQ(code, g_CNC.Iso().Channel(channel).TakeEvent());
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(other, 0);
-}
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using engine_forwards::SamePosted;
+using Row = engine_forwards::Row<ScreenMachine>;
+using ScreenForwards = engine_forwards::Forwards<ScreenMachine>;
 
 const Row kRows[] = {
     // ---- PLC image
-    {"Flag", [](ScreenForwards& r) { r.plc().SetFlagBit(17, 3, 1); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_TRUE(m.Flag({17, 3}));
        EXPECT_FALSE(m.Flag({17, 2}));
      }},
-    {"Input", [](ScreenForwards& r) { r.plc().SetInputByte(19, 0x20); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_TRUE(m.Input({19, 5}));
        EXPECT_FALSE(m.Input({19, 4}));
      }},
-    {"GetInputBit", [](ScreenForwards& r) { r.plc().SetInputByte(21, 0x04); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetInputBit", [](Engine& r) { r.plc().SetInputByte(21, 0x04); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetInputBit(21, 2), 1);
        EXPECT_EQ(m.GetInputBit(21, 3), 0);
      }},
-    {"GetHardwareInputBit", [](ScreenForwards& r) { r.plc().SetHardwareInputByte(22, 0x40); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"GetHardwareInputBit", [](Engine& r) { r.plc().SetHardwareInputByte(22, 0x40); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.GetHardwareInputBit(22, 6), 1);
        EXPECT_EQ(r.plc().GetInputBit(22, 6), 0);  // not yet through the cycle
      }},
-    {"GetFlagBit", [](ScreenForwards& r) { r.plc().SetFlagBit(23, 1, 1); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetFlagBit", [](Engine& r) { r.plc().SetFlagBit(23, 1, 1); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetFlagBit(23, 1), 1);
        EXPECT_EQ(m.GetFlagBit(23, 0), 0);
      }},
     {"SetFlagBit", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.SetFlagBit(24, 5, 1);
        EXPECT_EQ(r.plc().GetFlagBit(24, 5), 1);
        EXPECT_EQ(r.plc().GetFmdBit(24, 5), 0);
      }},
     {"GetFlagByte",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        for (int b = 0; b < 8; ++b) r.plc().SetFlagBit(25, b, (0x5A >> b) & 1);
      },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetFlagByte(25), 0x5A); }},
-    {"GetFmdBit", [](ScreenForwards& r) { r.plc().SetFmdBit(2, 3, 1); },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetFlagByte(25), 0x5A); }},
+    {"GetFmdBit", [](Engine& r) { r.plc().SetFmdBit(2, 3, 1); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetFmdBit(2, 3), 1);
        EXPECT_EQ(m.GetFmdBit(2, 2), 0);
        EXPECT_EQ(m.GetFlagBit(2, 3), 0);
      }},
     {"SetFmdBit", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.SetFmdBit(1, 2, 1);
        EXPECT_EQ(r.plc().GetFmdBit(1, 2), 1);
        EXPECT_EQ(r.plc().GetFlagBit(1, 2), 0);
      }},
-    {"GetPhysicalOutputBit", [](ScreenForwards& r) { r.plc().SetPhysicalOutputBit(5, 3, 1); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"GetPhysicalOutputBit", [](Engine& r) { r.plc().SetPhysicalOutputBit(5, 3, 1); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.GetPhysicalOutputBit(5, 3), 1);
        EXPECT_EQ(r.plc().GetOutputBit(5, 3), 0);
      }},
     {"ForceInputBit", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.ForceInputBit(1, 6, 1, 1);
        EXPECT_EQ(r.plc().IsInputForced(6, 1), 1);
        EXPECT_EQ(r.plc().GetOutputForce(6, 1), 0);
      }},
     {"ForceOutputBit", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.ForceOutputBit(1, 7, 2, 1);
        EXPECT_NE(r.plc().GetOutputForce(7, 2), 0);
        EXPECT_EQ(r.plc().IsInputForced(7, 2), 0);
      }},
-    {"IsInputForced", [](ScreenForwards& r) { r.plc().ForceInputBit(1, 8, 3, 1); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"IsInputForced", [](Engine& r) { r.plc().ForceInputBit(1, 8, 3, 1); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.IsInputForced(8, 3), 1);
        EXPECT_EQ(m.IsInputForced(8, 4), 0);
      }},
-    {"GetOutputForce", [](ScreenForwards& r) { r.plc().ForceOutputBit(1, 9, 4, 1); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"GetOutputForce", [](Engine& r) { r.plc().ForceOutputBit(1, 9, 4, 1); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_NE(m.GetOutputForce(9, 4), 0);
        EXPECT_EQ(m.GetOutputForce(9, 4), r.plc().GetOutputForce(9, 4));
        EXPECT_EQ(m.GetOutputForce(9, 5), 0);
      }},
-    {"GetTemporary", [](ScreenForwards& r) { r.plc().SetTemporary(31, 7331); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTemporary(31), 7331); }},
+    {"GetTemporary", [](Engine& r) { r.plc().SetTemporary(31, 7331); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTemporary(31), 7331); }},
     {"SetTemporary", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.SetTemporary(32, 8442);
        EXPECT_EQ(r.plc().GetTemporary(32), 8442);
      }},
     {"GetLoadWord",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        r.plc().SetLoadWord(0, 111);
        r.plc().SetLoadWord(1, 222);
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetLoadWord(0), 111);
        EXPECT_EQ(m.GetLoadWord(1), 222);
      }},
-    {"GetModeWord", [](ScreenForwards& r) { r.plc().SetModeWord(9); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetModeWord(), 9); }},
-    {"GetSelectedAxis", [](ScreenForwards& r) { r.plc().SetSelectedAxis(6); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetSelectedAxis(), 6); }},
-    {"GetTemperature", [](ScreenForwards& r) { r.plc().SetTemperature(47); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTemperature(), 47); }},
+    {"GetModeWord", [](Engine& r) { r.plc().SetModeWord(9); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetModeWord(), 9); }},
+    {"GetSelectedAxis", [](Engine& r) { r.plc().SetSelectedAxis(6); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetSelectedAxis(), 6); }},
+    {"GetTemperature", [](Engine& r) { r.plc().SetTemperature(47); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTemperature(), 47); }},
     {"StartTimer", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.StartTimer(3, 700);
        EXPECT_NE(r.plc().GetTimerStatus(3), 0);
        EXPECT_EQ(r.plc().GetTimerStatus(4), 0);
      }},
     {"ResetTimer",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        r.plc().StartTimer(4, 700);
        r.plc().StartTimer(5, 700);
      },
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.ResetTimer(4);
        EXPECT_EQ(r.plc().GetTimerStatus(4), 0);
        EXPECT_NE(r.plc().GetTimerStatus(5), 0);
      }},
-    {"GetTimerValue", [](ScreenForwards& r) { r.plc().StartTimer(5, 700); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"GetTimerValue", [](Engine& r) { r.plc().StartTimer(5, 700); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.GetTimerValue(5), r.plc().GetTimerValue(5));
        EXPECT_NE(m.GetTimerValue(5), r.plc().GetTimerStatus(5));
      }},
-    {"GetTimerStatus", [](ScreenForwards& r) { r.plc().StartTimer(6, 700); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"GetTimerStatus", [](Engine& r) { r.plc().StartTimer(6, 700); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.GetTimerStatus(6), r.plc().GetTimerStatus(6));
        EXPECT_NE(m.GetTimerStatus(6), 0);
        EXPECT_NE(m.GetTimerStatus(6), r.plc().GetTimerValue(6));
      }},
     {"PresetMFunction", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.PresetMFunction(2, 345);
        EXPECT_EQ(r.plc().GetMFunctionValue(2), 345u);
        EXPECT_EQ(r.plc().GetMFunctionValue(3), 0u);
      }},
     {"ResetMFunction",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        r.plc().PresetMFunction(3, 77);
        r.plc().PresetMFunction(4, 78);
      },
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        const uint32_t before = r.plc().GetMFunctionValue(3);
        const int32_t status = r.plc().GetMFunctionStatus(3);
        m.ResetMFunction(3);
        EXPECT_TRUE(r.plc().GetMFunctionValue(3) != before || r.plc().GetMFunctionStatus(3) != status);
        EXPECT_EQ(r.plc().GetMFunctionValue(4), 78u);
      }},
-    {"GetMFunctionValue", [](ScreenForwards& r) { r.plc().SetMFunction(4, 901); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetMFunctionValue(4), 901u); }},
-    {"GetMFunctionStatus", [](ScreenForwards& r) { r.plc().SetMFunctionStatus(1, 1); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetMFunctionValue", [](Engine& r) { r.plc().SetMFunction(4, 901); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMFunctionValue(4), 901u); }},
+    {"GetMFunctionStatus", [](Engine& r) { r.plc().SetMFunctionStatus(1, 1); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetMFunctionStatus(1), 1);
        EXPECT_EQ(m.GetMFunctionStatus(2), 0);
        EXPECT_EQ(m.GetMFunctionValue(1), 0u);
      }},
 
     // ---- Axes
-    {"GetAxisParam", [](ScreenForwards& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetAxisParam", [](Engine& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetAxisParam(3, axs::OVERRIDE), 4.0);
        EXPECT_NE(m.GetAxisParam(2, axs::OVERRIDE), 4.0);
      }},
     {"SetAxisParam", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.SetAxisParam(3, axs::OVERRIDE, 5.0);
        EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
        EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
      }},
-    {"IsChannelMode", [](ScreenForwards& r) { r.Start(); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.IsChannelMode(), 1); }},
-    {"GetAxisPosition", [](ScreenForwards& r) { r.PlaceAxis5(); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
-    {"GetAxisActualPosition", [](ScreenForwards& r) { r.PlaceAxis5(); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
-    {"GetFollowingError", [](ScreenForwards& r) { r.PlaceAxis5(); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"IsChannelMode", [](Engine& r) { r.Start(); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsChannelMode(), 1); }},
+    {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
+     [](Engine&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
+    {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
+     [](Engine&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
+    {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
        EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
      }},
-    {"PresetAxisPosition", [](ScreenForwards& r) { r.Start(); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"PresetAxisPosition", [](Engine& r) { r.Start(); },
+     [](Engine& r, ScreenMachine& m) {
        m.PresetAxisPosition(6, 7.25);
        EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
        EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
-    {"StartAxisCoupling", [](ScreenForwards& r) { r.Start(); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+    {"StartAxisCoupling", [](Engine& r) { r.Start(); },
+     [](Engine& r, ScreenMachine& m) {
        EXPECT_EQ(m.StartAxisCoupling(0, 4, 3, 2.0, 1.0), 1);
        EXPECT_NE(r.axes().IsAxisCoupled(4), 0);
        EXPECT_EQ(r.axes().IsAxisCoupled(2), 0);
      }},
     {"StopAxisCoupling",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        r.Start();
        r.axes().StartAxisCoupling(0, 4, 3, 2.0, 1.0);
      },
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        ASSERT_NE(r.axes().IsAxisCoupled(4), 0);
        m.StopAxisCoupling(0, 4);
        EXPECT_EQ(r.axes().IsAxisCoupled(4), 0);
      }},
 
     // ---- Parameters
-    {"GetParam", [](ScreenForwards&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetParam", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetParam(PAR_AXIS, 4, 60), 12.75);
        EXPECT_NE(m.GetParam(PAR_AXIS, 3, 60), 12.75);
      }},
     {"SetParam", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        m.SetParam(PAR_AXIS, 2, 61, 3.5);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 2, 61), 3.5);
      }},
-    {"SaveParamFile", [](ScreenForwards&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"SaveParamFile", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
+     [](Engine&, ScreenMachine& m) {
        m.SaveParamFile(PAR_AXIS);
        g_CNC.SetParam(PAR_AXIS, 4, 60, 1.0);
        g_CNC.LoadParamFile(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 60), 12.75);
      }},
-    {"ApplyParamFile", [](ScreenForwards&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"ApplyParamFile", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
+     [](Engine&, ScreenMachine& m) {
        ASSERT_NE(g_CNC.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
        m.ApplyParamFile(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
      }},
-    {"SetDefaultParams", [](ScreenForwards&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"SetDefaultParams", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
+     [](Engine&, ScreenMachine& m) {
        m.SetDefaultParams(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 60), CNC::DefaultParamValue(PAR_AXIS, 4, 60));
      }},
 
     // ---- Events of the channels
     {"PostCycleStart", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostCycleStart(2); }, [] { g_CNC.PostCycleStart(2); });
      }},
     {"PostCycleStop", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostCycleStop(2); }, [] { g_CNC.PostCycleStop(2); });
      }},
     {"PostCycleHold", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostCycleHold(2); }, [] { g_CNC.PostCycleHold(2); });
      }},
     {"PostEvent10011", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostEvent10011(2); }, [] { g_CNC.PostEvent10011(2); });
      }},
     {"PostEvent10012", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostEvent10012(2); }, [] { g_CNC.PostEvent10012(2); });
      }},
     {"PostInternalEmergency", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
      }},
 
     // ---- Machine state
     {"StartMachineCycle", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        ASSERT_NE(CncProbe::CycleEnable(), 1);
        m.StartMachineCycle();
        EXPECT_EQ(CncProbe::CycleEnable(), 1);
      }},
-    {"IsEmergency", [](ScreenForwards&) { g_CNC.SetEmergency(1); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
-    {"IsPlcSynchronous", [](ScreenForwards&) { CncProbe::SyncPlcMode() = 1; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
+    {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
+    {"IsPlcSynchronous", [](Engine&) { CncProbe::SyncPlcMode() = 1; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
     {"SetChannelToolNumber", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        m.SetChannelToolNumber(1, 37);
        EXPECT_EQ(g_CNC.Genm().GetChannelToolNumber(1), 37);
        EXPECT_NE(g_CNC.Genm().GetChannelToolNumber(0), 37);
      }},
-    {"IncreaseSoftPot1", [](ScreenForwards&) { ManualClockMachine::StartTimeBase(); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"IncreaseSoftPot1", [](Engine&) { ManualClockMachine::StartTimeBase(); },
+     [](Engine&, ScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -401,7 +317,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[1], 50);
      }},
     {"DecreaseSoftPot1", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -410,7 +326,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[1], 50);
      }},
     {"IncreaseSoftPot2", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -419,7 +335,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[0], 50);
      }},
     {"DecreaseSoftPot2", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -429,61 +345,61 @@ const Row kRows[] = {
      }},
 
     // ---- Overrides: each selector and maximum its own value
-    {"GetOverride", Overrides,
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetOverride", [](Engine& r) { r.Overrides(); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetOverride(3), g_CNC.GetOverride(3));
        EXPECT_NE(m.GetOverride(3), g_CNC.GetOverride(2));
      }},
     {"SetOverride", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        const double other = g_CNC.GetOverride(3);
        m.SetOverride(4, 73.0);
        EXPECT_EQ(g_CNC.GetOverride(4), 73.0);
        EXPECT_EQ(g_CNC.GetOverride(3), other);
      }},
     {"GetAxisOverride",
-     [](ScreenForwards& r) {
-       Overrides(r);
+     [](Engine& r) {
+       r.Overrides();
        r.axes().SetAxisParam(1, axs::OVERRIDE, 4.0);
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetAxisOverride(1), g_CNC.GetAxisOverride(1));
        EXPECT_NE(m.GetAxisOverride(1), g_CNC.GetSpindleOverride());
      }},
-    {"GetSpindleOverride", Overrides,
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetSpindleOverride", [](Engine& r) { r.Overrides(); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetSpindleOverride(), g_CNC.GetSpindleOverride());
        EXPECT_NE(m.GetSpindleOverride(), g_CNC.GetOverrideFromSelector(2));
      }},
-    {"GetOverrideFromSelector", Overrides,
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetOverrideFromSelector", [](Engine& r) { r.Overrides(); },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetOverrideFromSelector(0), 100.0);
        EXPECT_EQ(m.GetOverrideFromSelector(2), g_CNC.GetOverrideFromSelector(2));
      }},
-    {"GetAxisLetter", [](ScreenForwards&) { CncProbe::AxisLetter()[3] = 'Q'; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
-    {"GetAxisRpm", [](ScreenForwards&) { CncProbe::Speed().speed[2] = 1234.0; },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
+    {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetAxisRpm(2), 1234);
        EXPECT_EQ(m.GetAxisRpm(1), 0);
      }},
 
     // ---- Modules and records handed out: the engine's own
     {"Channel", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        for (int k = 0; k < 4; ++k) EXPECT_EQ(&m.Channel(k), &g_CNC.Iso().Channel(k)) << k;
      }},
     {"GetPlane3DData", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetPlane3DData(), g_CNC.Math().GetPlane3DData()); }},
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetPlane3DData(), g_CNC.Math().GetPlane3DData()); }},
     {"Plane3DFromPoints",
-     [](ScreenForwards&) {
+     [](Engine&) {
        Plane3DData& p = *g_CNC.Math().GetPlane3DData();
        p.P0 = {0, 0, 0};
        p.P1 = {10, 0, 2};
        p.P2 = {0, 10, 3};
        p.P3 = {0, 0, 50};
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        double x = 0, y = 0, ex = 0, ey = 0;
        const int32_t got = m.Plane3DFromPoints(x, y);
        EXPECT_EQ(got, g_CNC.Math().Plane3DFromPoints(ex, ey));
@@ -492,39 +408,39 @@ const Row kRows[] = {
        EXPECT_NE(x, 0.0);
      }},
     {"GetToolRecord", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetToolRecord(4), g_CNC.GetToolRecord(4));
        EXPECT_NE(m.GetToolRecord(4), g_CNC.GetToolRecord(5));
      }},
-    {"SaveToolFile", [](ScreenForwards&) { g_CNC.GetToolRecord(4)->R = 6.125; },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"SaveToolFile", [](Engine&) { g_CNC.GetToolRecord(4)->R = 6.125; },
+     [](Engine&, ScreenMachine& m) {
        m.SaveToolFile(4);
        g_CNC.GetToolRecord(4)->R = 1.0;
        g_CNC.LoadToolFile(4);
        EXPECT_EQ(g_CNC.GetToolRecord(4)->R, 6.125);
      }},
     {"GetTimeMs",
-     [](ScreenForwards&) {
+     [](Engine&) {
        CncProbe::TickPeriod() = 2.0;
        CncProbe::TickCount() = 4321;
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetTimeMs(), g_CNC.GetTimeMs());
        EXPECT_EQ(m.GetTimeMs(), 8642);
      }},
-    {"Time", Nothing, [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
+    {"Time", Nothing, [](Engine&, ScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
     {"GetMaintenance", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
-    {"GetWarmUpCheck", [](ScreenForwards& r) { g_CNC.SetWarmUpCheck(&r.warmUp); },
-     [](ScreenForwards& r, ScreenMachine& m) { EXPECT_EQ(m.GetWarmUpCheck(), &r.warmUp); }},
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
+    {"GetWarmUpCheck", [](Engine& r) { g_CNC.SetWarmUpCheck(&r.warmUp); },
+     [](Engine& r, ScreenMachine& m) { EXPECT_EQ(m.GetWarmUpCheck(), &r.warmUp); }},
     {"IsProductionStarted",
-     [](ScreenForwards& r) {
+     [](Engine& r) {
        r.log.started = 1;
        g_CNC.SetProductionLog(&r.log);
      },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_TRUE(m.IsProductionStarted()); }},
-    {"LogProductionEvent", [](ScreenForwards& r) { g_CNC.SetProductionLog(&r.log); },
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) { EXPECT_TRUE(m.IsProductionStarted()); }},
+    {"LogProductionEvent", [](Engine& r) { g_CNC.SetProductionLog(&r.log); },
+     [](Engine& r, ScreenMachine& m) {
        m.LogProductionEvent(14, 321);
        EXPECT_EQ(r.log.lastEvent, 14);
        EXPECT_EQ(r.log.lastValue, 321);
@@ -532,20 +448,20 @@ const Row kRows[] = {
 
     // ---- Threads, files, start-up log
     {"RegisterThread", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        m.RegisterThread(0x4321, "forwarded");
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s)
          found |= g_CNC.GetRegisteredThreadId(s) == 0x4321u;
        EXPECT_TRUE(found);
      }},
-    {"UnregisterThread", [](ScreenForwards&) { g_CNC.RegisterThread(0x4322, "forwarded"); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"UnregisterThread", [](Engine&) { g_CNC.RegisterThread(0x4322, "forwarded"); },
+     [](Engine&, ScreenMachine& m) {
        m.UnregisterThread(0x4322);
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s) EXPECT_NE(g_CNC.GetRegisteredThreadId(s), 0x4322u);
      }},
-    {"GetRegisteredThreadId", [](ScreenForwards&) { g_CNC.RegisterThread(0x4323, "forwarded"); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetRegisteredThreadId", [](Engine&) { g_CNC.RegisterThread(0x4323, "forwarded"); },
+     [](Engine&, ScreenMachine& m) {
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s) {
          EXPECT_EQ(m.GetRegisteredThreadId(s), g_CNC.GetRegisteredThreadId(s)) << s;
@@ -553,8 +469,8 @@ const Row kRows[] = {
        }
        EXPECT_TRUE(found);
      }},
-    {"GetRegisteredThreadName", [](ScreenForwards&) { g_CNC.RegisterThread(0x4324, "forwarded"); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetRegisteredThreadName", [](Engine&) { g_CNC.RegisterThread(0x4324, "forwarded"); },
+     [](Engine&, ScreenMachine& m) {
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s)
          if (g_CNC.GetRegisteredThreadId(s) == 0x4324u) {
@@ -565,13 +481,13 @@ const Row kRows[] = {
        EXPECT_TRUE(found);
      }},
     {"OpenUnicodeFile ReadUnicodeLine",
-     [](ScreenForwards&) {
+     [](Engine&) {
        FILE* f = krn::fopen("C:\\SYS\\FWD.TXT", "wb");
        ASSERT_NE(f, nullptr);
        for (unsigned char c : std::string("\xFF\xFEl\0i\0n\0e\0 \0o\0n\0e\0\n\0", 20)) std::fputc(c, f);
        std::fclose(f);
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        FILE* f = m.OpenUnicodeFile("C:\\SYS\\FWD.TXT", "rb");
        ASSERT_NE(f, nullptr);
        wchar_t line[40] = {};
@@ -579,103 +495,103 @@ const Row kRows[] = {
        std::fclose(f);
        EXPECT_NE(std::wstring(line).find(L"line one"), std::wstring::npos);
      }},
-    {"IsUsbKeyInserted", [](ScreenForwards&) { CncProbe::UsbInserted() = 1; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.IsUsbKeyInserted(), 1); }},
+    {"IsUsbKeyInserted", [](Engine&) { CncProbe::UsbInserted() = 1; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsUsbKeyInserted(), 1); }},
     {"WriteStartUpLog", Nothing,
-     [](ScreenForwards& r, ScreenMachine& m) {
+     [](Engine& r, ScreenMachine& m) {
        m.WriteStartUpLog(1, "forwarded line");
        EXPECT_NE(r.LogText().find("forwarded line"), std::string::npos);
      }},
-    {"HasStartupErrors", [](ScreenForwards&) { g_CNC.WriteStartUpLog(3, "an error"); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.HasStartupErrors(), 1); }},
+    {"HasStartupErrors", [](Engine&) { g_CNC.WriteStartUpLog(3, "an error"); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.HasStartupErrors(), 1); }},
 
     // ---- Tick statistics: each word its own value
-    {"GetTickLatency", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatency(), 13); }},
-    {"GetTickLatencyMin", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMin(), 15); }},
-    {"GetTickLatencyMax", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMax(), 14); }},
-    {"ResetTickLatencyMin", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetTickLatency", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatency(), 13); }},
+    {"GetTickLatencyMin", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMin(), 15); }},
+    {"GetTickLatencyMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMax(), 14); }},
+    {"ResetTickLatencyMin", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) {
        m.ResetTickLatencyMin();
        EXPECT_EQ(CncProbe::Stats().latencyMin, 1000000000);
        EXPECT_EQ(CncProbe::Stats().latencyMax, 14);
        EXPECT_EQ(CncProbe::Stats().execTimeMax, 12);
      }},
-    {"ResetTickLatencyMax", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"ResetTickLatencyMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) {
        m.ResetTickLatencyMax();
        EXPECT_EQ(CncProbe::Stats().latencyMax, 0);
        EXPECT_EQ(CncProbe::Stats().latencyMin, 15);
        EXPECT_EQ(CncProbe::Stats().execTimeMax, 12);
      }},
     {"GetTickEventAverage",
-     [](ScreenForwards&) {
+     [](Engine&) {
        CncProbe::Stats() = {11, 12, 13, 14, 15, 9, 0, 0};
        CncProbe::TickCount() = 1000;
      },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTickEventAverage(), 9); }},
-    {"GetCycleExecTime", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTime(), 11); }},
-    {"GetCycleExecTimeMax", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTimeMax(), 12); }},
-    {"ResetCycleExecTimeMax", [](ScreenForwards&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickEventAverage(), 9); }},
+    {"GetCycleExecTime", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTime(), 11); }},
+    {"GetCycleExecTimeMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTimeMax(), 12); }},
+    {"ResetCycleExecTimeMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
+     [](Engine&, ScreenMachine& m) {
        m.ResetCycleExecTimeMax();
        EXPECT_EQ(CncProbe::Stats().execTimeMax, 0);
        EXPECT_EQ(CncProbe::Stats().latencyMax, 14);
      }},
 
     // ---- Trace recorder
-    {"GetTraceWriteIndex", [](ScreenForwards&) { CncProbe::Trace().index = 17; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
+    {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
     {"GetTraceSample", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3)); }},
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3)); }},
     {"GetTraceSample2", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetTraceSample2(3), g_CNC.GetTraceSample2(3));
        EXPECT_NE(m.GetTraceSample2(3), g_CNC.GetTraceSample(3));
        EXPECT_NE(m.GetTraceSample2(3), g_CNC.GetTraceSample3(3));
      }},
     {"GetTraceSample3", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.GetTraceSample3(3), g_CNC.GetTraceSample3(3));
        EXPECT_NE(m.GetTraceSample3(3), g_CNC.GetTraceSample(3));
      }},
     {"StartTrace3", Nothing,
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        m.StartTrace3(1, 4, 6);
        EXPECT_EQ(CncProbe::Trace().axis, 1);
        EXPECT_EQ(CncProbe::Trace().axis2, 4);
        EXPECT_EQ(CncProbe::Trace().axis3, 6);
        EXPECT_NE(CncProbe::Trace().active, 0);
      }},
-    {"StopTrace", [](ScreenForwards&) { g_CNC.StartTrace3(1, 4, 6); },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"StopTrace", [](Engine&) { g_CNC.StartTrace3(1, 4, 6); },
+     [](Engine&, ScreenMachine& m) {
        ASSERT_NE(CncProbe::Trace().active, 0);
        m.StopTrace();
        EXPECT_EQ(CncProbe::Trace().active, 0);
      }},
 
     // ---- Field buses
-    {"GetCanConfigState", [](ScreenForwards&) { g_CNC.SetParam(PAR_CAN, 0, canp::CARD_TYPE, 1.0); },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetCanConfigState(), 2); }},
-    {"IsMLinkConfigured", [](ScreenForwards&) { CncProbe::MLinkFlags() = 0x12; },
-     [](ScreenForwards&, ScreenMachine& m) {
+    {"GetCanConfigState", [](Engine&) { g_CNC.SetParam(PAR_CAN, 0, canp::CARD_TYPE, 1.0); },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCanConfigState(), 2); }},
+    {"IsMLinkConfigured", [](Engine&) { CncProbe::MLinkFlags() = 0x12; },
+     [](Engine&, ScreenMachine& m) {
        EXPECT_TRUE(m.IsMLinkConfigured());
        CncProbe::MLinkFlags() = 0x14;
        EXPECT_FALSE(m.IsMLinkConfigured());
      }},
-    {"GetMLinkFlags", [](ScreenForwards&) { CncProbe::MLinkFlags() = 0x35; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.GetMLinkFlags(), 0x15u); }},
-    {"MLinkStatus", [](ScreenForwards&) { g_CNC.MLinkStatus().periodMax = 4321; },
-     [](ScreenForwards&, ScreenMachine& m) { EXPECT_EQ(m.MLinkStatus().periodMax, 4321); }},
-    {"GetMLinkMasterSettings", [](ScreenForwards&) {
+    {"GetMLinkFlags", [](Engine&) { CncProbe::MLinkFlags() = 0x35; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMLinkFlags(), 0x15u); }},
+    {"MLinkStatus", [](Engine&) { g_CNC.MLinkStatus().periodMax = 4321; },
+     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.MLinkStatus().periodMax, 4321); }},
+    {"GetMLinkMasterSettings", [](Engine&) {
        CncProbe::MLinkFlags() = 1;
        g_CNC.MLink().ApplyConfig(2);
      },
-     [](ScreenForwards&, ScreenMachine& m) {
+     [](Engine&, ScreenMachine& m) {
        const MLinkMasterSettings a = m.GetMLinkMasterSettings();
        const MLinkMasterSettings b = g_CNC.MLink().GetMasterSettings();
        EXPECT_EQ(a.cycle, b.cycle);
@@ -692,11 +608,6 @@ TEST_P(ScreenForwards, ForwardsToTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
+                         engine_forwards::RowName<ScreenMachine>);
 
 }  // namespace screen_forwards
