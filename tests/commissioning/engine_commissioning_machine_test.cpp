@@ -44,6 +44,14 @@ void Stations(Engine&) {
   }
 }
 
+// Axis 6 alone on motion channel 2, the others on channel 1: a move of one channel leaves
+// the other standing.
+void TwoChannels(Engine& r) {
+  g_CNC.SetParam(PAR_AXIS, 6, 1, 2.0);
+  g_CNC.SetParam(PAR_AXIS, 6, 2, 0.0);
+  r.Start();
+}
+
 void WriteText(const char* path, const char* text) {
   FILE* f = krn::fopen(path, "w");
   ASSERT_NE(f, nullptr) << path;
@@ -192,12 +200,88 @@ const Row kRows[] = {
        EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
        EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
+    {"MoveAxis", TwoChannels,
+     [](Engine& r, CommissioningMachine& m) {
+       EXPECT_EQ(m.MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0), 1);
+       EXPECT_EQ(r.axes().IsAxisMoving(2), 1);
+       EXPECT_EQ(r.axes().IsAxisMoving(6), 0);
+       r.RunToStandstill(2);
+       EXPECT_NEAR(r.axes().GetAxisPosition(2), 30.0, 0.001);
+     }},
+    {"MoveAxesN", [](Engine& r) { r.Start(); },
+     [](Engine& r, CommissioningMachine& m) {
+       // Half a circle about (5, 0) from (0, 0) to (10, 0), the third axis to 3.
+       EXPECT_EQ(m.MoveAxesN(0, 1, 6000.0, 0.0, 10.0, 0.0, 5.0, 0.0, 1, 2, 3.0, 7, 0), 1);
+       EXPECT_EQ(r.axes().IsAxisMoving(0), 1);
+       r.RunToStandstill(0);
+       EXPECT_NEAR(r.axes().GetAxisPosition(0), 10.0, 0.001);
+       EXPECT_NEAR(r.axes().GetAxisPosition(2), 3.0, 0.001);
+     }},
+    {"IsAxisMoving",
+     [](Engine& r) {
+       TwoChannels(r);
+       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
+     },
+     [](Engine&, CommissioningMachine& m) {
+       EXPECT_EQ(m.IsAxisMoving(2), 1);
+       EXPECT_EQ(m.IsAxisMoving(6), 0);
+     }},
+    {"IsAxisMovingInQueue",
+     [](Engine& r) {
+       TwoChannels(r);
+       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
+     },
+     [](Engine& r, CommissioningMachine& m) {
+       EXPECT_EQ(m.IsAxisMovingInQueue(2), r.axes().IsAxisMovingInQueue(2));
+       EXPECT_NE(m.IsAxisMovingInQueue(2), 0);
+       EXPECT_EQ(m.IsAxisMovingInQueue(6), 0);
+     }},
+    {"GetQueuedSegmentCount",
+     [](Engine& r) {
+       r.Start();
+       for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
+     },
+     [](Engine& r, CommissioningMachine& m) {
+       EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
+       EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
+     }},
+    {"StopAxis",
+     [](Engine& r) {
+       r.Start();
+       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
+       r.Ticks(20);
+     },
+     [](Engine& r, CommissioningMachine& m) {
+       ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
+       ManualClockMachine::TickWhile([&] { m.StopAxis(2); });
+       r.RunToStandstill(2);
+       EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
+       EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
+     }},
+    {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
+     [](Engine& r, CommissioningMachine& m) {
+       ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
+       int32_t done = 0;
+       ManualClockMachine::TickWhile([&] { done = m.ResetAxis(5); });
+       EXPECT_EQ(done, 1);
+       // The set-point taken from the drive: no following error left.
+       EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
+     }},
     {"AreSoftLimitsEnabled", [](Engine& r) { r.Start(); },
      [](Engine& r, CommissioningMachine& m) {
        r.axes().EnableSoftLimits(1);
        EXPECT_EQ(m.AreSoftLimitsEnabled(), 1);
        r.axes().EnableSoftLimits(0);
        EXPECT_EQ(m.AreSoftLimitsEnabled(), 0);
+     }},
+    {"AxisReferenceAbort",
+     [](Engine& r) {
+       r.Start();
+       g_CNC.Reference().state = 1;
+     },
+     [](Engine&, CommissioningMachine& m) {
+       ManualClockMachine::TickWhile([&] { m.AxisReferenceAbort(3); });
+       EXPECT_EQ(g_CNC.Reference().state, 0);
      }},
     {"AxisReferenceState", [](Engine&) { g_CNC.Reference().state = 5; },
      [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.AxisReferenceState(), 5); }},
@@ -249,6 +333,40 @@ const Row kRows[] = {
        IsoChannel& ch = g_CNC.Iso().Channel(1);
        const int32_t s = ch.GetSpindleAxis();
        EXPECT_EQ(m.SpindleMachineAxis(1), s >= 0 ? ch.GetMachineAxis(s) : -1);
+     }},
+
+    {"ActiveTool",
+     [](Engine&) {
+       IsoTools::SetGen(gen::SPINDLE_TOOL_ISO1, 23);
+       IsoTools::SetGen(gen::SPINDLE_TOOL_ISO2, 41);
+       IsoTools::Open(1);
+       IsoTools::Open(2);
+     },
+     [](Engine&, CommissioningMachine& m) {
+       EXPECT_EQ(m.ActiveTool(1), 23);
+       EXPECT_EQ(m.ActiveTool(2), 41);
+     }},
+
+    // ---- The general machine functions
+    {"SpindleStart",
+     [](Engine& r) {
+       r.plc().SetOutputBit(1, 6, 1);
+       r.plc().SetFlagBit(0, 4, 1);  // turning: no ramp wait
+     },
+     [](Engine& r, CommissioningMachine& m) {
+       EXPECT_EQ(m.SpindleStart(1, -1), 0);
+       EXPECT_EQ(r.plc().GetOutputBit(1, 7), 1);
+       EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
+     }},
+    {"SpindleStop",
+     [](Engine& r) {
+       r.plc().SetOutputBit(1, 6, 1);
+       r.plc().SetOutputBit(1, 7, 1);
+     },
+     [](Engine& r, CommissioningMachine& m) {
+       EXPECT_EQ(m.SpindleStop(1), 0);
+       EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
+       EXPECT_EQ(r.plc().GetOutputBit(1, 7), 0);
      }},
 
     // ---- PLC image
@@ -427,6 +545,48 @@ const Row kRows[] = {
        EXPECT_EQ(mlink().seq[2].sequence, MLINK_SEQ_ALARM_CLEAR);
        EXPECT_EQ(mlink().seq[2].thenSense, 0);
        EXPECT_EQ(mlink().seq[1].sequence, MLINK_SEQ_NONE);
+     }},
+
+    {"FillDriveParamRows",
+     [](Engine&) {
+       DriveParamTable& t = mlink().paramTables[1];
+       t.count = 2;
+       t.number[0] = 0x100;
+       t.number[1] = 0x101;
+       t.value[0] = 321;
+       t.value[1] = -45;
+     },
+     [](Engine&, CommissioningMachine& m) {
+       DriveParamRow a(1), b(2);
+       DriveParamRow* rows[] = {&a, &b};
+       m.FillDriveParamRows(rows, 1);
+       EXPECT_EQ(a.GetNumber(), 0x100);
+       EXPECT_EQ(a.GetValue(), 321);
+       EXPECT_EQ(b.GetNumber(), 0x101);
+       EXPECT_EQ(b.GetValue(), -45);
+     }},
+    {"LoadStationParams",
+     [](Engine&) {
+       DriveParamTable& t = mlink().paramTables[1];
+       t.count = 2;
+       t.size[0] = 2;
+       t.size[1] = 4;
+     },
+     [](Engine&, CommissioningMachine& m) {
+       DriveParamRow a(1), b(2);
+       a.SetNumber(0x200);
+       a.SetValue(77);
+       b.SetNumber(0x201);
+       b.SetValue(-88);
+       DriveParamRow* rows[] = {&a, &b};
+       m.LoadStationParams(rows, 1);
+       const DriveParamTransfer& out = mlink().paramTransfers[1];
+       ASSERT_EQ(out.count, 2);
+       EXPECT_EQ(out.number[0], 0x200);
+       EXPECT_EQ(out.value[0], 77);
+       EXPECT_EQ(out.number[1], 0x201);
+       EXPECT_EQ(out.value[1], -88);
+       EXPECT_EQ(mlink().paramTransfers[0].count, 0);
      }},
 
     // ---- Warm-up and the spindle's times

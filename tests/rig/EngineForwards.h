@@ -61,6 +61,8 @@ class Engine : public axes_test::AxesDriver {
   using AxesDriver::axes;
   using AxesDriver::Start;
   using AxesDriver::Tick;
+  using AxesDriver::Ticks;
+  using AxesDriver::RunToStandstill;
   PLC_Module& plc() { return g_CNC.Plc(); }
   // Axis 5 stands with its drive at 4 mm and a preset of 0.5 mm: set position 0.5, actual
   // position 4.5, following error -4, no two alike.
