@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "core/CNC.h"
 #include "core/ProductionLog.h"
@@ -20,6 +22,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
+#include "tests/core/CncProbe.h"
 #include "tests/motion/axes_driver.h"
 
 namespace engine_forwards {
@@ -82,6 +85,32 @@ class Engine : public axes_test::AxesDriver {
     plc().SetTemporary(PLC_U_JOYSTICK1, 40);
     plc().SetTemporary(PLC_U_JOYSTICK2, 90);
     for (int i = 0; i < 6; ++i) g_CNC.SetOverride(i, 10.0 + i);
+  }
+  // Axis 6 alone on motion channel 2, the others on channel 1: a move of one channel leaves
+  // the other standing.
+  void TwoChannels() {
+    g_CNC.SetParam(PAR_AXIS, 6, 1, 2.0);
+    g_CNC.SetParam(PAR_AXIS, 6, 2, 0.0);
+    Start();
+  }
+  // The ticks of the controller's time base (1 ms each) that `wait` took on a worker while
+  // the test moved the time base one tick at a time (the controller's tick count, then the
+  // kernel's tick that wakes the waits).
+  int32_t TicksWaited(const std::function<void()>& wait) {
+    CncProbe::TickPeriod() = 1.0;
+    const int32_t start = g_CNC.GetTimeMs();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      wait();
+      done = true;
+    });
+    while (!done) {
+      CncProbe::TickCount().fetch_add(1);
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return g_CNC.GetTimeMs() - start;
   }
   std::string LogText() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
 

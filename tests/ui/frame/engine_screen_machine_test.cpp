@@ -9,6 +9,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
+#include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/can/CAN_Module.h"
@@ -211,6 +212,74 @@ const Row kRows[] = {
        EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
        EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
      }},
+    {"GetCorrectionTotal",
+     [](Engine& r) {
+       g_CNC.SetParam(PAR_AXIS, 3, axp::COMPENSATIONS, 1.0);  // the pitch table on
+       r.Start();
+       FILE* f = krn::fopen("C:\\PAR\\3AXEPERR.TXT", "w");
+       ASSERT_NE(f, nullptr);
+       std::fputs("-100;0.25\n100;0.25\n", f);
+       std::fclose(f);
+       r.axes().LoadAxePerr(3);
+       r.axes().EnableSoftLimits(1);         // referenced: the tables apply
+       r.axes().SetAxisParam(3, 82, 0.01);  // the correction's step per cycle
+       r.Ticks(200);
+     },
+     [](Engine& r, ScreenMachine& m) {
+       EXPECT_EQ(m.GetCorrectionTotal(3), r.axes().GetCorrectionTotal(3));
+       EXPECT_NE(m.GetCorrectionTotal(3), 0.0);
+       EXPECT_EQ(m.GetCorrectionTotal(2), 0.0);
+     }},
+    {"IsAxisMoving",
+     [](Engine& r) {
+       r.TwoChannels();
+       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
+     },
+     [](Engine&, ScreenMachine& m) {
+       EXPECT_EQ(m.IsAxisMoving(2), 1);
+       EXPECT_EQ(m.IsAxisMoving(6), 0);
+     }},
+    {"GetQueuedSegmentCount",
+     [](Engine& r) {
+       r.Start();
+       for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
+     },
+     [](Engine& r, ScreenMachine& m) {
+       EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
+       EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
+     }},
+    {"StopAxis",
+     [](Engine& r) {
+       r.Start();
+       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
+       r.Ticks(20);
+     },
+     [](Engine& r, ScreenMachine& m) {
+       ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
+       ManualClockMachine::TickWhile([&] { m.StopAxis(2); });
+       r.RunToStandstill(2);
+       EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
+       EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
+     }},
+    {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
+     [](Engine& r, ScreenMachine& m) {
+       ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
+       int32_t done = 0;
+       ManualClockMachine::TickWhile([&] { done = m.ResetAxis(5); });
+       EXPECT_EQ(done, 1);
+       EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
+     }},
+    {"LimitFeedForOpenGuard",
+     [](Engine& r) {
+       g_CNC.SetParam(PAR_GENERAL, 0, gen::DOOR_MANAGEMENT, 5);
+       g_CNC.SetParam(PAR_GENERAL, 0, gen::DOOR_FEED_LIMIT, 1500);
+       g_CNC.ApplyParamFile(PAR_GENERAL);
+       r.plc().SetFlagBit(19, 1, 1);  // the guard open
+     },
+     [](Engine&, ScreenMachine& m) {
+       EXPECT_EQ(m.LimitFeedForOpenGuard(3000.0), 1500.0);
+       EXPECT_EQ(m.LimitFeedForOpenGuard(1000.0), 1000.0);
+     }},
     {"PresetAxisPosition", [](Engine& r) { r.Start(); },
      [](Engine& r, ScreenMachine& m) {
        m.PresetAxisPosition(6, 7.25);
@@ -301,6 +370,14 @@ const Row kRows[] = {
      [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
     {"IsPlcSynchronous", [](Engine&) { CncProbe::SyncPlcMode() = 1; },
      [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
+    {"IsChannelFree", Nothing,
+     [](Engine&, ScreenMachine& m) {
+       // The first asks ISO 1 for its M95 and finds it busy; the request stays posted.
+       EXPECT_EQ(m.IsChannelFree(1), 0);
+       EXPECT_EQ(g_CNC.Iso().Channel(1).GetPendingMFunction(), 95);
+       EXPECT_EQ(g_CNC.Iso().Channel(2).GetPendingMFunction(), 0);
+       EXPECT_EQ(m.IsChannelFree(3), 1);
+     }},
     {"SetChannelToolNumber", Nothing,
      [](Engine&, ScreenMachine& m) {
        m.SetChannelToolNumber(1, 37);
@@ -428,6 +505,8 @@ const Row kRows[] = {
        EXPECT_EQ(m.GetTimeMs(), g_CNC.GetTimeMs());
        EXPECT_EQ(m.GetTimeMs(), 8642);
      }},
+    {"WaitMs", [](Engine& r) { r.Start(); },
+     [](Engine& r, ScreenMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
     {"Time", Nothing, [](Engine&, ScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
     {"GetMaintenance", Nothing,
      [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
@@ -587,6 +666,16 @@ const Row kRows[] = {
      [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMLinkFlags(), 0x15u); }},
     {"MLinkStatus", [](Engine&) { g_CNC.MLinkStatus().periodMax = 4321; },
      [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.MLinkStatus().periodMax, 4321); }},
+    {"DisconnectMLink",
+     [](Engine&) {
+       g_CNC.MLink().stationCount = 2;
+       for (int i = 0; i < 2; ++i) g_CNC.MLink().frame[i].hasCurrent = 0;
+     },
+     [](Engine&, ScreenMachine& m) {
+       m.DisconnectMLink();
+       for (int i = 0; i < 2; ++i) EXPECT_EQ(g_CNC.MLink().frame[i].hasCurrent, 1) << i;
+       EXPECT_EQ(g_CNC.MLink().frame[2].hasCurrent, 0);
+     }},
     {"GetMLinkMasterSettings", [](Engine&) {
        CncProbe::MLinkFlags() = 1;
        g_CNC.MLink().ApplyConfig(2);
