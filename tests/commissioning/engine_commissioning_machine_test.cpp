@@ -70,6 +70,8 @@ const Row kRows[] = {
        EXPECT_EQ(m.GetTimeSeconds(), g_CNC.GetTimeSeconds());
        EXPECT_GT(m.GetTimeSeconds(), 100000);
      }},
+    {"WaitMs", [](Engine& r) { r.Start(); },
+     [](Engine& r, CommissioningMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
     {"GetTickPeriod", [](Engine&) { CncProbe::TickPeriod() = 2.5; },
      [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetTickPeriod(), 2.5); }},
     {"GetTickCount", [](Engine&) { CncProbe::TickCount() = 4321; },
@@ -224,6 +226,7 @@ const Row kRows[] = {
      },
      [](Engine&, CommissioningMachine& m) {
        EXPECT_EQ(m.IsAxisMoving(2), 1);
+       EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
        EXPECT_EQ(m.IsAxisMoving(6), 0);
      }},
     {"IsAxisMovingInQueue",
@@ -234,6 +237,7 @@ const Row kRows[] = {
      [](Engine& r, CommissioningMachine& m) {
        EXPECT_EQ(m.IsAxisMovingInQueue(2), r.axes().IsAxisMovingInQueue(2));
        EXPECT_NE(m.IsAxisMovingInQueue(2), 0);
+       EXPECT_EQ(m.IsAxisMovingInQueue(3), 0);  // its channel moves, it does not
        EXPECT_EQ(m.IsAxisMovingInQueue(6), 0);
      }},
     {"GetQueuedSegmentCount",

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/CNC.h"
@@ -26,6 +27,7 @@
 #include "tests/io/plc/PlcProbe.h"
 #include "tests/rig/EngineForwards.h"
 #include "ui/frame/EngineScreenMachine.h"
+#include "ui/frame/MachineSnapshot.h"
 
 namespace screen_forwards {
 
@@ -36,6 +38,30 @@ using Row = engine_forwards::Row<ScreenMachine>;
 using ScreenForwards = engine_forwards::Forwards<ScreenMachine>;
 
 const Row kRows[] = {
+    {"TakeSnapshot",
+     [](Engine& r) {
+       IsoTools::SetUpChannels();
+       IsoTools::Open(1);
+       for (int k = 0; k < MachineSnapshot::kPlcWords; ++k) r.plc().SetTemporary(k, 1000 + k);
+       for (int b = 0; b < 8; ++b) r.plc().SetFlagBit(3, b, (0x3C >> b) & 1);
+       r.plc().SetLoadWord(0, 111);
+       r.plc().SetLoadWord(1, 222);
+     },
+     [](Engine&, ScreenMachine& m) {
+       const int32_t rows[] = {0, 1, 2};
+       auto snapshot = std::make_unique<MachineSnapshot>();
+       m.TakeSnapshot(1, rows, 3, *snapshot);
+       EXPECT_EQ(snapshot->channel, 1);
+       EXPECT_EQ(snapshot->PlcWord(7), 1007);
+       EXPECT_EQ(snapshot->PlcWord(MachineSnapshot::kPlcWords - 1), 1000 + MachineSnapshot::kPlcWords - 1);
+       EXPECT_EQ(snapshot->flagByte3, 0x3C);
+       EXPECT_EQ(snapshot->loadWords[0], 111);
+       EXPECT_EQ(snapshot->loadWords[1], 222);
+       EXPECT_EQ(snapshot->axes[1].letter, 'Y');
+       EXPECT_EQ(snapshot->axes[1].machineAxis, 1);
+       EXPECT_EQ(snapshot->axes[4].machineAxis, -1);
+     }},
+
     // ---- PLC image
     {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
      [](Engine&, ScreenMachine& m) {
@@ -237,6 +263,7 @@ const Row kRows[] = {
      },
      [](Engine&, ScreenMachine& m) {
        EXPECT_EQ(m.IsAxisMoving(2), 1);
+       EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
        EXPECT_EQ(m.IsAxisMoving(6), 0);
      }},
     {"GetQueuedSegmentCount",
@@ -331,6 +358,18 @@ const Row kRows[] = {
      [](Engine&, ScreenMachine& m) {
        m.SetDefaultParams(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 60), CNC::DefaultParamValue(PAR_AXIS, 4, 60));
+     }},
+
+    {"ConvertOldParamFile",
+     [](Engine&) {
+       FILE* f = krn::fopen("C:\\PAR\\PAR33.TXT", "w");
+       ASSERT_NE(f, nullptr);
+       std::fputs("005 = 17\n", f);
+       std::fclose(f);
+     },
+     [](Engine&, ScreenMachine& m) {
+       EXPECT_EQ(m.ConvertOldParamFile(), 1);
+       EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 5), 17.0);
      }},
 
     // ---- Events of the channels
