@@ -44,14 +44,6 @@ void Stations(Engine&) {
   }
 }
 
-// Axis 6 alone on motion channel 2, the others on channel 1: a move of one channel leaves
-// the other standing.
-void TwoChannels(Engine& r) {
-  g_CNC.SetParam(PAR_AXIS, 6, 1, 2.0);
-  g_CNC.SetParam(PAR_AXIS, 6, 2, 0.0);
-  r.Start();
-}
-
 void WriteText(const char* path, const char* text) {
   FILE* f = krn::fopen(path, "w");
   ASSERT_NE(f, nullptr) << path;
@@ -202,7 +194,7 @@ const Row kRows[] = {
        EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
        EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
-    {"MoveAxis", TwoChannels,
+    {"MoveAxis", [](Engine& r) { r.TwoChannels(); },
      [](Engine& r, CommissioningMachine& m) {
        EXPECT_EQ(m.MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0), 1);
        EXPECT_EQ(r.axes().IsAxisMoving(2), 1);
@@ -221,7 +213,7 @@ const Row kRows[] = {
      }},
     {"IsAxisMoving",
      [](Engine& r) {
-       TwoChannels(r);
+       r.TwoChannels();
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
      },
      [](Engine&, CommissioningMachine& m) {
@@ -231,7 +223,7 @@ const Row kRows[] = {
      }},
     {"IsAxisMovingInQueue",
      [](Engine& r) {
-       TwoChannels(r);
+       r.TwoChannels();
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
      },
      [](Engine& r, CommissioningMachine& m) {
@@ -257,7 +249,7 @@ const Row kRows[] = {
      },
      [](Engine& r, CommissioningMachine& m) {
        ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
-       ManualClockMachine::TickWhile([&] { m.StopAxis(2); });
+       r.Played([&] { m.StopAxis(2); });
        r.RunToStandstill(2);
        EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
        EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
@@ -266,7 +258,7 @@ const Row kRows[] = {
      [](Engine& r, CommissioningMachine& m) {
        ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
        int32_t done = 0;
-       ManualClockMachine::TickWhile([&] { done = m.ResetAxis(5); });
+       r.Played([&] { done = m.ResetAxis(5); });
        EXPECT_EQ(done, 1);
        // The set-point taken from the drive: no following error left.
        EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
@@ -283,8 +275,8 @@ const Row kRows[] = {
        r.Start();
        g_CNC.Reference().state = 1;
      },
-     [](Engine&, CommissioningMachine& m) {
-       ManualClockMachine::TickWhile([&] { m.AxisReferenceAbort(3); });
+     [](Engine& r, CommissioningMachine& m) {
+       r.Played([&] { m.AxisReferenceAbort(3); });
        EXPECT_EQ(g_CNC.Reference().state, 0);
      }},
     {"AxisReferenceState", [](Engine&) { g_CNC.Reference().state = 5; },

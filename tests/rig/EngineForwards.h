@@ -16,6 +16,7 @@
 
 #include "core/CNC.h"
 #include "core/ProductionLog.h"
+#include "core/params/AxisParams.h"
 #include "core/WarmUpCheck.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcLayout.h"
@@ -23,6 +24,8 @@
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/Machine.h"
+#include "tests/rig/PlayedCycle.h"
 #include "tests/motion/axes_driver.h"
 
 namespace engine_forwards {
@@ -89,13 +92,19 @@ class Engine : public axes_test::AxesDriver {
   // Axis 6 alone on motion channel 2, the others on channel 1: a move of one channel leaves
   // the other standing.
   void TwoChannels() {
-    g_CNC.SetParam(PAR_AXIS, 6, 1, 2.0);
-    g_CNC.SetParam(PAR_AXIS, 6, 2, 0.0);
+    g_CNC.SetParam(PAR_AXIS, 6, axp::INTERPOLATOR, 2.0);
+    g_CNC.SetParam(PAR_AXIS, 6, axp::CARTESIAN_NUMBER, 0.0);
     Start();
   }
-  // The ticks of the controller's time base (1 ms each) that `wait` took on a worker while
-  // the test moved the time base one tick at a time (the controller's tick count, then the
-  // kernel's tick that wakes the waits).
+  // `fn` on a worker while the test thread plays the axes' cycle tick by tick: the worker's
+  // waits for a tick wait for these cycles.
+  void Played(const std::function<void()>& fn) {
+    PlayedCycle played;
+    ManualClockMachine::TickWhile(fn);
+  }
+  // The ticks of the controller's time base (1 ms each) that had passed when `wait` returned on
+  // a worker, while the test moved the time base one tick at a time (the controller's tick
+  // count, then the kernel's tick that wakes the wait). A sound wait of n ms gives n or more.
   int32_t TicksWaited(const std::function<void()>& wait) {
     CncProbe::TickPeriod() = 1.0;
     const int32_t start = g_CNC.GetTimeMs();

@@ -248,7 +248,7 @@ const Row kRows[] = {
        std::fclose(f);
        r.axes().LoadAxePerr(3);
        r.axes().EnableSoftLimits(1);         // referenced: the tables apply
-       r.axes().SetAxisParam(3, 82, 0.01);  // the correction's step per cycle
+       r.axes().SetAxisParam(3, axs::BACKLASH_STEP, 0.01);  // the correction's step per cycle
        r.Ticks(200);
      },
      [](Engine& r, ScreenMachine& m) {
@@ -283,7 +283,7 @@ const Row kRows[] = {
      },
      [](Engine& r, ScreenMachine& m) {
        ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
-       ManualClockMachine::TickWhile([&] { m.StopAxis(2); });
+       r.Played([&] { m.StopAxis(2); });
        r.RunToStandstill(2);
        EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
        EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
@@ -292,7 +292,7 @@ const Row kRows[] = {
      [](Engine& r, ScreenMachine& m) {
        ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
        int32_t done = 0;
-       ManualClockMachine::TickWhile([&] { done = m.ResetAxis(5); });
+       r.Played([&] { done = m.ResetAxis(5); });
        EXPECT_EQ(done, 1);
        EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
      }},
