@@ -1,0 +1,168 @@
+// The rig of the views' engine-side tests: a fresh controller whose axes run in channel mode on
+// the manual clock (axes_test::AxesDriver), and a table of rows, one per call of a view. A row
+// puts into the engine a value that no other call of the view would give (or sets nothing), then
+// makes the view's call and checks the engine state it read or changed: a call forwarded to a
+// neighbour fails its row.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "core/CNC.h"
+#include "core/ProductionLog.h"
+#include "core/params/AxisParams.h"
+#include "core/WarmUpCheck.h"
+#include "io/plc/PLC_Module.h"
+#include "io/plc/PlcLayout.h"
+#include "iso/IsoChannel.h"
+#include "iso/IsoModule.h"
+#include "platform/kernel/files.h"
+#include "tests/core/CncProbe.h"
+#include "tests/rig/Machine.h"
+#include "tests/rig/PlayedCycle.h"
+#include "tests/motion/axes_driver.h"
+
+namespace engine_forwards {
+
+// A production log that keeps what it was told.
+struct RecordingLog : ProductionLog {
+  int32_t Init(const char*, const char*) override { return 1; }
+  int32_t LogEvent(int32_t, const char*) override { return 1; }
+  int32_t LogEvent(int32_t event, int32_t value) override {
+    lastEvent = event;
+    lastValue = value;
+    return 1;
+  }
+  int32_t GetAbsTime() override { return 0; }
+  int32_t IsProdStarted() const override { return started; }
+  int32_t started = 0, lastEvent = -1, lastValue = -1;
+};
+
+struct NoWarmUp : WarmUpCheck {
+  bool CheckDue(int32_t) override { return false; }
+  bool IsRunning() override { return false; }
+  void GetStatus(int32_t out[10]) override { std::memset(out, 0, 10 * sizeof(int32_t)); }
+};
+
+class Engine : public axes_test::AxesDriver {
+ protected:
+  void SetUp() override {
+    AxesDriver::SetUp();
+    _mkdir("C:\\PAR");
+    _mkdir("C:\\SYS");
+  }
+  void TearDown() override {
+    g_CNC.SetProductionLog(nullptr);
+    g_CNC.SetWarmUpCheck(nullptr);
+    AxesDriver::TearDown();
+  }
+
+ public:
+  using AxesDriver::axes;
+  using AxesDriver::Start;
+  using AxesDriver::Tick;
+  using AxesDriver::Ticks;
+  using AxesDriver::RunToStandstill;
+  PLC_Module& plc() { return g_CNC.Plc(); }
+  // Axis 5 stands with its drive at 4 mm and a preset of 0.5 mm: set position 0.5, actual
+  // position 4.5, following error -4, no two alike.
+  void PlaceAxis5() {
+    Start();
+    counts[5] = 4000.0;
+    Tick();
+    axes().PresetAxisPosition(5, 0.5);
+    Tick();
+  }
+  // Each override selector its own reading (potentiometers, joysticks) and each override its
+  // own maximum.
+  void Overrides() {
+    for (int k = 0; k < 4; ++k) plc().SetTemporary(PLC_U_FORCED_SELECTOR + k, -1);
+    plc().SetTemporary(PLC_U_POTENTIOMETER1, 100);
+    plc().SetTemporary(PLC_U_POTENTIOMETER2, 200);
+    plc().SetTemporary(PLC_U_JOYSTICK1, 40);
+    plc().SetTemporary(PLC_U_JOYSTICK2, 90);
+    for (int i = 0; i < 6; ++i) g_CNC.SetOverride(i, 10.0 + i);
+  }
+  // Axis 6 alone on motion channel 2, the others on channel 1: a move of one channel leaves
+  // the other standing.
+  void TwoChannels() {
+    g_CNC.SetParam(PAR_AXIS, 6, axp::INTERPOLATOR, 2.0);
+    g_CNC.SetParam(PAR_AXIS, 6, axp::CARTESIAN_NUMBER, 0.0);
+    Start();
+  }
+  // `fn` on a worker while the test thread plays the axes' cycle tick by tick: the worker's
+  // waits for a tick wait for these cycles.
+  void Played(const std::function<void()>& fn) {
+    PlayedCycle played;
+    ManualClockMachine::TickWhile(fn);
+  }
+  // The ticks of the controller's time base (1 ms each) that had passed when `wait` returned on
+  // a worker, while the test moved the time base one tick at a time (the controller's tick
+  // count, then the kernel's tick that wakes the wait). A sound wait of n ms gives n or more.
+  int32_t TicksWaited(const std::function<void()>& wait) {
+    CncProbe::TickPeriod() = 1.0;
+    const int32_t start = g_CNC.GetTimeMs();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      wait();
+      done = true;
+    });
+    while (!done) {
+      CncProbe::TickCount().fetch_add(1);
+      krn::AdvanceTicks(1);
+      std::this_thread::yield();
+    }
+    worker.join();
+    return g_CNC.GetTimeMs() - start;
+  }
+  std::string LogText() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
+
+  RecordingLog log;
+  NoWarmUp warmUp;
+};
+
+inline void Nothing(Engine&) {}
+
+// An event posted through the view, then the same through the engine: the same code, on
+// `channel` only.
+inline void SamePosted(const std::function<void()>& viaView, const std::function<void()>& viaEngine,
+                       int32_t channel = 2) {
+  viaView();
+  const int32_t other = g_CNC.Iso().Channel(channel == 2 ? 1 : 2).TakeEvent();
+  const int32_t code = g_CNC.Iso().Channel(channel).TakeEvent();
+  viaEngine();
+  EXPECT_EQ(code, g_CNC.Iso().Channel(channel).TakeEvent());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(other, 0);
+}
+
+template <typename View>
+struct Row {
+  const char* name;
+  std::function<void(Engine&)> set;           // the distinct engine state (or nothing)
+  std::function<void(Engine&, View&)> check;  // the call and what it must read or change
+};
+template <typename View>
+void PrintTo(const Row<View>& row, std::ostream* os) {
+  *os << row.name;
+}
+
+template <typename View>
+class Forwards : public Engine, public ::testing::WithParamInterface<Row<View>> {};
+
+// The row's name as a test name.
+template <typename View>
+std::string RowName(const ::testing::TestParamInfo<Row<View>>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+}
+
+}  // namespace engine_forwards
