@@ -643,7 +643,12 @@ TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
     Do([&] {
       EXPECT_EQ(ch->ManualMoveAxis(1, axis, 6000.0, 100.0, 100.0, s.target), IsoChannel::MANUAL_MOVE_STARTED);
       ch->TellManualLimitCut();
-      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+      // Until the move has ended where it must: it may start a cycle or more after the call (the
+      // planner's thread takes it), so "not moving" alone can be read before it has begun.
+      for (int k = 0; k < 3000 && (g_CNC.Axes().IsAxisMoving(X) ||
+                                   std::fabs(g_CNC.Axes().GetAxisCommandPosition(X) - s.x) > 1e-6);
+           ++k)
+        g_CNC.WaitAxesCycle();
     });
     EXPECT_EQ(line.Turn(), s.shown);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
