@@ -184,7 +184,8 @@ void CheckChannelFrameFiles(StartUpReport& report) {
       ReadPlaneFile(path, plane, &found);
     } else if (name.rfind("APP-ROT3D-", 0) == 0 || name.rfind("PRG-ROT3D-", 0) == 0) {
       FrameSet frames;
-      if (!frames.ReadFile(0, path, &found) && found.empty()) found.push_back("not a frame chain, not taken");
+      static const std::string kNotAChain = "not a frame chain, not taken";
+      if (!frames.ReadFile(0, path, &found) && found.empty()) found.push_back(kNotAChain);
     }
     for (const std::string& f : found) report.Damaged(path, f);
   } while (FindNextFileA(find, &entry));

@@ -449,10 +449,11 @@ std::vector<std::string> EventFileFindings(const std::string& path) {
   TextLineReader lines(f);
   int32_t bad = 0, firstBad = 0;
   bool cut = false;
+  auto note = [&found](const std::string& text) { found.push_back(text); };
   while (lines.Next()) {
     const std::string& line = lines.Line();
     if (lines.LineNumber() == 1) {
-      if (line + "\n" != kHeader) found.push_back("line 1 is not the event file's header");
+      if (line + "\n" != kHeader) note("line 1 is not the event file's header");
       continue;
     }
     if (!lines.Ended()) cut = true;
@@ -462,9 +463,9 @@ std::vector<std::string> EventFileFindings(const std::string& path) {
   }
   std::fclose(f);
   if (bad > 0)
-    found.push_back(std::to_string(bad) + " row(s) that are not event rows, the first at line " + std::to_string(firstBad) +
-                    "; they stay in the file and its archive");
-  if (cut) found.push_back("its last row is cut short; it stays in the file and its archive");
+    note(std::to_string(bad) + " row(s) that are not event rows, the first at line " + std::to_string(firstBad) +
+         "; they stay in the file and its archive");
+  if (cut) note("its last row is cut short; it stays in the file and its archive");
   return found;
 }
 
