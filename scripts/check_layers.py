@@ -95,8 +95,16 @@ def engine_includes_no_feature(tree):
                        f'nothing of {", ".join(d + "/" for d in ENGINE_MAY_NOT_INCLUDE)}')
 
 
+# The whole machine of the screens implements every folder's view until each folder takes its own;
+# it goes with the last of them.
+KIT_VIEWS_ALL = ["ui/frame/ScreenMachine.h"]
+VIEW_HEADER = re.compile(r"Machine\.h$")
+
+
 def kit_includes_no_feature(tree):
     for path, line, inc in tree.includes():
+        if path in KIT_VIEWS_ALL and VIEW_HEADER.search(inc):
+            continue
         if any(within(path, k) for k in KIT) and feature_of(inc):
             yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the kit ({", ".join(KIT)}) includes no '
                    f'feature folder')

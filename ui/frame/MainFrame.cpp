@@ -27,6 +27,17 @@ uint16_t UserType(uint16_t type) { return type; }
 
 }  // namespace
 
+void MainFrame::SetMachine(ScreenMachine& machine) {
+  m_Machine.store(&machine, std::memory_order_release);
+  std::lock_guard<std::mutex> lock(m_ViewsLock);
+  m_Views = ScreenViews::Of(machine);
+}
+
+ScreenViews MainFrame::Views() const {
+  std::lock_guard<std::mutex> lock(m_ViewsLock);
+  return m_Views;
+}
+
 MainFrame::MainFrame() {
   for (int32_t k = 0; k < kWarningCount; ++k) m_WarningTextIds[k] = kFirstWarningId + k;
 }

@@ -22,6 +22,7 @@
 #include "core/MemPool.h"
 #include "core/OperatorDisplay.h"
 #include "ui/frame/MdiHistory.h"
+#include "ui/frame/ScreenViews.h"
 
 class PegThing;
 class PegPrompt;
@@ -219,8 +220,10 @@ class MainFrame : public OperatorDisplay {
   // What the frame and its parts read and command on the machine, handed at install (start-up,
   // before the GUI starts); it outlives the frame. Any thread (the pocketing progress reads it
   // on the channels' threads).
-  void SetMachine(ScreenMachine& machine) { m_Machine.store(&machine, std::memory_order_release); }
+  void SetMachine(ScreenMachine& machine);
   ScreenMachine& Machine() { return *m_Machine.load(std::memory_order_acquire); }
+  // The same machine as each feature folder's view of it (ui/frame/ScreenViews.h).
+  ScreenViews Views() const;
 
   // ---- The widgets half of the frame (clipboard, editor slots, MDI history, shared files,
   // pictures): its members and operations go in this block. ----------------------------------
@@ -324,6 +327,8 @@ class MainFrame : public OperatorDisplay {
  private:
   friend class MainFrameProbe;
   std::atomic<ScreenMachine*> m_Machine{nullptr};
+  mutable std::mutex m_ViewsLock;
+  ScreenViews m_Views;  // under m_ViewsLock
   void ShowFileBox(int32_t title, int32_t text, PegThing* returnTo);
   bool SetMachineSet(bool lathe, PegThing* returnTo);
   char* AllocLine(const char* text);

@@ -12,6 +12,15 @@
 #include <cstdio>
 
 #include "core/ToolRecord.h"
+#include "ui/GeneralMachine.h"
+#include "ui/auto/AutoMachine.h"
+#include "ui/dialogs/DialogMachine.h"
+#include "ui/frame/FrameMachine.h"
+#include "ui/manual/ManualMachine.h"
+#include "ui/menu/MenuMachine.h"
+#include "ui/params/ParamsMachine.h"
+#include "ui/program/ProgramMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class IsoChannel;
 class MachineTime;
@@ -25,7 +34,16 @@ struct MLINK_NetStatus;
 struct MLinkMasterSettings;
 struct TraceSample;
 
-class ScreenMachine {
+// Until every folder takes its own view, the whole machine implements them all.
+class ScreenMachine : public AutoMachine,
+                      public DialogMachine,
+                      public FrameMachine,
+                      public GeneralMachine,
+                      public ManualMachine,
+                      public MenuMachine,
+                      public ParamsMachine,
+                      public ProgramMachine,
+                      public ServiceMachine {
  public:
   virtual ~ScreenMachine() = default;
 

@@ -53,6 +53,7 @@ PegThing* Open(std::string_view id, const ScreenArgs& args) {
   ScreenArgs a = args;
   if (!a.parent) a.parent = g_MainFrame.GetMainWindow();
   if (!a.machine) a.machine = &g_MainFrame.Machine();
+  if (a.views.Empty()) a.views = g_MainFrame.Views();
   PegThing* screen = k->make(a);
   if (!screen) return nullptr;
   if (a.parent) {
@@ -68,6 +69,7 @@ SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo) {
   if (!k || !k->modal || !k->make) return 0;
   ScreenArgs a = args;
   if (!a.machine) a.machine = &g_MainFrame.Machine();
+  if (a.views.Empty()) a.views = g_MainFrame.Views();
   auto* window = dynamic_cast<PegWindow*>(k->make(a));
   if (!window) return 0;
   // The opener may be closed while the screen runs: the focus goes back only to one that lives.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "ui/frame/ScreenViews.h"
 
 class ScreenMachine;
 
@@ -31,6 +32,8 @@ struct ScreenArgs {
   // What the screen reads and commands on the machine (the frame's, handed at install, unless
   // the opener names one).
   ScreenMachine* machine = nullptr;
+  // The views of the machine, one per feature folder (the frame's, unless the opener names them).
+  ScreenViews views;
 };
 
 struct ScreenKind {
@@ -74,7 +77,7 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
               if constexpr (std::is_constructible_v<Screen, int, int, PegThing*, ScreenMachine&>)
                 s = new Screen(0, 35, a.parent, *a.machine);
               else
-                s = new Screen(0, 35, a.parent);
+                s = NewScreen<Screen>(a.views, 0, 35, a.parent);
               s->SetOpenFlag(a.openFlag);
               return s;
             },
@@ -94,7 +97,7 @@ void RegisterModal(const char* id, int32_t title, const char* file, int32_t acce
               if constexpr (std::is_constructible_v<Dialog, int, int, PegThing*, ScreenMachine&>)
                 return new Dialog(X, Y, a.opener, *a.machine);
               else
-                return new Dialog(X, Y, a.opener);
+                return NewScreen<Dialog>(a.views, X, Y, a.opener);
             },
             .file = file});
 }

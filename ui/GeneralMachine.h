@@ -1,0 +1,11 @@
+// What the general screens (alarm history, language, override limits, variables) read and command on the machine, and nothing else. The screens of the
+// folder take it at construction (the registry hands it from the frame's ScreenViews); the
+// controller's forwards are EngineScreenMachine's, a test's ScreenMachineFake's.
+#pragma once
+
+#include <cstdint>
+
+class GeneralMachine {
+ public:
+  virtual ~GeneralMachine() = default;
+};

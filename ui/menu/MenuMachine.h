@@ -1,0 +1,11 @@
+// What the main menu, the service menu and the backup read and command on the machine, and nothing else. The screens of the
+// folder take it at construction (the registry hands it from the frame's ScreenViews); the
+// controller's forwards are EngineScreenMachine's, a test's ScreenMachineFake's.
+#pragma once
+
+#include <cstdint>
+
+class MenuMachine {
+ public:
+  virtual ~MenuMachine() = default;
+};
