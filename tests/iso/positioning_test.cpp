@@ -668,8 +668,9 @@ TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
 // A manual move from 200 cut at the lower limit 0 ends on the cycle on which the same move with
 // its target on the limit ends, standing on 0, and the next move starts. Both run 200 mm at
 // 100 mm/s with ramps of 100 mm/s^2: no less than 3000 cycles of 1 ms (1 s up, 1 s at speed,
-// 1 s down), longer than any wait of 3000 cycles. The test thread starts each move with the
-// clock standing and counts the cycles itself, so the counts are the same on every run.
+// 1 s down), so a wait of 3000 wake-ups ends before it whenever the waiting thread keeps pace
+// with the clock. The test thread starts each move with the clock standing and counts the
+// cycles itself, so the counts are the same on every run.
 TEST_F(LimitWarning, AManualMoveCutAtTheLowerLimitEndsAsOneOntoTheLimitDoes) {
   const int32_t axis = ch->ChannelAxisOfLetter('X');
   PlayedDrives drives{input, output, counts};
