@@ -1,6 +1,7 @@
 // Straight-line positioning commands of a channel against a recording axes object.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "motion/AxisSettings.h"
 #include "tests/iso/IsoChannelProbe.h"
@@ -602,9 +603,19 @@ class LimitWarning : public PositioningFixture {
     ch->PostImmediateLine(text.c_str());
     Do([&] {
       ch->ServiceStep();
-      for (int k = 0; k < 3000 && g_CNC.Axes().IsAxisMoving(X); ++k) g_CNC.WaitAxesCycle();
+      WaitWhile([] { return g_CNC.Axes().IsAxisMoving(X) != 0; });
     });
   }
+  // On the worker: waits while `more` holds, for at most kMoveCycles cycles of the axes. The
+  // bound is in cycles, not in waits: one wait spans several cycles when the worker comes late
+  // and one when it keeps pace with the clock, so a count of waits is another stretch of machine
+  // time on every run.
+  static void WaitWhile(const std::function<bool()>& more) {
+    const int32_t start = g_CNC.Axes().GetCycleCount();
+    while (more() && g_CNC.Axes().GetCycleCount() - start < kMoveCycles) g_CNC.WaitAxesCycle();
+  }
+  // 20 s of machine time; the longest move here, 200 mm, takes about 3.6 s.
+  static constexpr int32_t kMoveCycles = 20000;
   MessageLineModel line;
 };
 
@@ -628,11 +639,7 @@ TEST_F(LimitWarning, EveryCutSaysSoAndAMoveInsideTheTravelTakesItAway) {
   }
 }
 
-// Disabled: on a loaded host the manual move from 200 towards -50, cut at the lower limit 0,
-// sometimes stands at 0 with the axis still counted as moving 3000 cycles later, so the next move
-// is refused as busy (about 1 run in 5 with sixteen at once). A fault of the cut manual move's
-// end, not of this test; the MDI form above passes under the same load.
-TEST_F(LimitWarning, DISABLED_EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
+TEST_F(LimitWarning, EveryManualMoveCutSaysSoAndOneInsideTheTravelTakesItAway) {
   const struct {
     double target;
     const char* shown;
@@ -647,16 +654,53 @@ TEST_F(LimitWarning, DISABLED_EveryManualMoveCutSaysSoAndOneInsideTheTravelTakes
     Do([&] {
       EXPECT_EQ(ch->ManualMoveAxis(1, axis, 6000.0, 100.0, 100.0, s.target), IsoChannel::MANUAL_MOVE_STARTED);
       ch->TellManualLimitCut();
-      // Until the move has ended where it must: it may start a cycle or more after the call (the
-      // planner's thread takes it), so "not moving" alone can be read before it has begun.
-      for (int k = 0; k < 3000 && (g_CNC.Axes().IsAxisMoving(X) ||
-                                   std::fabs(g_CNC.Axes().GetAxisCommandPosition(X) - s.x) > 1e-6);
-           ++k)
-        g_CNC.WaitAxesCycle();
+      // Until the move has ended where it must.
+      WaitWhile([&] {
+        return g_CNC.Axes().IsAxisMoving(X) ||
+               std::fabs(g_CNC.Axes().GetAxisCommandPosition(X) - s.x) > 1e-6;
+      });
     });
     EXPECT_EQ(line.Turn(), s.shown);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
   }
+}
+
+// A manual move from 200 cut at the lower limit 0 ends on the cycle on which the same move with
+// its target on the limit ends, standing on 0, and the next move starts. Both run 200 mm at
+// 100 mm/s with ramps of 100 mm/s^2: no less than 3000 cycles of 1 ms (1 s up, 1 s at speed,
+// 1 s down), so a wait of 3000 wake-ups ends before it whenever the waiting thread keeps pace
+// with the clock. The test thread starts each move with the clock standing and counts the
+// cycles itself, so the counts are the same on every run.
+TEST_F(LimitWarning, AManualMoveCutAtTheLowerLimitEndsAsOneOntoTheLimitDoes) {
+  const int32_t axis = ch->ChannelAxisOfLetter('X');
+  PlayedDrives drives{input, output, counts};
+  PlayOptions o;
+  o.drives = &drives;
+  PlayedRun run([] {}, o);
+  auto play = [&](int cycles) {
+    int n = 0;
+    run.Until([&] { return n++ >= cycles; });
+  };
+  // The move started between two cycles; the cycles it took until the axis stood.
+  auto cyclesOf = [&](double target) {
+    EXPECT_EQ(ch->ManualMoveAxis(1, axis, 6000.0, 100.0, 100.0, target),
+              IsoChannel::MANUAL_MOVE_STARTED);
+    int n = 0;
+    run.Until([&] { return !g_CNC.Axes().IsAxisMoving(X) || n++ >= kMoveCycles; });
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), target < 0.0 ? 0.0 : target, 1e-6);
+    play(500);  // the smoother runs out
+    EXPECT_EQ(g_CNC.Axes().IsAxisMoving(X), 0);
+    return n;
+  };
+  cyclesOf(200.0);
+  const int cut = cyclesOf(-50.0);
+  EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(X), 0.0, 0.01);
+  cyclesOf(200.0);
+  const int onLimit = cyclesOf(0.0);
+  EXPECT_EQ(cut, onLimit);
+  EXPECT_GE(cut, 3000);
+  EXPECT_LT(cut, 4000);
+  EXPECT_LT(cyclesOf(100.0), kMoveCycles);
 }
 
 // Z standing on its limit: a block that takes Z further is refused whole, nothing moves, and
