@@ -56,34 +56,42 @@ TEST_F(E2eTwoChannel, HomingFromTheMainMenu) {
 }
 
 // ROTARY.ISO on ISO 1 asks for A at 90, then at 180 degrees; ISO 2 turns the table each time and
-// ISO 1 goes on only when the turn is done: X stands at 200 while A is at 90.
+// ISO 1 goes on only when the turn is done. The path, watched on the simulated machine: X comes
+// from its home at 490 to 100, waits there for A at 90, goes to 200 and only then asks for the
+// second turn, waits at 200 for A at 180 and goes back to 100.
 TEST_F(E2eTwoChannel, RotaryProgramTurnsTheTableOnIso2) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   IsoChannel& iso1 = RunningMachine::Iso1();
   ASSERT_TRUE(RunningMachine::Compile("ROTARY.ISO"));
   ASSERT_TRUE(RunningMachine::CycleStart());
-  // X comes from its home at 490 to 100 first, and leaves 100 for 200 only after the turn.
-  bool atFirstPoint = false, at90 = false, xMovedBefore90 = false, xAt200With90 = false;
+  bool atFirst = false, at90 = false, atSecond = false, at180 = false;
+  bool leftFirstEarly = false, leftSecondEarly = false;
+  double aWhenAtSecond = -1.0;  // A when X first stood at 200
   const bool ended = RunningMachine::WaitFor(
       [&] {
         const double a = Machine().SimPosition(kTable), x = Machine().SimPosition(0);
-        if (std::fabs(x - 100.0) < kInPosition) atFirstPoint = true;
+        if (!atFirst && std::fabs(x - 100.0) < kInPosition) atFirst = true;
         if (std::fabs(a - 90.0) < kInPosition) at90 = true;
-        if (atFirstPoint && !at90 && x > 100.0 + 1.0) xMovedBefore90 = true;
-        if (std::fabs(a - 90.0) < kInPosition && std::fabs(x - 200.0) < kInPosition)
-          xAt200With90 = true;
+        if (std::fabs(a - 180.0) < kInPosition) at180 = true;
+        if (atFirst && !at90 && x > 100.0 + 1.0) leftFirstEarly = true;
+        if (at90 && !atSecond && std::fabs(x - 200.0) < kInPosition) {
+          atSecond = true;
+          aWhenAtSecond = a;
+        }
+        if (atSecond && !at180 && x < 200.0 - 1.0) leftSecondEarly = true;
         return RunningMachine::AtProgramEnd() || iso1.IsProgramActive() == 0;
       },
       120.0);
   ASSERT_TRUE(ended) << "the program did not end";
   EXPECT_TRUE(RunningMachine::AtProgramEnd()) << "result " << iso1.GetResult();
-  EXPECT_TRUE(atFirstPoint);
-  EXPECT_TRUE(at90);
-  EXPECT_FALSE(xMovedBefore90) << "ISO 1 went on before ISO 2 had turned the table";
-  EXPECT_TRUE(xAt200With90);
-  EXPECT_TRUE(RunningMachine::WaitFor(
-      [] { return std::fabs(RunningMachine::Position(kTable) - 180.0) < kInPosition; }, 10.0))
-      << RunningMachine::Position(kTable);
+  EXPECT_TRUE(atFirst && at90 && atSecond && at180)
+      << atFirst << at90 << atSecond << at180;
+  EXPECT_FALSE(leftFirstEarly) << "ISO 1 went on before ISO 2 had turned the table to 90";
+  EXPECT_FALSE(leftSecondEarly) << "ISO 1 went on before ISO 2 had turned the table to 180";
+  // The second turn is asked for after the move to 200: A had not gone far from 90 by then (the
+  // margin covers a late look of this thread at a loaded host; A turns at most 167 degrees/s).
+  EXPECT_LT(aWhenAtSecond, 120.0);
+  EXPECT_NEAR(RunningMachine::Position(kTable), 180.0, kInPosition);
   EXPECT_NEAR(Machine().SimPosition(kTable), 180.0, kInPosition);
   EXPECT_FALSE(RunningMachine::PlcFlag(30, 0));  // flag 241: the request taken
   EXPECT_NEAR(RunningMachine::Position(0), 100.0, kInPosition);
