@@ -1,4 +1,5 @@
 # make run   : set up, build (Release) and start the controller on the shipped simulated machine
+# make run-two-channel : the same on the two-channel machine (a rotary table on ISO 2)
 # make test  : set up, build with sanitizers (warnings are errors) and run every test
 # make tsan  : build with ThreadSanitizer and run every test (before landing thread changes)
 # make tsan-machine : the running controller under ThreadSanitizer, programs and servers busy for minutes
@@ -9,10 +10,12 @@ JOBS ?= $(shell nproc)
 # keeps the cores busy (and is the load every test must stand).
 TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 ROOT ?= $(CURDIR)/machine
+# The two-channel machine's root, made by scripts/two_channel_root.sh at its first start.
+ROOT2 ?= $(CURDIR)/machine-two-channel
 # The window where a display is available, else headless; DISPLAY_BACKEND=none forces headless.
 DISPLAY_BACKEND ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),sdl,none)
 
-.PHONY: setup run build test tsan tsan-machine bench release-check clean
+.PHONY: setup run run-two-channel build test tsan tsan-machine bench release-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +28,10 @@ build: setup
 # alone, and make takes its exit status (0 after a clean stop) instead of an interrupt.
 run: build
 	@scripts/run_in_foreground.sh ./build/release/app/cnc --root "$(ROOT)" --display $(DISPLAY_BACKEND)
+
+run-two-channel: build
+	@bash scripts/two_channel_root.sh "$(ROOT2)"
+	@scripts/run_in_foreground.sh ./build/release/app/cnc --root "$(ROOT2)" --display $(DISPLAY_BACKEND)
 
 # The benchmarks are built too: the suite runs each once at its smallest size (bench_smoke).
 test: setup
