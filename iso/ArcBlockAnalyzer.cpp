@@ -93,12 +93,14 @@ int32_t ArcBlockAnalyzer::Analyse(BlockWord* words, int32_t modal, const AxisRec
   Letters l{};
   l.p1 = m_Channel->GetPlaneAxis1();
   l.p2 = m_Channel->GetPlaneAxis2();
-  if (l.p1 < 0 || l.p2 < 0 || l.p1 >= CHANNEL_AXES || l.p2 >= CHANNEL_AXES) return -1;
+  const bool plane = l.p1 >= 0 && l.p2 >= 0 && l.p1 < CHANNEL_AXES && l.p2 < CHANNEL_AXES;
   int32_t count = GetWordCount(words);
   if (count == 0) return 0;
   // A group of a G code looks at no letter to be left alone: most groups end here.
   const bool g = words[0].letter == 'G';
   if (g && Prefilter(words, modal, l) == 0) return 0;
+  // Only an arc needs the plane: a channel without one (a rotary table's) still runs the rest.
+  if (!plane) return g ? -1 : 0;
   l.a1 = m_Channel->GetAxisLetter(l.p1);
   l.a2 = m_Channel->GetAxisLetter(l.p2);
   int32_t tool = m_Channel->GetToolAxis();

@@ -222,6 +222,13 @@ TEST_F(ArcAnalyser, PlcChannelAndUndefinedPlane) {
   ASSERT_EQ(ch->GetPlaneAxis1(), -1);
   arc = ch->GetBlockContext()->GetArcAnalyzer();
   EXPECT_EQ(Analyse({{G, 2}, {X, 1}}, 1, &out), -1);
+  EXPECT_EQ(Analyse({{G, 3}, {X, 1}, {Y, 2}, {R, 4}}, 1, &out), -1);
+  // What is no arc runs without a plane: a straight move, a dwell, an M word, an axis word.
+  for (const std::vector<Word>& group : std::vector<std::vector<Word>>{
+           {{G, 0}, {X, 1}}, {{G, 1}, {X, 1}, {F, 100}}, {{G, 4}, {'K', 2}}, {{'M', 3}}, {{X, 5}}}) {
+    EXPECT_EQ(Analyse(group, 1, &out), 0) << group[0].letter;
+    EXPECT_EQ(out, group);
+  }
 }
 
 }  // namespace
