@@ -186,14 +186,18 @@ TEST_F(BlockReader, AngleInTheAxesRealDirections) {
 }
 
 // A plane axis index beyond the channel's eight axes counts as an undefined plane: the arc
-// check refuses the group on an ISO channel; the PLC channel, which checks no arcs, reads it
-// without the plane's records.
+// check refuses an arc on an ISO channel and lets a straight move through; the PLC channel,
+// which checks no arcs, reads it without the plane's records.
 TEST_F(BlockReader, PlaneAxisOutsideTheChannelIsAnUndefinedPlane) {
-  Program({"G1 X5 Y6"});
+  Program({"G2 X5 Y6 R4"});
   IsoChannelProbe::Axes(*ch).m_PlaneAxis2 = 9;
   int r = 0;
   Read(0, 0, &r);
   EXPECT_EQ(r, -1);
+  Program({"G1 X5 Y6"});
+  IsoChannelProbe::Axes(*ch).m_PlaneAxis2 = 9;
+  EXPECT_EQ(Read(0, 0, &r), "G1 X5 Y6");
+  EXPECT_EQ(r, 3);
   ch = &Open(0);
   Program({"G1 X5 Y6"});
   IsoChannelProbe::Axes(*ch).m_PlaneAxis1 = 0;
