@@ -1,8 +1,7 @@
-// A CommissioningMachine of plain records, for a commissioning tool tested alone: no controller
-// behind it. The trace recorder's two axes, the AXIS and GENERAL parameters and the axis
+// All six commissioning views over plain records, for a commissioning tool tested alone: no
+// controller behind it; a test builds the tool with the fake. The trace recorder's two axes, the AXIS and GENERAL parameters and the axis
 // settings are maps and arrays the test fills; the services are the rig's fake, whose time base
 // WaitMs moves, and the clock stands at `seconds`; moves, PLC bits and the drives answer 0 and are counted where a test asks.
-// Install it with its Scope, which puts the controller's own back.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/MachineFeatures.h"
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/autotune/AutotuneAnalysis.h"
 #include "core/CncTypes.h"
@@ -18,17 +16,13 @@
 #include "io/mlink/MLINK_Records.h"
 #include "tests/rig/ServicesFake.h"
 
-class CommissioningMachineFake : public CommissioningMachine {
+class CommissioningMachineFake : public CommissioningControl,
+                                 public CommissioningAxes,
+                                 public CommissioningChannel,
+                                 public CommissioningPlc,
+                                 public CommissioningTrace,
+                                 public CommissioningDrives {
  public:
-  // Installs the fake for its lifetime.
-  class Scope {
-   public:
-    explicit Scope(CommissioningMachineFake& fake) { InstallCommissioningMachine(fake); }
-    ~Scope() { InstallCommissioningMachine(CommissioningEngine()); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-  };
-
   ControllerServices& Services() override { return services; }
   int32_t GetTimeSeconds() override { return seconds; }
   void WaitMs(int32_t ms) override { services.SetTimeMs(services.NextTimeMs() + ms); }
