@@ -64,7 +64,7 @@ class CommissioningMachineFake : public CommissioningControl,
   void StopAxis(int32_t) override {}
   int32_t ResetAxis(int32_t) override { return 0; }
   void PresetAxisPosition(int32_t, double) override {}
-  int32_t AreSoftLimitsEnabled() override { return 0; }
+  int32_t AreSoftLimitsEnabled() override { return softLimits; }
   int32_t AxisReferenceStart(int32_t, double, double, double) override { return 0; }
   void AxisReferenceAbort(int32_t) override {}
   int32_t AxisReferenceState() override { return 0; }
@@ -128,6 +128,7 @@ class CommissioningMachineFake : public CommissioningControl,
   uint32_t ticks = 0;
   double tickPeriod = 1.0;  // ms
   int32_t emergency = 0;
+  int32_t softLimits = 0;
   std::map<std::pair<int32_t, int32_t>, double> axisParams;
   std::map<int32_t, double> generalParams;
   std::map<std::pair<int32_t, int32_t>, double> settings;
