@@ -4,7 +4,7 @@
 // and to the files of C:\PAR\DRIVE. The screen never talks to a drive: it copies the network
 // status whole at each 20 ms refresh and hands its requests to the driver. GUI thread.
 //
-// Uses: CommissioningControl (the scheduler's services, the emergency), CommissioningAxes (the
+// Uses: CommissioningControl (the time base, the emergency), CommissioningAxes (the
 // axis letters, parameters and speeds), CommissioningPlc (the drive enable output),
 // CommissioningDrives (the network's status and requests).
 #pragma once
