@@ -22,8 +22,8 @@ inline EngineCommissioningMachine& CommissioningEngine() {
 
 // One set for the process, never destroyed: threads may still log while the process ends.
 inline void InstallMachineFeatures() {
-  InstallCommissioningMachine(CommissioningEngine());
-  static WarmUpCycle* const warmUp = new WarmUpCycle();
+  EngineCommissioningMachine& machine = CommissioningEngine();
+  static WarmUpCycle* const warmUp = new WarmUpCycle(machine, machine, machine);
   static PRODUCTION_Module* const production = new PRODUCTION_Module();
   g_CNC.SetWarmUpCheck(warmUp);
   g_CNC.SetProductionLog(production);

@@ -33,7 +33,7 @@ inline void InstallOperatorScreens() {
   g_MainFrame.SetMachine(ControllerScreenMachine());  // the screens get it as they open
   static EngineNetMachine& net = *new EngineNetMachine(g_CNC);
   static cad::EngineCadMachine& cad = *new cad::EngineCadMachine(g_CNC);
-  InstallMenuScreens(net);
+  InstallMenuScreens(net, CommissioningEngine());
   InstallGeneralScreens();
   InstallProgramScreens();
   InstallParamScreens();

@@ -1,17 +1,19 @@
 // What the commissioning tools (oscilloscope, autotuning, offset and warm-up, screw mapping, the
 // drive parameters, the axis and circle tests, the probe) read and command on the machine, and
-// nothing else: the controller's services (threads, time base), its stop and emergency, the axis parameters they read
-// and file, the axes' settings and moves, the spindle of ISO 1, the PLC bits, the trace recorder
-// and I/O analyser, the drives on the field bus, the warm-up's settings and the spindle's times.
-// Every tool reaches the machine through the one CommissioningMachine installed at start-up
-// (InstallCommissioningMachine); the controller's own forwards to its modules
-// (EngineCommissioningMachine), a test of one tool alone installs a fake. Its calls come from
-// the tools' worker threads too.
+// nothing else, as six views: the controller (services, clock, stop, emergency, power events),
+// the axes (their parameter files, settings, moves and homing), ISO 1's spindle and tools with
+// the warm-up's settings and the spindle's times, the PLC bits, the trace recorder and I/O
+// analyser, and the drives on the field bus. Each tool takes at construction the views it uses
+// (its header says which) and hands them to what it builds; the controller's own forwards
+// (EngineCommissioningMachine) give all six, and a test of one tool alone gives it the fake
+// (tests/commissioning/CommissioningMachineFake.h). Their calls come from the tools' worker
+// threads too.
 //
 // Axes are machine axes 0-7; channels are named as the controller names them (1 ISO 1).
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/ControllerServices.h"
 #include "core/params/AxisParams.h"
@@ -26,9 +28,10 @@ struct MLINK_NetStatus;
 struct TraceSample;
 struct WarmUpData;
 
-class CommissioningMachine {
+// The controller as the tools see it: its services, clock, stop, emergency and power events.
+class CommissioningControl {
  public:
-  virtual ~CommissioningMachine() = default;
+  virtual ~CommissioningControl() = default;
 
   // ---- The controller: its services (worker threads by name, time base), its clock, the stop,
   // the emergency and the power events ----
@@ -50,6 +53,12 @@ class CommissioningMachine {
   // The machine logic's power start (event 10011: machine on) and its end (event 10012).
   virtual void PostPowerOn(int32_t channel) = 0;
   virtual void PostPowerOff(int32_t channel) = 0;
+};
+
+// The axes: their AXIS parameters (and the GENERAL file), names, speeds, settings, moves and homing.
+class CommissioningAxes {
+ public:
+  virtual ~CommissioningAxes() = default;
 
   // ---- Parameters: the AXIS file of each axis and the GENERAL file ----
   virtual double AxisParam(int32_t axis, axp::Number number) = 0;
@@ -100,6 +109,12 @@ class CommissioningMachine {
   virtual int32_t GetPitchErrorCount(int32_t axis) = 0;
   virtual void LoadPitchError(int32_t axis) = 0;
   virtual void LoadAxisMap(int32_t axis) = 0;
+};
+
+// A channel's spindle and tools, the general machine functions, and the spindle warm-up.
+class CommissioningChannel {
+ public:
+  virtual ~CommissioningChannel() = default;
 
   // ---- A channel's spindle and tools, and the general machine functions ----
   virtual int32_t MachineAxisOf(int32_t channel, int32_t channelAxis) = 0;
@@ -114,6 +129,21 @@ class CommissioningMachine {
   virtual void StopAllSpindles() = 0;
   virtual int32_t TouchProbeMove(int32_t axis, int32_t direction) = 0;
 
+  // ---- The spindle warm-up: its settings, the check installed, the spindle's times ----
+  virtual WarmUpData& WarmUpSettings() = 0;
+  virtual WarmUpCheck* InstalledWarmUpCheck() = 0;
+  virtual int32_t SpindleLastStopTime() = 0;
+  virtual int32_t SpindleLastStartTime() = 0;
+  virtual int32_t SecondsSinceSpindleStop() = 0;
+  virtual void OnSpindleStart(int32_t now) = 0;
+  virtual void OnSpindleStop() = 0;
+};
+
+// The PLC image.
+class CommissioningPlc {
+ public:
+  virtual ~CommissioningPlc() = default;
+
   // ---- PLC image ----
   virtual bool Flag(PlcBit bit) = 0;
   virtual bool Input(PlcBit bit) = 0;
@@ -124,6 +154,12 @@ class CommissioningMachine {
   virtual uint8_t FlagByte(int32_t byte) = 0;
   // Output `bit` forced to `value` (`enable` 1), or its forcing ended (0).
   virtual void ForceOutputBit(int32_t enable, PlcBit bit, int32_t value) = 0;
+};
+
+// The trace recorder and the I/O analyser.
+class CommissioningTrace {
+ public:
+  virtual ~CommissioningTrace() = default;
 
   // ---- Trace recorder (one or two axes) and I/O analyser ----
   virtual void StartTrace(int32_t axis) = 0;
@@ -137,6 +173,12 @@ class CommissioningMachine {
   virtual int32_t GetIoAnalyzerWriteIndex() = 0;
   virtual int32_t GetIoAnalyzerState() = 0;
   virtual const uint16_t* GetIoAnalyzerSample(int32_t i) = 0;
+};
+
+// The drives on the field bus.
+class CommissioningDrives {
+ public:
+  virtual ~CommissioningDrives() = default;
 
   // ---- The drives on the field bus ----
   virtual const MLINK_NetStatus& DriveBusStatus() = 0;
@@ -152,18 +194,23 @@ class CommissioningMachine {
   // The station's parameters into the screen's rows, and the rows' values into the station.
   virtual void FillDriveParamRows(DriveParamRow* const* rows, int32_t station) = 0;
   virtual void LoadStationParams(DriveParamRow* const* rows, int32_t station) = 0;
-
-  // ---- The spindle warm-up: its settings, the check installed, the spindle's times ----
-  virtual WarmUpData& WarmUpSettings() = 0;
-  virtual WarmUpCheck* InstalledWarmUpCheck() = 0;
-  virtual int32_t SpindleLastStopTime() = 0;
-  virtual int32_t SpindleLastStartTime() = 0;
-  virtual int32_t SecondsSinceSpindleStop() = 0;
-  virtual void OnSpindleStart(int32_t now) = 0;
-  virtual void OnSpindleStop() = 0;
 };
 
-// The machine the tools reach, installed at start-up before any tool runs and kept for the
-// process (a test installs its own and puts the one before back).
-void InstallCommissioningMachine(CommissioningMachine& machine);
-CommissioningMachine& InstalledCommissioningMachine();
+// The six views as the start-up hands them to the commissioning screens' registration, which
+// gives each tool those it uses; not a view itself. Built over one object that gives them all
+// (the controller's EngineCommissioningMachine, a test's fake).
+struct CommissioningMachine {
+  template <class Machine>
+    requires std::is_base_of_v<CommissioningControl, Machine> && std::is_base_of_v<CommissioningAxes, Machine> &&
+             std::is_base_of_v<CommissioningChannel, Machine> && std::is_base_of_v<CommissioningPlc, Machine> &&
+             std::is_base_of_v<CommissioningTrace, Machine> && std::is_base_of_v<CommissioningDrives, Machine>
+  CommissioningMachine(Machine& m)  // NOLINT(google-explicit-constructor): any whole machine
+      : control(m), axes(m), channel(m), plc(m), trace(m), drives(m) {}
+
+  CommissioningControl& control;
+  CommissioningAxes& axes;
+  CommissioningChannel& channel;
+  CommissioningPlc& plc;
+  CommissioningTrace& trace;
+  CommissioningDrives& drives;
+};

@@ -1,7 +1,7 @@
-// The commissioning screens into the screen registry (start-up); the tools reach the machine
-// through `machine`, installed for them here (InstallCommissioningMachine), which outlives them.
+// The commissioning screens into the screen registry (start-up); each tool is built with the
+// views of `machine` it uses, which outlive it.
 #pragma once
 
-class CommissioningMachine;
+struct CommissioningMachine;
 
-void InstallCommissioningScreens(CommissioningMachine& machine);
+void InstallCommissioningScreens(const CommissioningMachine& machine);

@@ -1,14 +1,21 @@
-// The controller's own CommissioningMachine: each call forwards to the object that holds it (the
-// controller, its services' threads and time base, clock, events, parameters, trace recorder and analyser; the axes; ISO's
-// channels; the general machine functions; the PLC image; the field-bus drives; the maintenance
-// settings and machine times). app/ builds one over the CNC object and installs it.
+// The controller's own commissioning views (all six of commissioning/CommissioningMachine.h):
+// each call forwards to the object that holds it (the controller, its services' threads and time
+// base, clock, events, parameters, trace recorder and analyser; the axes; ISO's channels; the
+// general machine functions; the PLC image; the field-bus drives; the maintenance settings and
+// machine times). app/ builds one over the CNC object and hands it to the commissioning screens'
+// registration and to the warm-up cycle.
 #pragma once
 
 #include "commissioning/CommissioningMachine.h"
 
 class CNC;
 
-class EngineCommissioningMachine : public CommissioningMachine {
+class EngineCommissioningMachine : public CommissioningControl,
+                                   public CommissioningAxes,
+                                   public CommissioningChannel,
+                                   public CommissioningPlc,
+                                   public CommissioningTrace,
+                                   public CommissioningDrives {
  public:
   explicit EngineCommissioningMachine(CNC& cnc) : m_Cnc(cnc) {}
 

@@ -12,8 +12,8 @@ constexpr double kOnLimit = 1e-6;
 constexpr int32_t kRefusalText = 4000;
 }  // namespace
 
-std::optional<TravelRefusal> CheckTravel(int32_t axis, double low, double high) {
-  CommissioningMachine& m = InstalledCommissioningMachine();
+std::optional<TravelRefusal> TravelLimits::CheckTravel(int32_t axis, double low, double high) const {
+  CommissioningAxes& m = m_Axes;
   if (m.AreSoftLimitsEnabled() == 0) return std::nullopt;
   if (low > high) std::swap(low, high);
   if (m.AxisSetting(axis, axs::SW_LIMIT_PLUS_ON) != 0.0) {
@@ -27,9 +27,9 @@ std::optional<TravelRefusal> CheckTravel(int32_t axis, double low, double high) 
   return std::nullopt;
 }
 
-std::wstring TravelRefusalText(const TravelRefusal& r) {
+std::wstring TravelLimits::TravelRefusalText(const TravelRefusal& r) const {
   wchar_t text[256];
-  const char letter = InstalledCommissioningMachine().GetAxisLetter(r.axis);
+  const char letter = m_Axes.GetAxisLetter(r.axis);
   std::swprintf(text, 256, PegTextThing::LookupString(kRefusalText), wint_t(static_cast<unsigned char>(letter)),
                 r.reach, r.positive ? L"+" : L"-", r.limit);
   return text;

@@ -9,8 +9,6 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr double kSpeedTolerance = 1.0;  // units per minute
 constexpr int32_t kMlinkDelay = 3;       // samples the drive network's feedback lags
 constexpr double kShortestExcursionMs = 20.0;
@@ -24,7 +22,7 @@ int32_t Size(const std::map<int32_t, double>& series) { return static_cast<int32
 }  // namespace
 
 bool AutotuneAnalysis::LoadRecording(int32_t first, int32_t end) {
-  const double period = Machine().GetTickPeriod();
+  const double period = m_Control.GetTickPeriod();
   idealPositions.clear();
   realPositions.clear();
   idealSpeeds.clear();
@@ -33,7 +31,7 @@ bool AutotuneAnalysis::LoadRecording(int32_t first, int32_t end) {
   if (end - first > kRecorderSamples) return false;
   int32_t n = 0;
   for (int32_t i = first; i < end; ++i) {
-    const TraceSample* s = Machine().GetTraceSample(i % kRecorderSamples);
+    const TraceSample* s = m_Trace.GetTraceSample(i % kRecorderSamples);
     if (!s) continue;
     idealPositions[n] = s->idealPos;
     realPositions[n] = s->realPos;
@@ -140,7 +138,7 @@ bool AutotuneAnalysis::AnalyseFollowingError(bool& flag, int32_t mode) {
 }
 
 double AutotuneAnalysis::RiseTimeRatio(int32_t first, int32_t turn, bool& ok, bool& reached) {
-  const double period = Machine().GetTickPeriod();
+  const double period = m_Control.GetTickPeriod();
   const double v0 = maxSpeed;
   const int32_t n = turn - first;
   bool started = false, settled = false, idealSet = false, realSet = false;
@@ -178,7 +176,7 @@ double AutotuneAnalysis::RiseTimeRatio(int32_t first, int32_t turn, bool& ok, bo
 bool AutotuneAnalysis::CheckStability(int32_t start) {
   const double v0 = maxSpeed;
   const double lim = std::fabs(1.1 * v0);
-  const double period = Machine().GetTickPeriod();
+  const double period = m_Control.GetTickPeriod();
   const int32_t size = Size(idealSpeeds);
   bool rising = true, begun = false;
   for (int32_t k = start; k < size - 5; ++k) {
@@ -238,7 +236,7 @@ bool AutotuneAnalysis::CheckStability(int32_t start) {
 }
 
 void AutotuneAnalysis::ComputeFollowingAlarm() {
-  const double s58 = Machine().AxisParam(axis, axp::ISO_MAX_SPEED);
+  const double s58 = m_Axes.AxisParam(axis, axp::ISO_MAX_SPEED);
   if (mlinkAxis == 1) {
     bool unused = false;
     AnalyseFollowingError(unused, 0);

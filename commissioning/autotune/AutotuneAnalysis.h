@@ -2,13 +2,23 @@
 // turned into commanded and measured position and speed series, judged for its following
 // error, rise time, stability and alarm threshold. The autotuning run builds on it and runs it
 // on its "AUTOTUNING" thread; no GUI type here.
+//
+// Uses: CommissioningControl (the tick period), CommissioningAxes (the axis's maximum speed),
+// CommissioningTrace (the recorded samples).
 #pragma once
 
 #include <cstdint>
 #include <map>
 
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningTrace;
+
 class AutotuneAnalysis {
  public:
+  AutotuneAnalysis(CommissioningControl& control, CommissioningAxes& axes, CommissioningTrace& trace)
+      : m_Control(control), m_Axes(axes), m_Trace(trace) {}
+
   // Samples of the trace recorder; a longer move has overwritten its own start.
   static constexpr int32_t kRecorderSamples = 10000;
 
@@ -45,4 +55,9 @@ class AutotuneAnalysis {
   std::map<int32_t, double> idealSpeeds;
   std::map<int32_t, double> realSpeeds;
   std::map<int32_t, double> smoothedRealPositions;
+
+ private:
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningTrace& m_Trace;
 };

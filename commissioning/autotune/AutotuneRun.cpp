@@ -13,8 +13,6 @@ namespace {
 constexpr int32_t kChannel = 1;
 constexpr int32_t kOutputBytes = 20;
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 int32_t ElapsedMs(int32_t from, int32_t to) {
   return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
 }
@@ -33,14 +31,23 @@ const int32_t AutotuneRun::kBackup[kBackupIds] = {
 
 HANDLE AutotuneRun::s_threadHandle = 0;
 
-AutotuneRun::AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner)
-    : m_Settings(settings), m_Owner(owner) {}
+AutotuneRun::AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner, CommissioningControl& control,
+                         CommissioningAxes& axes, CommissioningChannel& channel, CommissioningPlc& plc,
+                         CommissioningTrace& trace)
+    : m_Control(control),
+      m_Axes(axes),
+      m_Channel(channel),
+      m_Plc(plc),
+      m_Trace(trace),
+      m_Settings(settings),
+      m_Owner(owner),
+      m_Analysis(control, axes, trace) {}
 
 AutotuneRun::~AutotuneRun() {
   if (!m_OwnsThread || !s_threadHandle) return;
   Abort();
   WaitForSingleObject(s_threadHandle, INFINITE);
-  Machine().Services().UnregisterThread(s_threadHandle);
+  m_Control.Services().UnregisterThread(s_threadHandle);
   CloseHandle(s_threadHandle);
   s_threadHandle = 0;
 }
@@ -54,13 +61,13 @@ void AutotuneRun::DecodeOutput(int32_t n, int32_t* byte, int32_t* bit) {
 
 void AutotuneRun::BackUpAxes() {
   for (int32_t a = 0; a < 8; ++a) {
-    for (int32_t k = 0; k < kBackupIds; ++k) m_Backup[a].values[k] = Machine().AxisSetting(a, kBackup[k]);
+    for (int32_t k = 0; k < kBackupIds; ++k) m_Backup[a].values[k] = m_Axes.AxisSetting(a, kBackup[k]);
     if (a == m_Settings->axis) {
       m_Settings->results[TUNE_FEEDBACK_SCALE] = m_Backup[a].values[B_SCALE];
       m_Settings->results[TUNE_OFFSET] = m_Backup[a].values[B_OFFSET];
     }
-    for (int32_t id : kGainIds) Machine().SetAxisSetting(a, id, 0.0);
-    Machine().SetAxisSetting(a, axs::BACKLASH, 0.0);
+    for (int32_t id : kGainIds) m_Axes.SetAxisSetting(a, id, 0.0);
+    m_Axes.SetAxisSetting(a, axs::BACKLASH, 0.0);
   }
 }
 
@@ -82,7 +89,7 @@ bool AutotuneRun::StartAutotuning() {
   m_RunActive = 1;
   if (s_threadHandle) {
     WaitForSingleObject(s_threadHandle, INFINITE);
-    Machine().Services().UnregisterThread(s_threadHandle);
+    m_Control.Services().UnregisterThread(s_threadHandle);
     CloseHandle(s_threadHandle);
     s_threadHandle = 0;
   }
@@ -95,7 +102,7 @@ bool AutotuneRun::StartAutotuning() {
     m_RunActive = 0;
     return false;
   }
-  Machine().Services().RegisterThread(s_threadHandle, "AUTOTUNING");
+  m_Control.Services().RegisterThread(s_threadHandle, "AUTOTUNING");
   return true;
 }
 
@@ -139,7 +146,7 @@ int32_t AutotuneRun::RunSequence() {
   bool result = false;
   if (WaitForMachine()) {
     for (int32_t a = 0; a < 8; ++a)
-      for (int32_t id : kGainIds) Machine().SetAxisSetting(a, id, 0.0);
+      for (int32_t id : kGainIds) m_Axes.SetAxisSetting(a, id, 0.0);
     Set(axs::OVERRIDE, 0.0);
     RunPhases(result);
   }
@@ -151,9 +158,9 @@ int32_t AutotuneRun::RunSequence() {
 // The machine logic's answer to event 10011: machine on (1.4), its settle time, then the drive
 // power (1.0). No time-out of its own: only the outputs, an abort or the program's stop end it.
 bool AutotuneRun::WaitForMachine() {
-  Machine().PostPowerOn(kChannel);
-  CommissioningMachine& plc = Machine();
-  const int32_t settle = static_cast<int32_t>(Machine().GeneralParam(gen::DRIVE_ENABLE_WAIT_MS));
+  m_Control.PostPowerOn(kChannel);
+  CommissioningPlc& plc = m_Plc;
+  const int32_t settle = static_cast<int32_t>(m_Axes.GeneralParam(gen::DRIVE_ENABLE_WAIT_MS));
   bool armed = false;
   int32_t armedAt = 0;
   for (;;) {
@@ -162,13 +169,13 @@ bool AutotuneRun::WaitForMachine() {
       AbortPhase(ignored);
       return false;
     }
-    if (armed && ElapsedMs(armedAt, Machine().Services().GetTimeMs()) > settle && plc.Output(plcbit::kPowerOutput)) {
-      Machine().WaitMs(500);
+    if (armed && ElapsedMs(armedAt, m_Control.Services().GetTimeMs()) > settle && plc.Output(plcbit::kPowerOutput)) {
+      m_Control.WaitMs(500);
       return true;
     }
     if (!armed && plc.Output(plcbit::kMachineOnOutput)) {
       armed = true;
-      armedAt = Machine().Services().GetTimeMs();
+      armedAt = m_Control.Services().GetTimeMs();
     }
     krn::WaitForTicksOrStop(1);
   }
@@ -263,16 +270,16 @@ void AutotuneRun::EndSequence(bool result) {
   // What ended it, before the end sequence changes anything. An emergency first: the tuning
   // screen asks for the abort when it sees one.
   s.runEndPhase = m_Phase;
-  s.runEndCause = Machine().IsEmergency() == 1 ? TUNE_END_EMERGENCY : (m_AbortRequested ? TUNE_END_ABORT : TUNE_END_PHASE);
+  s.runEndCause = m_Control.IsEmergency() == 1 ? TUNE_END_EMERGENCY : (m_AbortRequested ? TUNE_END_ABORT : TUNE_END_PHASE);
   s.PhaseEnable(PHASE_DRIVE_LOOP) = 0;
-  Machine().StopAxis(axis);
+  m_Axes.StopAxis(axis);
   WaitStandstill();
   EnableOutput(0);
   ReleaseSpindle();
   ReleaseDriveOutputs();
-  Set(axs::OVERRIDE, Machine().AxisParam(axis, axp::POTENTIOMETER));
+  Set(axs::OVERRIDE, m_Axes.AxisParam(axis, axp::POTENTIOMETER));
   for (int32_t a = 0; a < 8; ++a) {
-    Machine().ResetAxis(a);
+    m_Axes.ResetAxis(a);
     RestoreAxis(a, a == axis && s.spindleAxis == 1);
   }
   if (s.results[TUNE_ALARM] == 0.0) s.results[TUNE_ALARM] = Backup(B_ALARM);
@@ -298,17 +305,17 @@ void AutotuneRun::RestoreAxis(int32_t axis, bool keepAlarm) {
                                        B_KIL,   B_KV,  B_BACKLASH, B_SCALE, B_OFFSET};
   for (int32_t slot : kOrder) {
     if (slot == B_ALARM && keepAlarm) continue;
-    Machine().SetAxisSetting(axis, kBackup[slot], m_Backup[axis].values[slot]);
+    m_Axes.SetAxisSetting(axis, kBackup[slot], m_Backup[axis].values[slot]);
   }
 }
 
 // ---- Helpers of the sequence and the phases ----------------------------------------------------
 
-double AutotuneRun::Get(int32_t id) { return Machine().AxisSetting(m_Settings->axis, id); }
-void AutotuneRun::Set(int32_t id, double value) { Machine().SetAxisSetting(m_Settings->axis, id, value); }
+double AutotuneRun::Get(int32_t id) { return m_Axes.AxisSetting(m_Settings->axis, id); }
+void AutotuneRun::Set(int32_t id, double value) { m_Axes.SetAxisSetting(m_Settings->axis, id, value); }
 
 bool AutotuneRun::Stopped() {
-  return Machine().IsEmergency() == 1 || m_AbortRequested || krn::IsStopRequested();
+  return m_Control.IsEmergency() == 1 || m_AbortRequested || krn::IsStopRequested();
 }
 
 void AutotuneRun::ClearAxisGains() {
@@ -322,24 +329,24 @@ void AutotuneRun::ClearAxisGains() {
 
 void AutotuneRun::PrepareSpindle() {
   if (m_Settings->spindleAxis != 1 || m_SpindlePrepared) return;
-  Machine().ResetSpindle(kChannel, 0);
+  m_Channel.ResetSpindle(kChannel, 0);
   Backup(B_ALARM) = Get(axs::FOLLOWING_ALARM);
   m_SpindlePrepared = 1;
 }
 
 void AutotuneRun::ReleaseSpindle() {
-  if (m_Settings->spindleAxis == 1 && m_SpindlePrepared) Machine().ResetSpindle(kChannel, 1);
+  if (m_Settings->spindleAxis == 1 && m_SpindlePrepared) m_Channel.ResetSpindle(kChannel, 1);
 }
 
 // Outputs beyond the image or on a multiple of 8 address nothing.
 void AutotuneRun::ForceOutput(int32_t byte, int32_t bit, int32_t value) {
   if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
-  Machine().ForceOutputBit(1, PlcBit{byte, bit}, value);
+  m_Plc.ForceOutputBit(1, PlcBit{byte, bit}, value);
 }
 
 void AutotuneRun::ReleaseOutput(int32_t byte, int32_t bit) {
   if (byte < 0 || byte >= kOutputBytes || bit < 0 || bit > 7) return;
-  Machine().ForceOutputBit(0, PlcBit{byte, bit}, 0);
+  m_Plc.ForceOutputBit(0, PlcBit{byte, bit}, 0);
 }
 
 // A negative wait releases the brake that long before the drive is enabled; otherwise the drive
@@ -351,13 +358,13 @@ void AutotuneRun::EnableDriveOutputs() {
   if (w < 0) {
     if (brake) {
       ForceOutput(m_BrakeByte, m_BrakeBit, 1);
-      Machine().WaitMs(-w);
+      m_Control.WaitMs(-w);
     }
     EnableOutput(1);
   } else {
     EnableOutput(1);
     if (brake) {
-      Machine().WaitMs(w);
+      m_Control.WaitMs(w);
       ForceOutput(m_BrakeByte, m_BrakeBit, 1);
     }
   }
@@ -365,15 +372,15 @@ void AutotuneRun::EnableDriveOutputs() {
 }
 
 void AutotuneRun::ReleaseDriveOutputs() {
-  Machine().PostPowerOff(kChannel);
-  Machine().WaitMs(200);
+  m_Control.PostPowerOff(kChannel);
+  m_Control.WaitMs(200);
   ReleaseOutput(m_EnableByte, m_EnableBit);
   if (m_BrakeByte != -1 && m_BrakeBit != -1) ReleaseOutput(m_BrakeByte, m_BrakeBit);
 }
 
 void AutotuneRun::AbortPhase(bool& result) {
   result = false;
-  Machine().StopAxis(m_Settings->axis);
+  m_Axes.StopAxis(m_Settings->axis);
   EnableOutput(0);
 }
 
@@ -381,19 +388,19 @@ void AutotuneRun::AbortPhase(bool& result) {
 // is signed, so a motion towards smaller positions counts as standstill.
 bool AutotuneRun::WaitStandstill() {
   const int32_t axis = m_Settings->axis;
-  double previous = Machine().GetAxisActualPosition(axis);
+  double previous = m_Axes.GetAxisActualPosition(axis);
   for (;;) {
     if (Stopped()) {
-      Machine().StopAxis(axis);
+      m_Axes.StopAxis(axis);
       EnableOutput(0);
       return false;
     }
-    Machine().WaitMs(100);
-    const double p = Machine().GetAxisActualPosition(axis);
+    m_Control.WaitMs(100);
+    const double p = m_Axes.GetAxisActualPosition(axis);
     const double speed = (p - previous) / 100.0 * 60000.0;
     const double share = m_Settings->maxSpeed != 0.0 ? speed / m_Settings->maxSpeed * 100.0 : 0.0;
     if (share <= 0.5) {
-      Machine().StopAxis(axis);
+      m_Axes.StopAxis(axis);
       return true;
     }
     previous = p;
@@ -403,7 +410,7 @@ bool AutotuneRun::WaitStandstill() {
 
 void AutotuneRun::ZeroAxis(int32_t force) {
   if (force != 1 && !(force == 0 && !m_AxisZeroed)) return;
-  Machine().ResetAxis(m_Settings->axis);
-  Machine().PresetAxisPosition(m_Settings->axis, 0.0);
+  m_Axes.ResetAxis(m_Settings->axis);
+  m_Axes.PresetAxisPosition(m_Settings->axis, 0.0);
   m_AxisZeroed = 1;
 }

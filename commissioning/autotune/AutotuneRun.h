@@ -7,6 +7,11 @@
 // thread, everything else on the run's thread. The run reports only through AutotuneReport (the
 // tuning screen turns each report into a queued message of its own). No GUI type here.
 //
+// Uses: CommissioningControl (services, time base, stop, emergency, power events),
+// CommissioningAxes (settings, moves, parameters), CommissioningChannel (the spindle's reset),
+// CommissioningPlc (the machine-on and power outputs, the forced drive outputs),
+// CommissioningTrace (the recorder, also for the analysis).
+//
 // Files: AutotuneRun.cpp (start, thread, main sequence, waits, outputs, restore),
 // AutotuneRun_Phases.cpp (the eight phases and their shared moves).
 #pragma once
@@ -17,6 +22,9 @@
 #include "commissioning/autotune/AutotuneAnalysis.h"
 #include "commissioning/autotune/AutotuneSettings.h"
 #include "platform/kernel/kernel.h"
+
+class CommissioningChannel;
+class CommissioningPlc;
 
 // Where a run's progress goes. Called on the run's thread.
 class AutotuneReport {
@@ -40,7 +48,9 @@ class AutotuneRun {
   static constexpr int32_t kStackSize = 32768;
   static constexpr int32_t kBackupIds = 11;
 
-  AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner);
+  AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner, CommissioningControl& control,
+              CommissioningAxes& axes, CommissioningChannel& channel, CommissioningPlc& plc,
+              CommissioningTrace& trace);
   // Asks a running sequence to end and waits for its thread.
   virtual ~AutotuneRun();
   AutotuneRun(const AutotuneRun&) = delete;
@@ -134,6 +144,11 @@ class AutotuneRun {
   void PrepareAnalysis();
   void TakeAnalysis();
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  CommissioningPlc& m_Plc;
+  CommissioningTrace& m_Trace;
   AutotuneSettings* m_Settings;
   AutotuneReport* m_Owner;
   std::atomic<int32_t> m_PlotStart{0};

@@ -11,8 +11,6 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr double kNoMax = -1000000.0;
 constexpr double kNoMin = 1000000.0;
 constexpr double kKvTarget = 85.0;   // rise-time ratio aimed at, percent
@@ -30,14 +28,14 @@ void AutotuneRun::Report(int32_t phase, double value, double scale) {
 }
 
 bool AutotuneRun::Fail() {
-  Machine().StopAxis(m_Settings->axis);
+  m_Axes.StopAxis(m_Settings->axis);
   EnableOutput(0);
   return false;
 }
 
 template <class Watch>
 bool AutotuneRun::WaitMove(Watch watch) {
-  while (Machine().IsAxisMoving(m_Settings->axis)) {
+  while (m_Axes.IsAxisMoving(m_Settings->axis)) {
     if (Stopped()) return false;
     watch();
     krn::WaitForTicksOrStop(1);
@@ -54,8 +52,8 @@ int32_t AutotuneRun::RecordedSamples(uint32_t armedTick) {
   uint32_t now;
   {
     krn::SchedulerGuard rt;
-    index = Machine().GetTraceWriteIndex();
-    now = Machine().GetTickCount();
+    index = m_Trace.GetTraceWriteIndex();
+    now = m_Control.GetTickCount();
   }
   const double ticks = static_cast<double>(now - armedTick);
   const double turns = std::nearbyint((ticks - index) / AutotuneAnalysis::kRecorderSamples);
@@ -69,26 +67,26 @@ bool AutotuneRun::RecordMove(int32_t& first, int32_t& turn, int32_t& end) {
   uint32_t armedTick;
   {
     krn::SchedulerGuard rt;  // the cycle never samples while the recorder is being armed
-    Machine().StartTrace(s.axis);
-    armedTick = Machine().GetTickCount();
+    m_Trace.StartTrace(s.axis);
+    armedTick = m_Control.GetTickCount();
   }
-  Machine().WaitMs(normal ? 100 : 500);
+  m_Control.WaitMs(normal ? 100 : 500);
   first = 0;
   m_PlotStart = 0;
   auto none = [] {};
-  Machine().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, s.maxLength, -1, 0);
+  m_Axes.MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, s.maxLength, -1, 0);
   if (!WaitMove(none)) return Fail();
   turn = RecordedSamples(armedTick);
   if (normal && !WaitStandstill()) return false;
-  if (!normal) Machine().WaitMs(500);
-  Machine().MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, 0.0, -1, 0);
+  if (!normal) m_Control.WaitMs(500);
+  m_Axes.MoveAxis(s.axis, s.maxSpeed, s.acceleration, s.acceleration, 0.0, -1, 0);
   if (!WaitMove(none)) return Fail();
   if (normal && !WaitStandstill()) return false;
   end = RecordedSamples(armedTick);
-  Machine().StopAxis(s.axis);
-  if (normal) Machine().WaitMs(500);
+  m_Axes.StopAxis(s.axis);
+  if (normal) m_Control.WaitMs(500);
   krn::SchedulerGuard rt;  // the last sample is whole before the analysis reads the recorder
-  Machine().StopTrace();
+  m_Trace.StopTrace();
   return true;
 }
 
@@ -113,7 +111,7 @@ void AutotuneRun::PreparePhase(int32_t phase) {
   if (phase >= PHASE_FFJ) RestoreIfDisabled(PHASE_FFA, axs::SPEED_FEED_FORWARD, B_FFA, TUNE_FFA);
   if (phase == PHASE_KD) RestoreIfDisabled(PHASE_FFJ, axs::ACCEL_FEED_FORWARD, B_FFJ, TUNE_FFJ);
   ZeroAxis(0);
-  Machine().StopTrace();
+  m_Trace.StopTrace();
 }
 
 // One recorded move loaded and checked for a steady following error of the wrong sign (the
@@ -205,16 +203,16 @@ bool AutotuneRun::PhaseAxisInPhase() {
   double fmax = kNoMax, fmin = kNoMin;
   bool failed = false;
   for (;;) {
-    Machine().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, s.maxLength / 2.0, -1, 0);
-    if (!WaitMove([&] { fmax = std::max(fmax, Machine().GetFollowingError(axis)); })) return Fail();
+    m_Axes.MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, s.maxLength / 2.0, -1, 0);
+    if (!WaitMove([&] { fmax = std::max(fmax, m_Axes.GetFollowingError(axis)); })) return Fail();
     EnableOutput(0);
-    double p = Machine().GetAxisPosition(axis);
+    double p = m_Axes.GetAxisPosition(axis);
     if (p > 0.0 && p - fmax < 0.0) Set(axs::COUNTS_NUMERATOR, -Get(axs::COUNTS_NUMERATOR));
     ZeroAxis(1);
     EnableOutput(1);
-    Machine().MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, -s.maxLength / 2.0, -1, 0);
-    if (!WaitMove([&] { fmin = std::min(fmin, Machine().GetFollowingError(axis)); })) return Fail();
-    p = Machine().GetAxisPosition(axis);
+    m_Axes.MoveAxis(axis, s.maxSpeed / 2.0, s.acceleration, s.acceleration, -s.maxLength / 2.0, -1, 0);
+    if (!WaitMove([&] { fmin = std::min(fmin, m_Axes.GetFollowingError(axis)); })) return Fail();
+    p = m_Axes.GetAxisPosition(axis);
     bool good = true;
     if (p < 0.0 && p - fmin > 0.0) {
       EnableOutput(0);
@@ -232,8 +230,8 @@ bool AutotuneRun::PhaseAxisInPhase() {
     }
     if (good) break;
   }
-  Machine().WaitMs(300);
-  if (Machine().IsEmergency() == 1) failed = true;
+  m_Control.WaitMs(300);
+  if (m_Control.IsEmergency() == 1) failed = true;
   if (failed) return false;
   m_Settings->results[TUNE_FEEDBACK_SCALE] = Get(axs::COUNTS_NUMERATOR);
   return true;
@@ -252,15 +250,15 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
   ZeroAxis(0);
   EnableDriveOutputs();
   EnableOutput(1);
-  Machine().WaitMs(1000);
-  double offset = Machine().AxisParam(axis, axp::ANALOG_OFFSET);
+  m_Control.WaitMs(1000);
+  double offset = m_Axes.AxisParam(axis, axp::ANALOG_OFFSET);
   const double band = Get(axs::IN_POSITION);
   bool failed = false;
   if (band != 0.0) {
     double step = 5.0;
-    if (Machine().GetFollowingError(axis) < 0.0) step = -step;
-    if (Machine().AxisParam(axis, axp::PID_GAIN) < 0.0) step = -step;
-    double e0 = std::fabs(Machine().GetFollowingError(axis));
+    if (m_Axes.GetFollowingError(axis) < 0.0) step = -step;
+    if (m_Axes.AxisParam(axis, axp::PID_GAIN) < 0.0) step = -step;
+    double e0 = std::fabs(m_Axes.GetFollowingError(axis));
     Report(PHASE_OFFSET, e0, 1000.0);
     bool done = band / 5.0 >= e0;
     while (!done) {
@@ -270,8 +268,8 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
       }
       offset += step;
       Set(axs::OUTPUT_OFFSET, offset);
-      const int32_t start = Machine().Services().GetTimeMs();
-      while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
+      const int32_t start = m_Control.Services().GetTimeMs();
+      while (static_cast<int32_t>(static_cast<uint32_t>(m_Control.Services().GetTimeMs()) - static_cast<uint32_t>(start)) < 500) {
         if (Stopped()) {
           failed = true;
           break;
@@ -279,7 +277,7 @@ bool AutotuneRun::PhaseOffsetAdjustment() {
         krn::WaitForTicksOrStop(1);
       }
       if (failed) break;
-      const double e = std::fabs(Machine().GetFollowingError(axis));
+      const double e = std::fabs(m_Axes.GetFollowingError(axis));
       Report(PHASE_OFFSET, e, 1000.0);
       if (band / 5.0 >= e) break;
       if (e0 != 0.0 && 4.0 * e0 < e) {
@@ -310,7 +308,7 @@ bool AutotuneRun::PhaseKv() {
   Set(axs::PID_GAIN, kv);
   Set(axs::FEED_FORWARD, 0.0);
   ZeroAxis(0);
-  Machine().StopTrace();
+  m_Trace.StopTrace();
   for (;;) {
     int32_t b = 0, turn = 0, end = 0;
     if (!RecordChecked(b, turn, end)) return false;
@@ -536,7 +534,7 @@ bool AutotuneRun::PhaseDriveLoop() {
     if (!RecordMove(b, turn, end) || Stopped()) break;
     Sleep(0);
   }
-  Machine().StopAxis(s.axis);
+  m_Axes.StopAxis(s.axis);
   EnableOutput(0);
   return false;
 }

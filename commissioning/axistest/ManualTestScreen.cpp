@@ -17,8 +17,6 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr UCHAR kHighlight = 82;
 constexpr UCHAR kLabel = 195;
 constexpr uint16_t kStyle = gui::FF_THIN | gui::TJ_CENTER | gui::TT_COPY;
@@ -37,12 +35,18 @@ std::wstring Format(const wchar_t* format, long value) {
   return text;
 }
 
-int32_t GenSoftPotBits() { return static_cast<int32_t>(Machine().GeneralParam(kGenSoftPot)); }
+int32_t GenSoftPotBits(CommissioningAxes& axes) { return static_cast<int32_t>(axes.GeneralParam(kGenSoftPot)); }
 
 }  // namespace
 
-ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent)
-    : LeastScreen<ManualTestScreen>(x, y, 3423), m_Parent(parent) {
+ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent, CommissioningControl& control, CommissioningAxes& axes,
+                                   CommissioningPlc& plc, CommissioningTrace& trace)
+    : LeastScreen<ManualTestScreen>(x, y, 3423),
+      m_Control(control),
+      m_Axes(axes),
+      m_Plc(plc),
+      m_Trace(trace),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   auto add = [&](uint16_t id, int l, int t, int r, int b, const std::wstring& text, int colour) {
     auto* p = new PegPrompt(PegRect(x + l, y + t, x + r, y + b), text.c_str(), id, kStyle);
@@ -59,7 +63,7 @@ ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent)
   add(62, 670, 20, 714, 49, L"rRun", kHighlight);
   for (int n = 0; n < 8; ++n) {
     const int top = 55 + 35 * n, bottom = 84 + 35 * n;
-    const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(n))), 0};
+    const wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(n))), 0};
     add(uint16_t(17 - n), 20, top, 59, bottom, letter, kLabel);
     add(uint16_t(49 - n), 75, top, 234, bottom, L"0", -1);
     add(uint16_t(41 - n), 235, top, 364, bottom, L"0", -1);
@@ -131,14 +135,14 @@ void ManualTestScreen::ShowSettings() {
 SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
   static constexpr ScreenFrame kFrame{3423, {3531, 3532, 3533, 3534, 3535, 3536, 3537, 3538}, kTimer,
                                       gui::TICKS_PER_SECOND / 50};
-  const int32_t softPot = GenSoftPotBits();
+  const int32_t softPot = GenSoftPotBits(m_Axes);
   if (mesg.wType == gui::MSG_CLOSE) {
     // Nobody watches a loop or a jog once the screen has gone: they stop with it.
-    if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) Machine().StopAxis(m_SelectedAxis);
+    if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) m_Axes.StopAxis(m_SelectedAxis);
     m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
   }
   auto refresh = [this] {
-    if (Machine().IsEmergency() == 1 && m_LoopActive) StopLoop();
+    if (m_Control.IsEmergency() == 1 && m_LoopActive) StopLoop();
     Refresh();
     LoopStep();
     UpdateZeroPointSearch(m_SelectedAxis);
@@ -174,10 +178,10 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
       if (!IsAnyAxisMoving() && !s_ParamListOpen) Close();
       break;
     case 604:
-      if (softPot & 4) Machine().IncreaseSoftPot1();
+      if (softPot & 4) m_Axes.IncreaseSoftPot1();
       break;
     case 605:
-      if (softPot & 4) Machine().DecreaseSoftPot1();
+      if (softPot & 4) m_Axes.DecreaseSoftPot1();
       break;
     case gui::KEY_ESC:
       if (m_LoopActive) StopLoop();
@@ -198,7 +202,7 @@ void ManualTestScreen::AxisKey(int32_t key) {
     case 607:
       if (m_SelectedAxis < 7) ++m_SelectedAxis;
       break;
-    case 650: Machine().PresetAxisPosition(m_SelectedAxis, 0.0); break;
+    case 650: m_Axes.PresetAxisPosition(m_SelectedAxis, 0.0); break;
     case 651: ResetErrors(m_SelectedAxis); break;
     case 652:
       if (PathKeepsToLimits(0.0, std::fabs(m_MoveDistance))) MovePositive(m_SelectedAxis);
@@ -223,7 +227,7 @@ void ManualTestScreen::AxisKey(int32_t key) {
 // The timer goes on while the dialog's modal loop runs: the table keeps following the axes.
 void ManualTestScreen::OpenSettingsDialog() {
   auto* dialog = new TestCircleDialog(150, 35, this, &m_MoveDistance, &m_MoveSpeed, &m_MoveAcceleration, &m_DwellTime,
-                                      &m_CircleTest);
+                                      &m_CircleTest, m_Control, m_Axes, m_Trace);
   SIGNED result = 0;
   if (!dialog->ExecuteFor(this, &result)) return;
   g_MainFrame.ApplySoftKeys(this);
@@ -275,7 +279,7 @@ void ManualTestScreen::HighlightSelectedAxis() {
 }
 
 void ManualTestScreen::ReadAxisValues() {
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   for (int n = 0; n < 8; ++n) {
     m_AxisPositions[n] = axes.GetAxisPosition(n);
     m_FollowingErrors[n] = axes.GetFollowingError(n);
@@ -306,16 +310,16 @@ void ManualTestScreen::UpdateMaxErrors() {
 }
 
 void ManualTestScreen::ShowRunFlags() {
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), Machine().IsAxisMoving(n) == 1 ? L"1" : L"0");
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(79 - n), m_Axes.IsAxisMoving(n) == 1 ? L"1" : L"0");
 }
 
 void ManualTestScreen::ShowQueueRunFlags() {
-  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), Machine().IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
+  for (int n = 0; n < 8; ++n) SetText(uint16_t(70 - n), m_Axes.IsAxisMovingInQueue(n) == 1 ? L"1" : L"0");
 }
 
 // The effective speed never exceeds the set one: an override above 100 % counts as 100 %.
 void ManualTestScreen::ShowOverride() {
-  double override = Machine().GetAxisOverride(m_SelectedAxis);
+  double override = m_Axes.GetAxisOverride(m_SelectedAxis);
   if (override > 100.0) override = 100.0;
   SetText(80, Format(L"%.02f", override) + L"%");
   SetText(81, Format(L"%5.2f", override / 100.0 * m_MoveSpeed));
@@ -323,7 +327,7 @@ void ManualTestScreen::ShowOverride() {
 
 void ManualTestScreen::ResetErrors(int32_t axis) {
   if (axis < 0 || axis > 7) return;
-  Machine().ResetAxis(axis);
+  m_Axes.ResetAxis(axis);
   m_FollowingErrors[axis] = m_MinErrors[axis] = m_MaxErrors[axis] = 0.0;
   SetText(uint16_t(41 - axis), Format(L"%.6f", 0.0));
   SetText(uint16_t(33 - axis), Format(L"%.6f", 0.0));
@@ -336,20 +340,20 @@ void ManualTestScreen::ResetErrors(int32_t axis) {
 // there that would pass a software limit is said and not moved.
 bool ManualTestScreen::PathKeepsToLimits(double below, double above) {
   const double at = m_AxisPositions[m_SelectedAxis];
-  const auto refusal = CheckTravel(m_SelectedAxis, at + below, at + above);
+  const auto refusal = TravelLimits(m_Axes).CheckTravel(m_SelectedAxis, at + below, at + above);
   if (!refusal) return true;
-  g_MainFrame.ShowMessageBox(1123, 651, this, TravelRefusalText(*refusal).c_str());
+  g_MainFrame.ShowMessageBox(1123, 651, this, TravelLimits(m_Axes).TravelRefusalText(*refusal).c_str());
   return false;
 }
 
 void ManualTestScreen::MovePositive(int32_t axis) {
   const double a = m_MoveAcceleration;
-  Machine().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] + std::fabs(m_MoveDistance), -1, 0);
+  m_Axes.MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] + std::fabs(m_MoveDistance), -1, 0);
 }
 
 void ManualTestScreen::MoveNegative(int32_t axis) {
   const double a = m_MoveAcceleration;
-  Machine().MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] - std::fabs(m_MoveDistance), -1, 0);
+  m_Axes.MoveAxis(axis, m_MoveSpeed, a, a, m_AxisPositions[axis] - std::fabs(m_MoveDistance), -1, 0);
 }
 
 void ManualTestScreen::StartMove(int32_t axis, int32_t direction) {
@@ -359,7 +363,7 @@ void ManualTestScreen::StartMove(int32_t axis, int32_t direction) {
 
 bool ManualTestScreen::IsAnyAxisMoving() {
   for (int n = 0; n < 8; ++n)
-    if (Machine().IsAxisMoving(n) == 1) return true;
+    if (m_Axes.IsAxisMoving(n) == 1) return true;
   return false;
 }
 
@@ -373,7 +377,7 @@ void ManualTestScreen::HideStateLabels() {
 }
 
 void ManualTestScreen::StopLoop() {
-  Machine().StopAxis(m_SelectedAxis);
+  m_Axes.StopAxis(m_SelectedAxis);
   HideStateLabels();
   m_LoopActive = 0;
   m_LoopPositive = 0;
@@ -382,7 +386,7 @@ void ManualTestScreen::StopLoop() {
 void ManualTestScreen::LoopStep() {
   if (!m_LoopActive) return;
   SetLabelText(m_StateLabels[m_SelectedAxis], L"Loop");
-  if (Machine().IsAxisMoving(m_SelectedAxis) != 0) return;
+  if (m_Axes.IsAxisMoving(m_SelectedAxis) != 0) return;
   m_DwellCounter += 50;
   if (m_DwellCounter < m_DwellTime) return;
   m_LoopPositive = m_LoopPositive ? 0 : 1;
@@ -391,18 +395,18 @@ void ManualTestScreen::LoopStep() {
 }
 
 void ManualTestScreen::StartZeroPointSearch(int32_t axis) {
-  Machine().AxisReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance);
+  m_Axes.AxisReferenceStart(axis, m_MoveSpeed, double(m_MoveAcceleration), m_MoveDistance);
   ShowStateLabel(axis);
   m_SearchActive = 1;
 }
 
-void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { Machine().AxisReferenceAbort(axis); }
+void ManualTestScreen::AbortZeroPointSearch(int32_t axis) { m_Axes.AxisReferenceAbort(axis); }
 
 void ManualTestScreen::UpdateZeroPointSearch(int32_t axis) {
   if (!m_SearchActive) return;
-  if (Machine().IsEmergency() == 1) Machine().AxisReferenceAbort(axis);
+  if (m_Control.IsEmergency() == 1) m_Axes.AxisReferenceAbort(axis);
   const wchar_t* text = nullptr;
-  const int32_t state = Machine().AxisReferenceState();
+  const int32_t state = m_Axes.AxisReferenceState();
   switch (state) {
     case 0: text = L"Abort"; break;
     case 1: text = L"Search"; break;
@@ -420,10 +424,10 @@ bool ManualTestScreen::JogStep(bool request, uint8_t& active, double target) {
   if (request && !active) {
     active = 1;
     const double a = m_MoveAcceleration;
-    Machine().MoveAxis(m_SelectedAxis, m_MoveSpeed, a, a, target, -1, 0);
+    m_Axes.MoveAxis(m_SelectedAxis, m_MoveSpeed, a, a, target, -1, 0);
   } else if (!request && active) {
     active = 0;
-    Machine().StopAxis(m_SelectedAxis);
+    m_Axes.StopAxis(m_SelectedAxis);
   }
   return true;
 }
@@ -432,11 +436,11 @@ namespace {
 
 // A jog request of the image: the input, the PLC program's flag or the panel key; the generic
 // and remote panels' keys only with bit 1 of GEN 93.
-bool JogRequest(PlcBit input, PlcBit flag, PlcBit key, PlcBit panel, PlcBit remote) {
-  CommissioningMachine& plc = Machine();
+bool JogRequest(CommissioningPlc& plc, CommissioningAxes& axes, PlcBit input, PlcBit flag, PlcBit key, PlcBit panel,
+                PlcBit remote) {
   auto flagOn = [&plc](PlcBit b) { return plc.Flag(b); };
   bool request = plc.Input(input) || flagOn(flag) || flagOn(key);
-  if (GenSoftPotBits() & 2) request = request || flagOn(panel) || flagOn(remote);
+  if (GenSoftPotBits(axes) & 2) request = request || flagOn(panel) || flagOn(remote);
   return request;
 }
 
@@ -444,12 +448,12 @@ bool JogRequest(PlcBit input, PlcBit flag, PlcBit key, PlcBit panel, PlcBit remo
 
 void ManualTestScreen::JogPlusStep() {
   using namespace plcbit;
-  JogStep(JogRequest(kTestJogPlusInput, kTestJogPlus, kKeyJogPlus, kPanelJogPlus, kRemoteJogPlus),
+  JogStep(JogRequest(m_Plc, m_Axes, kTestJogPlusInput, kTestJogPlus, kKeyJogPlus, kPanelJogPlus, kRemoteJogPlus),
           m_JogPlusActive, 10000.0);
 }
 
 void ManualTestScreen::JogMinusStep() {
   using namespace plcbit;
-  JogStep(JogRequest(kTestJogMinusInput, kTestJogMinus, kKeyJogMinus, kPanelJogMinus, kRemoteJogMinus),
+  JogStep(JogRequest(m_Plc, m_Axes, kTestJogMinusInput, kTestJogMinus, kKeyJogMinus, kPanelJogMinus, kRemoteJogMinus),
           m_JogMinusActive, -10000.0);
 }

@@ -2,12 +2,21 @@
 // the two run flags), and on the selected axis single moves, an endless back-and-forth loop with
 // a dwell at each end, jog moves while a jog request of the I/O image is on, and the zero-point
 // search. Everything runs on the GUI thread, advanced by the screen's 20 ms timer.
+//
+// Uses: CommissioningControl (the emergency), CommissioningAxes (positions, errors, moves, homing,
+// the soft potentiometer, limits), CommissioningPlc (the jog requests, the homed flag), and for
+// the circle test it opens CommissioningTrace too.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ui/frame/LeastScreen.h"
+
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningPlc;
+class CommissioningTrace;
 
 // The circle test's axes, diameter, speed and acceleration, kept by the screen for the settings.
 struct TestCircleSettings {
@@ -20,7 +29,8 @@ struct TestCircleSettings {
 
 class ManualTestScreen : public LeastScreen<ManualTestScreen> {
  public:
-  ManualTestScreen(int x, int y, PegThing* parent);
+  ManualTestScreen(int x, int y, PegThing* parent, CommissioningControl& control, CommissioningAxes& axes,
+                   CommissioningPlc& plc, CommissioningTrace& trace);
   ~ManualTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -79,6 +89,10 @@ class ManualTestScreen : public LeastScreen<ManualTestScreen> {
 
   PegPrompt* m_Widgets[kWidgets] = {};
   PegPrompt* m_StateLabels[8] = {};
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningPlc& m_Plc;
+  CommissioningTrace& m_Trace;
   PegThing* m_Parent;
   PegThing* m_ParamList = nullptr;
   // Cleared by the parameter list when it goes, which may be after this screen: not a member.

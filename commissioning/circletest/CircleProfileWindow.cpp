@@ -11,23 +11,23 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-JobThread g_DrawProfileThread("Draw Test Circle", 32768);
+JobSlot g_DrawProfileJob("Draw Test Circle", 32768);
 
 constexpr int32_t kCommanded = 1, kMeasured = 4;
 constexpr int32_t kSlots = 10000;
 
-char LetterOf(int32_t axis) { return axis >= 0 && axis <= 7 ? Machine().GetAxisLetter(axis) : '-'; }
+char LetterOf(CommissioningAxes& axes, int32_t axis) { return axis >= 0 && axis <= 7 ? axes.GetAxisLetter(axis) : '-'; }
 
 }  // namespace
 
-CircleProfileWindow::CircleProfileWindow(int x, int y, int32_t axis1, int32_t axis2, int32_t endIndex)
-    : CircleResultWindow(x, y, g_DrawProfileThread),
+CircleProfileWindow::CircleProfileWindow(int x, int y, int32_t axis1, int32_t axis2, int32_t endIndex,
+                                         CommissioningControl& control, CommissioningAxes& axes,
+                                         CommissioningTrace& trace)
+    : CircleResultWindow(x, y, g_DrawProfileJob, control, axes, trace),
       m_Axis1(axis1),
       m_Axis2(axis2),
-      m_Letter1(LetterOf(axis1)),
-      m_Letter2(LetterOf(axis2)),
+      m_Letter1(LetterOf(axes, axis1)),
+      m_Letter2(LetterOf(axes, axis2)),
       m_End(endIndex) {}
 
 void CircleProfileWindow::SetSoftKeys() {
@@ -44,8 +44,8 @@ void CircleProfileWindow::LoadSamples() {
   const int32_t end = m_End < 0 ? 0 : (m_End > kSlots ? kSlots : m_End);
   krn::SchedulerGuard rt;
   auto take = [&](int32_t slot) {
-    const TraceSample* a = Machine().GetTraceSample(slot);
-    const TraceSample* b = Machine().GetTraceSample2(slot);
+    const TraceSample* a = m_Trace.GetTraceSample(slot);
+    const TraceSample* b = m_Trace.GetTraceSample2(slot);
     if (!a || !b) return;
     m_Ideal1.push_back(a->idealPos);
     m_Ideal2.push_back(b->idealPos);

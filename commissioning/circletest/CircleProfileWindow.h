@@ -2,6 +2,9 @@
 // of the two axes over the whole recorder, newest first, zoomed with page up and down and moved
 // with the arrow keys. Modal, opened by the circle test dialog; drawn on a "Draw Test Circle"
 // thread, which every key but the screenshot's stops first.
+//
+// Uses: CommissioningControl (the thread registry), CommissioningAxes (the axis letters),
+// CommissioningTrace (the two-axis recording).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +14,8 @@
 
 class CircleProfileWindow : public CircleResultWindow {
  public:
-  CircleProfileWindow(int x, int y, int32_t axis1, int32_t axis2, int32_t endIndex);
+  CircleProfileWindow(int x, int y, int32_t axis1, int32_t axis2, int32_t endIndex, CommissioningControl& control,
+                      CommissioningAxes& axes, CommissioningTrace& trace);
   SIGNED Message(const PegMessage& mesg) override;
 
   void LoadSamples() override;

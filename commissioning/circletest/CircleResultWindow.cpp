@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -10,8 +11,13 @@
 
 using namespace gui;
 
-CircleResultWindow::CircleResultWindow(int x, int y, JobThread& thread)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Viewport(this, 800, 495), m_Thread(thread) {
+CircleResultWindow::CircleResultWindow(int x, int y, JobSlot& job, CommissioningControl& control,
+                                       CommissioningAxes& axes, CommissioningTrace& trace)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      m_Axes(axes),
+      m_Trace(trace),
+      m_Viewport(this, 800, 495),
+      m_Thread(job, control.Services()) {
   SetColor(0, PegColorBlack);
   m_Model.SetScreenOrigin(400, 282);
   m_Grid.SetScreenOrigin(400, 282);

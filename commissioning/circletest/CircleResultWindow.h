@@ -6,6 +6,9 @@
 // Threads: the drawing thread reads the window's samples, transforms and results, which the GUI
 // thread changes only while no drawing thread runs; it draws under the GUI kit's drawing lock
 // (the viewport's) and hands the screenshot to the GUI thread with a posted message.
+//
+// Uses: CommissioningControl (the thread registry), and for the windows' pictures
+// CommissioningAxes (the axis letters) and CommissioningTrace (the recorded samples).
 #pragma once
 
 #include <atomic>
@@ -14,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "commissioning/JobThread.h"
 #include "platform/gui/gui.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
 
-class JobThread;
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningTrace;
 
 class CircleResultWindow : public PegDecoratedWindow {
  public:
@@ -37,7 +43,8 @@ class CircleResultWindow : public PegDecoratedWindow {
   const ViewTransform& ModelTransform() const { return m_Model; }
 
  protected:
-  CircleResultWindow(int x, int y, JobThread& thread);
+  CircleResultWindow(int x, int y, JobSlot& job, CommissioningControl& control, CommissioningAxes& axes,
+                     CommissioningTrace& trace);
 
   // The picture, on the drawing thread.
   virtual void DrawPicture() = 0;
@@ -57,6 +64,8 @@ class CircleResultWindow : public PegDecoratedWindow {
   void AskScreenshotName();
   void DrawText(int x, int y, const std::wstring& text, UCHAR colour, bool fill);
 
+  CommissioningAxes& m_Axes;
+  CommissioningTrace& m_Trace;
   GraphicViewport m_Viewport;
   ViewTransform m_Model{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
   ViewTransform m_Grid{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -69,7 +78,7 @@ class CircleResultWindow : public PegDecoratedWindow {
   void SaveScreenshot();
   void Repaint();
 
-  JobThread& m_Thread;
+  JobThread m_Thread;
   char m_ScreenshotName[102] = {};
   std::atomic<uint8_t> m_Drawing{0};
   std::atomic<uint8_t> m_ScreenshotRequested{0};

@@ -11,9 +11,7 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-JobThread g_DrawCircleThread("Draw Test Circle", 32768);
+JobSlot g_DrawCircleJob("Draw Test Circle", 32768);
 
 constexpr double kDeg = 180.0 / ViewTransform::kPi;
 constexpr double kErrorScale = 25.0 / 0.1;  // 0.1 units of radial error are drawn 25 pixels wide
@@ -30,9 +28,9 @@ std::wstring Printf(const wchar_t* format, double a, double b = 0.0) {
   return text;
 }
 
-std::wstring AxisLine(const wchar_t* head, int32_t axis) {
+std::wstring AxisLine(CommissioningAxes& axes, const wchar_t* head, int32_t axis) {
   std::wstring s = head;
-  s += axis >= 0 && axis <= 7 ? wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(axis))) : L'-';
+  s += axis >= 0 && axis <= 7 ? wchar_t(static_cast<unsigned char>(axes.GetAxisLetter(axis))) : L'-';
   return s;
 }
 
@@ -61,8 +59,9 @@ class Revolution {
 }  // namespace
 
 CircleTestWindow::CircleTestWindow(int x, int y, int32_t count, double centre1, double centre2, double radius,
-                                   int32_t axis1, int32_t axis2, double feed)
-    : CircleResultWindow(x, y, g_DrawCircleThread),
+                                   int32_t axis1, int32_t axis2, double feed, CommissioningControl& control,
+                                   CommissioningAxes& axes, CommissioningTrace& trace)
+    : CircleResultWindow(x, y, g_DrawCircleJob, control, axes, trace),
       m_Count(count),
       m_X0(centre1),
       m_Y0(centre2),
@@ -129,8 +128,8 @@ void CircleTestWindow::LoadSamples() {
   {
     krn::SchedulerGuard rt;
     for (int32_t i = 0; i < m_Count; ++i) {
-      const TraceSample* a = Machine().GetTraceSample(i);
-      const TraceSample* b = Machine().GetTraceSample2(i);
+      const TraceSample* a = m_Trace.GetTraceSample(i);
+      const TraceSample* b = m_Trace.GetTraceSample2(i);
       if (!a || !b) break;
       m_First.push_back(*a);
       m_Second.push_back(*b);
@@ -250,8 +249,8 @@ void CircleTestWindow::DrawTexts() {
   m_Viewport.ClearRect(kLeftPanel.wLeft, kLeftPanel.wTop, kLeftPanel.wRight, kLeftPanel.wBottom);
   m_Viewport.ClearRect(kRightPanel.wLeft, kRightPanel.wTop, kRightPanel.wRight, kRightPanel.wBottom);
   DrawText(10, 55, Printf(L"DIAM. : %7.0f", 2.0 * m_Radius), PegColorWhite, true);
-  DrawText(10, 75, AxisLine(L"AXIS 1:       ", m_Axis1), PegColorWhite, true);
-  DrawText(10, 95, AxisLine(L"AXIS 2:       ", m_Axis2), PegColorWhite, true);
+  DrawText(10, 75, AxisLine(m_Axes, L"AXIS 1:       ", m_Axis1), PegColorWhite, true);
+  DrawText(10, 95, AxisLine(m_Axes, L"AXIS 2:       ", m_Axis2), PegColorWhite, true);
   DrawText(10, 115, Printf(L"F     :%8.2f", m_Feed), PegColorWhite, true);
   DrawText(565, 55, Printf(L"U ERR: %5.3f", 0.1 / m_ErrorZoom), PegColorWhite, true);
   DrawText(565, 75, Printf(L"E  - : %5.3f %3.0f\u00b0", std::fabs(m_Inward), m_InwardAngle), 5, true);

@@ -3,6 +3,9 @@
 // commanded one and the angles where they occur; drawn as the commanded circle, the measured
 // path with its radial error magnified, the two deviation circles and a scale of error rings.
 // Modal, opened by the circle test dialog; drawn on a "Draw Test Circle" thread.
+//
+// Uses: CommissioningControl (the thread registry), CommissioningAxes (the axis letters),
+// CommissioningTrace (the two-axis recording).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,8 @@
 class CircleTestWindow : public CircleResultWindow {
  public:
   CircleTestWindow(int x, int y, int32_t count, double centre1, double centre2, double radius, int32_t axis1,
-                   int32_t axis2, double feed);
+                   int32_t axis2, double feed, CommissioningControl& control, CommissioningAxes& axes,
+                   CommissioningTrace& trace);
   SIGNED Message(const PegMessage& mesg) override;
 
   void LoadSamples() override;

@@ -18,9 +18,7 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-JobThread g_CircleThread("TestCircle", 32768);
+JobSlot g_CircleJob("TestCircle", 32768);
 
 // The run goes on until its stop key, the dialog's timer (an emergency) or the program's stop.
 bool GoesOn(const std::atomic<uint8_t>& keepRunning) {
@@ -78,8 +76,13 @@ std::wstring_view TextOf(const EditField* f) {
 }  // namespace
 
 TestCircleDialog::TestCircleDialog(int x, int y, PegThing* owner, double* moveDistance, double* moveSpeed,
-                                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest)
+                                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest,
+                                   CommissioningControl& control, CommissioningAxes& axes, CommissioningTrace& trace)
     : PegDecoratedWindow(PegRect(x, y, x + 499, y + 469), FF_RAISED),
+      m_Control(control),
+      m_Axes(axes),
+      m_Trace(trace),
+      m_Thread(g_CircleJob, control.Services()),
       m_OwnerAlive(owner),
       m_OwnerDistance(moveDistance),
       m_OwnerSpeed(moveSpeed),
@@ -121,7 +124,7 @@ void TestCircleDialog::HandBack() {
 // thread is closed with the dialog rather than at the next start.
 TestCircleDialog::~TestCircleDialog() {
   m_KeepRunning = 0;
-  g_CircleThread.Join();
+  m_Thread.Join();
 }
 
 void TestCircleDialog::LoadFields() {
@@ -180,8 +183,9 @@ std::wstring TestCircleDialog::PathFault() const {
   const TestCircleSettings& c = m_Own.circle;
   const double r = c.diameter / 2.0;
   for (const int32_t a : {c.firstAxis, c.secondAxis}) {
-    const double at = Machine().GetAxisPosition(a);
-    if (const auto refusal = CheckTravel(a, at - r, at + r)) return TravelRefusalText(*refusal);
+    const double at = m_Axes.GetAxisPosition(a);
+    if (const auto refusal = TravelLimits(m_Axes).CheckTravel(a, at - r, at + r))
+      return TravelLimits(m_Axes).TravelRefusalText(*refusal);
   }
   return L"";
 }
@@ -191,9 +195,9 @@ bool TestCircleDialog::CheckProfileAxes() const {
   return IsAxis(c.firstAxis) && IsAxis(c.secondAxis) && c.firstAxis != c.secondAxis;
 }
 
-bool TestCircleDialog::IsAnyAxisMoving() {
+bool TestCircleDialog::IsAnyAxisMoving() const {
   for (int32_t a = 0; a < 8; ++a)
-    if (Machine().IsAxisMoving(a) == 1) return true;
+    if (m_Axes.IsAxisMoving(a) == 1) return true;
   return false;
 }
 
@@ -233,7 +237,7 @@ SIGNED TestCircleDialog::Message(const PegMessage& mesg) {
       SetTimer(kTimer, TICKS_PER_SECOND / 50, TICKS_PER_SECOND / 50);
       return PegDecoratedWindow::Message(mesg);
     case MSG_TIMER:
-      if (Machine().IsEmergency() == 1 && IsCircleRunning()) m_KeepRunning = 0;
+      if (m_Control.IsEmergency() == 1 && IsCircleRunning()) m_KeepRunning = 0;
       return 0;
     case kEndOfRun:
       OnRunEnded();
@@ -268,10 +272,10 @@ void TestCircleDialog::StartCircle() {
   // An axis that moves (or that the motion still counts as moving) is named: the start is not
   // refused without a word.
   for (int32_t a = 0; a < 8; ++a) {
-    if (Machine().IsAxisMoving(a) != 1) continue;
+    if (m_Axes.IsAxisMoving(a) != 1) continue;
     wchar_t text[120];
     std::swprintf(text, 120, PegTextThing::LookupString(kAxisMoving),
-                  wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(a))));
+                  wint_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(a))));
     PegPresentationManager::Watch self(this);
     g_MainFrame.ShowMessageBoxNoReturn(1123, 651, text);
     if (!self.Get()) return;
@@ -303,7 +307,7 @@ void TestCircleDialog::StartCircleThread() {
   m_KeepRunning = 1;
   m_Moved = 0;
   m_Run = m_Own.circle;
-  if (!g_CircleThread.Start(&TestCircleDialog::ThreadEntry, this)) {
+  if (!m_Thread.Start(&TestCircleDialog::ThreadEntry, this)) {
     m_KeepRunning = 0;
     OnRunEnded();
   }
@@ -322,16 +326,16 @@ void TestCircleDialog::StartProfile() {
   m_ProfileRecording = 1;
   MarkKey(4, kProfileKey);
   krn::SchedulerGuard rt;  // the recorder is armed between two cycles
-  Machine().StartTrace2(m_Own.circle.firstAxis, m_Own.circle.secondAxis);
+  m_Trace.StartTrace2(m_Own.circle.firstAxis, m_Own.circle.secondAxis);
 }
 
 void TestCircleDialog::StopProfile() {
   if (IsCircleRunning()) return;
-  Machine().StopTrace();
-  Machine().WaitMs(100);
+  m_Trace.StopTrace();
+  m_Control.WaitMs(100);
   {
     krn::SchedulerGuard rt;
-    m_RecordEnd = Machine().GetTraceWriteIndex();
+    m_RecordEnd = m_Trace.GetTraceWriteIndex();
   }
   g_MainFrame.SetSoftKeyText(kProfileKey, 4);
   m_ProfileRecording = 0;
@@ -351,7 +355,7 @@ void TestCircleDialog::OpenCircleWindow() {
   const int32_t count = m_RecordEnd.load() > 9999 ? 9999 : m_RecordEnd.load();
   const TestCircleSettings& c = m_Own.circle;
   auto* window = new CircleTestWindow(0, 35, count, m_Centre[0].load(), m_Centre[1].load(), c.diameter / 2.0,
-                                      c.firstAxis, c.secondAxis, c.speed);
+                                      c.firstAxis, c.secondAxis, c.speed, m_Control, m_Axes, m_Trace);
   if (!window->ExecuteFor(this)) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
@@ -359,7 +363,8 @@ void TestCircleDialog::OpenCircleWindow() {
 
 void TestCircleDialog::OpenProfileWindow() {
   if (IsCircleRunning() || m_ProfileRecording || !CheckProfileAxes()) return;
-  auto* window = new CircleProfileWindow(0, 35, m_Own.circle.firstAxis, m_Own.circle.secondAxis, m_RecordEnd.load());
+  auto* window = new CircleProfileWindow(0, 35, m_Own.circle.firstAxis, m_Own.circle.secondAxis, m_RecordEnd.load(),
+                                         m_Control, m_Axes, m_Trace);
   if (!window->ExecuteFor(this)) return;
   g_MainFrame.FocusObject(this);
   SetSoftKeys();
@@ -375,7 +380,7 @@ unsigned TestCircleDialog::ThreadEntry(void* dialog) {
 // A run whose axes never left the centre (every arc refused) has no result to show.
 void TestCircleDialog::NoteMove(int32_t axis1, int32_t axis2) {
   if (m_Moved.load() != 0) return;
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   if (std::fabs(axes.GetAxisPosition(axis1) - m_Centre[0].load()) > 1e-6 ||
       std::fabs(axes.GetAxisPosition(axis2) - m_Centre[1].load()) > 1e-6)
     m_Moved = 1;
@@ -385,20 +390,20 @@ void TestCircleDialog::NoteMove(int32_t axis1, int32_t axis2) {
 bool TestCircleDialog::AbortCircle(int32_t axis1, int32_t axis2) {
   NoteMove(axis1, axis2);
   m_KeepRunning = 0;
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   axes.StopAxis(axis1);
   axes.StopAxis(axis2);
   {
     krn::SchedulerGuard rt;
-    m_RecordEnd = Machine().GetTraceWriteIndex();
+    m_RecordEnd = m_Trace.GetTraceWriteIndex();
   }
-  Machine().StopTrace();
+  m_Trace.StopTrace();
   return false;
 }
 
 // At most one arc waits behind the running one, so that the four join without a stop.
 bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   while (axes.GetQueuedSegmentCount(axis1) != 0 && axes.GetQueuedSegmentCount(axis2) != 0) {
     NoteMove(axis1, axis2);
     if (!GoesOn(m_KeepRunning)) return AbortCircle(axis1, axis2);
@@ -410,13 +415,13 @@ bool TestCircleDialog::WaitQueue(int32_t axis1, int32_t axis2) {
 void TestCircleDialog::RunCircle() {
   const int32_t a1 = m_Run.firstAxis, a2 = m_Run.secondAxis;
   const double feed = m_Run.speed, acc = m_Run.acceleration, r = m_Run.diameter / 2.0;
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   const double x0 = axes.GetAxisPosition(a1), y0 = axes.GetAxisPosition(a2);
   m_Centre[0] = x0;
   m_Centre[1] = y0;
   {
     krn::SchedulerGuard rt;  // the recorder is armed between two cycles
-    Machine().StartTrace2(a1, a2);
+    m_Trace.StartTrace2(a1, a2);
   }
   // Entry half circle above the centre line, the test circle's lower and upper halves, and the
   // exit half circle below it, each clockwise; entry and exit meet the circle tangentially.
@@ -438,9 +443,9 @@ void TestCircleDialog::RunCircle() {
     m_KeepRunning = 0;
     {
       krn::SchedulerGuard rt;
-      m_RecordEnd = Machine().GetTraceWriteIndex();
+      m_RecordEnd = m_Trace.GetTraceWriteIndex();
     }
-    Machine().StopTrace();
+    m_Trace.StopTrace();
   }
   MessageQueue()->Push(PegMessage(kEndOfRun, this));
 }

@@ -11,16 +11,24 @@
 // stop the run), and the record's end index and the circle's centre, which the thread writes
 // before it posts the end of the run and the dialog reads only after that message. The thread
 // never touches a widget.
+//
+// Uses: CommissioningControl (thread registry, time base, emergency), CommissioningAxes (moves,
+// positions, limits, letters), CommissioningTrace (the two-axis recording), handed on to the
+// result windows.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "commissioning/JobThread.h"
 #include "commissioning/axistest/ManualTestScreen.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
 
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningTrace;
 class EditField;
 
 class TestCircleDialog : public PegDecoratedWindow {
@@ -30,7 +38,8 @@ class TestCircleDialog : public PegDecoratedWindow {
                kCircleAcceleration, kFields };
 
   TestCircleDialog(int x, int y, PegThing* owner, double* moveDistance, double* moveSpeed,
-                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest);
+                   int32_t* moveAcceleration, int32_t* dwellTime, TestCircleSettings* circleTest,
+                   CommissioningControl& control, CommissioningAxes& axes, CommissioningTrace& trace);
   ~TestCircleDialog() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -41,7 +50,7 @@ class TestCircleDialog : public PegDecoratedWindow {
   // The software limit the run's path from here would pass, said; empty when it keeps inside.
   std::wstring PathFault() const;
   bool CheckProfileAxes() const;
-  static bool IsAnyAxisMoving();
+  bool IsAnyAxisMoving() const;
   void StartCircleThread();
 
   bool IsCircleRunning() const { return m_CircleRunning.load() != 0; }
@@ -73,6 +82,10 @@ class TestCircleDialog : public PegDecoratedWindow {
     int32_t acceleration = 0, dwell = 0;
     TestCircleSettings circle;
   };
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningTrace& m_Trace;
+  JobThread m_Thread;  // the program's one "TestCircle" thread
   PegPresentationManager::Watch m_OwnerAlive;
   // The owner's settings: written by HandBack only.
   double* m_OwnerDistance;

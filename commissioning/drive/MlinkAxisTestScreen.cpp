@@ -20,8 +20,6 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr UCHAR kRed = 9;
 constexpr UCHAR kGreen = 82;
 constexpr UCHAR kYellow = 51;
@@ -56,7 +54,9 @@ bool Listed(const uint8_t (&codes)[N], uint8_t code) {
 
 }  // namespace
 
-MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<MlinkAxisTestScreen>(x, y, 3416) {
+MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*, CommissioningControl& control, CommissioningAxes& axes,
+                                         CommissioningPlc& plc, CommissioningDrives& drives)
+    : LeastScreen<MlinkAxisTestScreen>(x, y, 3416), m_Control(control), m_Axes(axes), m_Plc(plc), m_Drives(drives) {
   SetColor(0, PegColorLightGray);
   auto prompt = [&](int l, int t, int r, int b, const std::wstring& text, int colour) {
     auto* p = new PegPrompt(PegRect(x + l, y + t, x + r, y + b), text.c_str(), 0, kStyle);
@@ -128,10 +128,10 @@ MlinkAxisTestScreen::MlinkAxisTestScreen(int x, int y, PegThing*) : LeastScreen<
 
   {
     krn::SchedulerGuard rt;
-    m_Net = Machine().DriveBusStatus();
+    m_Net = m_Drives.DriveBusStatus();
   }
-  m_StationCount = Machine().IsDriveBusConfigured() ? m_Net.stationCount : 0;
-  if (screens::LiveCount("auto.run") == 0) Machine().ReadStationIds();
+  m_StationCount = m_Drives.IsDriveBusConfigured() ? m_Net.stationCount : 0;
+  if (screens::LiveCount("auto.run") == 0) m_Drives.ReadStationIds();
 }
 
 MlinkAxisTestScreen::~MlinkAxisTestScreen() {
@@ -243,14 +243,14 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
   static constexpr ScreenFrame kFrame{3416, {3013, 3016, 3019, 3022, 3025, 3028, 3031, 3034}, kTimer,
                                       gui::TICKS_PER_SECOND / 50};
   if (mesg.wType == gui::MSG_CLOSE && Idle())
-    for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) Machine().SetStationWord(k, 0);
+    for (int32_t k = 0; k < m_Net.stationCount && k < MLINK_MAX_STATIONS; ++k) m_Drives.SetStationWord(k, 0);
   SIGNED result = 0;
   if (kFrame.Handles(this, mesg, &result, [this] { Refresh(); })) return result;
   if (mesg.wType != gui::MSG_KEY) return PegWindow::Message(mesg);
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t axis = e.axis;
-  const bool driveEnable = Machine().Output(plcbit::kPowerOutput);
-  CommissioningMachine& mlink = Machine();
+  const bool driveEnable = m_Plc.Output(plcbit::kPowerOutput);
+  CommissioningDrives& mlink = m_Drives;
   switch (mesg.iData) {
     case 650:
       if (Idle() && !driveEnable) mlink.ClearAxisAlarm(axis);
@@ -268,7 +268,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
         } else {
           mlink.ReadAxisDriveParams(axis);
           m_ReadPending[m_Station] = 1;
-          m_ReadSince[m_Station] = Machine().Services().GetTimeMs();
+          m_ReadSince[m_Station] = m_Control.Services().GetTimeMs();
         }
       }
       break;
@@ -314,7 +314,7 @@ void MlinkAxisTestScreen::ChangeStation(int32_t step) {
   m_Station += step;
   if (m_Station >= m_StationCount) m_Station = 0;
   if (m_Station < 0) m_Station = m_StationCount - 1;
-  Machine().SelectDriveParamNames(m_Station);
+  m_Drives.SelectDriveParamNames(m_Station);
   m_ListBuilt[m_Station] = 0;
 }
 
@@ -330,11 +330,11 @@ void MlinkAxisTestScreen::ServoDialog() {
   if (result != gui::ID_OK) return;
   const int32_t choice = m_ServoChoice[m_Station];
   if (choice == 0) {
-    Machine().SetStationWord(m_Station, 0);
+    m_Drives.SetStationWord(m_Station, 0);
     m_ServoOverride[m_Station] = 0;
   } else if (choice == 1 || choice == -1) {
     m_ServoOverride[m_Station] = 1;
-    Machine().SetStationWord(m_Station, choice);
+    m_Drives.SetStationWord(m_Station, choice);
   }
 }
 
@@ -349,7 +349,7 @@ void MlinkAxisTestScreen::EnterValue() {
   if (!dialog->ExecuteFor(this, &result)) return;
   g_MainFrame.ShowScreen(this);
   if (result != gui::ID_OK || row < 0 || row >= kRows) return;
-  const int32_t bytes = Machine().DriveParamBytes(m_Station, row);
+  const int32_t bytes = m_Drives.DriveParamBytes(m_Station, row);
   const std::wstring name = bytes != 0 ? m_Rows[row]->GetName() : L"";  // not a placeholder's "-"
   int32_t value = 0;
   if (TakeNumber(bytes == 2 ? kWordValue : kLongValue, std::string_view(buffer), value, this, name))
@@ -362,7 +362,7 @@ void MlinkAxisTestScreen::EnterValue() {
 const wchar_t* MlinkAxisTestScreen::DriveRefusal(bool talks, bool needsRead) const {
   const MLINK_NetStatus::Station& e = Entry();
   if (!e.idDone) return PegTextThing::LookupString(4020);
-  if (talks && Machine().IsEmergency() == 1)
+  if (talks && m_Control.IsEmergency() == 1)
     return PegTextThing::LookupString(4021);
   if (needsRead && e.paramReadDone != 1)  // a read under way: the key waits for it, unsaid
     return m_ReadPending[m_Station] == 1 ? L"" : PegTextThing::LookupString(4022);
@@ -385,7 +385,7 @@ bool MlinkAxisTestScreen::TransferMayStart(int32_t axis, bool write) {
   }
   const int32_t* other = write ? m_ReadPending : m_WritePending;
   const int32_t* same = write ? m_WritePending : m_ReadPending;
-  return Machine().IsAxisMoving(axis) != 1 && other[m_Station] != 1 && same[m_Station] == 0;
+  return m_Axes.IsAxisMoving(axis) != 1 && other[m_Station] != 1 && same[m_Station] == 0;
 }
 
 // A parameter file key: refused while the drive has not been read; else the file's result said.
@@ -431,21 +431,21 @@ void MlinkAxisTestScreen::Refresh() {
   {
     // The real-time cycle rewrites the record: one whole copy, never field by field.
     krn::SchedulerGuard rt;
-    m_Net = Machine().DriveBusStatus();
+    m_Net = m_Drives.DriveBusStatus();
   }
   const MLINK_NetStatus::Station& e = Entry();
-  const bool configured = Machine().IsDriveBusConfigured();
+  const bool configured = m_Drives.IsDriveBusConfigured();
   if (configured) {
     wchar_t text[64];
     std::swprintf(text, 64, L"%ld / %ld", long(m_Station + 1), long(m_Net.stationCount));
     SetText(kStation, text);
-    std::swprintf(text, 64, L"%ld (%lc)", long(e.axis), wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(e.axis))));
+    std::swprintf(text, 64, L"%ld (%lc)", long(e.axis), wint_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(e.axis))));
     SetText(kAxis, text);
     char model[MLINK_ID_TEXT + 1] = {};
     std::memcpy(model, e.idText, MLINK_ID_TEXT);
     SetText(kModel, Wide(model));
     SetText(kVersion, Printf(L"%d", e.idWord));
-    SetText(kMotor, PegTextThing::LookupString(Machine().AxisParam(e.axis, axp::MOTOR_MAX_RPM) == 0.0 ? 3194 : 3195));
+    SetText(kMotor, PegTextThing::LookupString(m_Axes.AxisParam(e.axis, axp::MOTOR_MAX_RPM) == 0.0 ? 3194 : 3195));
 
     const MLinkStatusFlags& s = e.status;
     auto flag = [&](Field f, int bit, int setColour, int clearColour) {
@@ -465,7 +465,7 @@ void MlinkAxisTestScreen::Refresh() {
     flag(kLimitReverse, s.bit13, kRed, kGreen);
     SetText(kPulse, Printf(L"%ld", long(e.feedbackPosition)));
     SetText(kTorque, Printf(L"%ld", long(e.torque)));
-    SetText(kRpm, Printf(L"%d", Machine().GetAxisRpm(e.axis)));
+    SetText(kRpm, Printf(L"%d", m_Axes.GetAxisRpm(e.axis)));
     if (s.alarm || s.warning) m_ServoOverride[m_Station] = 0;
   }
 
@@ -501,7 +501,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   const MLINK_NetStatus::Station& e = Entry();
   const int32_t st = m_Station;
   if (m_ReadPending[st] == 1 && e.paramReadDone != 1 &&
-      static_cast<uint32_t>(Machine().Services().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
+      static_cast<uint32_t>(m_Control.Services().GetTimeMs() - m_ReadSince[st]) > static_cast<uint32_t>(kReadLimitMs)) {
     m_ReadPending[st] = 0;  // told once: the keys work again
     Tell(PegTextThing::LookupString(4024));
     return;
@@ -509,7 +509,7 @@ void MlinkAxisTestScreen::RefreshParamList() {
   if (e.paramReadDone == 1) {
     m_ReadPending[st] = 0;
     if (m_ListBuilt[st] == 0) {
-      Machine().FillDriveParamRows(m_Rows, st);
+      m_Drives.FillDriveParamRows(m_Rows, st);
       ShowRows(e.paramCount);
       m_ListBuilt[st] = 1;
     }
@@ -526,10 +526,10 @@ void MlinkAxisTestScreen::RefreshParamList() {
     if (m_WritePending[st] == 1) {
       // The write has ended: the drive's values are read back.
       g_MainFrame.CloseBusyWindow(this);
-      Machine().SelectDriveParamNames(st);
-      Machine().ReadAxisDriveParams(e.axis);
+      m_Drives.SelectDriveParamNames(st);
+      m_Drives.ReadAxisDriveParams(e.axis);
       m_ReadPending[st] = 1;
-      m_ReadSince[st] = Machine().Services().GetTimeMs();
+      m_ReadSince[st] = m_Control.Services().GetTimeMs();
     }
     m_WritePending[st] = 0;
   } else {

@@ -3,6 +3,10 @@
 // command, and the drive's parameter list, which the soft keys read from and write to the drive
 // and to the files of C:\PAR\DRIVE. The screen never talks to a drive: it copies the network
 // status whole at each 20 ms refresh and hands its requests to the driver. GUI thread.
+//
+// Uses: CommissioningControl (the time base, the emergency), CommissioningAxes (the
+// axis letters, parameters and speeds), CommissioningPlc (the drive enable output),
+// CommissioningDrives (the network's status and requests).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +16,16 @@
 #include "io/mlink/MLINK_Records.h"
 #include "ui/frame/LeastScreen.h"
 
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningDrives;
+class CommissioningPlc;
 class DriveParamRow;
 
 class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
  public:
-  MlinkAxisTestScreen(int x, int y, PegThing* parent);
+  MlinkAxisTestScreen(int x, int y, PegThing* parent, CommissioningControl& control, CommissioningAxes& axes,
+                      CommissioningPlc& plc, CommissioningDrives& drives);
   ~MlinkAxisTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -74,6 +83,10 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   const wchar_t* DriveRefusal(bool talks, bool needsRead) const;
   void Tell(const wchar_t* why);
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningPlc& m_Plc;
+  CommissioningDrives& m_Drives;
   MLINK_NetStatus m_Net;
   int32_t m_Station = 0;
   int32_t m_StationCount = 0;

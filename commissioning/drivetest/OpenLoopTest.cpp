@@ -9,8 +9,6 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 // The open-loop settings, in the order they are saved, and the order they are put back.
 constexpr axs::Id kOpenLoopIds[11] = {
     axs::PID_GAIN,           axs::PID_DERIVATIVE,  axs::PID_INTEGRAL,
@@ -36,7 +34,7 @@ void OpenLoopTest::StopSupervision() {
   if (!m_Thread) return;
   m_Stop = 1;
   WaitForSingleObject(m_Thread, INFINITE);
-  Machine().Services().UnregisterThread(m_Thread);
+  m_Control.Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
   m_Thread = 0;
 }
@@ -47,18 +45,18 @@ double OpenLoopTest::GetSaved(int32_t axis, int32_t id) const {
 }
 
 bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
-  Machine().PostPowerOff(1);
-  for (int32_t tries = 0; Machine().PhysicalOutput(plcbit::kMachineOnOutput);) {
+  m_Control.PostPowerOff(1);
+  for (int32_t tries = 0; m_Plc.PhysicalOutput(plcbit::kMachineOnOutput);) {
     if (!krn::SleepOrStop(100) || ++tries >= 20) return false;
   }
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
   if (m_Thread) {
     if (WaitForSingleObject(m_Thread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
-    Machine().Services().UnregisterThread(m_Thread);
+    m_Control.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   for (int32_t axis = 0; axis < 8; ++axis) {
     for (int32_t i = 0; i < 11; ++i) m_Saved[axis][i] = axes.AxisSetting(axis, kOpenLoopIds[i]);
     axes.SetAxisSetting(axis, axs::PID_GAIN, 0.0);
@@ -69,8 +67,8 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
     for (axs::Id id : {axs::SPEED_FEED_FORWARD, axs::ACCEL_FEED_FORWARD, axs::BACKLASH})
       axes.SetAxisSetting(axis, id, 0.0);
   }
-  Machine().PostInternalEmergency();
-  Machine().PostPowerOn(1);
+  m_Control.PostInternalEmergency();
+  m_Control.PostPowerOn(1);
   m_OnPowerOutput = std::move(onPowerOutput);
   // The arming time counts from the start, not from the thread's first look, which may come late.
   m_StartUs = krn::NowUs();
@@ -82,7 +80,7 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
     m_Running = 0;
     return false;
   }
-  Machine().Services().RegisterThread(m_Thread, "OPEN LOOP");
+  m_Control.Services().RegisterThread(m_Thread, "OPEN LOOP");
   return true;
 }
 
@@ -93,10 +91,10 @@ unsigned OpenLoopTest::Entry(void* test) { return static_cast<OpenLoopTest*>(tes
 unsigned OpenLoopTest::Supervise() {
   bool armed = false;
   const int64_t start = m_StartUs;
-  CommissioningMachine& plc = Machine();
+  CommissioningPlc& plc = m_Plc;
   for (;;) {
     if (m_Stop.load() || krn::IsStopRequested()) break;
-    if (Machine().IsEmergency() && armed) {
+    if (m_Control.IsEmergency() && armed) {
       End();
       break;
     }
@@ -116,9 +114,9 @@ unsigned OpenLoopTest::Supervise() {
 }
 
 void OpenLoopTest::End() {
-  Machine().PostPowerOff(1);
+  m_Control.PostPowerOff(1);
   krn::SleepOrStop(500);
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   for (int32_t axis = 0; axis < 8; ++axis)
     for (axs::Id id : kRestoreOrder)
       axes.SetAxisSetting(axis, id, m_Saved[axis][SavedIndex(id)]);

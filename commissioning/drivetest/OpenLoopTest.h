@@ -4,6 +4,9 @@
 // output 1.0 hands over to the manual screen (the opener's callback), an emergency after output
 // 1.4 came on, or no 1.4 within `kArmSeconds`, puts the saved settings back. No GUI type here:
 // the main menu starts it from its service functions, the axis-test screens will reuse it.
+//
+// Uses: CommissioningControl (thread registry, power events, the emergency), CommissioningAxes
+// (the loops' settings), CommissioningPlc (outputs 1.0 and 1.4).
 #pragma once
 
 #include <atomic>
@@ -12,12 +15,17 @@
 
 #include "platform/kernel/kernel.h"
 
+class CommissioningAxes;
+class CommissioningControl;
+class CommissioningPlc;
+
 class OpenLoopTest {
  public:
   // A test whose drives never come on (output 1.4) ends after this time.
   static constexpr int32_t kArmSeconds = 60;
 
-  OpenLoopTest() = default;
+  OpenLoopTest(CommissioningControl& control, CommissioningAxes& axes, CommissioningPlc& plc)
+      : m_Control(control), m_Axes(axes), m_Plc(plc) {}
   ~OpenLoopTest() { StopSupervision(); }
   OpenLoopTest(const OpenLoopTest&) = delete;
   OpenLoopTest& operator=(const OpenLoopTest&) = delete;
@@ -38,6 +46,9 @@ class OpenLoopTest {
   static unsigned Entry(void* test);
   unsigned Supervise();
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningPlc& m_Plc;
   std::function<void()> m_OnPowerOutput;
   std::atomic<uint8_t> m_Running{0};
   std::atomic<uint8_t> m_Stop{0};

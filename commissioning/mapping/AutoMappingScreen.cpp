@@ -18,8 +18,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3563;  // "Automatic mapping"
 constexpr uint16_t kTimer = 33;
 constexpr UCHAR kGreen = 82;
@@ -29,7 +27,7 @@ constexpr int32_t kScaleSilent = 4006;
 constexpr int32_t kScaleStoppedText = 3800;  // the scale stopped counting, the points kept
 constexpr double kAtTarget = 1e-4;  // a tenth of a micrometre
 
-JobThread g_MappingThread("Mapping Screw", 32000);
+JobSlot g_MappingJob("Mapping Screw", 32000);
 
 // Caption text, field id and row of each setting, in the order the fields are read.
 struct Row {
@@ -69,24 +67,26 @@ bool ReadDouble(const EditField* f, const NumberField& rule, double* v, bool* re
   return c.Accepted();
 }
 
-int32_t SpindleMachineAxis() {
-  return Machine().SpindleMachineAxis(1);
-}
-
-double ScaleAt(int32_t axis, double resolution) {
+double ScaleAt(CommissioningAxes& axes, int32_t axis, double resolution) {
   if (axis < 0 || axis > 7) return 0.0;
   double counts;
   {
     krn::SchedulerGuard rt;  // the real-time cycle keeps the count
-    counts = Machine().GetAxisPositionCounts(axis);
+    counts = axes.GetAxisPositionCounts(axis);
   }
   return counts / 1000.0 * resolution;
 }
 
 }  // namespace
 
-AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis)
-    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 429), FF_RAISED), m_Axis(axis) {
+AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis, CommissioningControl& control, CommissioningAxes& axes,
+                                     CommissioningChannel& channel)
+    : PegDecoratedWindow(PegRect(x, y, x + 499, y + 429), FF_RAISED),
+      m_Control(control),
+      m_Axes(axes),
+      m_Channel(channel),
+      m_Thread(g_MappingJob, control.Services()),
+      m_Axis(axis) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   for (int f = 0; f < kFields; ++f) {
     const Row& r = kRows[f];
@@ -112,14 +112,14 @@ AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis)
   m_Scale = prompt(320, 489, L"", false);
   m_Bar = new PegProgressBar(PegRect(x + 10, y + 395, x + 489, y + 424), FF_RECESSED | PS_SHOW_VALUE, 0, 100, 0);
   Add(m_Bar, false);
-  m_Settings.scaleAxis = SpindleMachineAxis();
+  m_Settings.scaleAxis = m_Channel.SpindleMachineAxis(1);
   ShowSettings();
 }
 
 // The window closes only once its run has ended: its thread is closed with it.
 AutoMappingScreen::~AutoMappingScreen() {
   m_Continue = 0;
-  g_MappingThread.Join();
+  m_Thread.Join();
 }
 
 void AutoMappingScreen::ShowSettings() {
@@ -170,7 +170,7 @@ bool AutoMappingScreen::ReadSettings() {
   return all;
 }
 
-double AutoMappingScreen::ReadScalePosition(int32_t axis) { return ScaleAt(axis, m_Settings.resolution); }
+double AutoMappingScreen::ReadScalePosition(int32_t axis) { return ScaleAt(m_Axes, axis, m_Settings.resolution); }
 
 MappingRunInfo AutoMappingScreen::GetRunInfo() {
   std::lock_guard<std::mutex> lock(m_RunLock);
@@ -275,7 +275,7 @@ void AutoMappingScreen::ShowLivePositions() {
     p->DataSet(text.c_str());
     p->Draw();
   };
-  show(m_Position, Fixed(Machine().GetAxisPosition(m_Axis)));
+  show(m_Position, Fixed(m_Axes.GetAxisPosition(m_Axis)));
   const int32_t scale = static_cast<int32_t>(m_Settings.scaleAxis);
   if (m_Settings.scaleAxis < 0.0 || m_Settings.scaleAxis >= 8.0) return;
   show(m_Scale, Fixed(ReadScalePosition(scale)));
@@ -326,7 +326,7 @@ void AutoMappingScreen::OpenTraceViewer() {
     m_RunInfo.totalLength = m_Settings.length;
     record = m_RunInfo;
   }
-  auto* viewer = new MappingTraceViewer(0, 35, &record);
+  auto* viewer = new MappingTraceViewer(0, 35, &record, m_Axes);
   if (!viewer->ExecuteFor(this)) return;
   {
     std::lock_guard<std::mutex> lock(m_RunLock);
@@ -342,13 +342,13 @@ void AutoMappingScreen::OpenTraceViewer() {
 // the step's direction and, both ways, the pre-position 5 past its end. One that would pass a
 // software limit is said and not started.
 bool AutoMappingScreen::PathKeepsToLimits() {
-  const double start = Machine().GetAxisPosition(m_Axis);
+  const double start = m_Axes.GetAxisPosition(m_Axis);
   const double sign = m_Settings.step < 0.0 ? -1.0 : 1.0;
   const double far = start + sign * (m_Settings.length + (m_Settings.bidirectional ? 5.0 : 0.0));
-  const auto refusal = CheckTravel(m_Axis, start - 5.0 * sign, far);
+  const auto refusal = TravelLimits(m_Axes).CheckTravel(m_Axis, start - 5.0 * sign, far);
   if (!refusal) return true;
   PegPresentationManager::Watch self(this);
-  g_MainFrame.ShowMessageBox(1123, 651, this, TravelRefusalText(*refusal).c_str());
+  g_MainFrame.ShowMessageBox(1123, 651, this, TravelLimits(m_Axes).TravelRefusalText(*refusal).c_str());
   if (!self.Get()) return false;
   g_MainFrame.FocusObject(this);
   SetSoftKeys(false);
@@ -367,7 +367,7 @@ void AutoMappingScreen::StartRun() {
   m_CloseAtEnd = false;
   m_ShownRunning = true;
   m_Run = m_Settings;
-  if (!g_MappingThread.Start(&AutoMappingScreen::ThreadEntry, this)) m_Running = 0;
+  if (!m_Thread.Start(&AutoMappingScreen::ThreadEntry, this)) m_Running = 0;
 }
 
 unsigned AutoMappingScreen::ThreadEntry(void* window) {
@@ -375,21 +375,21 @@ unsigned AutoMappingScreen::ThreadEntry(void* window) {
 }
 
 bool AutoMappingScreen::Stopped() const {
-  return m_Continue.load() == 0 || Machine().IsEmergency() == 1 || krn::IsStopRequested();
+  return m_Continue.load() == 0 || m_Control.IsEmergency() == 1 || krn::IsStopRequested();
 }
 
 // The axis's queue empties before the smoothed command has arrived: the wait goes on until it
 // stands at the target. One that stops short (a travel limit ended the move) is not waited for
 // past a second.
 bool AutoMappingScreen::WaitForMove(double target) {
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   uint32_t settling = 0;
   bool emptied = false;
   for (;;) {
     if (Stopped()) return false;
     if (!axes.IsAxisMoving(m_Axis)) {
       if (std::fabs(axes.GetAxisPosition(m_Axis) - target) <= kAtTarget) return true;
-      const uint32_t now = static_cast<uint32_t>(Machine().Services().GetTimeMs());
+      const uint32_t now = static_cast<uint32_t>(m_Control.Services().GetTimeMs());
       if (!emptied) settling = now;
       emptied = true;
       if (now - settling > 1000) return false;
@@ -399,8 +399,8 @@ bool AutoMappingScreen::WaitForMove(double target) {
 }
 
 bool AutoMappingScreen::Wait(double ms) {
-  const uint32_t start = static_cast<uint32_t>(Machine().Services().GetTimeMs());
-  while (static_cast<double>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - start) < ms) {
+  const uint32_t start = static_cast<uint32_t>(m_Control.Services().GetTimeMs());
+  while (static_cast<double>(static_cast<uint32_t>(m_Control.Services().GetTimeMs()) - start) < ms) {
     if (Stopped()) return false;
     krn::WaitForTicksOrStop(1);
   }
@@ -413,7 +413,7 @@ bool AutoMappingScreen::Wait(double ms) {
 bool AutoMappingScreen::MoveTo(double target) {
   if (Stopped()) return false;
   const double a = m_Run.acceleration;
-  if (Machine().MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1 || !WaitForMove(target)) {
+  if (m_Axes.MoveAxis(m_Axis, m_Run.speed, a, a, target, -1, 0) != 1 || !WaitForMove(target)) {
     m_Continue = 0;
     return false;
   }
@@ -446,7 +446,7 @@ bool AutoMappingScreen::WriteResultFile(int32_t test, double step) {
 
 int32_t AutoMappingScreen::Run() {
   const Settings& s = m_Run;
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   const int32_t scaleAxis = static_cast<int32_t>(s.scaleAxis);
   const bool bidirectional = s.bidirectional != 0;
   {
@@ -467,7 +467,7 @@ int32_t AutoMappingScreen::Run() {
         break;
       }
       Wait(1000.0);
-      m_ScaleReference = ScaleAt(scaleAxis, s.resolution);
+      m_ScaleReference = ScaleAt(m_Axes, scaleAxis, s.resolution);
       if (!first && bidirectional) {
         sign = -sign;
         step = -step;
@@ -480,7 +480,7 @@ int32_t AutoMappingScreen::Run() {
         travel += step;
         if (std::fabs(travel) >= s.length) travel = sign * s.length;
         if (!MoveTo(start + travel) || !Wait(s.dwell * 1000.0)) break;
-        const double counted = std::fabs(ScaleAt(scaleAxis, s.resolution) - m_ScaleReference);
+        const double counted = std::fabs(ScaleAt(m_Axes, scaleAxis, s.resolution) - m_ScaleReference);
         // Each step on its own: a scale that stops counting later is seen at its first step.
         if (std::fabs(counted - countedBefore) < std::fabs(travel - travelBefore) / 2.0) {
           // The scale did not follow the axis: an error of the whole travel is no pitch error.

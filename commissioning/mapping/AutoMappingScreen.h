@@ -10,6 +10,10 @@
 // copy of the settings taken at the start, and fills the result list, which the table reads
 // only after the window has closed (OK and Esc wait for the end of the run). The cycle never
 // touches a widget: the window's timer sees the run's end.
+//
+// Uses: CommissioningControl (thread registry, time base, stop, emergency), CommissioningAxes
+// (positions, moves, the scale's count, the limits), CommissioningChannel (the spindle's axis as
+// the scale's default).
 #pragma once
 
 #include <atomic>
@@ -17,11 +21,15 @@
 #include <mutex>
 #include <vector>
 
+#include "commissioning/JobThread.h"
 #include "commissioning/mapping/PitchErrorFile.h"
 #include "platform/gui/gui.h"
 
-class EditField;
 class CheckBoxItem;
+class CommissioningAxes;
+class CommissioningChannel;
+class CommissioningControl;
+class EditField;
 
 class AutoMappingScreen : public PegDecoratedWindow {
  public:
@@ -38,7 +46,8 @@ class AutoMappingScreen : public PegDecoratedWindow {
   };
   enum Field { kStep, kLength, kSpeed, kAcceleration, kDwell, kScaleAxis, kResolution, kTests, kFields };
 
-  AutoMappingScreen(int x, int y, int32_t axis);
+  AutoMappingScreen(int x, int y, int32_t axis, CommissioningControl& control, CommissioningAxes& axes,
+                    CommissioningChannel& channel);
   ~AutoMappingScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -75,6 +84,10 @@ class AutoMappingScreen : public PegDecoratedWindow {
   void OpenTraceViewer();
   void Highlight(uint16_t id, bool focused);
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  JobThread m_Thread;  // the program's one "Mapping Screw" thread
   int32_t m_Axis;
   Settings m_Settings;  // the fields as last read (GUI thread)
   Settings m_Run;       // the running cycle's copy

@@ -15,16 +15,17 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kSelectedKind = 13;
 constexpr int32_t kTestKinds[MappingTraceViewer::kTests] = {1, 23, 11, 19, 22};
 constexpr int32_t kGridColour = PegColorDarkGray;
 
 }  // namespace
 
-MappingTraceViewer::MappingTraceViewer(int x, int y, MappingRunInfo* record)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Record(record), m_Viewport(this, 800, 495) {
+MappingTraceViewer::MappingTraceViewer(int x, int y, MappingRunInfo* record, CommissioningAxes& axes)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      m_Axes(axes),
+      m_Record(record),
+      m_Viewport(this, 800, 495) {
   SetColor(0, PegColorBlack);
   if (m_Record && m_Record->totalLength == 0.0) m_Record->totalLength = 1.0;
   m_Drawing.SetScreenOrigin(400, 247 + y);
@@ -197,7 +198,7 @@ void MappingTraceViewer::SaveSelectedTrace() {
   const bool copied = !list.empty() && CopyFileA(source.c_str(), target.c_str(), FALSE);
   PegPresentationManager::Watch self(this);  // the viewer may be closed while the box runs
   if (copied) {
-    Machine().LoadPitchError(m_Record->axis);
+    m_Axes.LoadPitchError(m_Record->axis);
     g_MainFrame.ShowFilesWritten(1123, this, {target.c_str()});
     g_MainFrame.SetMappingFileSaved(true);
   } else {

@@ -3,6 +3,8 @@
 // colour), the return passes mirrored onto the forward ones; the operator picks a test and a
 // direction and copies that result file into the axis's pitch-error file, after which the
 // compensation reloads it. Modal, drawn on the GUI thread.
+//
+// Uses: CommissioningAxes (the pitch-error table reloaded).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +16,13 @@
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
 
+class CommissioningAxes;
+
 class MappingTraceViewer : public PegDecoratedWindow {
  public:
   static constexpr int32_t kTests = 5;
 
-  MappingTraceViewer(int x, int y, MappingRunInfo* record);
+  MappingTraceViewer(int x, int y, MappingRunInfo* record, CommissioningAxes& axes);
   SIGNED Message(const PegMessage& mesg) override;
 
   void LoadTraces();
@@ -43,6 +47,7 @@ class MappingTraceViewer : public PegDecoratedWindow {
   void DrawList(const std::vector<PitchErrorPoint>& list, bool positive, int32_t kind);
   void DrawCaptions();
 
+  CommissioningAxes& m_Axes;
   MappingRunInfo* m_Record;
   std::vector<PitchErrorPoint> m_Plus[kTests];
   std::vector<PitchErrorPoint> m_Minus[kTests];

@@ -23,8 +23,6 @@ namespace {
 constexpr NumberField kAxisNumber{.caption = 961, .min = 0, .max = 7, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("ScrewMappingTableScreen", {&kAxisNumber});
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3403;  // "Mapping screw: axis "
 constexpr uint16_t kTimer = 34;
 constexpr UCHAR kGreen = 82;
@@ -41,8 +39,14 @@ std::wstring Fixed(double v) {
 
 }  // namespace
 
-ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* /*owner*/)
-    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag) {
+ScrewMappingTableScreen::ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* /*owner*/,
+                                                 CommissioningControl& control, CommissioningAxes& axes,
+                                                 CommissioningChannel& channel, CommissioningPlc& plc)
+    : LeastScreen<ScrewMappingTableScreen>(x, y, 1681, openFlag),
+      m_Control(control),
+      m_Axes(axes),
+      m_Channel(channel),
+      m_Plc(plc) {
   SetColor(0, PegColorLightGray);
   m_Table = new PegTable(PegRect(x + 5, y + 5, x + 514, y + 490), 1, kRows, 3);
   m_Table->RemoveStatus(gui::PS_ACCEPTS_FOCUS);  // the screen moves the selection itself
@@ -93,7 +97,7 @@ void ScrewMappingTableScreen::InitFields() {
 
 void ScrewMappingTableScreen::BuildFileName() {
   wchar_t suffix[32];
-  std::swprintf(suffix, 32, L" %ld (%lc)", long(m_Axis), wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(m_Axis))));
+  std::swprintf(suffix, 32, L" %ld (%lc)", long(m_Axis), wint_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(m_Axis))));
   m_Suffix = suffix;
   char name[32];
   std::snprintf(name, sizeof name, "%ld%s", long(m_Axis), "AXEPERR.TXT");
@@ -105,7 +109,7 @@ void ScrewMappingTableScreen::BuildFileName() {
 void ScrewMappingTableScreen::SetTitle() { g_MainFrame.ForwardToMainWindow(kTitle, m_Suffix.c_str()); }
 
 void ScrewMappingTableScreen::ReadMappingState() {
-  m_Mapping = (static_cast<int32_t>(Machine().AxisSetting(m_Axis, axs::COMPENSATIONS)) & 1) ? 1 : 0;
+  m_Mapping = (static_cast<int32_t>(m_Axes.AxisSetting(m_Axis, axs::COMPENSATIONS)) & 1) ? 1 : 0;
 }
 
 void ScrewMappingTableScreen::ShowMappingState() { ShowOnOff(kMapping, m_Mapping != 0); }
@@ -169,7 +173,7 @@ void ScrewMappingTableScreen::MarkRow(int32_t row) {
 }
 
 void ScrewMappingTableScreen::AddPoint() {
-  m_Points.push_back({Machine().GetAxisPosition(m_Axis), 0.0});
+  m_Points.push_back({m_Axes.GetAxisPosition(m_Axis), 0.0});
   const int32_t last = static_cast<int32_t>(m_Points.size()) - 1;
   if (last >= m_First && last < m_First + kRows) {
     m_Row = last - m_First;
@@ -183,7 +187,7 @@ void ScrewMappingTableScreen::AddPoint() {
 
 void ScrewMappingTableScreen::InsertPoint() {
   const size_t at = std::min(m_Points.size(), static_cast<size_t>(m_First + m_Row));
-  m_Points.insert(m_Points.begin() + static_cast<std::ptrdiff_t>(at), {Machine().GetAxisPosition(m_Axis), 0.0});
+  m_Points.insert(m_Points.begin() + static_cast<std::ptrdiff_t>(at), {m_Axes.GetAxisPosition(m_Axis), 0.0});
   RefreshTable();
 }
 
@@ -270,11 +274,11 @@ void ScrewMappingTableScreen::ShowErrorRange() {
   SetValue(kMaxError, Fixed(m_MaxError));
 }
 
-void ScrewMappingTableScreen::ShowReferenceState() { ShowOnOff(kReference, Machine().AreSoftLimitsEnabled() != 0); }
+void ScrewMappingTableScreen::ShowReferenceState() { ShowOnOff(kReference, m_Axes.AreSoftLimitsEnabled() != 0); }
 
 void ScrewMappingTableScreen::ShowLoadedPointCount() {
   wchar_t text[32];
-  std::swprintf(text, 32, L"( %ld )", long(Machine().GetPitchErrorCount(m_Axis)));
+  std::swprintf(text, 32, L"( %ld )", long(m_Axes.GetPitchErrorCount(m_Axis)));
   if (m_Values[kLoaded]->DataGet() && std::wcscmp(m_Values[kLoaded]->DataGet(), text) == 0) return;
   SetValue(kLoaded, text);
 }
@@ -327,7 +331,7 @@ void ScrewMappingTableScreen::ReloadAxis() {
 // ---- Compensation ------------------------------------------------------------------------------
 
 void ScrewMappingTableScreen::ToggleMapping() {
-  int32_t value = static_cast<int32_t>(Machine().AxisParam(m_Axis, axp::COMPENSATIONS));
+  int32_t value = static_cast<int32_t>(m_Axes.AxisParam(m_Axis, axp::COMPENSATIONS));
   if (m_Mapping == 1) {
     m_Mapping = 0;
     value &= ~1;
@@ -335,7 +339,7 @@ void ScrewMappingTableScreen::ToggleMapping() {
     m_Mapping = 1;
     value |= 1;
   }
-  Machine().SetAxisParam(m_Axis, axp::COMPENSATIONS, value);
+  m_Axes.SetAxisParam(m_Axis, axp::COMPENSATIONS, value);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ApplyAndSaveAxisParams();
   if (!self.Get()) return;
@@ -344,10 +348,10 @@ void ScrewMappingTableScreen::ToggleMapping() {
 
 // Applying pushes AXIS 49 into setting 79, which reloads the axis's compensation tables.
 void ScrewMappingTableScreen::ApplyAndSaveAxisParams() {
-  Machine().StopAllSpindles();
-  Machine().ApplyAxisParams();
-  Machine().StopAllSpindles();
-  if (Machine().SaveAxisParams() == 0) g_MainFrame.ShowMessageBox(1098, 482, this, kBlank);
+  m_Channel.StopAllSpindles();
+  m_Axes.ApplyAxisParams();
+  m_Channel.StopAllSpindles();
+  if (m_Axes.SaveAxisParams() == 0) g_MainFrame.ShowMessageBox(1098, 482, this, kBlank);
 }
 
 // A file that cannot be created or written is reported, and the compensation keeps what it had.
@@ -356,17 +360,17 @@ void ScrewMappingTableScreen::SaveFile() {
     g_MainFrame.ShowMessageBox(1123, 1125, this, kBlank);
     return;
   }
-  Machine().LoadPitchError(m_Axis);
-  Machine().LoadAxisMap(m_Axis);
+  m_Axes.LoadPitchError(m_Axis);
+  m_Axes.LoadAxisMap(m_Axis);
   g_MainFrame.ShowFilesWritten(1123, this, {m_Path.c_str()});
 }
 
 // The mapping's last pass replaces the list on OK, unless a trace was copied into the file
 // meanwhile: the file is then read again.
 void ScrewMappingTableScreen::RunAutomaticMapping() {
-  if (!Machine().Flag(plcbit::kAxesHomed)) return;
+  if (!m_Plc.Flag(plcbit::kAxesHomed)) return;
   std::vector<PitchErrorPoint> result;
-  auto* window = new AutoMappingScreen(150, 70, m_Axis);
+  auto* window = new AutoMappingScreen(150, 70, m_Axis, m_Control, m_Axes, m_Channel);
   window->SetResultList(&result);
   Presentation()->Add(window);
   g_MainFrame.SetMappingFileSaved(false);

@@ -4,6 +4,10 @@
 // file, after which the compensation reloads it. It also switches the axis's pitch-error
 // compensation (AXIS 49 bit 0) and shows whether the axes are referenced and how many points
 // the compensation has loaded. GUI thread.
+//
+// Uses: CommissioningAxes (positions, the compensation's parameters and reload, the limits),
+// CommissioningChannel (the spindles stopped around the AXIS file's apply), CommissioningPlc
+// (the axes' homed flag), and for the automatic mapping it opens CommissioningControl too.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +17,17 @@
 #include "commissioning/mapping/PitchErrorFile.h"
 #include "ui/frame/LeastScreen.h"
 
+class CommissioningAxes;
+class CommissioningChannel;
+class CommissioningControl;
+class CommissioningPlc;
+
 class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
  public:
   static constexpr int32_t kRows = 18;
 
-  ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* owner);
+  ScrewMappingTableScreen(int x, int y, int32_t axis, uint8_t* openFlag, PegThing* owner, CommissioningControl& control,
+                          CommissioningAxes& axes, CommissioningChannel& channel, CommissioningPlc& plc);
   ~ScrewMappingTableScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -64,6 +74,10 @@ class ScrewMappingTableScreen : public LeastScreen<ScrewMappingTableScreen> {
   void SetValue(Value v, const std::wstring& text);
   void ApplyAndSaveAxisParams();
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  CommissioningPlc& m_Plc;
   PegTable* m_Table = nullptr;
   PegPrompt* m_Values[kValues] = {};
   std::vector<PitchErrorPoint> m_Points;

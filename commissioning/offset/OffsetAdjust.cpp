@@ -8,21 +8,20 @@
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-double Band(int32_t axis) { return Machine().AxisSetting(axis, axs::IN_POSITION); }
+double Band(CommissioningAxes& axes, int32_t axis) { return axes.AxisSetting(axis, axs::IN_POSITION); }
 
 }  // namespace
 
 HANDLE OffsetAdjust::s_Thread = 0;
 
-OffsetAdjust::OffsetAdjust(OffsetAdjustView* view) : m_View(view) {}
+OffsetAdjust::OffsetAdjust(OffsetAdjustView* view, CommissioningControl& control, CommissioningAxes& axes)
+    : m_Control(control), m_Axes(axes), m_View(view) {}
 
 OffsetAdjust::~OffsetAdjust() {
   Interrupt();
   Wait();
   if (!s_Thread) return;
-  Machine().Services().UnregisterThread(s_Thread);
+  m_Control.Services().UnregisterThread(s_Thread);
   CloseHandle(s_Thread);
   s_Thread = 0;
 }
@@ -30,7 +29,7 @@ OffsetAdjust::~OffsetAdjust() {
 bool OffsetAdjust::Start() {
   if (s_Thread) {
     WaitForSingleObject(s_Thread, INFINITE);
-    Machine().Services().UnregisterThread(s_Thread);
+    m_Control.Services().UnregisterThread(s_Thread);
     CloseHandle(s_Thread);
     s_Thread = 0;
   }
@@ -41,7 +40,7 @@ bool OffsetAdjust::Start() {
     m_Run = 0;
     return false;
   }
-  Machine().Services().RegisterThread(s_Thread, "Offset");
+  m_Control.Services().RegisterThread(s_Thread, "Offset");
   return true;
 }
 
@@ -69,30 +68,30 @@ void OffsetAdjust::Run() {
 
 // The drive settles for half a second after each step before the error is read again.
 void OffsetAdjust::Settle() {
-  const int32_t start = Machine().Services().GetTimeMs();
-  while (static_cast<int32_t>(static_cast<uint32_t>(Machine().Services().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
-         !Machine().IsStopRequested())
+  const int32_t start = m_Control.Services().GetTimeMs();
+  while (static_cast<int32_t>(static_cast<uint32_t>(m_Control.Services().GetTimeMs()) - static_cast<uint32_t>(start)) < kSettleMs &&
+         !m_Control.IsStopRequested())
     krn::WaitForTicksOrStop(1);
 }
 
 // Steps against the error, reversed by a negative gain; the direction turns once per axis when
 // the error grows beyond four times its first value.
 bool OffsetAdjust::TrimAxis(int32_t a) {
-  m_Offset[a] = Machine().AxisParam(a, axp::ANALOG_OFFSET);
-  const double band = Band(a);
+  m_Offset[a] = m_Axes.AxisParam(a, axp::ANALOG_OFFSET);
+  const double band = Band(m_Axes, a);
   if (band == 0.0) return true;
-  double e0 = std::fabs(Machine().GetFollowingError(a));
+  double e0 = std::fabs(m_Axes.GetFollowingError(a));
   if (m_View) m_View->ShowAxis(a, e0);
   double step = kStep;
-  if (Machine().GetFollowingError(a) < 0.0) step = -step;
-  if (Machine().AxisParam(a, axp::PID_GAIN) < 0.0) step = -step;
+  if (m_Axes.GetFollowingError(a) < 0.0) step = -step;
+  if (m_Axes.AxisParam(a, axp::PID_GAIN) < 0.0) step = -step;
   if (e0 <= band / 5.0) return true;
   for (;;) {
-    if (!m_Run || Machine().IsStopRequested()) return false;
+    if (!m_Run || m_Control.IsStopRequested()) return false;
     m_Offset[a] += step;
-    Machine().SetAxisSetting(a, axs::OUTPUT_OFFSET, m_Offset[a]);
+    m_Axes.SetAxisSetting(a, axs::OUTPUT_OFFSET, m_Offset[a]);
     Settle();
-    const double e = std::fabs(Machine().GetFollowingError(a));
+    const double e = std::fabs(m_Axes.GetFollowingError(a));
     if (m_View) m_View->ShowAxis(a, e);
     if (e <= band / 5.0) return true;
     if (e0 != 0.0 && e > 4.0 * e0) {
@@ -107,14 +106,14 @@ bool OffsetAdjust::TrimAxis(int32_t a) {
 int32_t OffsetAdjust::StoreOffsets() {
   int32_t outcome = kFinished;
   for (int32_t a = 0; a < 8; ++a) {
-    if (Band(a) == 0.0) continue;
-    Machine().SetAxisParam(a, axp::ANALOG_OFFSET, m_Offset[a]);
-    if (Machine().SaveAxisParams() != 1) outcome = kSaveFailed;
+    if (Band(m_Axes, a) == 0.0) continue;
+    m_Axes.SetAxisParam(a, axp::ANALOG_OFFSET, m_Offset[a]);
+    if (m_Axes.SaveAxisParams() != 1) outcome = kSaveFailed;
   }
   return outcome;
 }
 
 void OffsetAdjust::RestoreOffsets() {
   for (int32_t a = 0; a < 8; ++a)
-    if (Band(a) != 0.0) Machine().SetAxisSetting(a, axs::OUTPUT_OFFSET, Machine().AxisParam(a, axp::ANALOG_OFFSET));
+    if (Band(m_Axes, a) != 0.0) m_Axes.SetAxisSetting(a, axs::OUTPUT_OFFSET, m_Axes.AxisParam(a, axp::ANALOG_OFFSET));
 }

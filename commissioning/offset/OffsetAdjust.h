@@ -7,12 +7,18 @@
 //
 // Threads: Start, Interrupt, Wait and the destructor on the GUI thread; the trim on "Offset",
 // which reports through OffsetAdjustView. No GUI type here.
+//
+// Uses: CommissioningControl (thread registry, time base, stop), CommissioningAxes (the offset
+// setting, the following error, the AXIS parameters and their file).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "platform/kernel/kernel.h"
+
+class CommissioningAxes;
+class CommissioningControl;
 
 class OffsetAdjustView {
  public:
@@ -30,7 +36,7 @@ class OffsetAdjust {
   static constexpr double kStep = 5.0;    // set-point units
   static constexpr int32_t kSettleMs = 500;
 
-  explicit OffsetAdjust(OffsetAdjustView* view);
+  OffsetAdjust(OffsetAdjustView* view, CommissioningControl& control, CommissioningAxes& axes);
   // Interrupts a running trim and waits for its thread.
   ~OffsetAdjust();
   OffsetAdjust(const OffsetAdjust&) = delete;
@@ -55,6 +61,8 @@ class OffsetAdjust {
   void RestoreOffsets();
   void Settle();
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
   OffsetAdjustView* m_View;
   std::atomic<uint8_t> m_Run{0};
   std::atomic<int32_t> m_Outcome{kRunning};

@@ -17,8 +17,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitleScope = 3404;     // "Oscilloscope"
 constexpr int32_t kTitleAnalyzer = 3374;  // "Analyzer"
 constexpr int32_t kBlank = 651;
@@ -43,8 +41,16 @@ HANDLE OscilloscopeScreen::s_AcquisitionThread = 0;
 HANDLE OscilloscopeScreen::s_DrawingThread = 0;
 
 OscilloscopeScreen::OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32_t axis, int32_t mode,
-                                       uint8_t* openFlag, AutotuneSettings* settings)
+                                       uint8_t* openFlag, AutotuneSettings* settings,
+                                       CommissioningControl& control, CommissioningAxes& axes,
+                                       CommissioningChannel& channel, CommissioningPlc& plc,
+                                       CommissioningTrace& trace)
     : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      m_Control(control),
+      m_Axes(axes),
+      m_Channel(channel),
+      m_Plc(plc),
+      m_Trace(trace),
       m_Mode(mode == kAnalyzer || mode == kAutotune ? mode : kScope),
       m_Axis(axis >= 0 && axis < 8 ? axis : 0),
       m_MainWindow(mainWindow),
@@ -52,7 +58,7 @@ OscilloscopeScreen::OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32
       m_Viewport(this, 800, 495),
       m_View(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
       m_Grid(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
-      m_TickPeriod(Machine().GetTickPeriod()),
+      m_TickPeriod(m_Control.GetTickPeriod()),
       m_Top(y) {
   SetColor(0, PegColorBlack);  // the plot's own background where the kit repaints the window
   if (m_Mode == kAutotune) m_TuneSettings = settings;
@@ -68,7 +74,7 @@ OscilloscopeScreen::OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32
   for (int32_t k = 0; k < 7; ++k)
     std::swprintf(m_PhaseNames[k], 301, L"%ls", PegTextThing::LookupString(kPhaseTexts[k]));
   std::swprintf(m_PhaseNames[7], 301, L"LOOP");
-  if (m_Mode == kAutotune && m_TuneSettings) m_Run = new AutotuneRun(m_TuneSettings, this);
+  if (m_Mode == kAutotune && m_TuneSettings) m_Run = new AutotuneRun(m_TuneSettings, this, m_Control, m_Axes, m_Channel, m_Plc, m_Trace);
   ++s_InstanceCount;
 }
 
@@ -111,7 +117,7 @@ void OscilloscopeScreen::ComputeZoomSteps() {
     m_VerticalSteps = 0;
     return;
   }
-  double s = Machine().AxisParam(m_Axis, axp::SPEED_AT_10V) / 50.0;
+  double s = m_Axes.AxisParam(m_Axis, axp::SPEED_AT_10V) / 50.0;
   if (m_TuneSettings) {
     const double v = m_TuneSettings->maxSpeed, l = m_TuneSettings->maxLength;
     s = 2.0 * v / 50.0;
@@ -193,7 +199,7 @@ void OscilloscopeScreen::RegisterKeys() {
 void OscilloscopeScreen::WriteTitleSuffix() {
   if (m_Mode == kAnalyzer) return;
   std::swprintf(m_TitleSuffix, 301, L": %d (%lc)", static_cast<int>(m_Axis),
-                static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(m_Axis))));
+                static_cast<wchar_t>(static_cast<unsigned char>(m_Axes.GetAxisLetter(m_Axis))));
   g_MainFrame.ForwardToMainWindow(kTitleScope, m_TitleSuffix);
 }
 
@@ -461,10 +467,10 @@ void OscilloscopeScreen::OpenAnalyzerSetup() {
 
 int32_t OscilloscopeScreen::GetAnalyzerState() {
   krn::SchedulerGuard rt;
-  return Machine().GetIoAnalyzerState();
+  return m_Trace.GetIoAnalyzerState();
 }
 
 int32_t OscilloscopeScreen::GetAnalyzerWriteIndex() {
   krn::SchedulerGuard rt;
-  return Machine().GetIoAnalyzerWriteIndex();
+  return m_Trace.GetIoAnalyzerWriteIndex();
 }

@@ -12,6 +12,10 @@
 // the acquisition has ended. The workers draw through the graphic viewport, inside the GUI kit's
 // drawing lock, and copy what the real-time cycle writes under the scheduler lock.
 //
+// Uses: CommissioningControl (thread registry, time base, tick period, emergency),
+// CommissioningAxes (the axis's letter and parameters), CommissioningTrace (the recorder and the
+// analyser), and for the autotuning run it owns CommissioningChannel and CommissioningPlc too.
+//
 // Files: OscilloscopeScreen.cpp (object, views, messages and keys), _Threads.cpp (acquisition and
 // drawing threads), _Curves.cpp (axis curves and the autotuning texts), _Analyzer.cpp (the
 // analyser's plots), _Export.cpp (the CSV files and bitmaps of soft key 8).
@@ -46,7 +50,8 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   static constexpr uint16_t kRepaint = 0x43C1;       // the kit painted the window over the plot
 
   OscilloscopeScreen(int x, int y, PegThing* mainWindow, int32_t axis, int32_t mode, uint8_t* openFlag,
-                     AutotuneSettings* settings);
+                     AutotuneSettings* settings, CommissioningControl& control, CommissioningAxes& axes,
+                     CommissioningChannel& channel, CommissioningPlc& plc, CommissioningTrace& trace);
   ~OscilloscopeScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   // The kit's repaint fills the window black over what the workers drew: the plot is drawn again
@@ -128,7 +133,7 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   void ReadOutAnalyzer(int32_t last);
   void DrawPass();
   // Waits for the thread, unregisters and closes it; nothing without one.
-  static void CloseThread(HANDLE& handle);
+  void CloseThread(HANDLE& handle);
   void PostToSelf(uint16_t type, int16_t param = 0);
 
   // ---- Axis curves and the autotuning texts (OscilloscopeScreen_Curves.cpp) ----
@@ -152,6 +157,11 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   template <class Samples, class Write>
   void ExportCsv(const std::string& name, const char* header, const Samples& samples, Write write);
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  CommissioningPlc& m_Plc;
+  CommissioningTrace& m_Trace;
   int32_t m_Mode;
   int32_t m_Axis;
   PegThing* m_MainWindow;

@@ -15,8 +15,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 ScopeRecord RecordOf(const TraceSample& s) {
   ScopeRecord r;
   r.refSpeed = s.refSpeed;
@@ -56,7 +54,7 @@ double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const 
 void OscilloscopeScreen::CloseThread(HANDLE& handle) {
   if (!handle) return;
   WaitForSingleObject(handle, INFINITE);
-  Machine().Services().UnregisterThread(handle);
+  m_Control.Services().UnregisterThread(handle);
   CloseHandle(handle);
   handle = 0;
 }
@@ -86,7 +84,7 @@ void OscilloscopeScreen::StartAcquisition(int32_t axis) {
     m_Running = 0;
     return;
   }
-  Machine().Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
+  m_Control.Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
 }
 
 void OscilloscopeScreen::StartDrawing() {
@@ -99,7 +97,7 @@ void OscilloscopeScreen::StartDrawing() {
     SetDrawing(0);
     return;
   }
-  Machine().Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
+  m_Control.Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
 }
 
 void OscilloscopeScreen::StopDrawing() {
@@ -135,9 +133,9 @@ void OscilloscopeScreen::AcquisitionLoop() {
   {
     krn::SchedulerGuard rt;  // the cycle never samples while the recorder is being armed
     if (m_Mode == kAnalyzer)
-      Machine().StartIoAnalyzer(m_Settings);
+      m_Trace.StartIoAnalyzer(m_Settings);
     else
-      Machine().StartTrace(m_AcquireAxis);
+      m_Trace.StartTrace(m_AcquireAxis);
   }
   // A recording runs until its stop key, the analyser's end or the program's stop.
   while (IsAcquiring() && !krn::IsStopRequested()) {
@@ -170,9 +168,9 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
   bool have = false;
   {
     krn::SchedulerGuard rt;
-    w = Machine().GetTraceWriteIndex();
+    w = m_Trace.GetTraceWriteIndex();
     if (w != last)
-      if (const TraceSample* s = Machine().GetTraceSample(SlotBefore(w, kRecords))) {
+      if (const TraceSample* s = m_Trace.GetTraceSample(SlotBefore(w, kRecords))) {
         sample = *s;
         have = true;
       }
@@ -192,7 +190,7 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
   m_Live.push_back(r);
   PlotAxisLive(first);
   first = false;
-  if (Machine().IsEmergency() == 1 && !emergencyReported) {
+  if (m_Control.IsEmergency() == 1 && !emergencyReported) {
     emergencyReported = true;
     PostToSelf(MSG_KEY, 650);  // stops the recording as soft key 1 would
   }
@@ -205,10 +203,10 @@ bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bo
   bool have = false;
   {
     krn::SchedulerGuard rt;
-    w = Machine().GetIoAnalyzerWriteIndex();
-    state = Machine().GetIoAnalyzerState();
+    w = m_Trace.GetIoAnalyzerWriteIndex();
+    state = m_Trace.GetIoAnalyzerState();
     if (w != last)
-      if (const uint16_t* s = Machine().GetIoAnalyzerSample(SlotBefore(w, kRecords))) {
+      if (const uint16_t* s = m_Trace.GetIoAnalyzerSample(SlotBefore(w, kRecords))) {
         sample = *s;
         have = true;
       }
@@ -239,18 +237,18 @@ bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bo
 void OscilloscopeScreen::ReadOutAxis(int32_t last) {
   {
     krn::SchedulerGuard rt;
-    Machine().StopTrace();
+    m_Trace.StopTrace();
   }
-  Machine().WaitMs(100);
+  m_Control.WaitMs(100);
   std::vector<TraceSample> samples;
   samples.reserve(kRecords);
   int32_t w;
   {
     krn::SchedulerGuard rt;
-    w = Machine().GetTraceWriteIndex();
+    w = m_Trace.GetTraceWriteIndex();
     if (m_Mode == kScope)
-      for (int32_t i = w; i < kRecords; ++i) samples.push_back(*Machine().GetTraceSample(i));
-    for (int32_t i = 0; i < w; ++i) samples.push_back(*Machine().GetTraceSample(i));
+      for (int32_t i = w; i < kRecords; ++i) samples.push_back(*m_Trace.GetTraceSample(i));
+    for (int32_t i = 0; i < w; ++i) samples.push_back(*m_Trace.GetTraceSample(i));
   }
   m_Snapshot.clear();
   m_Live.clear();
@@ -281,9 +279,9 @@ void OscilloscopeScreen::ReadOutAnalyzer(int32_t last) {
   samples.reserve(kRecords);
   {
     krn::SchedulerGuard rt;
-    Machine().StopIoAnalyzer();
-    for (int32_t i = last; i < kRecords; ++i) samples.push_back(*Machine().GetIoAnalyzerSample(i));
-    for (int32_t i = 0; i < last; ++i) samples.push_back(*Machine().GetIoAnalyzerSample(i));
+    m_Trace.StopIoAnalyzer();
+    for (int32_t i = last; i < kRecords; ++i) samples.push_back(*m_Trace.GetIoAnalyzerSample(i));
+    for (int32_t i = 0; i < last; ++i) samples.push_back(*m_Trace.GetIoAnalyzerSample(i));
   }
   m_Analyzer.assign(samples.begin(), samples.end());
 }
@@ -300,7 +298,7 @@ void OscilloscopeScreen::DrawGridAndUnits() {
   const int16_t labels = static_cast<int16_t>(m_View.GetScreenOriginY() + 231);  // the time labels' row
   m_Viewport.DrawText(PegPoint{756, labels}, L"[s]", white, &Font16);
   if (m_Mode == kScope) {
-    const bool rotary = Machine().AxisParam(m_Axis, axp::DEGREES_PER_REV) != 0.0;
+    const bool rotary = m_Axes.AxisParam(m_Axis, axp::DEGREES_PER_REV) != 0.0;
     m_Viewport.DrawText(PegPoint{0, static_cast<int16_t>(m_Top + 8)}, rotary ? L"[deg/min]" : L"[mm/min]", white, &Font16);
   }
 }

@@ -22,9 +22,7 @@ constexpr int32_t kTouchedLine = 4011, kCloseLine = 4012, kNoContactLine = 4013,
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-JobThread g_ProbeThread("Touch Probe", 32768);
+JobSlot g_ProbeJob("Touch Probe", 32768);
 
 constexpr int32_t kTitle = 232;     // "Touching"
 constexpr int32_t kQuestion = 506;  // "Press a JOG key to indicate"
@@ -40,9 +38,8 @@ struct Bit {
 // bit by bit, a tick within the poll could show a later key without an earlier one beside it).
 class KeyImage {
  public:
-  KeyImage() {
+  explicit KeyImage(CommissioningPlc& plc) {
     krn::SchedulerGuard rt;
-    CommissioningMachine& plc = Machine();
     for (int32_t k = 0; k < kInputs; ++k) m_Input[k] = plc.InputByte(kFirstInput + k);
     for (int32_t k = 0; k < kFlags; ++k) m_Flag[k] = plc.FlagByte(kFirstFlag + k);
   }
@@ -87,9 +84,15 @@ bool Pressed(const KeyImage& image, const Key& k) { return image.In(k.input) || 
 
 }  // namespace
 
-TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* /*owner*/, int32_t channel)
+TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* /*owner*/, int32_t channel, CommissioningControl& control,
+                                   CommissioningAxes& axes, CommissioningChannel& channelView, CommissioningPlc& plc)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 349), FF_RAISED),
-      m_Channel(channel),
+      m_Control(control),
+      m_Axes(axes),
+      m_Channel(channelView),
+      m_Plc(plc),
+      m_Thread(g_ProbeJob, control.Services()),
+      m_ChannelNumber(channel),
       m_KeyboardType(static_cast<int32_t>(g_MainFrame.GetMachineType())) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   auto prompt = [&](uint16_t id, int l, int t, int r, int b, const wchar_t* text, UCHAR colour) {
@@ -111,13 +114,13 @@ TouchProbeScreen::TouchProbeScreen(int x, int y, PegThing* /*owner*/, int32_t ch
 // The cycle reads this dialog: it has ended before the dialog goes.
 TouchProbeScreen::~TouchProbeScreen() {
   m_CycleActive = 0;
-  g_ProbeThread.Join();
+  m_Thread.Join();
   --s_Instances;
 }
 
 int32_t TouchProbeScreen::GetDirectionSign(int32_t axis) {
   if (axis < 0 || axis > 7) return 1;
-  return Machine().Flag(PlcBit{kReverseFlags.byte, kReverseFlags.bit + axis}) ? -1 : 1;
+  return m_Plc.Flag(PlcBit{kReverseFlags.byte, kReverseFlags.bit + axis}) ? -1 : 1;
 }
 
 SIGNED TouchProbeScreen::Message(const PegMessage& mesg) {
@@ -136,7 +139,7 @@ SIGNED TouchProbeScreen::Message(const PegMessage& mesg) {
       ShowPending();
       return 0;
     case kEndMessage:
-      g_ProbeThread.Join();
+      m_Thread.Join();
       ShowPending();
       MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
       return 0;
@@ -147,7 +150,7 @@ SIGNED TouchProbeScreen::Message(const PegMessage& mesg) {
 
 // A thread that cannot be created: the dialog closes at once, nothing has moved.
 void TouchProbeScreen::StartCycleThread() {
-  if (g_ProbeThread.Start(&TouchProbeScreen::ThreadEntry, this)) return;
+  if (m_Thread.Start(&TouchProbeScreen::ThreadEntry, this)) return;
   m_CycleActive = 0;
   MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
 }
@@ -191,11 +194,11 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
     keys = kLatheKeys;
     count = std::size(kLatheKeys);
   }
-  const KeyImage image;
+  const KeyImage image(m_Plc);
   for (size_t k = 0; k < count; ++k) {
     if (!Pressed(image, keys[k])) continue;
-    const int32_t m = Machine().MachineAxisOf(m_Channel, keys[k].channelAxis);
-    const int32_t p = TruncToInt32(Machine().AxisParam(m, axp::JOG_REDIRECT));
+    const int32_t m = m_Channel.MachineAxisOf(m_ChannelNumber, keys[k].channelAxis);
+    const int32_t p = TruncToInt32(m_Axes.AxisParam(m, axp::JOG_REDIRECT));
     choice->axis = p > 0 ? p - 1 : m;
     choice->direction = keys[k].sign * signs[keys[k].slot];
     return true;
@@ -213,11 +216,11 @@ bool TouchProbeScreen::KeyChoice(Choice* choice, const int32_t signs[8]) {
 // the program's stop.
 bool TouchProbeScreen::WaitForChoice(Choice* choice) {
   int32_t signs[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  const int32_t axes = TruncToInt32(Machine().GeneralParam(gen::CHANNEL1_AXES));
+  const int32_t axes = TruncToInt32(m_Axes.GeneralParam(gen::CHANNEL1_AXES));
   for (int32_t n = 0; n < axes && n < 8; ++n)
-    signs[n] = GetDirectionSign(TruncToInt32(Machine().GeneralParam(gen::At(gen::CHANNEL1_AXIS_FIRST, n))));
+    signs[n] = GetDirectionSign(TruncToInt32(m_Axes.GeneralParam(gen::At(gen::CHANNEL1_AXIS_FIRST, n))));
   while (m_CycleActive.load()) {
-    if (Machine().IsEmergency() == 1 || krn::IsStopRequested()) return false;
+    if (m_Control.IsEmergency() == 1 || krn::IsStopRequested()) return false;
     if (KeyChoice(choice, signs)) return true;
     krn::WaitForTicksOrStop(1);
   }
@@ -227,27 +230,27 @@ bool TouchProbeScreen::WaitForChoice(Choice* choice) {
 // An axis without its following-error or in-position threshold, or one not displayed, is not
 // probed: that answers 1 (interrupted) without a move.
 int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
-  CommissioningMachine& axes = Machine();
+  CommissioningAxes& axes = m_Axes;
   if (axes.AxisSetting(c.axis, axs::FOLLOWING_ALARM) == 0.0) return 1;
   if (axes.AxisSetting(c.axis, axs::IN_POSITION) == 0.0) return 1;
-  if (Machine().AxisParam(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
+  if (m_Axes.AxisParam(c.axis, axp::DISPLAY_ENABLE) == 0.0) return 1;
   // The search goes at most its travel (AXIS 33) in the probing direction.
   const double at = axes.GetAxisPosition(c.axis);
-  const double travel = c.direction * Machine().AxisParam(c.axis, axp::JOG_TRAVEL);
-  if (const auto r = CheckTravel(c.axis, at, at + travel)) {
+  const double travel = c.direction * m_Axes.AxisParam(c.axis, axp::JOG_TRAVEL);
+  if (const auto r = TravelLimits(m_Axes).CheckTravel(c.axis, at, at + travel)) {
     wchar_t text[120];
     std::swprintf(text, 120, PegTextThing::LookupString(kLimitLine), wint_t(static_cast<unsigned char>(axes.GetAxisLetter(r->axis))),
                   r->reach, r->positive ? L"+" : L"-", r->limit);
     m_LimitText = text;
     return kPastLimit;
   }
-  return Machine().TouchProbeMove(c.axis, c.direction);
+  return m_Channel.TouchProbeMove(c.axis, c.direction);
 }
 
 void TouchProbeScreen::RunCycle() {
   Choice choice;
   if (WaitForChoice(&choice)) {
-    wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(Machine().GetAxisLetter(choice.axis))), 0};
+    wchar_t letter[2] = {wchar_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(choice.axis))), 0};
     Show({{kAxis, letter},
           {kSign, choice.direction == 1 ? L"+" : L"-"},
           {kStatus1, L"Touching in progress..."},
@@ -259,7 +262,7 @@ void TouchProbeScreen::RunCycle() {
     if (result == 0) {
       // Where it touched (the axis stands there, corrected by the probe's offset) stays on show.
       wchar_t text[80];
-      std::swprintf(text, 80, PegTextThing::LookupString(kTouchedLine), letter[0], Machine().GetAxisPosition(choice.axis));
+      std::swprintf(text, 80, PegTextThing::LookupString(kTouchedLine), letter[0], m_Axes.GetAxisPosition(choice.axis));
       Show({{kStatus1, text}, {kStatus2, PegTextThing::LookupString(kCloseLine)}});
     } else if (result == kPastLimit) {
       Show({{kStatus1, PegTextThing::LookupString(kPastLimitLine)}, {kStatus2, m_LimitText}});
@@ -268,7 +271,7 @@ void TouchProbeScreen::RunCycle() {
     }
   }
   // An error stays on show until Esc, confirm, an emergency or the program's stop.
-  while (m_CycleActive.load() && Machine().IsEmergency() != 1 && !krn::IsStopRequested())
+  while (m_CycleActive.load() && m_Control.IsEmergency() != 1 && !krn::IsStopRequested())
     krn::WaitForTicksOrStop(1);
   MessageQueue()->Push(PegMessage(kEndMessage, this));
 }

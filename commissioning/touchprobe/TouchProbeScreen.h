@@ -9,6 +9,10 @@
 // texts the thread wants shown, which it hands to the GUI thread (under a lock, with a posted
 // message): the kit's widgets are written on the GUI thread only. The dialog waits for the
 // thread before it ends.
+//
+// Uses: CommissioningControl (thread registry, emergency), CommissioningAxes (settings,
+// parameters, positions, limits), CommissioningChannel (the channel's axes, the probing move),
+// CommissioningPlc (the jog keys and flags).
 #pragma once
 
 #include <atomic>
@@ -18,7 +22,13 @@
 #include <string>
 #include <utility>
 
+#include "commissioning/JobThread.h"
 #include "platform/gui/gui.h"
+
+class CommissioningAxes;
+class CommissioningChannel;
+class CommissioningControl;
+class CommissioningPlc;
 
 class TouchProbeScreen : public PegDecoratedWindow {
  public:
@@ -26,18 +36,19 @@ class TouchProbeScreen : public PegDecoratedWindow {
   static constexpr uint16_t kTextMessage = 0x4033;
   enum Line { kAxis, kSign, kStatus1, kStatus2, kLines };
 
-  TouchProbeScreen(int x, int y, PegThing* owner, int32_t channel);
+  TouchProbeScreen(int x, int y, PegThing* owner, int32_t channel, CommissioningControl& control,
+                   CommissioningAxes& axes, CommissioningChannel& channelView, CommissioningPlc& plc);
   ~TouchProbeScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
   // The machine axis the two preset-axis flags (19.7 plus, 19.6 minus) probe; -1 none.
   void SetAxis(int32_t axis) { m_PresetAxis = axis; }
   // -1 when flag 16 bit `axis` reverses its probing direction, else +1.
-  static int32_t GetDirectionSign(int32_t axis);
+  int32_t GetDirectionSign(int32_t axis);
   void StartCycleThread();
 
   static int32_t GetInstanceCount() { return s_Instances; }
-  int32_t GetChannel() const { return m_Channel; }
+  int32_t GetChannel() const { return m_ChannelNumber; }
   int32_t GetPresetAxis() const { return m_PresetAxis; }
   int32_t GetKeyboardType() const { return m_KeyboardType; }
   bool IsCycleActive() const { return m_CycleActive.load() != 0; }
@@ -62,7 +73,12 @@ class TouchProbeScreen : public PegDecoratedWindow {
   void ShowPending();
 
   static inline int32_t s_Instances = 0;
-  int32_t m_Channel;
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  CommissioningPlc& m_Plc;
+  JobThread m_Thread;  // the program's one "Touch Probe" thread
+  int32_t m_ChannelNumber;
   int32_t m_PresetAxis = -1;
   int32_t m_KeyboardType;
   std::atomic<uint8_t> m_CycleActive{0};

@@ -27,8 +27,6 @@ constexpr int32_t kHighestKvText = 4007, kLongestText = 4008;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3375;  // "Autotuning"
 constexpr UCHAR kRed = 9;
 constexpr const wchar_t* kAxisLetters = L"XYZCABUW";
@@ -70,8 +68,18 @@ bool IsAxisLetter(const PEGCHAR* text) {
 
 std::atomic<int32_t> AutotuneSettingsScreen::s_InstanceCount{0};
 
-AutotuneSettingsScreen::AutotuneSettingsScreen(int x, int y, PegThing* parent)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Parent(parent) {
+AutotuneSettingsScreen::AutotuneSettingsScreen(int x, int y, PegThing* parent, CommissioningControl& control,
+                                               CommissioningAxes& axes, CommissioningChannel& channel,
+                                               CommissioningPlc& plc, CommissioningTrace& trace,
+                                               CommissioningDrives& drives)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE),
+      m_Control(control),
+      m_Axes(axes),
+      m_Channel(channel),
+      m_Plc(plc),
+      m_Trace(trace),
+      m_Drives(drives),
+      m_Parent(parent) {
   SetColor(0, PegColorLightGray);
   struct Box {
     int32_t title;
@@ -131,7 +139,7 @@ AutotuneSettingsScreen::~AutotuneSettingsScreen() {
 void AutotuneSettingsScreen::ShowSettings() {
   const AutotuneSettings& s = m_Settings;
   wchar_t text[64];
-  const int32_t code = static_cast<int32_t>(Machine().AxisParam(s.axis, axp::AXIS_NAME));
+  const int32_t code = static_cast<int32_t>(m_Axes.AxisParam(s.axis, axp::AXIS_NAME));
   text[0] = code != 0 ? static_cast<wchar_t>(code) : L'X';
   text[1] = 0;
   m_Fields[0]->DataSet(text);
@@ -175,7 +183,7 @@ bool AutotuneSettingsScreen::ReadField(int32_t k, bool& reported) {
   switch (k) {
     case 0:
       wrong = !IsAxisLetter(text);
-      s.axis = Machine().GetAxisByLetter(static_cast<char>(text[0]));
+      s.axis = m_Axes.GetAxisByLetter(static_cast<char>(text[0]));
       break;
     case 1: s.enableOutput = n, wrong = n < 1 || n > 152; break;
     case 2: s.brakeOutput = n, wrong = n < 0 || n > 152; break;
@@ -201,9 +209,9 @@ bool AutotuneSettingsScreen::ReadSettings() {
   if (!self.Get()) return false;
   // The starting gain takes the direction of the axis's gain.
   s.startKv = std::fabs(s.startKv);
-  if (Machine().AxisParam(s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;
-  const int32_t spindle = static_cast<int32_t>(Machine().GeneralParam(gen::SPINDLE_AXIS_ISO1));
-  s.spindleAxis = spindle != 0 && static_cast<int32_t>(Machine().GeneralParam(
+  if (m_Axes.AxisParam(s.axis, axp::PID_GAIN) < 0.0) s.startKv = -s.startKv;
+  const int32_t spindle = static_cast<int32_t>(m_Axes.GeneralParam(gen::SPINDLE_AXIS_ISO1));
+  s.spindleAxis = spindle != 0 && static_cast<int32_t>(m_Axes.GeneralParam(
                                       gen::At(gen::CHANNEL1_AXIS_FIRST, spindle))) == s.axis
                       ? 1
                       : 0;
@@ -215,14 +223,14 @@ bool AutotuneSettingsScreen::ReadSettings() {
 // bits 0 and 1 of its word, whatever further bits it carries.
 bool AutotuneSettingsScreen::CheckAxisTunable() {
   AutotuneSettings& s = m_Settings;
-  const uint32_t station = static_cast<uint32_t>(Machine().AxisParam(s.axis, axp::DRIVE_ADDRESS));
+  const uint32_t station = static_cast<uint32_t>(m_Axes.AxisParam(s.axis, axp::DRIVE_ADDRESS));
   s.mlinkAxis = 0;
-  if (Machine().IsDriveBusConfigured() && (station & axp::kStationNumber) != 0) {
+  if (m_Drives.IsDriveBusConfigured() && (station & axp::kStationNumber) != 0) {
     s.PhaseEnable(PHASE_OFFSET) = 0;
     s.mlinkAxis = 1;
     if ((station & axp::kStationLoopSetPoint) == 0) return false;
   }
-  return Machine().AxisSetting(s.axis, axs::DRIVE_TYPE) == 1.0;
+  return m_Axes.AxisSetting(s.axis, axs::DRIVE_TYPE) == 1.0;
 }
 
 void AutotuneSettingsScreen::ClearResults() {
@@ -240,27 +248,27 @@ void AutotuneSettingsScreen::ClearResults() {
 // into the following-error alarm. The field that is wrong turns red and the box says why.
 bool AutotuneSettingsScreen::CheckAxisBounds() {
   const AutotuneSettings& s = m_Settings;
-  const double tick = Machine().GetTickPeriod() / 1000.0;
+  const double tick = m_Control.GetTickPeriod() / 1000.0;
   if (!(tick > 0.0)) return true;
   wchar_t text[256] = L"";
-  const double length = s.maxLength, at = Machine().GetAxisPosition(s.axis);
+  const double length = s.maxLength, at = m_Axes.GetAxisPosition(s.axis);
   const double speed = s.maxSpeed / 60.0, ramp = s.acceleration > 0.0 ? speed / s.acceleration : 0.0;
   const double recorder = 10000.0 * tick;
   const double longest = std::max(0.0, (recorder / 4.0 - ramp) * speed);
-  const double fullSpeed = Machine().AxisParam(s.axis, axp::SPEED_AT_10V) / 60.0;
+  const double fullSpeed = m_Axes.AxisParam(s.axis, axp::SPEED_AT_10V) / 60.0;
   const double highestKv = fullSpeed > 0.0 ? std::floor(0.25 / tick * 32768.0 / fullSpeed) : 0.0;
   if (std::fabs(length) > longest) {
     Mark(kLengthRow, true);
     std::swprintf(text, 256, PegTextThing::LookupString(kLongestText), PegTextThing::LookupString(3611), longest,
                   recorder);
-  } else if (const auto refusal = CheckTravel(s.axis, at + std::min(length, -length / 2.0),
-                                              at + std::max(length, -length / 2.0))) {
+  } else if (const auto refusal = TravelLimits(m_Axes).CheckTravel(s.axis, at + std::min(length, -length / 2.0),
+                                                                  at + std::max(length, -length / 2.0))) {
     Mark(kLengthRow, true);
-    std::swprintf(text, 256, L"%ls", TravelRefusalText(*refusal).c_str());
+    std::swprintf(text, 256, L"%ls", TravelLimits(m_Axes).TravelRefusalText(*refusal).c_str());
   } else if (highestKv > 0.0 && std::fabs(s.startKv) > highestKv) {
     Mark(kKvRow, true);
     std::swprintf(text, 256, PegTextThing::LookupString(kHighestKvText), PegTextThing::LookupString(3615), highestKv,
-                  wint_t(static_cast<unsigned char>(Machine().GetAxisLetter(s.axis))));
+                  wint_t(static_cast<unsigned char>(m_Axes.GetAxisLetter(s.axis))));
   }
   if (!*text) return true;
   g_MainFrame.ShowMessageBox(1123, 651, this, text);
@@ -280,7 +288,7 @@ void AutotuneSettingsScreen::StartTuning() {
   if (OscilloscopeScreen::GetInstanceCount() == 0) {
     ClearResults();
     m_Tuning = new OscilloscopeScreen(0, 35, m_Parent, m_Settings.axis, OscilloscopeScreen::kAutotune, &m_TuningOpen,
-                                      &m_Settings);
+                                      &m_Settings, m_Control, m_Axes, m_Channel, m_Plc, m_Trace);
     if (m_Settings.mlinkAxis == 1) m_Tuning->SetMechatrolinkAxis();
     m_Tuning->SetCompletionReceiver(this);
     m_TuningOpen = 1;
@@ -297,17 +305,17 @@ bool AutotuneSettingsScreen::ReadCurrentGains(AutotuneSettings* out) {
   const bool right = IsAxisLetter(text);
   Mark(0, !right);
   if (!right) return false;
-  out->axis = Machine().GetAxisByLetter(static_cast<char>(text[0]));
+  out->axis = m_Axes.GetAxisByLetter(static_cast<char>(text[0]));
   static constexpr axp::Number kParams[TUNE_RESULTS] = {
       axp::PID_GAIN,       axp::PID_DERIVATIVE,     axp::PID_INTEGRAL,      axp::PID_INTEGRAL_LIMIT,
       axp::FEED_FORWARD,   axp::ACCEL_FEED_FORWARD, axp::JERK_FEED_FORWARD, axp::FOLLOWING_ALARM,
       axp::UNITS_PER_REV,  axp::ANALOG_OFFSET};
-  for (int32_t r = 0; r < TUNE_RESULTS; ++r) out->results[r] = Machine().AxisParam(out->axis, kParams[r]);
+  for (int32_t r = 0; r < TUNE_RESULTS; ++r) out->results[r] = m_Axes.AxisParam(out->axis, kParams[r]);
   return true;
 }
 
 void AutotuneSettingsScreen::RunReport(AutotuneSettings* record) {
-  auto* report = new ReportTuningWindow(100, 100, record);
+  auto* report = new ReportTuningWindow(100, 100, record, m_Axes);
   if (!report->ExecuteFor(this)) return;
   g_MainFrame.ShowScreen(this);
 }

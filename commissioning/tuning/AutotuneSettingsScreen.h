@@ -5,6 +5,10 @@
 // force in the "Report tuning" window. Wrong values turn their caption red and start nothing.
 // At most one exists (its opener reads the instance count); it cannot close while its tuning
 // screen, which uses its record, exists. GUI thread.
+//
+// Uses: CommissioningControl (the tick period), CommissioningAxes (positions, limits, gains,
+// parameters), CommissioningDrives (whether the drive network is configured), and for the
+// tuning screen it opens CommissioningChannel, CommissioningPlc and CommissioningTrace too.
 #pragma once
 
 #include <atomic>
@@ -14,6 +18,12 @@
 #include "platform/gui/gui.h"
 
 class CheckBoxItem;
+class CommissioningAxes;
+class CommissioningChannel;
+class CommissioningControl;
+class CommissioningDrives;
+class CommissioningPlc;
+class CommissioningTrace;
 class EditField;
 class OscilloscopeScreen;
 class TabFocusGroup;
@@ -23,7 +33,9 @@ class AutotuneSettingsScreen : public PegWindow {
   static constexpr uint16_t kTuningDone = 0x403E;  // from the tuning screen: a run ended (0 well)
   static constexpr int32_t kFields = 11;
 
-  AutotuneSettingsScreen(int x, int y, PegThing* parent);
+  AutotuneSettingsScreen(int x, int y, PegThing* parent, CommissioningControl& control, CommissioningAxes& axes,
+                         CommissioningChannel& channel, CommissioningPlc& plc, CommissioningTrace& trace,
+                         CommissioningDrives& drives);
   ~AutotuneSettingsScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -56,6 +68,12 @@ class AutotuneSettingsScreen : public PegWindow {
   TabFocusGroup* GroupOf(PegThing* control) const;
   void RunReport(AutotuneSettings* record);
 
+  CommissioningControl& m_Control;
+  CommissioningAxes& m_Axes;
+  CommissioningChannel& m_Channel;
+  CommissioningPlc& m_Plc;
+  CommissioningTrace& m_Trace;
+  CommissioningDrives& m_Drives;
   PegThing* m_Parent;
   uint8_t* m_OpenFlag = nullptr;
   OscilloscopeScreen* m_Tuning = nullptr;

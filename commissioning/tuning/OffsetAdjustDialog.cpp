@@ -11,8 +11,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3579;        // "Offset in progress...."
 constexpr int32_t kWarning = 1123;      // "Warning!"
 constexpr int32_t kFinished = 3062;     // "Offset finished"
@@ -22,9 +20,11 @@ constexpr int32_t kSaveFailed = 482;    // "File saving failed!"
 
 }  // namespace
 
-OffsetAdjustDialog::OffsetAdjustDialog(int x, int y, PegThing* /*owner*/)
+OffsetAdjustDialog::OffsetAdjustDialog(int x, int y, PegThing* /*owner*/, CommissioningControl& control,
+                                       CommissioningAxes& axes)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED),
-      m_Adjust(new OffsetAdjust(this)) {
+      m_Axes(axes),
+      m_Adjust(new OffsetAdjust(this, control, axes)) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   m_Axis = new PegPrompt(PegRect(x + 40, y + 93, x + 109, y + 122), L"", 0, FF_NONE | TJ_LEFT | TT_COPY);
   m_Axis->SetColor(0, 82);
@@ -47,7 +47,7 @@ void OffsetAdjustDialog::ShowAxis(const PEGCHAR* axis, const PEGCHAR* error) {
 
 void OffsetAdjustDialog::ShowAxis(int32_t axis, double error) {
   wchar_t letter[8], value[64];
-  std::swprintf(letter, 8, L"%lc", static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(axis))));
+  std::swprintf(letter, 8, L"%lc", static_cast<wchar_t>(static_cast<unsigned char>(m_Axes.GetAxisLetter(axis))));
   std::swprintf(value, 64, L"%.6f", error);
   ShowAxis(letter, value);
 }

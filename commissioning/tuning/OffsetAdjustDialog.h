@@ -3,6 +3,8 @@
 // confirm key interrupts, the end shows "Offset finished", "Offset interrupted!" or the failed
 // save, and closes the window. Opened by the main menu's service functions at (200, 175).
 // Threads: the GUI thread; the trim's reports reach the prompts inside the kit's drawing lock.
+//
+// Uses: CommissioningAxes (the axis letters), and for the trim it owns CommissioningControl.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ class OffsetAdjustDialog : public PegDecoratedWindow, private OffsetAdjustView {
  public:
   static constexpr uint16_t kEnded = 0x4031;
 
-  OffsetAdjustDialog(int x, int y, PegThing* owner);
+  OffsetAdjustDialog(int x, int y, PegThing* owner, CommissioningControl& control, CommissioningAxes& axes);
   ~OffsetAdjustDialog() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -29,6 +31,7 @@ class OffsetAdjustDialog : public PegDecoratedWindow, private OffsetAdjustView {
   void Ended(int32_t outcome) override;
   void ShowOutcome();
 
+  CommissioningAxes& m_Axes;
   PegPrompt* m_Axis = nullptr;
   PegPrompt* m_Error = nullptr;
   std::unique_ptr<OffsetAdjust> m_Adjust;

@@ -16,8 +16,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3576;  // "Report tuning"
 constexpr int32_t kAxisText = 299;  // "Axis"
 
@@ -72,9 +70,10 @@ std::wstring RunEndText(const AutotuneSettings& s) {
 
 }  // namespace
 
-ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings)
+ReportTuningWindow::ReportTuningWindow(int x, int y, AutotuneSettings* settings, CommissioningAxes& axes)
     : SetupDialog(PegRect(x, y, x + 599, y + 314 + (AfterARun(settings) ? kRunLineHeight : 0)),
                     {.escCancels = true}),
+      m_Axes(axes),
       m_Settings(settings) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   auto prompt = [&](int l, int t, int r, const PEGCHAR* text) {
@@ -108,7 +107,7 @@ void ReportTuningWindow::SetAxisTitle() {
   if (!m_Settings) return;
   std::swprintf(m_TitleText, 301, L"%ls - %ls %lc", PegTextThing::LookupString(kTitle),
                 PegTextThing::LookupString(kAxisText),
-                static_cast<wchar_t>(static_cast<unsigned char>(Machine().GetAxisLetter(m_Settings->axis))));
+                static_cast<wchar_t>(static_cast<unsigned char>(m_Axes.GetAxisLetter(m_Settings->axis))));
   Title()->DataSet(m_TitleText);
 }
 
@@ -116,7 +115,7 @@ void ReportTuningWindow::FillValues() {
   if (!m_Settings) return;
   for (int32_t row = 0; row < kRows; ++row) {
     const Row& r = kTable[row];
-    std::swprintf(m_PreviousText[row], 301, r.format, Machine().AxisParam(m_Settings->axis, r.param));
+    std::swprintf(m_PreviousText[row], 301, r.format, m_Axes.AxisParam(m_Settings->axis, r.param));
     std::swprintf(m_CalculatedText[row], 301, r.format, m_Settings->results[r.result]);
     m_Previous[row]->DataSet(m_PreviousText[row]);
     m_Calculated[row]->DataSet(m_CalculatedText[row]);
@@ -158,11 +157,11 @@ bool ReportTuningWindow::Update() {
   if (!m_Settings) return true;
   ReadEdits();
   const int32_t axis = m_Settings->axis;
-  for (const Row& r : kTable) Machine().SetAxisParam(axis, r.param, m_Settings->results[r.result]);
-  Machine().SetAxisParam(axis, axp::ANALOG_OFFSET, m_Settings->results[TUNE_OFFSET]);
-  Machine().SetAxisParam(axis, axp::UNITS_PER_REV, m_Settings->results[TUNE_FEEDBACK_SCALE]);
-  Machine().ApplyAxisParams();
-  return Machine().SaveAxisParams() == 1;
+  for (const Row& r : kTable) m_Axes.SetAxisParam(axis, r.param, m_Settings->results[r.result]);
+  m_Axes.SetAxisParam(axis, axp::ANALOG_OFFSET, m_Settings->results[TUNE_OFFSET]);
+  m_Axes.SetAxisParam(axis, axp::UNITS_PER_REV, m_Settings->results[TUNE_FEEDBACK_SCALE]);
+  m_Axes.ApplyAxisParams();
+  return m_Axes.SaveAxisParams() == 1;
 }
 
 void ReportTuningWindow::SetSoftKeys() {

@@ -4,6 +4,8 @@
 // opened by the autotuning settings screen after a run and from its "Modify|Pid|Gain" key. After
 // a run a line below the table says how it ended; after a failed one it says why, and the values
 // to write start as those in force. GUI thread.
+//
+// Uses: CommissioningAxes (the axis letter, the AXIS parameters and their file).
 #pragma once
 
 #include <cstdint>
@@ -13,13 +15,14 @@
 #include "platform/gui/gui.h"
 
 struct AutotuneSettings;
+class CommissioningAxes;
 class EditField;
 
 class ReportTuningWindow : public SetupDialog {
  public:
   static constexpr int32_t kRows = 8;
 
-  ReportTuningWindow(int x, int y, AutotuneSettings* settings);
+  ReportTuningWindow(int x, int y, AutotuneSettings* settings, CommissioningAxes& axes);
 
   static constexpr int kRunLineHeight = 30;  // below the table, for a record a run ended on
 
@@ -41,6 +44,7 @@ class ReportTuningWindow : public SetupDialog {
   void Shown() override { SetSoftKeys(); }
   EditField* FocusField(uint16_t id) override;
 
+  CommissioningAxes& m_Axes;
   AutotuneSettings* m_Settings;
   EditField* m_Edits[kRows] = {};
   PegPrompt* m_Calculated[kRows] = {};

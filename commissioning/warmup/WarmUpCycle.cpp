@@ -18,10 +18,6 @@ constexpr DWORD kPollMs = 50;
 // waits for its ramp), or the start did not take.
 constexpr int32_t kSettleMs = 3000;
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
-WarmUpData& Data() { return Machine().WarmUpSettings(); }
-
 // Repetitions of a step: the absolute count, 0 counting as 1.
 int32_t Repetitions(double r) {
   int32_t n = static_cast<int32_t>(std::fabs(r));
@@ -32,36 +28,40 @@ int32_t ElapsedMs(int32_t from, int32_t to) { return static_cast<int32_t>(static
 
 }  // namespace
 
-int32_t WarmUpSpindle::ActiveTool() { return Machine().ActiveTool(kChannel); }
-int32_t WarmUpSpindle::ToolChange(int32_t tool) { return Machine().ToolChange(kChannel, tool, 0); }
-int32_t WarmUpSpindle::ExecM11(int32_t speed) { return Machine().ExecM11(kChannel, speed); }
-int32_t WarmUpSpindle::SpindleStart(int32_t direction) {
-  return Machine().SpindleStart(kChannel, direction);
+int32_t ChannelWarmUpSpindle::ActiveTool() { return m_Channel.ActiveTool(kChannel); }
+int32_t ChannelWarmUpSpindle::ToolChange(int32_t tool) { return m_Channel.ToolChange(kChannel, tool, 0); }
+int32_t ChannelWarmUpSpindle::ExecM11(int32_t speed) { return m_Channel.ExecM11(kChannel, speed); }
+int32_t ChannelWarmUpSpindle::SpindleStart(int32_t direction) {
+  return m_Channel.SpindleStart(kChannel, direction);
 }
-int32_t WarmUpSpindle::SpindleStop() { return Machine().SpindleStop(kChannel); }
-int32_t WarmUpSpindle::MeasuredRpm() {
-  const int32_t axis = Machine().SpindleMachineAxis(kChannel);
-  return axis >= 0 ? Machine().GetAxisRpm(axis) : 0;
+int32_t ChannelWarmUpSpindle::SpindleStop() { return m_Channel.SpindleStop(kChannel); }
+int32_t ChannelWarmUpSpindle::MeasuredRpm() {
+  const int32_t axis = m_Channel.SpindleMachineAxis(kChannel);
+  return axis >= 0 ? m_Axes.GetAxisRpm(axis) : 0;
 }
 
-WarmUpCycle* InstalledWarmUpCycle() { return dynamic_cast<WarmUpCycle*>(Machine().InstalledWarmUpCheck()); }
+WarmUpCycle* InstalledWarmUpCycle(CommissioningChannel& channel) {
+  return dynamic_cast<WarmUpCycle*>(channel.InstalledWarmUpCheck());
+}
 
-WarmUpCycle::WarmUpCycle(WarmUpSpindle* spindle) : m_Spindle(spindle ? spindle : &m_Genm) {}
+WarmUpCycle::WarmUpCycle(CommissioningControl& control, CommissioningAxes& axes, CommissioningChannel& channel,
+                         WarmUpSpindle* spindle)
+    : m_Control(control), m_Channel(channel), m_Genm(channel, axes), m_Spindle(spindle ? spindle : &m_Genm) {}
 
 WarmUpCycle::~WarmUpCycle() {
   if (!m_Thread) return;
   if (m_Running.load()) Stop();
   WaitForSingleObject(m_Thread, INFINITE);
-  Machine().Services().UnregisterThread(m_Thread);
+  m_Control.Services().UnregisterThread(m_Thread);
   CloseHandle(m_Thread);
 }
 
 bool WarmUpCycle::CheckDue(int32_t notify) {
-  int32_t lastStop = Machine().SpindleLastStopTime();
-  if (Machine().SpindleLastStartTime() >= lastStop) return false;
-  int32_t idle = Machine().GetTimeSeconds() - lastStop;
+  int32_t lastStop = m_Channel.SpindleLastStopTime();
+  if (m_Channel.SpindleLastStartTime() >= lastStop) return false;
+  int32_t idle = m_Control.GetTimeSeconds() - lastStop;
   if (idle < 0) return false;
-  const WarmUpData& data = Data();
+  const WarmUpData& data = m_Channel.WarmUpSettings();
   if (data.enable == 0) {
     m_Level = 0;
     return false;
@@ -120,7 +120,7 @@ void WarmUpCycle::ClearWaitIfArmed() {
 
 const WarmUpProgram* WarmUpCycle::GetProgram(int32_t level) {
   if (level < 1 || level > WARMUP_LEVELS) return nullptr;
-  return &Data().programs[level - 1];
+  return &m_Channel.WarmUpSettings().programs[level - 1];
 }
 
 void WarmUpCycle::PrepareStatus(int32_t level) {
@@ -156,13 +156,13 @@ bool WarmUpCycle::Start(int32_t level) {
   m_FirstStartTime = 0;
   if (m_Thread) {
     WaitForSingleObject(m_Thread, INFINITE);
-    Machine().Services().UnregisterThread(m_Thread);
+    m_Control.Services().UnregisterThread(m_Thread);
     CloseHandle(m_Thread);
     m_Thread = 0;
   }
   m_Thread = _beginthreadex(nullptr, 32768, &WarmUpCycle::Entry, this, 0, nullptr);
   if (m_Thread)
-    Machine().Services().RegisterThread(m_Thread, "Cycle Warm-up");
+    m_Control.Services().RegisterThread(m_Thread, "Cycle Warm-up");
   else
     m_Running = 0;
   return true;
@@ -178,7 +178,7 @@ void WarmUpCycle::Stop() {
 void WarmUpCycle::EndWithStop() {
   m_StopRequested = 1;
   m_RunEnable = 0;
-  if (m_Thread != 0 && Machine().EndStoppedThread(m_Thread, "Cycle Warm-up")) m_Thread = 0;
+  if (m_Thread != 0 && m_Control.EndStoppedThread(m_Thread, "Cycle Warm-up")) m_Thread = 0;
   if (m_Thread == 0) m_RunEnable = 1;
 }
 
@@ -189,14 +189,14 @@ bool WarmUpCycle::Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, in
   bool turning = speed < 1.0;
   const int32_t checkMs = std::min(limitMs, kSettleMs);
   while (m_RunEnable.load()) {
-    if (Machine().IsEmergency() || krn::IsStopRequested()) {
+    if (m_Control.IsEmergency() || krn::IsStopRequested()) {
       st.state = WARMUP_STOPPED;
       SetStatus(st);
       m_RunEnable = 0;
       failed = true;
       return false;
     }
-    int32_t now = Machine().Services().GetTimeMs();
+    int32_t now = m_Control.Services().GetTimeMs();
     const int32_t elapsed = ElapsedMs(phaseStart, now);
     turning = turning || std::abs(m_Spindle->MeasuredRpm()) >= speed / 2.0;
     if (!turning && elapsed >= checkMs) {
@@ -235,7 +235,7 @@ unsigned WarmUpCycle::Run() {
   st.finished = 0;
   SetStatus(st);
 
-  const WarmUpData& data = Data();
+  const WarmUpData& data = m_Channel.WarmUpSettings();
   if (data.toolNumber != 0 && data.toolNumber != m_Spindle->ActiveTool()) {
     if (m_Spindle->ToolChange(data.toolNumber) == 2) {
       st.state = WARMUP_TOOL_FAILED;
@@ -250,7 +250,7 @@ unsigned WarmUpCycle::Run() {
     for (;;) {
       uint8_t wait = 0, armed = 0;
       GetWaitFlags(&wait, &armed);
-      if (Machine().IsEmergency() || !m_RunEnable.load() || krn::IsStopRequested()) {
+      if (m_Control.IsEmergency() || !m_RunEnable.load() || krn::IsStopRequested()) {
         st.state = WARMUP_STOPPED;
         st.finished = 1;
         SetStatus(st);
@@ -264,11 +264,11 @@ unsigned WarmUpCycle::Run() {
   SetWaitFlags(0, 0);
   st.state = WARMUP_RUNNING;
   SetStatus(st);
-  const int32_t startMs = Machine().Services().GetTimeMs();
+  const int32_t startMs = m_Control.Services().GetTimeMs();
 
   bool failed = false;
   for (int32_t i = 0; m_RunEnable.load(); ++i) {
-    if (Machine().IsEmergency()) {
+    if (m_Control.IsEmergency()) {
       st.state = WARMUP_STOPPED;
       m_RunEnable = 0;
       failed = true;
@@ -282,7 +282,7 @@ unsigned WarmUpCycle::Run() {
     }
     const int32_t n = Repetitions(program->repetitions[i]);
     for (int32_t rep = 0; rep < n && m_RunEnable.load(); ++rep) {
-      int32_t stepStart = Machine().Services().GetTimeMs();
+      int32_t stepStart = m_Control.Services().GetTimeMs();
       double s = std::fabs(program->speed[i]);
       if (s == 0.0) {  // the list has ended
         st.finished = 1;
@@ -309,11 +309,11 @@ unsigned WarmUpCycle::Run() {
         SetStatus(st);
         m_RunEnable = 0;
       }
-      if (m_FirstStartTime == 0 && m_RunEnable.load()) m_FirstStartTime = Machine().GetTimeSeconds();
+      if (m_FirstStartTime == 0 && m_RunEnable.load()) m_FirstStartTime = m_Control.GetTimeSeconds();
       const int32_t runMs = static_cast<int32_t>(std::fabs(program->runTime[i]) * 1000.0);
       if (!Hold(st, stepStart, runMs, startMs, m_RunEnable.load() ? s : 0.0, failed)) break;
       if (program->pauseTime[i] != 0.0) {
-        int32_t pauseStart = Machine().Services().GetTimeMs();
+        int32_t pauseStart = m_Control.Services().GetTimeMs();
         if (m_Spindle->SpindleStop() != 0) {
           st.finished = 1;
           failed = true;
@@ -336,7 +336,7 @@ unsigned WarmUpCycle::Run() {
     st.state = WARMUP_STOP_FAILED;
     SetStatus(st);
   }
-  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, Machine().Services().GetTimeMs()) / 1000);
+  st.elapsedSeconds = static_cast<uint32_t>(ElapsedMs(startMs, m_Control.Services().GetTimeMs()) / 1000);
   st.finished = 1;
   if (!failed) {
     if (m_StopRequested.load()) {
@@ -345,13 +345,13 @@ unsigned WarmUpCycle::Run() {
       // A level without a program ran nothing: say so, but restart the idle time all the
       // same, or the spindle would stay locked out for good.
       st.state = WARMUP_NO_STEP;
-      Machine().OnSpindleStop();
+      m_Channel.OnSpindleStop();
     } else {
       st.state = WARMUP_COMPLETE;
       GetOperatorDisplay().ClearMessageLine();
       GetOperatorDisplay().ShowWarningText(L"Warm-up complete successfully!");
-      Machine().OnSpindleStart(m_FirstStartTime);
-      Machine().OnSpindleStop();
+      m_Channel.OnSpindleStart(m_FirstStartTime);
+      m_Channel.OnSpindleStop();
     }
   }
   SetStatus(st);

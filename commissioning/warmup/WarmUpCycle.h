@@ -1,6 +1,10 @@
 // Spindle warm-up cycles after a long standstill: which of the four programs of the maintenance
 // parameters is due, and the run of one on the spindle of ISO channel 1 in the "Cycle Warm-up"
 // thread. The engine reaches it only through core/WarmUpCheck.h, so no GUI type appears here.
+//
+// Uses: CommissioningControl (thread registry, time base, clock, stop, emergency),
+// CommissioningChannel (the warm-up settings, the spindle's times, the installed check, and
+// for the default spindle the channel's sequences), CommissioningAxes (the spindle's speed).
 #pragma once
 
 #include <atomic>
@@ -10,6 +14,9 @@
 #include "core/WarmUpCheck.h"
 #include "platform/kernel/kernel.h"
 
+class CommissioningAxes;
+class CommissioningChannel;
+class CommissioningControl;
 struct WarmUpProgram;
 
 // Progress of a sequence: ten 32-bit words, always copied whole.
@@ -39,24 +46,40 @@ enum WarmUpState : int32_t {
   WARMUP_WAIT_OK = 9,
 };
 
-// The machine calls of a warm-up, all on ISO channel 1: by default the commissioning machine's
-// (GENM's sequences on the controller).
+// The machine calls of a warm-up, all on ISO channel 1.
 class WarmUpSpindle {
  public:
   virtual ~WarmUpSpindle() = default;
-  virtual int32_t ActiveTool();
-  virtual int32_t ToolChange(int32_t tool);
-  virtual int32_t ExecM11(int32_t speed);
-  virtual int32_t SpindleStart(int32_t direction);
-  virtual int32_t SpindleStop();
+  virtual int32_t ActiveTool() = 0;
+  virtual int32_t ToolChange(int32_t tool) = 0;
+  virtual int32_t ExecM11(int32_t speed) = 0;
+  virtual int32_t SpindleStart(int32_t direction) = 0;
+  virtual int32_t SpindleStop() = 0;
   // The spindle's measured speed, rpm (negative turning in reverse); 0 without a spindle.
-  virtual int32_t MeasuredRpm();
+  virtual int32_t MeasuredRpm() = 0;
+};
+
+// The default: the commissioning machine's channel (GENM's sequences on the controller).
+class ChannelWarmUpSpindle : public WarmUpSpindle {
+ public:
+  ChannelWarmUpSpindle(CommissioningChannel& channel, CommissioningAxes& axes) : m_Channel(channel), m_Axes(axes) {}
+  int32_t ActiveTool() override;
+  int32_t ToolChange(int32_t tool) override;
+  int32_t ExecM11(int32_t speed) override;
+  int32_t SpindleStart(int32_t direction) override;
+  int32_t SpindleStop() override;
+  int32_t MeasuredRpm() override;
+
+ private:
+  CommissioningChannel& m_Channel;
+  CommissioningAxes& m_Axes;
 };
 
 class WarmUpCycle : public WarmUpCheck {
  public:
   // `spindle` null: the GENM sequences of channel 1.
-  explicit WarmUpCycle(WarmUpSpindle* spindle = nullptr);
+  WarmUpCycle(CommissioningControl& control, CommissioningAxes& axes, CommissioningChannel& channel,
+              WarmUpSpindle* spindle = nullptr);
   ~WarmUpCycle() override;
   WarmUpCycle(const WarmUpCycle&) = delete;
   WarmUpCycle& operator=(const WarmUpCycle&) = delete;
@@ -90,8 +113,10 @@ class WarmUpCycle : public WarmUpCheck {
   bool Hold(WarmUpStatus& st, int32_t phaseStart, int32_t limitMs, int32_t startMs, double speed,
             bool& failed);
 
+  CommissioningControl& m_Control;
+  CommissioningChannel& m_Channel;
+  ChannelWarmUpSpindle m_Genm;
   WarmUpSpindle* m_Spindle;
-  WarmUpSpindle m_Genm;
   std::atomic<uint8_t> m_Running{0};
   std::atomic<uint8_t> m_RunEnable{1};
   std::atomic<uint8_t> m_StopRequested{0};
@@ -105,4 +130,4 @@ class WarmUpCycle : public WarmUpCheck {
 };
 
 // The warm-up cycle installed in the CNC object; null when another check (or none) is.
-WarmUpCycle* InstalledWarmUpCycle();
+WarmUpCycle* InstalledWarmUpCycle(CommissioningChannel& channel);

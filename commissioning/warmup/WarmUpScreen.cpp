@@ -15,8 +15,6 @@ using namespace gui;
 
 namespace {
 
-CommissioningMachine& Machine() { return InstalledCommissioningMachine(); }
-
 constexpr int32_t kTitle = 3587;  // "Warm-up"
 constexpr UCHAR kGreen = 82;
 constexpr UCHAR kBlack = PegColorBlack;
@@ -53,8 +51,8 @@ std::wstring MinutesSeconds(uint32_t value) {
 
 }  // namespace
 
-WarmUpScreen::WarmUpScreen(int x, int y)
-    : PegDecoratedWindow(PegRect(x, y, x + 719, y + 454), FF_RAISED) {
+WarmUpScreen::WarmUpScreen(int x, int y, CommissioningAxes& axes, CommissioningChannel& channel)
+    : PegDecoratedWindow(PegRect(x, y, x + 719, y + 454), FF_RAISED), m_Axes(axes), m_Channel(channel) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   for (const Cell& c : kCells) {
     PegPrompt* p = new PegPrompt(PegRect(x + c.left, y + c.top, x + c.right, y + c.bottom),
@@ -74,7 +72,7 @@ WarmUpScreen::WarmUpScreen(int x, int y)
   m_Level = due;
   int32_t totals[4];
   ComputeProgramTimes(totals);
-  const WarmUpData& data = Machine().WarmUpSettings();
+  const WarmUpData& data = m_Channel.WarmUpSettings();
   for (int k = 0; k < 4; ++k) {
     wchar_t caption[160];
     // The captions say hours: the total as hours, minutes and seconds.
@@ -104,10 +102,10 @@ WarmUpScreen::WarmUpScreen(int x, int y)
   ShowIdleTime();
 }
 
-WarmUpCycle* WarmUpScreen::Cycle() const { return InstalledWarmUpCycle(); }
+WarmUpCycle* WarmUpScreen::Cycle() const { return InstalledWarmUpCycle(m_Channel); }
 
 void WarmUpScreen::ComputeProgramTimes(int32_t out[4]) {
-  const WarmUpData& data = Machine().WarmUpSettings();
+  const WarmUpData& data = m_Channel.WarmUpSettings();
   for (int k = 0; k < 4; ++k) {
     const WarmUpProgram& p = data.programs[k];
     double total = 0.0;
@@ -126,7 +124,7 @@ void WarmUpScreen::SetPrompt(int id, const PEGCHAR* text) {
 }
 
 void WarmUpScreen::ShowIdleTime() {
-  int32_t minutes = Machine().SecondsSinceSpindleStop() / 60;
+  int32_t minutes = m_Channel.SecondsSinceSpindleStop() / 60;
   wchar_t text[32];
   std::swprintf(text, 32, L"%d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
   SetPrompt(2, text);
@@ -179,10 +177,10 @@ void WarmUpScreen::ShowState(int32_t state) { SetPrompt(4, StateText(state)); }
 
 void WarmUpScreen::DrawSpeeds(int32_t commanded) {
   int32_t actual = 0;
-  const int32_t axis = Machine().SpindleMachineAxis(1);
+  const int32_t axis = m_Channel.SpindleMachineAxis(1);
   if (axis >= 0 && axis < 8) {
     krn::SchedulerGuard rt;  // the real-time cycle's speed estimate, read whole
-    actual = Machine().GetAxisRpm(axis);
+    actual = m_Axes.GetAxisRpm(axis);
   }
   wchar_t text[32];
   BeginDraw();

@@ -122,7 +122,7 @@ TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
 
 WarmUpStatus Status() {
   WarmUpStatus st{};
-  InstalledWarmUpCycle()->GetStatus(&st);
+  InstalledWarmUpCycle(CommissioningEngine())->GetStatus(&st);
   return st;
 }
 
@@ -139,7 +139,7 @@ std::wstring WarmUpState() {
 // says so on the top band until the reset. Then the drive does not turn the spindle: the run
 // fails as a refused start within its settling time.
 TEST_F(E2eCommissioning, TheWarmUpRunsTheSpindleAtEachSpeedAndFailsWhenItStands) {
-  ASSERT_NE(InstalledWarmUpCycle(), nullptr);
+  ASSERT_NE(InstalledWarmUpCycle(CommissioningEngine()), nullptr);
   RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
   RunningMachine::SoftKey(5);
   RunningMachine::SoftKey(4);
@@ -153,7 +153,7 @@ TEST_F(E2eCommissioning, TheWarmUpRunsTheSpindleAtEachSpeedAndFailsWhenItStands)
     return chosen;
   }, 10.0));
   RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return InstalledWarmUpCycle()->IsRunning(); }, 10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return InstalledWarmUpCycle(CommissioningEngine())->IsRunning(); }, 10.0));
   for (int step : {1, 2}) {
     const double speed = 1000.0 * step;
     ASSERT_TRUE(RunningMachine::WaitFor([&] {
@@ -162,7 +162,7 @@ TEST_F(E2eCommissioning, TheWarmUpRunsTheSpindleAtEachSpeedAndFailsWhenItStands)
     }, 30.0)) << "step " << step << " at " << g_CNC.GetAxisRpm(kSpindle) << " rpm";
     EXPECT_EQ(Status().commandedSpeed, speed);
   }
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InstalledWarmUpCycle()->IsRunning(); }, 60.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InstalledWarmUpCycle(CommissioningEngine())->IsRunning(); }, 60.0));
   EXPECT_EQ(Status().state, WARMUP_COMPLETE);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return WarmUpState() == PegTextThing::LookupString(3672); }, 10.0));
   EXPECT_TRUE(RunningMachine::WaitFor([] { return g_MainFrame.GetMessageLine() == "Warm-up complete successfully!"; }, 10.0))
@@ -180,8 +180,8 @@ TEST_F(E2eCommissioning, TheWarmUpRunsTheSpindleAtEachSpeedAndFailsWhenItStands)
   }();
   drive->SetMaxSpeed(0.0);
   RunningMachine::SoftKey(1);
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return InstalledWarmUpCycle()->IsRunning(); }, 10.0));
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InstalledWarmUpCycle()->IsRunning(); }, 30.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return InstalledWarmUpCycle(CommissioningEngine())->IsRunning(); }, 10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !InstalledWarmUpCycle(CommissioningEngine())->IsRunning(); }, 30.0));
   drive->SetMaxSpeed(spindle.fullSpeed / 60.0 * spindle.countsPerUnit);
   const WarmUpStatus st = Status();
   EXPECT_EQ(st.state, WARMUP_START_FAILED);

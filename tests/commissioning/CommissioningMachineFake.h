@@ -1,8 +1,7 @@
-// A CommissioningMachine of plain records, for a commissioning tool tested alone: no controller
-// behind it. The trace recorder's two axes, the AXIS and GENERAL parameters and the axis
+// All six commissioning views over plain records, for a commissioning tool tested alone: no
+// controller behind it; a test builds the tool with the fake. The trace recorder's two axes, the AXIS and GENERAL parameters and the axis
 // settings are maps and arrays the test fills; the services are the rig's fake, whose time base
 // WaitMs moves, and the clock stands at `seconds`; moves, PLC bits and the drives answer 0 and are counted where a test asks.
-// Install it with its Scope, which puts the controller's own back.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/MachineFeatures.h"
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/autotune/AutotuneAnalysis.h"
 #include "core/CncTypes.h"
@@ -18,17 +16,13 @@
 #include "io/mlink/MLINK_Records.h"
 #include "tests/rig/ServicesFake.h"
 
-class CommissioningMachineFake : public CommissioningMachine {
+class CommissioningMachineFake : public CommissioningControl,
+                                 public CommissioningAxes,
+                                 public CommissioningChannel,
+                                 public CommissioningPlc,
+                                 public CommissioningTrace,
+                                 public CommissioningDrives {
  public:
-  // Installs the fake for its lifetime.
-  class Scope {
-   public:
-    explicit Scope(CommissioningMachineFake& fake) { InstallCommissioningMachine(fake); }
-    ~Scope() { InstallCommissioningMachine(CommissioningEngine()); }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-  };
-
   ControllerServices& Services() override { return services; }
   int32_t GetTimeSeconds() override { return seconds; }
   void WaitMs(int32_t ms) override { services.SetTimeMs(services.NextTimeMs() + ms); }
@@ -70,7 +64,7 @@ class CommissioningMachineFake : public CommissioningMachine {
   void StopAxis(int32_t) override {}
   int32_t ResetAxis(int32_t) override { return 0; }
   void PresetAxisPosition(int32_t, double) override {}
-  int32_t AreSoftLimitsEnabled() override { return 0; }
+  int32_t AreSoftLimitsEnabled() override { return softLimits; }
   int32_t AxisReferenceStart(int32_t, double, double, double) override { return 0; }
   void AxisReferenceAbort(int32_t) override {}
   int32_t AxisReferenceState() override { return 0; }
@@ -134,6 +128,7 @@ class CommissioningMachineFake : public CommissioningMachine {
   uint32_t ticks = 0;
   double tickPeriod = 1.0;  // ms
   int32_t emergency = 0;
+  int32_t softLimits = 0;
   std::map<std::pair<int32_t, int32_t>, double> axisParams;
   std::map<int32_t, double> generalParams;
   std::map<std::pair<int32_t, int32_t>, double> settings;

@@ -1,8 +1,8 @@
-// The controller's own CommissioningMachine, for the tests that run a tool on the whole machine
-// without the screens (the screens' start installs it as the program does).
+// The controller's own commissioning views, for the tests that run a tool on the whole machine
+// without the screens: the one object of the program (app/MachineFeatures.h).
 #pragma once
 
 #include "app/MachineFeatures.h"
 #include "commissioning/CommissioningMachine.h"
 
-inline void UseEngineCommissioning() { InstallCommissioningMachine(CommissioningEngine()); }
+inline EngineCommissioningMachine& EngineCommissioning() { return CommissioningEngine(); }

@@ -18,6 +18,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/ChoiceItems.h"
@@ -56,7 +57,7 @@ class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
     ScreenFixture::TearDown();
   }
   void Open() {
-    window = new AutoMappingScreen(150, 70, 0);
+    window = new AutoMappingScreen(150, 70, 0, EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     window->SetResultList(&result);
     Pm()->Add(window);
     Run();
@@ -358,7 +359,7 @@ TEST_F(AutoMapping, AScaleThatCountsNothingStopsTheRunSaysSoAndLeavesTheTable) {
   const std::vector<PitchErrorPoint> kept = {{0.0, 0.0}, {100.0, 0.002}};
   ASSERT_EQ(WritePitchErrorFile("C:\\PAR\\0AXEPERR.TXT", kept), PitchFileResult::kWritten);
   uint8_t flag = 1;
-  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
+  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(table);
   table->KillTimer(34);
   ASSERT_EQ(table->Points().size(), 2u);
@@ -446,7 +447,7 @@ TEST_F(AutoMapping, AScaleThatStopsCountingKeepsThePointsMeasuredBefore) {
 TEST_F(AutoMapping, ThreeBidirectionalTestsHandThePointsOfTheLastReturnPassToTheTable) {
   g_CNC.Plc().SetFlagBit(1, 0, 1);  // the axes are referenced
   uint8_t flag = 1;
-  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root());
+  auto* table = new ScrewMappingTableScreen(0, 35, 0, &flag, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(table);
   table->KillTimer(34);
   bool started = false;

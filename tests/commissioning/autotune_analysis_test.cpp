@@ -55,8 +55,7 @@ class AutotuneAnalysisTest : public ::testing::Test {
   }
 
   CommissioningMachineFake machine;
-  CommissioningMachineFake::Scope installed{machine};
-  AutotuneAnalysis run;
+  AutotuneAnalysis run{machine, machine, machine};
 };
 
 TEST_F(AutotuneAnalysisTest, AlarmThresholdFromTheLargerPlateauError) {

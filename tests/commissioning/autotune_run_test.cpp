@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commissioning/autotune/AutotuneRun.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/TuningRig.h"
 #include "tests/ui/ScreenFixture.h"
 
@@ -92,7 +93,7 @@ class AutotuneRunTest : public TuningRig {
 
   AutotuneSettings settings;
   StatusLog log;
-  AutotuneRun run{&settings, &log};
+  AutotuneRun run{&settings, &log, EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning()};
   double before[8][AutotuneRun::kBackupIds] = {};
   std::mutex moveLock;
   std::vector<double> targets;

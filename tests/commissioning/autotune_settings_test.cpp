@@ -11,6 +11,7 @@
 #include "core/TextLines.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/TuningRig.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
@@ -333,7 +334,7 @@ class ReportWindowTest : public TuningRig {
   }
   // Runs the window modally; `act` sees it first, `key` ends it.
   int RunWindow(const std::function<void(ReportTuningWindow&)>& act, int key) {
-    auto* w = new ReportTuningWindow(100, 100, &settings);
+    auto* w = new ReportTuningWindow(100, 100, &settings, EngineCommissioning());
     Pm()->Add(w);
     Probe probe([&] {
       act(*w);
@@ -430,7 +431,7 @@ TEST_F(ReportWindowTest, AfterAFailedRunTheLineSaysWhyAndTheGainsInForceAreOffer
 TEST_F(ReportWindowTest, EscWritesNothingAndAFailedSaveIsReported) {
   SetAxis(0, axp::PID_GAIN, 500.0);
   for (int close : {27, int(MSG_CHILD_ESC)}) {
-    auto* w = new ReportTuningWindow(100, 100, &settings);
+    auto* w = new ReportTuningWindow(100, 100, &settings, EngineCommissioning());
     Pm()->Add(w);
     if (close == 27)
       QueueKey(27);

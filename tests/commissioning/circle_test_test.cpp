@@ -17,6 +17,7 @@
 #include "commissioning/circletest/TestCircleDialog.h"
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
@@ -55,7 +56,8 @@ class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
   }
   void Open(double diameter = 2.0 * kRadius, double speed = 1200.0, double acceleration = 500.0) {
     circle = {0, 1, diameter, speed, acceleration};
-    dialog = new TestCircleDialog(150, 35, nullptr, &distance, &speed_, &acceleration_, &dwell, &circle);
+    dialog = new TestCircleDialog(150, 35, nullptr, &distance, &speed_, &acceleration_, &dwell, &circle, EngineCommissioning(),
+                                  EngineCommissioning(), EngineCommissioning());
     Pm()->Add(dialog);
     Run();
     dialog->KillTimer(31);
@@ -99,7 +101,8 @@ class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
   // The result window of the last run, its evaluation done, drawn once.
   CircleTestWindow* Result() {
     const int32_t count = dialog->GetRecordEnd() > 9999 ? 9999 : dialog->GetRecordEnd();
-    auto* w = new CircleTestWindow(0, 35, count, dialog->GetCentre(0), dialog->GetCentre(1), kRadius, 0, 1, 1200.0);
+    auto* w = new CircleTestWindow(0, 35, count, dialog->GetCentre(0), dialog->GetCentre(1), kRadius, 0, 1, 1200.0,
+                                   EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     Pm()->Add(w);
     Run();
     WaitDrawn(w);
@@ -440,7 +443,7 @@ TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
   WithClock([&] { Press(655); });
   EXPECT_FALSE(dialog->IsProfileRecording());
   EXPECT_GT(dialog->GetRecordEnd(), 500);
-  auto* w = new CircleProfileWindow(0, 35, 0, 1, dialog->GetRecordEnd());
+  auto* w = new CircleProfileWindow(0, 35, 0, 1, dialog->GetRecordEnd(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   Pm()->Add(w);
   Run();
   WaitDrawn(w);
@@ -461,7 +464,7 @@ TEST_F(CircleTest, TheProfileWindowDrawsBothPathsAndPansWithTheArrowKeys) {
 
 // Soft key 7 of the manual axis test: the settings go back only when confirmed.
 TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirmed) {
-  auto* screen = new ManualTestScreen(0, 35, Root());
+  auto* screen = new ManualTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(screen);
   screen->KillTimer(17);
   auto edit = [&](bool confirm) {
@@ -495,7 +498,7 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
 // change), and the settings are then confirmed: they go into the dialog's own copies, not into
 // the dead screen (they were written after free), and the dialog ends.
 TEST_F(CircleTest, TheSettingsConfirmedAfterTheirScreensCloseWriteNothingIntoIt) {
-  auto* screen = new ManualTestScreen(0, 35, Root());
+  auto* screen = new ManualTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(screen);
   screen->KillTimer(17);
   bool shown = false;

@@ -29,8 +29,8 @@ namespace commissioning_forwards {
 using engine_forwards::Engine;
 using engine_forwards::Nothing;
 using engine_forwards::SamePosted;
-using Row = engine_forwards::Row<CommissioningMachine>;
-using CommissioningForwards = engine_forwards::Forwards<CommissioningMachine>;
+using Row = engine_forwards::Row<EngineCommissioningMachine>;
+using CommissioningForwards = engine_forwards::Forwards<EngineCommissioningMachine>;
 
 MLINK_Module& mlink() { return g_CNC.MLink(); }
 
@@ -54,55 +54,55 @@ void WriteText(const char* path, const char* text) {
 const Row kRows[] = {
     // ---- Controller services, time base, stop and emergency
     {"Services", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(&m.Services(), static_cast<ControllerServices*>(&g_CNC));
      }},
     {"GetTimeSeconds", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetTimeSeconds(), g_CNC.GetTimeSeconds());
        EXPECT_GT(m.GetTimeSeconds(), 100000);
      }},
     {"WaitMs", [](Engine& r) { r.Start(); },
-     [](Engine& r, CommissioningMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
+     [](Engine& r, EngineCommissioningMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
     {"GetTickPeriod", [](Engine&) { CncProbe::TickPeriod() = 2.5; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetTickPeriod(), 2.5); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetTickPeriod(), 2.5); }},
     {"GetTickCount", [](Engine&) { CncProbe::TickCount() = 4321; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetTickCount(), 4321u); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetTickCount(), 4321u); }},
     {"IsStopRequested", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_FALSE(m.IsStopRequested());
        CNC::RequestStop();
        EXPECT_TRUE(m.IsStopRequested());
      }},
     {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
     {"PostInternalEmergency", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
      }},
     {"PostPowerOn", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        SamePosted([&] { m.PostPowerOn(2); }, [] { g_CNC.PostEvent10011(2); });
      }},
     {"PostPowerOff", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        SamePosted([&] { m.PostPowerOff(2); }, [] { g_CNC.PostEvent10012(2); });
      }},
 
     // ---- Parameters
     {"AxisParam", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, axp::MOTOR_MAX_RPM, 1234.5); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.AxisParam(4, axp::MOTOR_MAX_RPM), 1234.5);
        EXPECT_NE(m.AxisParam(3, axp::MOTOR_MAX_RPM), 1234.5);
      }},
     {"SetAxisParam", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.SetAxisParam(2, axp::MOTOR_MAX_RPM, 2345.5);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 2, axp::MOTOR_MAX_RPM), 2345.5);
        EXPECT_NE(g_CNC.GetParam(PAR_GENERAL, 0, axp::MOTOR_MAX_RPM), 2345.5);
      }},
     {"GeneralParam", [](Engine&) { g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_TEST_OVERRIDE, 37.5); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GeneralParam(gen::PIECE_TEST_OVERRIDE), 37.5);
      }},
     {"ApplyAxisParams",
@@ -110,13 +110,13 @@ const Row kRows[] = {
        g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75);
        g_CNC.SetParam(PAR_GENERAL, 0, gen::PIECE_TEST_OVERRIDE, 37.5);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.ApplyAxisParams();
        EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
        EXPECT_NE(g_CNC.GetAppliedParam(PAR_GENERAL, 0, gen::PIECE_TEST_OVERRIDE), 37.5);
      }},
     {"SaveAxisParams", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.SaveAxisParams();
        g_CNC.SetParam(PAR_AXIS, 4, 60, 1.0);
        g_CNC.LoadParamFile(PAR_AXIS);
@@ -125,14 +125,14 @@ const Row kRows[] = {
 
     // ---- Axes of the controller object
     {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
     {"GetAxisByLetter", [](Engine&) { g_CNC.SetAxisLetters(); },  // X Y Z C A B U W
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetAxisByLetter('U'), 6);
        EXPECT_EQ(m.GetAxisByLetter('A'), 4);
      }},
     {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetAxisRpm(2), 1234);
        EXPECT_EQ(m.GetAxisRpm(1), 0);
      }},
@@ -141,15 +141,15 @@ const Row kRows[] = {
        r.Overrides();
        r.axes().SetAxisParam(1, axs::OVERRIDE, 4.0);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetAxisOverride(1), g_CNC.GetAxisOverride(1));
        EXPECT_NE(m.GetAxisOverride(1), 0.0);
        EXPECT_NE(m.GetAxisOverride(1), g_CNC.GetSpindleOverride());
      }},
     {"GetAxisPositionCounts", [](Engine&) { CncProbe::AxesInput().positionCounts[3] = 777.0; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetAxisPositionCounts(3), 777.0); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetAxisPositionCounts(3), 777.0); }},
     {"IncreaseSoftPot1", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -158,7 +158,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[1], 50);
      }},
     {"DecreaseSoftPot1", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -169,33 +169,33 @@ const Row kRows[] = {
 
     // ---- The axes module
     {"AxisSetting", [](Engine& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.AxisSetting(3, axs::OVERRIDE), 4.0);
        EXPECT_NE(m.AxisSetting(2, axs::OVERRIDE), 4.0);
      }},
     {"SetAxisSetting", Nothing,
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        m.SetAxisSetting(3, axs::OVERRIDE, 5.0);
        EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
        EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
      }},
     {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, CommissioningMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
     {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, CommissioningMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
     {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
        EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
      }},
     {"PresetAxisPosition", [](Engine& r) { r.Start(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        m.PresetAxisPosition(6, 7.25);
        EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
        EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
     {"MoveAxis", [](Engine& r) { r.TwoChannels(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0), 1);
        EXPECT_EQ(r.axes().IsAxisMoving(2), 1);
        EXPECT_EQ(r.axes().IsAxisMoving(6), 0);
@@ -203,7 +203,7 @@ const Row kRows[] = {
        EXPECT_NEAR(r.axes().GetAxisPosition(2), 30.0, 0.001);
      }},
     {"MoveAxesN", [](Engine& r) { r.Start(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        // Half a circle about (5, 0) from (0, 0) to (10, 0), the third axis to 3.
        EXPECT_EQ(m.MoveAxesN(0, 1, 6000.0, 0.0, 10.0, 0.0, 5.0, 0.0, 1, 2, 3.0, 7, 0), 1);
        EXPECT_EQ(r.axes().IsAxisMoving(0), 1);
@@ -216,7 +216,7 @@ const Row kRows[] = {
        r.TwoChannels();
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.IsAxisMoving(2), 1);
        EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
        EXPECT_EQ(m.IsAxisMoving(6), 0);
@@ -226,7 +226,7 @@ const Row kRows[] = {
        r.TwoChannels();
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.IsAxisMovingInQueue(2), r.axes().IsAxisMovingInQueue(2));
        EXPECT_NE(m.IsAxisMovingInQueue(2), 0);
        EXPECT_EQ(m.IsAxisMovingInQueue(3), 0);  // its channel moves, it does not
@@ -237,7 +237,7 @@ const Row kRows[] = {
        r.Start();
        for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
        EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
      }},
@@ -247,7 +247,7 @@ const Row kRows[] = {
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
        r.Ticks(20);
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
        r.Played([&] { m.StopAxis(2); });
        r.RunToStandstill(2);
@@ -255,7 +255,7 @@ const Row kRows[] = {
        EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
      }},
     {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
        int32_t done = 0;
        r.Played([&] { done = m.ResetAxis(5); });
@@ -264,7 +264,7 @@ const Row kRows[] = {
        EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
      }},
     {"AreSoftLimitsEnabled", [](Engine& r) { r.Start(); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        r.axes().EnableSoftLimits(1);
        EXPECT_EQ(m.AreSoftLimitsEnabled(), 1);
        r.axes().EnableSoftLimits(0);
@@ -275,19 +275,19 @@ const Row kRows[] = {
        r.Start();
        g_CNC.Reference().state = 1;
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        r.Played([&] { m.AxisReferenceAbort(3); });
        EXPECT_EQ(g_CNC.Reference().state, 0);
      }},
     {"AxisReferenceState", [](Engine&) { g_CNC.Reference().state = 5; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.AxisReferenceState(), 5); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.AxisReferenceState(), 5); }},
     {"GetPitchErrorCount LoadPitchError",
      [](Engine& r) {
        r.Start();
        WriteText("C:\\PAR\\3AXEPERR.TXT", "0;0.01\n10;0.02\n20;0.03\n");
        WriteText("C:\\PAR\\2AXEPERR.TXT", "0;0.01\n10;0.02\n");
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        m.LoadPitchError(3);
        EXPECT_EQ(r.axes().GetPitchErrorCount(3), 3);
        EXPECT_EQ(r.axes().GetPitchErrorCount(2), 0);
@@ -300,7 +300,7 @@ const Row kRows[] = {
        WriteText("C:\\PAR\\3AXEMAP1.TXT", "0;0.01\n10;0.02\n");
        WriteText("C:\\PAR\\3AXEPERR.TXT", "0;0.01\n10;0.02\n20;0.03\n");
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        m.LoadAxisMap(3);
        EXPECT_EQ(r.axes().Channel(1).Axis(r.axes().GetAxisSlot(3)).Map[0].Count, 2);
        EXPECT_EQ(r.axes().GetPitchErrorCount(3), 0);
@@ -314,7 +314,7 @@ const Row kRows[] = {
        for (int i = 0; i < 4; ++i) IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), 7 - i);
        IsoTools::Open(1);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.MachineAxisOf(1, 2), 5);
        EXPECT_EQ(m.MachineAxisOf(1, 0), 7);
      }},
@@ -325,7 +325,7 @@ const Row kRows[] = {
        for (int i = 0; i < 4; ++i) IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), 7 - i);
        IsoTools::Open(1);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        IsoChannel& ch = g_CNC.Iso().Channel(1);
        const int32_t s = ch.GetSpindleAxis();
        EXPECT_EQ(m.SpindleMachineAxis(1), s >= 0 ? ch.GetMachineAxis(s) : -1);
@@ -338,7 +338,7 @@ const Row kRows[] = {
        IsoTools::Open(1);
        IsoTools::Open(2);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.ActiveTool(1), 23);
        EXPECT_EQ(m.ActiveTool(2), 41);
      }},
@@ -349,7 +349,7 @@ const Row kRows[] = {
        r.plc().SetOutputBit(1, 6, 1);
        r.plc().SetFlagBit(0, 4, 1);  // turning: no ramp wait
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.SpindleStart(1, -1), 0);
        EXPECT_EQ(r.plc().GetOutputBit(1, 7), 1);
        EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
@@ -359,7 +359,7 @@ const Row kRows[] = {
        r.plc().SetOutputBit(1, 6, 1);
        r.plc().SetOutputBit(1, 7, 1);
      },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.SpindleStop(1), 0);
        EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
        EXPECT_EQ(r.plc().GetOutputBit(1, 7), 0);
@@ -367,37 +367,37 @@ const Row kRows[] = {
 
     // ---- PLC image
     {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.Flag({17, 3}));
        EXPECT_FALSE(m.Flag({17, 2}));
      }},
     {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.Input({19, 5}));
        EXPECT_FALSE(m.Input({19, 4}));
      }},
     {"Output", [](Engine& r) { r.plc().SetOutputBit(4, 6, 1); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.Output({4, 6}));
        EXPECT_FALSE(m.Output({4, 5}));
        EXPECT_EQ(r.plc().GetPhysicalOutputBit(4, 6), 0);
      }},
     {"PhysicalOutput", [](Engine& r) { r.plc().SetPhysicalOutputBit(5, 3, 1); },
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.PhysicalOutput({5, 3}));
        EXPECT_FALSE(m.PhysicalOutput({5, 2}));
        EXPECT_EQ(r.plc().GetOutputBit(5, 3), 0);
      }},
     {"InputByte", [](Engine& r) { r.plc().SetInputByte(21, 0xA5); },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.InputByte(21), 0xA5); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.InputByte(21), 0xA5); }},
     {"FlagByte",
      [](Engine& r) {
        for (int b = 0; b < 8; ++b) r.plc().SetFlagBit(25, b, (0x5A >> b) & 1);
        r.plc().SetInputByte(25, 0x33);
      },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.FlagByte(25), 0x5A); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.FlagByte(25), 0x5A); }},
     {"ForceOutputBit", Nothing,
-     [](Engine& r, CommissioningMachine& m) {
+     [](Engine& r, EngineCommissioningMachine& m) {
        m.ForceOutputBit(1, {7, 2}, 1);
        EXPECT_NE(r.plc().GetOutputForce(7, 2), 0);
        EXPECT_EQ(r.plc().GetOutputForce(7, 1), 0);
@@ -406,14 +406,14 @@ const Row kRows[] = {
 
     // ---- Trace recorder and I/O analyser
     {"StartTrace", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.StartTrace(3);
        EXPECT_EQ(CncProbe::Trace().axis, 3);
        EXPECT_EQ(CncProbe::Trace().axis2, -1);
        EXPECT_NE(CncProbe::Trace().active, 0);
      }},
     {"StartTrace2", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.StartTrace2(3, 6);
        EXPECT_EQ(CncProbe::Trace().axis, 3);
        EXPECT_EQ(CncProbe::Trace().axis2, 6);
@@ -421,25 +421,25 @@ const Row kRows[] = {
        EXPECT_NE(CncProbe::Trace().active, 0);
      }},
     {"StopTrace", [](Engine&) { g_CNC.StartTrace2(3, 6); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        ASSERT_NE(CncProbe::Trace().active, 0);
        m.StopTrace();
        EXPECT_EQ(CncProbe::Trace().active, 0);
      }},
     {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
     {"GetTraceSample", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3));
        EXPECT_NE(m.GetTraceSample(3), g_CNC.GetTraceSample2(3));
      }},
     {"GetTraceSample2", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetTraceSample2(3), g_CNC.GetTraceSample2(3));
        EXPECT_NE(m.GetTraceSample2(3), g_CNC.GetTraceSample(3));
      }},
     {"StartIoAnalyzer", [](Engine&) { CncProbe::TickPeriod() = 1.0; },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        IoAnalyzerSettings s;
        s.triggerEdge = 0;
        s.delayMs = 12.5;
@@ -457,7 +457,7 @@ const Row kRows[] = {
        s.channelBit[0] = 3;
        g_CNC.StartIoAnalyzer(s);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        ASSERT_NE(CncProbe::Analyzer().state, 0);
        m.StopIoAnalyzer();
        EXPECT_EQ(CncProbe::Analyzer().state, 0);
@@ -467,35 +467,35 @@ const Row kRows[] = {
        CncProbe::Analyzer().index = 23;
        CncProbe::Analyzer().state = 3;
      },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetIoAnalyzerWriteIndex(), 23); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetIoAnalyzerWriteIndex(), 23); }},
     {"GetIoAnalyzerState",
      [](Engine&) {
        CncProbe::Analyzer().index = 23;
        CncProbe::Analyzer().state = 3;
      },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.GetIoAnalyzerState(), 3); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetIoAnalyzerState(), 3); }},
     {"GetIoAnalyzerSample", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetIoAnalyzerSample(4), g_CNC.GetIoAnalyzerSample(4));
        EXPECT_NE(m.GetIoAnalyzerSample(4), g_CNC.GetIoAnalyzerSample(5));
      }},
 
     // ---- Drives on the field bus
     {"DriveBusStatus", Nothing,
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(&m.DriveBusStatus(), &g_CNC.MLinkStatus()); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(&m.DriveBusStatus(), &g_CNC.MLinkStatus()); }},
     {"IsDriveBusConfigured", [](Engine&) { CncProbe::MLinkFlags() = 0x12; },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.IsDriveBusConfigured());
        CncProbe::MLinkFlags() = 0x14;
        EXPECT_FALSE(m.IsDriveBusConfigured());
      }},
     {"ReadStationIds", Stations,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.ReadStationIds();
        for (int i = 0; i < 3; ++i) EXPECT_EQ(mlink().seq[i].sequence, MLINK_SEQ_ID_READ) << i;
      }},
     {"SetStationWord", Stations,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.SetStationWord(1, 0x55);
        EXPECT_EQ(g_CNC.MLinkStations().station[1].servoRequest, 0x55);
        EXPECT_NE(g_CNC.MLinkStations().station[0].servoRequest, 0x55);
@@ -506,7 +506,7 @@ const Row kRows[] = {
        std::strncpy(mlink().frame[1].idText, "SGDH-04AE", sizeof mlink().frame[1].idText - 1);
        g_CNC.SetParam(PAR_AXIS, 2, axp::MOTOR_MAX_RPM, 3000.0);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        ASSERT_EQ(mlink().paramTables[1].count, 0);
        m.SelectDriveParamNames(1);
        EXPECT_GT(mlink().paramTables[1].count, 0);
@@ -517,25 +517,25 @@ const Row kRows[] = {
        mlink().paramTables[1].size[3] = 4;
        mlink().paramTables[1].size[2] = 2;
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.DriveParamBytes(1, 3), 4);
        EXPECT_EQ(m.DriveParamBytes(1, 2), 2);
        EXPECT_EQ(m.DriveParamBytes(0, 3), 0);
      }},
     {"ReadAxisDriveParams", Stations,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.ReadAxisDriveParams(2);
        EXPECT_EQ(mlink().seq[1].sequence, MLINK_SEQ_PARAM_READ);
        EXPECT_EQ(mlink().seq[0].sequence, MLINK_SEQ_NONE);
      }},
     {"WriteAxisDriveParams", Stations,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.WriteAxisDriveParams(2);
        EXPECT_EQ(mlink().seq[1].sequence, MLINK_SEQ_PARAM_WRITE);
        EXPECT_EQ(mlink().seq[0].sequence, MLINK_SEQ_NONE);
      }},
     {"ClearAxisAlarm", Stations,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        mlink().seq[2].thenSense = 1;
        m.ClearAxisAlarm(4);
        EXPECT_EQ(mlink().seq[2].sequence, MLINK_SEQ_ALARM_CLEAR);
@@ -552,7 +552,7 @@ const Row kRows[] = {
        t.value[0] = 321;
        t.value[1] = -45;
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        DriveParamRow a(1), b(2);
        DriveParamRow* rows[] = {&a, &b};
        m.FillDriveParamRows(rows, 1);
@@ -568,7 +568,7 @@ const Row kRows[] = {
        t.size[0] = 2;
        t.size[1] = 4;
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        DriveParamRow a(1), b(2);
        a.SetNumber(0x200);
        a.SetValue(77);
@@ -587,39 +587,39 @@ const Row kRows[] = {
 
     // ---- Warm-up and the spindle's times
     {"WarmUpSettings", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        ASSERT_NE(g_CNC.GetMaintenance(), nullptr);
        EXPECT_EQ(&m.WarmUpSettings(), g_CNC.GetMaintenance()->GetWarmUpData());
      }},
     {"InstalledWarmUpCheck", [](Engine& r) { g_CNC.SetWarmUpCheck(&r.warmUp); },
-     [](Engine& r, CommissioningMachine& m) { EXPECT_EQ(m.InstalledWarmUpCheck(), &r.warmUp); }},
+     [](Engine& r, EngineCommissioningMachine& m) { EXPECT_EQ(m.InstalledWarmUpCheck(), &r.warmUp); }},
     {"SpindleLastStopTime",
      [](Engine&) {
        g_CNC.Time().OnSpindleStart(1000);
        g_CNC.Time().OnSpindleStop();
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.SpindleLastStopTime(), g_CNC.GetTimeSeconds());
      }},
     {"SpindleLastStartTime", [](Engine&) { g_CNC.Time().OnSpindleStart(1000); },
-     [](Engine&, CommissioningMachine& m) { EXPECT_EQ(m.SpindleLastStartTime(), 1000); }},
+     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.SpindleLastStartTime(), 1000); }},
     {"SecondsSinceSpindleStop",
      [](Engine&) {
        g_CNC.Time().OnSpindleStart(1000);
        g_CNC.Time().OnSpindleStop();
        krn::AdvanceTimeUs(7000000);
      },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.SecondsSinceSpindleStop(), g_CNC.Time().GetSecondsSinceSpindleStop());
        EXPECT_GE(m.SecondsSinceSpindleStop(), 7);
      }},
     {"OnSpindleStart", Nothing,
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.OnSpindleStart(1234);
        EXPECT_EQ(g_CNC.Time().GetSpindleLastAbsStartTime(), 1234);
      }},
     {"OnSpindleStop", [](Engine&) { g_CNC.Time().OnSpindleStart(1000); },
-     [](Engine&, CommissioningMachine& m) {
+     [](Engine&, EngineCommissioningMachine& m) {
        m.OnSpindleStop();
        EXPECT_EQ(g_CNC.Time().GetSpindleLastAbsStopTime(), g_CNC.GetTimeSeconds());
        EXPECT_EQ(g_CNC.Time().GetSpindleLastAbsStartTime(), 1000);
@@ -634,6 +634,6 @@ TEST_P(CommissioningForwards, ForwardsToTheEngine) {
 
 INSTANTIATE_TEST_SUITE_P(EngineCommissioningMachine, CommissioningForwards,
                          ::testing::ValuesIn(kRows),
-                         engine_forwards::RowName<CommissioningMachine>);
+                         engine_forwards::RowName<EngineCommissioningMachine>);
 
 }  // namespace commissioning_forwards

@@ -12,6 +12,7 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/commissioning/CommissioningBench.h"
 #include "tests/ui/ScreenFixture.h"
@@ -33,7 +34,7 @@ class ManualTest : public ScreenFixture {
     }
     g_CNC.SetEmergency(0);
     krn::AdvanceTicks(2);
-    screen = new ManualTestScreen(0, 35, Root());
+    screen = new ManualTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     ShowAsCurrent(screen);  // as its opener does
     screen->KillTimer(17);
   }

@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/channel/MotionChannel.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/program/DialogScript.h"
@@ -44,7 +45,7 @@ class TraceViewer : public BenchScreenFixture<BenchAxes::kChannelMode> {
     record.bidirectional = bidirectional;
     record.axis = 0;
     record.totalLength = 0.0;
-    viewer = new MappingTraceViewer(0, 35, &record);
+    viewer = new MappingTraceViewer(0, 35, &record, EngineCommissioning());
     Pm()->Add(viewer);
     Run();
   }

@@ -12,6 +12,7 @@
 #include "io/mlink/MLINK_Module.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/rig/FieldBusSetup.h"
 #include "tests/core/CncProbe.h"
 #include "tests/ui/ScreenFixture.h"
@@ -49,7 +50,7 @@ class MlinkAxisTest : public ScreenFixture {
         std::strcpy(s.station[i].idText, "SJDE-02APA-OY");
       }
     });
-    screen = new MlinkAxisTestScreen(0, 35, Root());
+    screen = new MlinkAxisTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     ShowAsCurrent(screen);
     screen->KillTimer(27);
   }

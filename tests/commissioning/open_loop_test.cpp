@@ -32,7 +32,6 @@ class OpenLoop : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    UseEngineCommissioning();
   }
   // Moves the machine's time while the supervision waits on it, until it has ended.
   void AwaitEnd() {
@@ -42,7 +41,7 @@ class OpenLoop : public CncFixture {
       std::this_thread::yield();
     }
   }
-  OpenLoopTest test;
+  OpenLoopTest test{EngineCommissioning(), EngineCommissioning(), EngineCommissioning()};
 };
 
 TEST_F(OpenLoop, OutputOneZeroHandsOverWithTheLoopsOpenAndEndPutsEverySettingBack) {

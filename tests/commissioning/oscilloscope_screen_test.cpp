@@ -12,6 +12,7 @@
 #include "commissioning/oscilloscope/IoAnalyzerSetupDialog.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/TuningRig.h"
 #include "tests/net/PythonScript.h"
 #include "tests/ui/ScreenFixture.h"
@@ -519,7 +520,8 @@ TEST_F(OscilloscopeTest, TheTuningScreenRefusesTheMenuKeysAndASecondStart) {
   settings.PhaseEnable(PHASE_AXIS_IN_PHASE) = 1;
   settings.acceleration = 500.0;
   MachineOn();
-  screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings);
+  screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings, EngineCommissioning(),
+                                  EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(screen);
   // The first pass starts the run by itself.
   ASSERT_GE(Pump([&] { Run(); return screen->GetRun()->IsRunning(); }, 1000, {"Oscilloscope", "AUTOTUNING"}), 0);

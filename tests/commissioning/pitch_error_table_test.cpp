@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/BoxWatch.h"
@@ -30,7 +31,7 @@ class PitchTable : public BenchScreenFixture<BenchAxes::kChannelMode> {
     ScreenFixture::TearDown();
   }
   void Open(int axis) {
-    screen = new ScrewMappingTableScreen(0, 35, axis, &openFlag, Root());
+    screen = new ScrewMappingTableScreen(0, 35, axis, &openFlag, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     ShowAsCurrent(screen);
     screen->KillTimer(34);
   }

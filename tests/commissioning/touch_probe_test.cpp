@@ -17,6 +17,7 @@
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/hw/SimAxes.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
@@ -69,7 +70,7 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
     bench.Install();
   }
   TouchProbeScreen* Open() {
-    auto* d = new TouchProbeScreen(200, 100, nullptr, 1);
+    auto* d = new TouchProbeScreen(200, 100, nullptr, 1, EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
     Pm()->Add(d);
     Run();
     return d;

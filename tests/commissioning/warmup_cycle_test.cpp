@@ -27,7 +27,6 @@ class WarmUp : public CncFixture {
  protected:
   void SetUp() override {
     CncFixture::SetUp();
-    UseEngineCommissioning();
     ManualClockMachine::StartTimeBase();
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
     display().m_Shown.clear();
@@ -83,7 +82,7 @@ class WarmUp : public CncFixture {
   }
 
   RecordingSpindle spindle;
-  WarmUpCycle cycle{&spindle};
+  WarmUpCycle cycle{EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), &spindle};
 };
 
 TEST_F(WarmUp, DueLevelFromTheIdleTime) {
@@ -190,7 +189,7 @@ TEST_F(WarmUp, EndsWithoutACompletion) {
     Program(1, c.steps);
     IdleFor(7200);
     int32_t stop = times().GetSpindleLastAbsStopTime();
-    WarmUpCycle run(&calls);
+    WarmUpCycle run(EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), &calls);
     ASSERT_TRUE(run.Start(1));
     RunUntil([&] { return !run.IsRunning(); });
     WarmUpStatus s;

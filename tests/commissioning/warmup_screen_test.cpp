@@ -7,6 +7,7 @@
 #include "commissioning/warmup/WarmUpCycle.h"
 #include "commissioning/warmup/WarmUpScreen.h"
 #include "core/Maintenance.h"
+#include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/RecordingSpindle.h"
 #include "tests/rig/ClockPump.h"
 #include "tests/ui/ScreenFixture.h"
@@ -54,7 +55,7 @@ class WarmUpScreenTest : public ScreenFixture {
     ClockWhileAsleep(done, 50);
   }
   WarmUpScreen* Open() {
-    auto* screen = new WarmUpScreen(40, 40);
+    auto* screen = new WarmUpScreen(40, 40, EngineCommissioning(), EngineCommissioning());
     Pm()->Add(screen);
     Run();
     return screen;
@@ -69,7 +70,7 @@ class WarmUpScreenTest : public ScreenFixture {
   }
 
   RecordingSpindle spindle;
-  WarmUpCycle cycle{&spindle};
+  WarmUpCycle cycle{EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), &spindle};
 };
 
 bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }

@@ -1,5 +1,8 @@
 #include "ui/menu/MenuScreensInstall.h"
 
+#include <optional>
+
+#include "commissioning/CommissioningMachine.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/menu/AccessLevelDialog.h"
@@ -7,15 +10,18 @@
 
 namespace {
 NetMachine* s_Net = nullptr;  // set at start-up, before the main menu opens
+std::optional<CommissioningMachine> s_Commissioning;
 }  // namespace
 
-void InstallMenuScreens(NetMachine& net) {
+void InstallMenuScreens(NetMachine& net, const CommissioningMachine& commissioning) {
   s_Net = &net;
+  s_Commissioning.emplace(commissioning);
   ScreenKind main;
   main.id = "menu.main";
   main.title = 644;
   main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine);
+    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine, s_Commissioning->control,
+                                s_Commissioning->axes, s_Commissioning->plc);
     g_MainFrame.SetMainMenu(s, s, s);
     return s;
   };

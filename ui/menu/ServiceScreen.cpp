@@ -90,8 +90,12 @@ const ServiceScreen::MenuDef* ServiceScreen::FindMenu(int32_t id) {
   return nullptr;
 }
 
-ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Parent(parent) {
+ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine,
+                             CommissioningControl& control, CommissioningAxes& axes, CommissioningPlc& plc)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
+      m_Machine(machine),
+      m_Parent(parent),
+      m_OpenLoop(control, axes, plc) {
   SetColor(0, PegColorBlack);
   const Pictures& pictures = BuiltInPictures();
   m_Animation = new PegAnimationWindow(PegRect(x + 250, y + 185, x + 549, y + 334), gui::FF_NONE, kFrames);

@@ -34,8 +34,10 @@ class NetMachine;
 class ServiceScreen : public PegWindow, public MainMenuAccess {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  // The network servers it creates reach the machine through `net`, the screen through `machine`.
-  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine);
+  // The network servers it creates reach the machine through `net`, the screen through `machine`,
+  // its open-loop drive test through `control`, `axes` and `plc`.
+  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine, CommissioningControl& control,
+                CommissioningAxes& axes, CommissioningPlc& plc);
   ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

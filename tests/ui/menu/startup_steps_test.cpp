@@ -20,7 +20,8 @@ namespace {
 class StartupSteps : public MenuFixture {
  protected:
   std::unique_ptr<ServiceScreen> Fresh() {
-    auto s = std::make_unique<ServiceScreen>(0, 35, Root(), net_, ControllerScreenMachine());
+    auto s = std::make_unique<ServiceScreen>(0, 35, Root(), net_, ControllerScreenMachine(), CommissioningEngine(),
+                                             CommissioningEngine(), CommissioningEngine());
     for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(false);
     return s;
   }
