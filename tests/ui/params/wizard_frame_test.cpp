@@ -447,6 +447,45 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 2500.0);
 }
 
+// A speed past the bound another value gives it stops the save with the field, the bound as the
+// range it takes and where the bound comes from. Regression: "Max speed" above the motor's top
+// speed (RPM max 3000 x KUNIT 5 x KM2 1 / KM1 2 = 7500) turned its label red with no range and no
+// reason; so did a "Max speed ISO" above the axis's maximum speed.
+TEST_F(WizardFrame, ASpeedPastItsBoundIsRefusedWithTheBoundAndWhy) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // from the maximum speed's field
+    int32_t caption, label;
+    const wchar_t* bound;
+    int32_t reason;
+  } cases[] = {
+      {"above the motor's top speed", {'8', '0', '0', '0'}, 3227, 27, L"7500", 4070},
+      {"ISO above the maximum speed", {'5', '0', '0', '0', 607, 607, '6', '0', '0', '0'}, 3228, 24, L"5000", 4071},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [n, v] : {std::pair{83, 3000.0}, {25, 5.0}, {85, 1.0}, {86, 2.0}, {13, 7000.0}, {58, 3000.0}})
+      g_CNC.SetParam(PAR_AXIS, 0, n, v);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    Press({652, 656, 656});  // Axes, then the first axis's general data page
+    auto* page = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+    ASSERT_EQ(w->GetCurrentPage(), 8);
+    ASSERT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(page, 26));
+    Press(c.keys);
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(8) + L" - " + LS(3212) + L" - " +
+                                                      LS(c.caption) + L": a number from 0.001 to " + c.bound + L" (" +
+                                                      LS(c.reason) + L")"});
+    EXPECT_EQ(WizardPageProbe::Control(page, c.label)->GetColor(0), 9);
+    EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(page, c.caption == 3227 ? 26 : 21));
+    EXPECT_EQ(store.sets + store.applies, 0);
+    EXPECT_TRUE(store.saved.empty());
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+}
+
 TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   for (int32_t a = 0; a < 8; ++a) {
     g_CNC.SetParam(PAR_AXIS, a, 17, 0.5);
