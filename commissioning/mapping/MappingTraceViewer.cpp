@@ -99,6 +99,9 @@ void MappingTraceViewer::LoadFile(int32_t test, bool positive, bool* anyRead, do
     if (!semicolon || semicolon == line || semicolon[1] == 0 || semicolon[1] == '\n' || semicolon[1] == '\r') continue;
     *semicolon = 0;
     const double x = std::strtod(line, nullptr), e = std::strtod(semicolon + 1, nullptr);
+    // A pair that is no finite number ("nan", "inf") is no point: it would scale the view to
+    // nothing, or lie nowhere on the screen.
+    if (!std::isfinite(x) || !std::isfinite(e)) continue;
     if (!*anyRead) *first = x;
     *anyRead = true;
     // The span is the first file's: its last position once it has been read to the end.

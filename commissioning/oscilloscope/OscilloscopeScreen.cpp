@@ -452,6 +452,7 @@ void OscilloscopeScreen::OpenOscilloscopeSetup() {
   auto* dialog = new OscilloscopeSetupDialog(40, 35, &g_OscilloscopeSettings);
   if (!dialog->ExecuteFor(this)) return;
   g_MainFrame.ShowScreen(this);
+  WriteTitleSuffix();  // the registered title lacks the axis
   StartDrawing();
 }
 

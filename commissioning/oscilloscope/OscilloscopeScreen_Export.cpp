@@ -58,6 +58,7 @@ void OscilloscopeScreen::ExportCsv(const std::string& name, const char* header, 
   PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
   ShowExportResult(ok, path, bitmap);
   if (!self.Get()) return;
+  WriteTitleSuffix();  // the box's return shows the registered title, without the axis
   StartDrawing();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gui/Bitmap.h"
@@ -42,6 +43,36 @@ bool AngleInside(double a, int start, int end) {
   double e = std::fmod(std::fmod(double(end), 360.0) + 360.0, 360.0);
   if (end - start >= 360) return true;
   return s <= e ? (a >= s && a <= e) : (a >= s || a <= e);
+}
+
+// Ends as far off the screen as this are walked pixel by pixel as they are: the walk stays short.
+constexpr int64_t kNearScreen = 1 << 15;
+
+bool NearScreen(int64_t v) { return v > -kNearScreen && v < kNearScreen; }
+
+// The part of the segment inside [lo, hi] on both axes (Liang-Barsky), ends rounded to pixels;
+// false when none of it is.
+bool ClipSegment(int& x1, int& y1, int& x2, int& y2, double loX, double loY, double hiX, double hiY) {
+  const double x0 = x1, y0 = y1, dx = double(x2) - x0, dy = double(y2) - y0;
+  double t0 = 0.0, t1 = 1.0;
+  auto edge = [&](double p, double q) {
+    if (p == 0.0) return q >= 0.0;
+    const double r = q / p;
+    if (p < 0.0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  if (!edge(-dx, x0 - loX) || !edge(dx, hiX - x0) || !edge(-dy, y0 - loY) || !edge(dy, hiY - y0)) return false;
+  x1 = int(std::lround(x0 + t0 * dx));
+  y1 = int(std::lround(y0 + t0 * dy));
+  x2 = int(std::lround(x0 + t1 * dx));
+  y2 = int(std::lround(y0 + t1 * dy));
+  return true;
 }
 
 }  // namespace
@@ -150,7 +181,15 @@ void PegScreen::Pen(int x, int y, int width, UCHAR c, bool xorMode) {
   FillRect(PegRect(x - half, y - half, x - half + width - 1, y - half + width - 1), c, xorMode);
 }
 
+// A line is walked pixel by pixel under the drawing lock: one whose ends lie far off the screen
+// (a plot's point at infinity, read as the int's end) is first cut to the screen and the pen's
+// width around it, so that no line keeps the lock, and the display's keys, for minutes.
 void PegScreen::Line(PegThing* who, int x1, int y1, int x2, int y2, const PegColor& color, int width) {
+  if (!NearScreen(x1) || !NearScreen(y1) || !NearScreen(x2) || !NearScreen(y2)) {
+    const double margin = std::max(width, 1) + 1.0;
+    if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, SCREEN_WIDTH - 1 + margin, SCREEN_HEIGHT - 1 + margin))
+      return;
+  }
   BeginDraw(who);
   bool xorMode = color.uFlags & CF_XOR;
   if ((x1 == x2 || y1 == y2) && !xorMode && width > 1) {
@@ -310,6 +349,20 @@ UCHAR PegScreen::GetPixel(int x, int y) {
 void PegScreen::CopyFrameBuffer(UCHAR* dst) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   std::memcpy(dst, m_buffer.data(), m_buffer.size());
+}
+
+bool PegScreen::TryCopyFrameBuffer(UCHAR* dst) {
+  std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  CopyFrameBuffer(dst);
+  return true;
+}
+
+bool PegScreen::TryTakeDrawnRows(UCHAR* dst, uint8_t* rows) {
+  std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  TakeDrawnRows(dst, rows);
+  return true;
 }
 
 void PegScreen::TakeDrawnRows(UCHAR* dst, uint8_t* rows) {

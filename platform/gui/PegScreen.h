@@ -56,6 +56,11 @@ class PegScreen {
   // (a whole frame; the other rows are left alone), and marked in `rows` (SCREEN_HEIGHT flags,
   // 1 for a row copied, 0 for one that was not drawn): a display compares and sends only those.
   void TakeDrawnRows(UCHAR* dst, uint8_t* rows);
+  // The same two without waiting for the lock: false, with nothing copied or cleared, while
+  // another thread draws. The display's thread, which also delivers the keys, never waits on a
+  // drawing, however long it takes.
+  bool TryCopyFrameBuffer(UCHAR* dst);
+  bool TryTakeDrawnRows(UCHAR* dst, uint8_t* rows);
   // Counts finished drawing brackets, so that a display knows when to show the buffer again.
   uint64_t Generation() const { return m_generation.load(); }
   // Called (on the drawing thread, outside the lock) after each count: a display that sleeps

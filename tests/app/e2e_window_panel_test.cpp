@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "commissioning/mapping/AutoMappingScreen.h"
+#include "commissioning/mapping/ScrewMappingTableScreen.h"
+#include "platform/gui/PegScreen.h"
 #include "tests/app/E2eOperator.h"
 #include "ui/menu/ServiceScreen.h"
 
@@ -112,6 +115,42 @@ TEST_F(E2eWindowPanel, TheManualScreenJogsTheChosenAxisWithThePanelKeys) {
   for (int a = 0; a < 3; ++a) EXPECT_NEAR(Machine().SimPosition(a), before[a], 0.001) << a;
   // The panel's keys never reached the screen: it is still the manual screen.
   EXPECT_TRUE(RunningMachine::CurrentScreenIs<ManualScreen>());
+}
+
+// The panel's emergency while a commissioning tool's modal loop runs on the GUI thread (the
+// automatic mapping's window, opened from the pitch-error table) and a drawing holds the screen,
+// as a plot's line of 2^31 pixels once held it for minutes: the display's thread, which delivers
+// the keys, does not wait for the drawing, and the machine goes into its emergency at once.
+TEST_F(E2eWindowPanel, ThePanelsEmergencyStopsTheMachineWhileAToolsModalLoopRunsAndADrawingHoldsTheScreen) {
+  ASSERT_TRUE(RunningMachine::AxesHomed());
+  ASSERT_NE(e2e::OpenScreen<ScrewMappingTableScreen>("commissioning.screw_mapping"), nullptr);
+  ASSERT_TRUE(Keys("key F7"));  // "Automatic|Mapping"
+  ASSERT_TRUE(e2e::WaitFront<AutoMappingScreen>());
+  {
+    // Drawn once (a frame is due, which the display's thread goes to take), then held.
+    auto draw = [] {
+      gui::Screen()->BeginDraw(nullptr);
+      gui::Screen()->Rectangle(nullptr, PegRect(0, 0, 9, 9), PegColor(PegColorRed, PegColorRed, CF_FILL), 0);
+    };
+    draw();
+    gui::Screen()->EndDraw();
+    struct Held {
+      ~Held() { gui::Screen()->EndDraw(); }
+    } held;
+    draw();
+    ASSERT_TRUE(Keys("key ctrl+alt+e"));
+    EXPECT_TRUE(RunningMachine::WaitFor(RunningMachine::Emergency, 10.0)) << RunningMachine::EmergencyState();
+  }
+  ASSERT_TRUE(Keys("key ctrl+alt+e"));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return g_CNC.Plc().GetInputBit(22, 4) != 0; }, 10.0))
+      << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::ResetAndWait()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::PowerStart()) << RunningMachine::EmergencyState();
+  // The window and the table answer their Esc again.
+  ASSERT_TRUE(Keys("key Escape"));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return e2e::Front<AutoMappingScreen>() == nullptr; }, 10.0));
+  ASSERT_TRUE(Keys("key Escape"));
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return ScrewMappingTableScreen::GetInstanceCount() == 0; }, 10.0));
 }
 
 // The operator then gives the power start, so that the next test (or repetition) finds the

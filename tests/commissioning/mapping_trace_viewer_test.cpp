@@ -8,6 +8,7 @@
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/channel/MotionChannel.h"
+#include "platform/gui/PegPresentationManager.h"
 #include "tests/commissioning/EngineMachine.h"
 #include "tests/commissioning/BenchScreenFixture.h"
 #include "tests/ui/ScreenFixture.h"
@@ -94,6 +95,27 @@ TEST_F(TraceViewer, TheCurvesAreDrawnAndTheSelectionWrapsRoundTheTests) {
   EXPECT_FALSE(viewer->IsPositive());
   EXPECT_EQ(viewer->GetSelected(), 0);
   EXPECT_GT(Drawn(selected), 100);
+}
+
+// A result file with lines that are no finite numbers: those lines are no points, the others
+// draw as ever and the viewer answers its keys. Regression: a NaN point went to the screen as a
+// line of 2^31 pixels, drawn for minutes under the drawing lock, in which no key (not the
+// panel's emergency either) got through.
+TEST_F(TraceViewer, LinesThatAreNoNumbersAreNoPointsAndTheRestIsDrawn) {
+  WriteBytes(MappingResultPath(0, 0, true).c_str(),
+             "0.000000;0.000000\n25.000000;nan\n50.000000;0.004000\ninf;0.001000\n75.000000;-inf\n"
+             "100.000000;0.008000\n");
+  Open(1, 0);
+  ASSERT_EQ(viewer->Trace(0, true).size(), 3u);
+  EXPECT_DOUBLE_EQ(viewer->Trace(0, true)[1].position, 50.0);
+  EXPECT_DOUBLE_EQ(record.totalLength, 100.0);
+  EXPECT_DOUBLE_EQ(viewer->GetMaxError(), 0.008);
+  EXPECT_DOUBLE_EQ(viewer->GetMinError(), 0.0);
+  EXPECT_GT(Drawn(ColourOf(13)), 100);
+  PegPresentationManager::Watch alive(viewer);
+  Press(gui::KEY_ESC);
+  EXPECT_EQ(alive.Get(), nullptr);
+  viewer = nullptr;
 }
 
 TEST_F(TraceViewer, SavingTheNegativeTraceOfTestOneCopiesItAndTheCompensationLoadsItDescending) {

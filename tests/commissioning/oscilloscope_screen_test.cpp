@@ -367,6 +367,27 @@ TEST_F(OscilloscopeTest, ARepaintedOrReturnedToScopeDrawsItsGridLabelsAndCurvesA
   EXPECT_EQ(TitleShown(), LS(3404) + L": 3 (C)");
 }
 
+// Every way back to the screen keeps the axis in the title. Regression: the setup dialog's and
+// an export box's return showed the registered title alone ("Oscilloscope"), and Reset Display
+// after them did not bring the axis back.
+TEST_F(OscilloscopeTest, TheTitleKeepsTheAxisOnEveryWayBackToTheScreen) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  const std::wstring title = LS(3404) + L": 3 (C)";
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool window;  // a dialog or box came and went
+  } cases[] = {{"setup confirmed", {651, 658}, true}, {"setup left", {651, 27}, true},
+               {"export's box", {657}, true}, {"reset display", {656}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PressWatched(c.keys);
+    AwaitIdle();
+    EXPECT_EQ(seen.empty(), !c.window);
+    EXPECT_EQ(TitleShown(), title);
+  }
+}
+
 // Reset Display puts both transforms back exactly as a fresh screen has them.
 TEST_F(OscilloscopeTest, ResetDisplayRestoresTheViewsOfAFreshScreen) {
   Open(kMoved, OscilloscopeScreen::kScope);

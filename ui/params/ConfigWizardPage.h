@@ -58,6 +58,9 @@ class ConfigWizardPage : public PegWindow {
   Rejection FindRejection() const;
   // The first field whose text the last store refused (not a number in its range), or null.
   const NumberField* GetRefusedField() const { return m_Refused; }
+  // Why that field's range is narrower than its own (a bound another value gives it, as the
+  // motor's top speed bounds the axis's speed): a text id, 0 for none.
+  int32_t GetRefusalReason() const { return m_RefusalReason; }
   static void ShowHelp(const PEGCHAR* key);
   static void ClearHelp();
 
@@ -72,7 +75,16 @@ class ConfigWizardPage : public PegWindow {
   // A store that refused a field's text: the page is not valid.
   void SetValid(bool valid, const NumberField* refused) {
     m_Refused = refused;
+    m_RefusalReason = 0;
     m_Valid = valid && !refused;
+  }
+  // A number past a bound that another value gives the field: refused as a field of that range,
+  // with the text that says where the bound comes from.
+  void SetBoundRefusal(const NumberField& bounded, int32_t reason) {
+    m_Bound = bounded;
+    m_Refused = &m_Bound;
+    m_RefusalReason = reason;
+    m_Valid = false;
   }
   // The label of each value field: a store turns the labels of the fields it refused red (colour
   // value 9) and the others back to light grey.
@@ -116,4 +128,6 @@ class ConfigWizardPage : public PegWindow {
   PegThing* m_Frame = nullptr;
   bool m_Valid = true;
   const NumberField* m_Refused = nullptr;
+  NumberField m_Bound;
+  int32_t m_RefusalReason = 0;
 };

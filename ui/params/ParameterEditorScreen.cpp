@@ -341,12 +341,8 @@ void ParameterEditorScreen::Save() {
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
   bool valid = true;
-  // The first field whose text a page refused is named with the message.
-  const NumberField* refused = nullptr;
   auto check = [&](const ConfigWizardPage* page) {
-    if (!page || page->IsValuesValid()) return;
-    valid = false;
-    if (!refused) refused = page->GetRefusedField();
+    if (page && !page->IsValuesValid()) valid = false;
   };
   for (ConfigWizardPage* page : m_General) check(page);
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
@@ -363,7 +359,7 @@ void ParameterEditorScreen::Save() {
   }
   // An invalid copy asks nothing and writes nothing.
   if (!valid) {
-    ShowRefused(badIds, refused);
+    ShowRefused(badIds);
     return;
   }
   bool includeCan = m_New;
@@ -402,19 +398,25 @@ int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds)
   return -1;
 }
 
-void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds, const NumberField* refused) {
+// The page shown is the first one refused; the field it refused is named with the range it
+// takes and, for a bound another value gives it, where that bound comes from.
+void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds) {
   const int32_t page = FirstRefusedPage(badIds);
   ConfigWizardPage::Rejection red;
   std::wstring where;
+  const NumberField* refused = nullptr;
+  int32_t reason = 0;
   if (page >= 0) {
+    refused = PageAt(page)->GetRefusedField();
+    reason = PageAt(page)->GetRefusalReason();
     if (page != m_Page) GoTo(page);
     red = PageAt(page)->FindRejection();
     where = PageTitle(page);
     for (const PEGCHAR* part : {red.box ? red.box->DataGet() : nullptr, red.label ? red.label->DataGet() : nullptr})
       if (part && *part) where += std::wstring(L" - ") + part;
   }
-  // A value that is no number in its field's range is named with the range it takes.
   if (refused) where = RangeText(*refused, where);
+  if (refused && reason) where += std::wstring(L" (") + PegTextThing::LookupString(reason) + L")";
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, where.empty() ? nullptr : where.c_str());
   if (!self.Get() || !red.control || !red.control->AcceptsFocus()) return;

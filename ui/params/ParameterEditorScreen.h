@@ -78,8 +78,8 @@ class ParameterEditorScreen : public PegWindow {
   // (`badIds` per slot); -1 for none.
   int32_t FirstRefusedPage(const std::vector<bool>& badIds) const;
   // The save refused: names the first page with a red label, the label's box and the label (with
-  // the range of `refused`, the first value that was no number in its field's range), and goes there.
-  void ShowRefused(const std::vector<bool>& badIds, const NumberField* refused);
+  // the range the page's refused field takes, and why where another value bounds it), and goes there.
+  void ShowRefused(const std::vector<bool>& badIds);
   bool CanPageChanged() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.

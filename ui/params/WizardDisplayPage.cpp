@@ -27,6 +27,7 @@ constexpr const char* kDisplay = "AXIS_DISPLAY";
 constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
 // The value fields. The encoder and the row are checked as numbers here; one that names no
 // encoder or row is marked by the page, and stored all the same.
+constexpr int32_t kMaxSpeedBound = 4071;  // "the axis's Max speed"
 constexpr NumberField kJog = wizardtext::PositiveField(3253, wizardtext::kSpeeds);
 constexpr NumberField kRapid = wizardtext::PositiveField(3254, wizardtext::kSpeeds);
 constexpr NumberField kResolution = wizardtext::DecimalField(3247, wizardtext::kFactors);
@@ -371,6 +372,13 @@ void WizardDisplayPage::StoreValues() {
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},
                          std::pair{ID_DECIMALS_LABEL, m.decimals}})
     if (red) MarkLabel(uint16_t(id), true);
+  // A jog speed past the axis's maximum speed is refused with that bound and why (the jog speed
+  // heads the page, the rapid one follows it).
+  const double top = table->GetMaxSpeed();
+  if (top > 0.0 && m.jog)
+    SetBoundRefusal(wizardtext::PositiveField(kJog.caption, top), kMaxSpeedBound);
+  else if (top > 0.0 && m.rapid && m.refused.First() != &kJog)
+    SetBoundRefusal(wizardtext::PositiveField(kRapid.caption, top), kMaxSpeedBound);
 }
 
 SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {

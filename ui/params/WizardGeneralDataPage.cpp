@@ -81,6 +81,10 @@ const NumberFieldTable kNumberFields("WizardGeneralDataPage", {&kMaxSpeed, &kAcc
                                                           &kFollowing, &kBacklash, &kBacklashSpeed, &kPotentiometer,
                                                           &kLimitPlus, &kLimitMinus});
 
+// Where the bound of a speed past it comes from.
+constexpr int32_t kMotorSpeedBound = 4070;  // "the motor's top speed, RPM max x KUNIT x KM2 / KM1"
+constexpr int32_t kMaxSpeedBound = 4071;    // "the axis's Max speed"
+
 // The threshold fields of an open-loop spindle.
 const std::wstring kNoThreshold = L"0.000";
 
@@ -139,6 +143,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
         const double limit = t->GetMotorSpeedLimit();
         // Marked, but stored all the same.
         m.maxSpeed = v == 0 || (limit > 0 && v > limit);
+        if (m.maxSpeed) m.maxSpeedBound = limit;
         p->SetValue(v);
       }
       t->SetMaxSpeed(std::fabs(p->GetValue()));
@@ -148,6 +153,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       if (const std::optional<double> typed = number(kIsoSpeed, f.isoSpeed)) {
         const double v = std::fabs(*typed);
         m.isoSpeed = v > t->GetMaxSpeed();
+        if (m.isoSpeed) m.isoSpeedBound = t->GetMaxSpeed();
         p->SetValue(v);
       }
     }
@@ -347,6 +353,13 @@ void WizardGeneralDataPage::StoreValues() {
                           {&kLimitMinus, ID_LIMIT_MINUS}});
   if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
   if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
+  // A speed past its bound is refused as the first red label's field, with the bound and where
+  // it comes from: the maximum speed heads the page, the ISO speed follows the acceleration.
+  const NumberField* text = m.refused.First();
+  if (m.maxSpeed && m.maxSpeedBound > 0.0)
+    SetBoundRefusal(wizardtext::PositiveField(kMaxSpeed.caption, m.maxSpeedBound), kMotorSpeedBound);
+  else if (m.isoSpeed && m.isoSpeedBound > 0.0 && text != &kMaxSpeed && text != &kAccel)
+    SetBoundRefusal(wizardtext::PositiveField(kIsoSpeed.caption, m.isoSpeedBound), kMaxSpeedBound);
   if (m.potentiometer) MarkLabel(ID_NR_LABEL, true);
   ClearSpindleThresholds();
 }

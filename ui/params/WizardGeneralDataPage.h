@@ -33,6 +33,8 @@ struct Form {
 // Which labels a store marks red; any mark, or a refused field, makes the page invalid.
 struct Marks {
   bool maxSpeed = false, isoSpeed = false, potentiometer = false;
+  // The bound a marked speed lies past: the motor's top speed, the axis's maximum speed.
+  double maxSpeedBound = 0.0, isoSpeedBound = 0.0;
   bool maxSpeedStored = false;
   wizardtext::Refusals refused;
   bool Valid() const { return !maxSpeed && !isoSpeed && !potentiometer && refused.Empty(); }

@@ -113,14 +113,17 @@ class Presenter {
   // Shows what changed in the frame buffer since the last call (all of it the first time). Only
   // the rows drawn meanwhile are copied and compared: the main menu's animation redraws a band
   // of the screen many times a second, and the rest of the frame stays as it is.
+  // The frame is taken without waiting for the drawing lock: while a drawing holds it (however
+  // long), this thread goes on delivering the keys, the panel's emergency among them, and shows
+  // the frame at a later pass.
   void Update() {
     const uint64_t generation = Screen()->Generation();
     if (!m_surface || (!m_whole && generation == m_generation)) return;
+    if (!Screen()->TryTakeDrawnRows(m_frame.data(), m_rows.data())) return;
     m_generation = generation;
-    Screen()->TakeDrawnRows(m_frame.data(), m_rows.data());
     std::vector<PegRect> areas;
     if (m_whole) {
-      Screen()->CopyFrameBuffer(m_shown.data());
+      if (!Screen()->TryCopyFrameBuffer(m_shown.data())) return;  // still whole: the next pass
       areas.push_back(PegRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1));
     } else {
       areas = ChangedAreas(m_shown.data(), m_frame.data(), m_rows.data());

@@ -1,5 +1,7 @@
 // The areas a display sends again: only what differs from the frame on show.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "GuiTestFixture.h"
@@ -92,4 +94,33 @@ TEST_F(FrameChangesTest, OnlyTheRowsDrawnSinceTheLastTakeAreCopiedAndCompared) {
   Scr()->TakeDrawnRows(frame.data(), rows.data());
   EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 0);
   EXPECT_TRUE(ChangedAreas(shown.data(), frame.data(), rows.data()).empty());
+}
+
+// The display's thread, which delivers the keys too, takes the frame without waiting: while
+// another thread holds the drawing lock (a long drawing) the take fails at once and leaves the
+// drawn rows for the next one, which takes them once the drawing has ended.
+TEST_F(FrameChangesTest, TheDisplayTakesTheFrameWithoutWaitingForADrawing) {
+  std::vector<UCHAR> frame = Frame(), whole = Frame();
+  std::vector<uint8_t> rows(SCREEN_HEIGHT);
+  Scr()->TakeDrawnRows(frame.data(), rows.data());
+  std::atomic<int> step{0};
+  std::thread drawing([&] {
+    Scr()->BeginDraw(nullptr);
+    Scr()->Rectangle(nullptr, PegRect(0, 200, 9, 201), PegColor(PegColorRed, PegColorRed, CF_FILL), 0);
+    step = 1;
+    while (step.load() != 2) std::this_thread::yield();
+    Scr()->EndDraw();
+  });
+  while (step.load() != 1) std::this_thread::yield();
+  EXPECT_FALSE(Scr()->TryTakeDrawnRows(frame.data(), rows.data()));
+  EXPECT_FALSE(Scr()->TryCopyFrameBuffer(whole.data()));
+  EXPECT_EQ(whole[size_t(200) * SCREEN_WIDTH], 0);
+  step = 2;
+  drawing.join();
+  ASSERT_TRUE(Scr()->TryTakeDrawnRows(frame.data(), rows.data()));
+  EXPECT_EQ(rows[200], 1);
+  EXPECT_EQ(rows[201], 1);
+  EXPECT_EQ(frame[size_t(200) * SCREEN_WIDTH], PegColorRed);
+  ASSERT_TRUE(Scr()->TryCopyFrameBuffer(whole.data()));
+  EXPECT_EQ(whole[size_t(201) * SCREEN_WIDTH + 9], PegColorRed);
 }

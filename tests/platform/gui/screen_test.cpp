@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "GuiTestFixture.h"
@@ -44,6 +45,35 @@ TEST_F(ScreenTest, XorLineDrawnTwiceRestoresThePicture) {
   EXPECT_GT(CountColor(PegRect(0, 0, 99, 99), 7 ^ 82), 90);
   Scr()->Line(nullptr, 0, 0, 99, 50, x, 1);
   EXPECT_EQ(CountColor(PegRect(0, 0, 99, 99), 7), 100 * 100);
+}
+
+// A line whose end lies far off the screen (a plot's point at infinity arrives as the int's
+// lowest value) draws what of it is on the screen and no more. Regression: it was walked pixel by
+// pixel over its whole 2^31 pixels under the drawing lock, minutes in which the display's thread
+// waited for the lock and no key, not even the panel's emergency, reached the machine.
+TEST_F(ScreenTest, ALineFarPastTheScreenDrawsItsVisiblePartOnly) {
+  constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2, width;
+    PegRect drawn;  // where the white pixels are (empty: none)
+    int count;
+  } cases[] = {
+      {"down to the lowest int", 100, 100, 100, kLow, 1, PegRect(100, 0, 100, 100), 101},
+      {"across, both ends far", kLow, 300, kHigh, 300, 1, PegRect(0, 300, 799, 300), 800},
+      {"wide, across", kLow, 300, kHigh, 300, 3, PegRect(0, 299, 799, 301), 2400},
+      {"diagonal from far off", -1000000, -1000000, 50, 50, 1, PegRect(0, 0, 50, 50), 51},
+      {"wholly off the screen", kLow, kLow, -5, kHigh, 1, PegRect(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scr()->Clear();
+    Scr()->Line(nullptr, c.x1, c.y1, c.x2, c.y2, PegColor(PegColorWhite, 0), c.width);
+    EXPECT_EQ(CountColor(PegRect(0, 0, 799, 599), PegColorWhite), c.count);
+    if (c.count) {
+      EXPECT_EQ(BoundsOf(PegRect(0, 0, 799, 599), PegColorWhite), c.drawn);
+    }
+  }
 }
 
 TEST_F(ScreenTest, CircleOutlineStaysOnItsRadius) {

@@ -477,6 +477,32 @@ namespace {
 
 // The fault: 10 of the 15 rows of the axis list's first page read "Axis parameter n". Every row
 // of the first page names its parameter, and so does every parameter the machine reads by name.
+// The axis list opened from the menu and walked over its pages asks nothing on Esc; one value
+// changed, Esc asks to save it (no leaves the file as it was).
+TEST_F(ParamList, TheAxisListAsksOnEscOnlyAfterAChange) {
+  const std::vector<int> walk = Then(Then({605, 605, 605, 607, 607, 604, 606}, std::vector<int>(20, 607)), {605, 604});
+  struct Case {
+    bool change;
+    std::vector<std::wstring> asked;
+  } cases[] = {{false, {}}, {true, {LS(481)}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    // The second time from the page of the axis keys, where the list's close went back to.
+    if (c.change) Press({Soft(1)});
+    ParamListScreen* s = c.change ? dynamic_cast<ParamListScreen*>(menu->GetKeptScreen(ServiceScreen::kParamList))
+                                  : FromMenu(3, 1);
+    ASSERT_NE(s, nullptr);
+    PressWatched(walk);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_GT(s->GetFirstIndex(), 0);
+    if (c.change) PressWatched(Then(Then({651}, Retype("12.5")), {658}));
+    EXPECT_EQ(s->IsModified(), c.change);
+    PressWatched({27, 27});
+    EXPECT_EQ(TextsSeen(), c.asked);
+    EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
+  }
+}
+
 TEST_F(ParamList, TheAxisListNamesItsParameters) {
   ParamListScreen* s = FromMenu(3, 1);
   ASSERT_NE(s, nullptr);

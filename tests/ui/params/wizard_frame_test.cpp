@@ -447,6 +447,55 @@ TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 58), 2500.0);
 }
 
+// A speed past the bound another value gives it stops the save with the field, the bound as the
+// range it takes and where the bound comes from. Regression: "Max speed" above the motor's top
+// speed (RPM max 3000 x KUNIT 5 x KM2 1 / KM1 2 = 7500) turned its label red with no range and no
+// reason; so did a "Max speed ISO" or a jog speed above the axis's maximum speed (7000).
+TEST_F(WizardFrame, ASpeedPastItsBoundIsRefusedWithTheBoundAndWhy) {
+  constexpr int32_t kGeneral = ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kGeneralDataPage;
+  constexpr int32_t kDisplay = ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kDisplayPage;
+  struct Case {
+    const char* what;
+    std::vector<int> keys;   // typed from the maximum speed's field
+    const wchar_t* jog;      // the display page's jog speed, or none
+    int32_t page, box, caption, label, field;
+    const wchar_t* bound;
+    int32_t reason;
+  } cases[] = {
+      {"above the motor's top speed", {'8', '0', '0', '0'}, nullptr, kGeneral, 3212, 3227, 27, 26, L"7500", 4070},
+      {"ISO above the maximum speed", {'5', '0', '0', '0', 607, 607, '6', '0', '0', '0'}, nullptr, kGeneral, 3212,
+       3228, 24, 21, L"5000", 4071},
+      {"jog above the maximum speed", {}, L"8000", kDisplay, 166, 3253, 23, 25, L"7000", 4071},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [n, v] : {std::pair{83, 3000.0}, {25, 5.0}, {85, 1.0}, {86, 2.0}, {13, 7000.0}, {58, 3000.0}})
+      g_CNC.SetParam(PAR_AXIS, 0, n, v);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    Press({652, 656, 656});  // Axes, then the first axis's general data page
+    ConfigWizardPage* page = w->AxisPageAt(0, c.page - ParameterEditorScreen::kFirstAxisPage);
+    ASSERT_EQ(w->GetCurrentPage(), kGeneral);
+    auto* general = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+    ASSERT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Field(general, 26));
+    Press(c.keys);
+    if (c.jog) WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(page), c.field)->DataSet(c.jog);
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3368) + L" " + w->PageTitle(c.page) + L" - " + LS(c.box) +
+                                                      L" - " + LS(c.caption) + L": a number from 0.001 to " + c.bound +
+                                                      L" (" + LS(c.reason) + L")"});
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(page->Find(uint16_t(c.label))->GetColor(0), 9);
+    PegThing* field = c.jog ? static_cast<PegThing*>(WizardPageProbe::Field(dynamic_cast<WizardDisplayPage*>(page), c.field))
+                            : WizardPageProbe::Field(general, c.field);
+    EXPECT_EQ(Pm()->GetInputFocus(), field);
+    EXPECT_EQ(store.sets + store.applies, 0);
+    EXPECT_TRUE(store.saved.empty());
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+}
+
 TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   for (int32_t a = 0; a < 8; ++a) {
     g_CNC.SetParam(PAR_AXIS, a, 17, 0.5);

@@ -76,6 +76,26 @@ TEST_F(ViewportTest, LinesAreClippedToTheScreenAsAnIndependentClipperClipsThem) 
   }
 }
 
+// A segment with an end that is no number (a plot's NaN, an infinity) draws nothing. Regression:
+// NaN passed every comparison of the clip and reached the screen as the int's lowest value, a
+// line of 2^31 pixels walked under the drawing lock (minutes without a key); the segments
+// beside it are drawn as ever.
+TEST_F(ViewportTest, ASegmentWithAnEndThatIsNoNumberDrawsNothing) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const Segment cases[] = {{400, 300, 400, nan}, {nan, nan, 100, 100}, {400, 300, inf, 300},
+                           {-inf, 300, inf, 300},  {400, -inf, 400, 300}, {nan, 300, 500, nan}};
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  for (const Segment& c : cases) {
+    gui::Screen()->Clear();
+    vp.DrawLine2D(c.x1, c.y1, c.x2, c.y2, 0);
+    const std::vector<UCHAR> frame = Frame();
+    EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](UCHAR p) { return p == 0; }))
+        << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  }
+  vp.DrawLine2D(10, 20, 700, 20, 0);
+  EXPECT_EQ(gui::Screen()->GetPixel(350, 20), PegColorWhite);
+}
+
 TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
   GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
   struct Case {

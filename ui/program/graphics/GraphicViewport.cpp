@@ -44,8 +44,11 @@ void ClipEnd(double& x, double& y, double m, double k) {
 
 double Clamp(double v, double hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
-// Screen lines clipped in floating point; false when nothing of the line is on the screen.
+// Screen lines clipped in floating point; false when nothing of the line is on the screen. An
+// end that is no number (a plot's NaN or infinity) draws nothing: it passed every comparison of
+// the clip and reached the screen as the int's lowest value, a line of 2^31 pixels.
 bool ClipToScreen(double& x1, double& y1, double& x2, double& y2) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
   if (Outside(x1, y1, x2, y2)) return false;
   const double dx = x2 - x1;
   const double dy = y2 - y1;
