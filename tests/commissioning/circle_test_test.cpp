@@ -187,9 +187,9 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     TestCircleDialog::Field field;
     const wchar_t *text, *box;
   };
-  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999 (empty is 0)"},
-                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7 (empty is 0)"},
-                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7 (empty is 0)"},
+  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999 (empty keeps the value)"},
+                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7 (empty keeps the value)"},
+                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7 (empty keeps the value)"},
                          {TestCircleDialog::kAcceleration, L"12.5", nullptr}};
   dialog->GetField(TestCircleDialog::kAxis2)->DataSet(L"1");
   dialog->GetField(TestCircleDialog::kCircleAcceleration)->DataSet(L"500");
@@ -206,6 +206,16 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     if (t.box) EXPECT_EQ(dialogs.boxes[0], L"Value not valid! " + std::wstring(t.box));
     else EXPECT_EQ(dialogs.boxes[0].substr(0, 17), L"Value not valid! ");
   }
+  // An emptied field keeps its value, as its refusal says: the empty diameter stays 20, so the
+  // circle's check stops at the speed of 0, not at a diameter of 0.
+  dialog->GetField(TestCircleDialog::kAcceleration)->DataSet(L"0");
+  dialog->GetField(TestCircleDialog::kDiameter)->DataSet(L"");
+  dialog->GetField(TestCircleDialog::kCircleSpeed)->DataSet(L"0");
+  dialogs.boxes.clear();
+  dialogs.Arm();
+  Press(650);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(651) + L" Setting error for the circle test data : Speed must be more than 0.");
   EXPECT_EQ(arcs.load(), 0);
   EXPECT_EQ(circle.diameter, 20.0);
 }
