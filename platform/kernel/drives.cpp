@@ -326,6 +326,7 @@ bool ResolvePath(const char* path, MachinePath* out) {
   std::string host = driveDir;
   bool existing = true;
   for (const std::string& part : parts) {
+    if (IsDeviceName(part.c_str())) return false;
     std::string name;
     existing = existing && LookupName(host, part, &name);
     host += "/" + (existing ? name : part);
