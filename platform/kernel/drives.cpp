@@ -250,6 +250,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
       stack.Pop();
       continue;
     }
+    if (IsDeviceName(component.c_str())) return Refuse();
     bool last = pending.empty();
     std::string name = MatchName(stack.top(), component);
     struct stat info;

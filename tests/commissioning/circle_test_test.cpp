@@ -412,9 +412,9 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
   Open();
   RunCircle();
   CircleTestWindow* w = Result();
-  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CIRCLE1", "CIRCLE2"};
-  for (int k = 0; k < 5; ++k) {
-    if (k == 4) krn::SetFreeSpaceOverride('C', 0);  // a full disk: the picture is not written
+  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CON", "CIRCLE1", "CIRCLE2"};
+  for (int k = 0; k < 6; ++k) {
+    if (k == 5) krn::SetFreeSpaceOverride('C', 0);  // a full disk: the picture is not written
     dialogs.Arm();
     w->Message(PegMessage(gui::MSG_KEY, w, int16_t(657)));
     Run();
@@ -422,10 +422,10 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
     WaitDrawn(w);  // the picture drawn again after the shot
   }
   krn::SetFreeSpaceOverride('C', -1);
-  ASSERT_EQ(dialogs.boxes.size(), 5u);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;
-  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
-  EXPECT_EQ(dialogs.boxes[4], LS(1125) + L" ");  // "File writing error", not "done"
+  ASSERT_EQ(dialogs.boxes.size(), 6u);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;  // "CON": a device
+  EXPECT_EQ(dialogs.boxes[4], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
+  EXPECT_EQ(dialogs.boxes[5], LS(1125) + L" ");  // "File writing error", not "done"
   std::string host = Host("C:\\TEMP\\CIRCLE1.BMP");
   ASSERT_FALSE(host.empty());
   const std::string script = "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + host +
