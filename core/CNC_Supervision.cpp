@@ -241,7 +241,9 @@ void CNC::SuperviseWarnings() {
       ShowMessage(kWarnLimitSwitch, nullptr);
       m_LimitWarningLatch = 1;
     }
-  } else if (m_LimitWarningLatch == 1) {
+  } else if (m_LimitWarningLatch == 1 && !Fmd(2, 7)) {
+    // Both causes of W024 set the latch: it goes only once neither stands (the PLC's bit
+    // standing alone had the line cleared on every other turn).
     ClearMessages();
     m_LimitWarningLatch = 0;
   }

@@ -101,7 +101,7 @@ WorkingOptionsDialog::WorkingOptionsDialog(int x, int y, PegThing* owner, uint8_
 namespace {
 // The sub-program number of the profile (P<n> in C:\ISO\TORCALL); 0 or an empty field: none.
 constexpr NumberField kProfileNumber{.caption = 154, .min = 0, .max = 2147483647, .kind = NumberField::Kind::Whole,
-                                     .emptyMeans = kEmptyIsZero};
+                                     .emptyMeans = kEmptyNoNumber};
 const NumberFieldTable kNumberFields("WorkingOptionsDialog", {&kProfileNumber});
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/kernel/files.h"
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 
@@ -30,7 +31,7 @@ CircleResultWindow::~CircleResultWindow() {
 }
 
 bool CircleResultWindow::IsValidScreenshotName(const char* name) {
-  if (!name || !*name) return false;
+  if (!name || !*name || !krn::IsFileName(name)) return false;  // no device name ("CON") either
   return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
 }
 

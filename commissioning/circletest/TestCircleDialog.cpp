@@ -55,14 +55,14 @@ std::wstring Printf(const wchar_t* format, double v) {
 // dwell, the two axes of the circle (0-7), its diameter, speed and acceleration. A field without
 // text leaves its value as it was.
 constexpr NumberField kLengthRule{.caption = 3174, .min = -99999999, .max = 99999999,
-                                  .emptyMeans = kEmptyIsZero};
-constexpr NumberField kSpeedRule{.caption = 3177, .min = -999999, .max = 999999, .emptyMeans = kEmptyIsZero};
+                                  .emptyMeans = kEmptyKeeps};
+constexpr NumberField kSpeedRule{.caption = 3177, .min = -999999, .max = 999999, .emptyMeans = kEmptyKeeps};
 constexpr NumberField kWholeRule{.caption = 3176, .min = -2147483648.0, .max = 2147483647.0,
-                                 .kind = NumberField::Kind::Whole, .emptyMeans = kEmptyIsZero};
+                                 .kind = NumberField::Kind::Whole, .emptyMeans = kEmptyKeeps};
 constexpr NumberField kAxisRule{.name = L"No. axis", .min = 0, .max = 7, .kind = NumberField::Kind::Whole,
-                                .emptyMeans = kEmptyIsZero};
+                                .emptyMeans = kEmptyKeeps};
 constexpr NumberField kAccelRule{.caption = 3176, .min = -99999999, .max = 99999999,
-                                 .emptyMeans = kEmptyIsZero};
+                                 .emptyMeans = kEmptyKeeps};
 constexpr const NumberField* kRules[TestCircleDialog::kFields] = {
     &kLengthRule, &kSpeedRule, &kWholeRule, &kWholeRule, &kAxisRule, &kAxisRule, &kLengthRule, &kSpeedRule, &kAccelRule};
 const NumberFieldTable kNumberFields("TestCircleDialog",

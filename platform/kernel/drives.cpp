@@ -250,6 +250,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
       stack.Pop();
       continue;
     }
+    if (IsDeviceName(component.c_str())) return Refuse();
     bool last = pending.empty();
     std::string name = MatchName(stack.top(), component);
     struct stat info;
@@ -326,6 +327,7 @@ bool ResolvePath(const char* path, MachinePath* out) {
   std::string host = driveDir;
   bool existing = true;
   for (const std::string& part : parts) {
+    if (IsDeviceName(part.c_str())) return false;
     std::string name;
     existing = existing && LookupName(host, part, &name);
     host += "/" + (existing ? name : part);

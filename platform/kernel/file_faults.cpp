@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -29,8 +30,19 @@ int64_t CountedFileChanges() { return t_Fault.counted; }
 
 void SetDiskFlush(bool on) { g_DiskFlush = on; }
 
+bool IsDeviceName(const char* name) {
+  if (!name) return false;
+  // The part before the first point, blanks after it dropped: "con", "Com1.ISO", "LPT9 .txt".
+  std::string base(name, std::strcspn(name, "."));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
 bool IsFileName(const char* name) {
-  if (!name || !*name) return false;
+  if (!name || !*name || IsDeviceName(name)) return false;
   for (const char* c = name; *c; ++c)
     if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F || std::strchr("\\/:*?\"<>|", *c)) return false;
   return true;

@@ -112,9 +112,14 @@ int SetOwnerOnly(const char* path);
 int SyncFile(const char* path);
 int SyncFolder(const char* path);
 
-// A name the machine's disks can hold (FAT): not empty, no control character and none of
-// \ / : * ? " < > |. The file manager and the FTP server give files no other names.
+// A name the machine's disks can hold (FAT): not empty, no control character, none of
+// \ / : * ? " < > |, and no device name. The file manager and the FTP server give files no
+// other names.
 bool IsFileName(const char* name);
+// A name the PC's file layer keeps for a device (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9), in
+// any case, with or without an extension: no file or folder has it, and no path through it
+// resolves.
+bool IsDeviceName(const char* name);
 
 // The name of a side file of `path` in the same folder: "C:\ISO\PART.ISO" gives
 // "C:\ISO\.PART.ISO:<tag>". Hidden (folder copies and backups pass it by) and holding a ':',

@@ -190,9 +190,9 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     TestCircleDialog::Field field;
     const wchar_t *text, *box;
   };
-  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999 (empty is 0)"},
-                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7 (empty is 0)"},
-                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7 (empty is 0)"},
+  const Typed typed[] = {{TestCircleDialog::kDiameter, L"2O", L"Diameter: a number from -99999999 to 99999999 (empty keeps the value)"},
+                         {TestCircleDialog::kAxis1, L"1.5", L"No. axis 1: a whole number from 0 to 7 (empty keeps the value)"},
+                         {TestCircleDialog::kAxis2, L"8", L"No. axis 2: a whole number from 0 to 7 (empty keeps the value)"},
                          {TestCircleDialog::kAcceleration, L"12.5", nullptr}};
   dialog->GetField(TestCircleDialog::kAxis2)->DataSet(L"1");
   dialog->GetField(TestCircleDialog::kCircleAcceleration)->DataSet(L"500");
@@ -209,6 +209,16 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
     if (t.box) EXPECT_EQ(dialogs.boxes[0], L"Value not valid! " + std::wstring(t.box));
     else EXPECT_EQ(dialogs.boxes[0].substr(0, 17), L"Value not valid! ");
   }
+  // An emptied field keeps its value, as its refusal says: the empty diameter stays 20, so the
+  // circle's check stops at the speed of 0, not at a diameter of 0.
+  dialog->GetField(TestCircleDialog::kAcceleration)->DataSet(L"0");
+  dialog->GetField(TestCircleDialog::kDiameter)->DataSet(L"");
+  dialog->GetField(TestCircleDialog::kCircleSpeed)->DataSet(L"0");
+  dialogs.boxes.clear();
+  dialogs.Arm();
+  Press(650);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(651) + L" Setting error for the circle test data : Speed must be more than 0.");
   EXPECT_EQ(arcs.load(), 0);
   EXPECT_EQ(circle.diameter, 20.0);
 }
@@ -405,9 +415,9 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
   Open();
   RunCircle();
   CircleTestWindow* w = Result();
-  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CIRCLE1", "CIRCLE2"};
-  for (int k = 0; k < 5; ++k) {
-    if (k == 4) krn::SetFreeSpaceOverride('C', 0);  // a full disk: the picture is not written
+  dialogs.typed = {"", "..\\PAR\\X", "C:X", "CON", "CIRCLE1", "CIRCLE2"};
+  for (int k = 0; k < 6; ++k) {
+    if (k == 5) krn::SetFreeSpaceOverride('C', 0);  // a full disk: the picture is not written
     dialogs.Arm();
     w->Message(PegMessage(gui::MSG_KEY, w, int16_t(657)));
     Run();
@@ -415,10 +425,10 @@ TEST_F(CircleTest, TheScreenshotNameStaysInTheTempFolderAndThePictureIsAnEightBi
     WaitDrawn(w);  // the picture drawn again after the shot
   }
   krn::SetFreeSpaceOverride('C', -1);
-  ASSERT_EQ(dialogs.boxes.size(), 5u);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;
-  EXPECT_EQ(dialogs.boxes[3], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
-  EXPECT_EQ(dialogs.boxes[4], LS(1125) + L" ");  // "File writing error", not "done"
+  ASSERT_EQ(dialogs.boxes.size(), 6u);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(dialogs.boxes[k], LS(360) + L" ") << k;  // "CON": a device
+  EXPECT_EQ(dialogs.boxes[4], LS(478) + L" C:\\TEMP\\CIRCLE1.BMP");
+  EXPECT_EQ(dialogs.boxes[5], LS(1125) + L" ");  // "File writing error", not "done"
   std::string host = Host("C:\\TEMP\\CIRCLE1.BMP");
   ASSERT_FALSE(host.empty());
   const std::string script = "/usr/bin/python3 -c \"from PIL import Image; i = Image.open('" + host +

@@ -38,6 +38,7 @@ struct CncProbe {
   static auto& PendingMessage(CNC& c = g_CNC) { return c.m_PendingMessage; }
   static auto& CanAlarmLatch(CNC& c = g_CNC) { return c.m_CanAlarmLatch; }
   static auto& ProtectionWarningLatch(CNC& c = g_CNC) { return c.m_ProtectionWarningLatch; }
+  static auto& LimitWarningLatch(CNC& c = g_CNC) { return c.m_LimitWarningLatch; }
 
   // Locks, for tests that hold one while another thread runs.
   static auto& StatsLock(CNC& c = g_CNC) { return c.m_StatsLock; }

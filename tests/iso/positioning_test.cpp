@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
+#include "tests/core/RecordingDisplay.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 
@@ -732,6 +734,64 @@ TEST_F(LimitWarning, ABlockTakingAnAxisFurtherIntoItsLimitIsRefusedWholeNamingIt
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(Y), s.y, 1e-6);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// W024 of an axis standing on its software limit: offered on every supervision turn while the
+// axis stands there, and the line cleared on the first turn after a move has taken it off. With
+// the PLC's own limit bit (FMD 2.7) standing too, the warning stays until that bit goes as well:
+// either cause holds it, and neither clears it while the other stands.
+TEST_F(SoftLimitCorner, TheLimitWarningGoesOnTheFirstTurnWithoutItsCause) {
+  RecordingDisplay& display = RecordingDisplay::Installed();
+  display.m_MainWindowReady = true;
+  CncProbe::SupervisionEnable() = 1;
+  // What the line holds after a turn: 1 a warning, 0 nothing; `clears` counts the turn's clears
+  // of the line (a clear and the warning again in one turn left the frame's line empty).
+  int32_t clears = 0;
+  auto turn = [&] {
+    display.m_Shown.clear();
+    const int32_t before = display.m_LinesCleared;
+    g_CNC.SuperviseMachine();
+    clears = display.m_LinesCleared - before;
+    return display.GetWarningState();
+  };
+  auto offered = [&] {
+    return std::count_if(display.m_Shown.begin(), display.m_Shown.end(),
+                         [](const std::string& s) { return s == "W23 "; });
+  };
+  for (bool plcBit : {false, true}) {
+    SCOPED_TRACE(plcBit);
+    IntoTheCorner();
+    ASSERT_EQ(g_CNC.Axes().IsAnyAxisOnLimit(), 1);
+    g_CNC.Plc().SetFmdBit(2, 7, plcBit ? 1 : 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(turn(), 1) << k;
+      EXPECT_EQ(offered(), plcBit ? 2 : 1) << k;
+      EXPECT_EQ(clears, 0) << k;
+    }
+    MoveTo(X, 100.0);
+    MoveTo(Y, 100.0);
+    ASSERT_EQ(g_CNC.Axes().IsAnyAxisOnLimit(), 0);
+    if (plcBit) {
+      // The PLC's bit still stands: the warning stays, turn after turn.
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(turn(), 1) << k;
+        EXPECT_EQ(offered(), 1) << k;
+        EXPECT_EQ(clears, 0) << k;
+      }
+      g_CNC.Plc().SetFmdBit(2, 7, 0);
+    }
+    EXPECT_EQ(turn(), 0);
+    EXPECT_GE(clears, 1);
+    EXPECT_EQ(CncProbe::LimitWarningLatch(), 0);
+    EXPECT_EQ(turn(), 0);
+    EXPECT_EQ(offered(), 0);
+  }
+  CncProbe::SupervisionEnable() = 0;
+  display.m_MainWindowReady = false;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "core/params/ParamSource.h"
 #include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
@@ -45,7 +48,6 @@ constexpr int32_t kPlainKeys[8] = {3694, 3695, kBlankKey, kBlankKey, kBlankKey, 
 constexpr int32_t kGeneralSysMscEnd = 200;
 constexpr int32_t kSysMscNumberLimit = 1999;
 constexpr int32_t kLineChars = 300;
-constexpr size_t kEnteredValueChars = 30;
 // The entries: a parameter value (a parameter is a double: any finite number; a module that takes
 // it as a whole number takes it within 32 bits), an axis, and a parameter number of the list
 // (its count sets the end). An emptied value entry gives the dialog nothing: the value stays.
@@ -55,6 +57,60 @@ constexpr NumberField kCopyAxis{.caption = 3408, .min = 0, .max = kAxes - 1, .ki
 constexpr NumberField kViewAxis{.caption = 961, .min = 0, .max = kAxes - 1, .kind = NumberField::Kind::Whole};
 constexpr NumberField kSearch{.caption = 1055, .min = 0, .max = 1999, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("ParamListScreen", {&kValue, &kCopyAxis, &kViewAxis, &kSearch});
+
+// The parameters whose values the machine holds to a range (the range the start-up's check of
+// their file holds them to): their entry takes only that range, a whole number where the
+// machine reads one. A divisor takes no 0 either.
+struct RangedValue {
+  int32_t file;
+  int32_t number;
+  bool nonZero;
+  NumberField rule;
+};
+template <size_t N>
+constexpr RangedValue Ranged(int32_t file, const ParamRange (&ranges)[N], int32_t number,
+                             NumberField::Kind kind = NumberField::Kind::Whole) {
+  for (const ParamRange& r : ranges)
+    if (r.number == number)
+      return {file, number, r.nonZero, {.caption = 967, .min = r.min, .max = r.max, .kind = kind, .emptyMeans = kEmptyKeeps}};
+  return {file, number, false, {.caption = 967}};  // no such range: an empty range, which the field test refuses
+}
+constexpr NumberField::Kind kDecimal = NumberField::Kind::Decimal;
+constexpr RangedValue kRanged[] = {
+    Ranged(PAR_GENERAL, gen::kRanges, gen::CYCLE_TIME_MS, kDecimal),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::SCHEDULE_TIME_MS, kDecimal),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::LOOK_AHEAD_BLOCKS),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::LANGUAGE),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::PLC_PERIOD_MS, kDecimal),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::INPUT_FILTER_READINGS),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::MAX_TOOL_ISO1),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::CHANNEL1_AXES),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::STREAM_PORT),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::CHANNEL2_AXES),
+    Ranged(PAR_GENERAL, gen::kRanges, gen::MAX_TOOL_ISO2),
+    Ranged(PAR_AXIS, axp::kRanges, axp::POTENTIOMETER),
+    Ranged(PAR_AXIS, axp::kRanges, axp::INTERPOLATOR),
+    Ranged(PAR_AXIS, axp::kRanges, axp::PID_GAIN, kDecimal),
+    Ranged(PAR_AXIS, axp::kRanges, axp::UNITS_PER_REV, kDecimal),
+    Ranged(PAR_AXIS, axp::kRanges, axp::ENCODER_PPR),
+    Ranged(PAR_AXIS, axp::kRanges, axp::DRIVE_ADDRESS),
+    Ranged(PAR_AXIS, axp::kRanges, axp::DISPLAY_DECIMALS),
+    Ranged(PAR_AXIS, axp::kRanges, axp::RAPID_POTENTIOMETER),
+};
+static_assert(std::size(kRanged) == std::size(gen::kRanges) + std::size(axp::kRanges),
+              "every range the files are checked against is a range of the entry");
+const NumberFieldTable kRangedFields("ParamListScreen ranged values", kRanged, &RangedValue::rule);
+
+const RangedValue* RangeOf(int32_t file, int32_t number) {
+  for (const RangedValue& r : kRanged)
+    if (r.file == file && r.number == number) return &r;
+  return nullptr;
+}
+
+constexpr int32_t kWarningTitle = 1123;   // "Warning!"
+constexpr int32_t kValueNotValid = 3790;  // "Value not valid!"
+constexpr int32_t kNotZero = 4031;        // "0 is not taken"
+constexpr int32_t kTooLong = 4032;        // "%ls: at most %d characters"
 
 std::wstring Widen(const char* text) {
   std::wstring out;
@@ -438,14 +494,51 @@ void ParamListScreen::EditSelectedValue() {
   const int32_t k = GetSelectedParameter();
   if (k >= m_Count) return;
   const PEGCHAR* shown = GetRow(m_SelectedRow)->GetValue();
-  if (shown[0])
+  const NumberField& rule = ValueRule(k);
+  const double value = m_Values[k];
+  if (rule.IsWhole() && value == std::trunc(value) && std::fabs(value) < 1e15)
+    std::snprintf(m_ValueText, sizeof m_ValueText, "%.0f", value);  // a whole number as one
+  else if (shown[0])
     Narrow(shown, m_ValueText, sizeof m_ValueText);
   else
     std::strcpy(m_ValueText, "0");
   m_PendingEdit = true;
   // The title says which parameter changes: "Change value 12 Axis speed".
-  const std::wstring title = std::wstring(PegTextThing::LookupString(967)) + L" " + SelectedName();
-  RunDialog(new TextEntryDialog(200, 175, m_ValueText, sizeof m_ValueText, m_Parent, this, title.c_str(), 24));
+  const std::wstring name = SelectedName();
+  const std::wstring title = std::wstring(PegTextThing::LookupString(967)) + L" " + name;
+  auto* dialog = new TextEntryDialog(200, 175, m_ValueText, sizeof m_ValueText, m_Parent, this, title.c_str(),
+                                     int32_t(sizeof m_ValueText));
+  // What the value cannot be is refused in the dialog, which stays open on the typed text: a
+  // text longer than the entry holds (it was cut without a word), or no value of the parameter.
+  const int32_t file = m_File;
+  const size_t holds = sizeof m_ValueText - 1;
+  dialog->SetCheck([&rule, name, file, k, holds](const std::string& typed) {
+    const std::wstring range = RangeText(rule, name);
+    if (typed.size() > holds) {
+      wchar_t text[400];
+      std::swprintf(text, 400, PegTextThing::LookupString(kTooLong), name.c_str(), int(holds));
+      g_MainFrame.ShowMessageBox(kWarningTitle, kValueNotValid, nullptr, (std::wstring(text) + L"; " + range).c_str());
+      return false;
+    }
+    const NumberCheck c = CheckNumber(rule, std::string_view(typed));
+    if (c.verdict == NumberCheck::Verdict::Refused) {
+      ShowRefusal(rule, nullptr, name);
+      return false;
+    }
+    const RangedValue* r = RangeOf(file, k);
+    if (c.Accepted() && c.value == 0.0 && r && r->nonZero) {
+      g_MainFrame.ShowMessageBox(kWarningTitle, kValueNotValid, nullptr,
+                                 (range + L" (" + PegTextThing::LookupString(kNotZero) + L")").c_str());
+      return false;
+    }
+    return true;
+  });
+  RunDialog(dialog);
+}
+
+const NumberField& ParamListScreen::ValueRule(int32_t k) const {
+  const RangedValue* r = RangeOf(m_File, k);
+  return r ? r->rule : kValue;
 }
 
 std::wstring ParamListScreen::SelectedName() {
@@ -462,9 +555,16 @@ std::wstring ParamListScreen::SelectedName() {
 bool ParamListScreen::ApplyEnteredValue() {
   const int32_t k = GetSelectedParameter();
   if (k >= m_Count) return false;
-  m_ValueText[kEnteredValueChars] = 0;
   const std::wstring name = SelectedName();
-  const bool taken = TakeNumber(kValue, std::string_view(m_ValueText), m_Values[k], this, name);
+  const NumberField& rule = ValueRule(k);
+  const RangedValue* r = RangeOf(m_File, k);
+  double value = m_Values[k];
+  bool taken = TakeNumber(rule, std::string_view(m_ValueText), value, this, name);
+  if (taken && value == 0.0 && r && r->nonZero) {
+    ShowRefusal(rule, this, name);  // refused in the dialog already
+    taken = false;
+  }
+  if (taken) m_Values[k] = value;
   FillTable();
   return taken;
 }

@@ -21,6 +21,8 @@
 
 class ParamListRow;
 
+struct NumberField;
+
 class ParamListScreen : public ListScreen {
   ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
@@ -103,6 +105,9 @@ class ParamListScreen : public ListScreen {
 
   void EditSelectedValue();
   bool ApplyEnteredValue();
+  // The rule of parameter k's value entry: its range where the machine holds it to one, else any
+  // finite number.
+  const NumberField& ValueRule(int32_t k) const;
   void UpdateMemory();
   void ApplyBetweenSpindleStops();
   void SaveToFileAndMemory();

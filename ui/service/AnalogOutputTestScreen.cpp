@@ -15,8 +15,9 @@
 namespace {
 
 constexpr double kMaxVolts = 10.0;
-// A row's volts: a number, which the screen then holds to -10 .. 10 V (shown as held).
-constexpr NumberField kVolts{.caption = 3103, .min = -999999999, .max = 999999999};
+// A row's volts: a number, which the screen then holds to -10 .. 10 V (shown as held). A row
+// without text is 0 V, the rest state of the output (shown as "0"); the refusal says so.
+constexpr NumberField kVolts{.caption = 3103, .min = -999999999, .max = 999999999, .emptyMeans = kEmptyIsZero};
 const NumberFieldTable kNumberFields("AnalogOutputTestScreen", {&kVolts});
 constexpr uint16_t kFirstFieldId = 10;   // row k: field 10 - k
 constexpr uint16_t kFirstLetterId = 18;  // row k: letter 18 - k
@@ -92,10 +93,12 @@ void AnalogOutputTestScreen::ShowVolts(int row, double volts) {
 
 bool AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
   // Every row is checked before a field is changed: a text that is no number is refused, named
-  // by its row, and nothing is set.
+  // by its row, and nothing is set. The field's rule decides what an empty row is.
+  NumberCheck checked[8];
   for (int k = 0; k < 8; ++k) {
     const PEGCHAR* text = m_Field[k]->DataGet();
-    if (!text || !*text || CheckNumber(kVolts, std::wstring_view(text)).Accepted()) continue;
+    checked[k] = CheckNumber(kVolts, std::wstring_view(text ? text : L""));
+    if (checked[k].verdict != NumberCheck::Verdict::Refused) continue;
     PegPresentationManager::Watch self(this);
     ShowRefusal(kVolts, this, kVolts.Name() + L" " + m_LetterText[k]);
     if (self.Get()) g_MainFrame.FocusObject(m_Field[k]);
@@ -103,14 +106,13 @@ bool AnalogOutputTestScreen::ReadVoltFields(double volts[8]) {
   }
   for (int k = 0; k < 8; ++k) {
     EditField* f = m_Field[k];
-    const PEGCHAR* text = f->DataGet();
-    if (!text || !*text) {
+    if (checked[k].verdict == NumberCheck::Verdict::Empty) {
       volts[k] = 0.0;
       f->DataSet(L"0");
       f->Draw();
       continue;
     }
-    double v = CheckNumber(kVolts, std::wstring_view(text)).value;
+    double v = checked[k].value;
     if (v > kMaxVolts) v = kMaxVolts;
     else if (v < -kMaxVolts) v = -kMaxVolts;
     else if (v != 0.0) {

@@ -25,6 +25,7 @@ constexpr int32_t kEmptyKeeps = 3850;      // "empty keeps the value"
 constexpr int32_t kEmptyIsZero = 3851;     // "empty is 0"
 constexpr int32_t kEmptyFirstLine = 3852;  // "empty is the first line"
 constexpr int32_t kEmptyOtherField = 3853; // "empty searches by the other field"
+constexpr int32_t kEmptyNoNumber = 4030;   // "empty or 0: no number"
 
 struct NumberField {
   enum class Kind : uint8_t { Decimal, Whole };

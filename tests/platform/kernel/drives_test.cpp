@@ -155,3 +155,51 @@ TEST_F(DrivesTest, FreeSpaceHasAnOverrideForTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PC's device names are no file names, in any case and with any extension; names that only
+// begin like one are files.
+TEST_F(DrivesTest, DeviceNamesAreNoFilesAndNoPathResolvesThroughOne) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {{"CON", true},       {"con", true},       {"Con.ISO", true},   {"PRN.TXT", true},  {"aux", true},
+               {"NUL.a.b", true},   {"COM1", true},      {"com9.iso", true},  {"LPT1", true},     {"Lpt9.txt", true},
+               {"CON .ISO", true},  {"COM0", false},     {"LPT10", false},    {"CONS", false},    {"CON1", false},
+               {"XCON", false},     {"NULL.TXT", false}, {"COM", false},      {"AUX_1.ISO", false}, {".CON", false},
+               {"TOUR.CON", false}, {"PRNT", false}};
+  ASSERT_TRUE(CreateDirectoryA("C:\\ISO", nullptr));
+  ASSERT_TRUE(CreateDirectoryA("C:\\SRCDIR", nullptr));
+  FILE* source = krn::fopen("C:\\SRC.TXT", "w");
+  ASSERT_NE(source, nullptr);
+  std::fclose(source);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(krn::IsDeviceName(c.name), c.device);
+    EXPECT_EQ(krn::IsFileName(c.name), !c.device);
+    const std::string path = std::string("C:\\ISO\\") + c.name;
+    std::string host;
+    EXPECT_EQ(krn::HostPath(path.c_str(), &host), !c.device);
+    if (!c.device) continue;
+    // Nothing is written, made or found under such a name, nor through it as a folder.
+    EXPECT_EQ(krn::fopen(path.c_str(), "w"), nullptr);
+    EXPECT_FALSE(CreateDirectoryA(path.c_str(), nullptr));
+    EXPECT_EQ(krn::fopen((path + "\\TOUR.ISO").c_str(), "w"), nullptr);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    // Nor does a file or a folder take such a name by a move, a copy or a link.
+    EXPECT_FALSE(MoveFileExA("C:\\SRC.TXT", path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileA("C:\\SRC.TXT", path.c_str()));
+    EXPECT_NE(krn::rename("C:\\SRC.TXT", path.c_str()), 0);
+    EXPECT_FALSE(CopyFileA("C:\\SRC.TXT", path.c_str(), FALSE));
+    EXPECT_FALSE(CreateHardLinkA(path.c_str(), "C:\\SRC.TXT", nullptr));
+    EXPECT_FALSE(MoveFileA("C:\\SRCDIR", path.c_str()));
+  }
+  // None reached the disk; the sources are where they were.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root_.host("C")))
+    EXPECT_FALSE(krn::IsDeviceName(e.path().filename().c_str())) << e.path();
+  EXPECT_NE(GetFileAttributesA("C:\\SRC.TXT"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA("C:\\SRCDIR"), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -188,6 +188,41 @@ TEST_F(Alarms, EachNewDisplayTextTakesThePlaceOfTheOneOnShow) {
   EXPECT_EQ(Line(), L"");
 }
 
+// W024 raised by the PLC's limit-switch bit (FMD 2.7) stands on the band while the bit does and
+// goes, with the title back, on the supervision's first turn after the bit has gone; raised
+// again, it is shown again. (The line stayed after its cause had gone.)
+TEST_F(Alarms, TheLimitSwitchWarningGoesFromTheBandWithItsBit) {
+  g_CNC.SetEmergency(0);
+  ASSERT_EQ(g_CNC.IsEmergency(), 0);
+  CncProbe::SupervisionEnable() = 1;
+  const std::wstring w024 = LS(g_MainFrame.WarningTextId(23));
+  ASSERT_EQ(w024.rfind(L"W024 - Limit Switch active", 0), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    g_CNC.Plc().SetFmdBit(2, 7, 1);
+    for (int turn = 0; turn < 3; ++turn) {
+      g_CNC.SuperviseMachine();
+      Run();
+      const std::wstring line = Line();
+      EXPECT_EQ(line.rfind(w024, 0), 0u) << turn << " [" << std::string(line.begin(), line.end()) << "] "
+                                         << g_MainFrame.GetMessageLine();
+      EXPECT_TRUE(Root()->IsMessageLineShown());
+    }
+    g_CNC.Plc().SetFmdBit(2, 7, 0);
+    g_CNC.SuperviseMachine();
+    Run();
+    EXPECT_EQ(Line(), L"");
+    EXPECT_FALSE(Root()->IsMessageLineShown());
+    EXPECT_EQ(CncProbe::LimitWarningLatch(), 0);
+    EXPECT_EQ(g_MainFrame.GetActiveMessageCount(), 0);
+    // Further turns without the cause leave the band as it is.
+    g_CNC.SuperviseMachine();
+    Run();
+    EXPECT_FALSE(Root()->IsMessageLineShown());
+  }
+  CncProbe::SupervisionEnable() = 0;
+}
+
 class AlarmsBeforeTheFirstShow : public ScreenFixture {};
 
 TEST_F(AlarmsBeforeTheFirstShow, AlarmsAreDroppedWarningsListedAndWritten) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "iso/IsoModule.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "tests/rig/Dialogs.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/frame/MainWindow.h"
@@ -103,6 +106,12 @@ class ParamList : public MenuFixture {
   // thread moves the time tick by tick until they are done.
   void PressWithClock(const std::vector<int>& keys) {
     WithClock([&] { PressWatched(keys); });
+  }
+  // Esc, and no to the question of a changed list: closed without a save.
+  void Leave() {
+    dialogs.answers = {false};
+    Keys({27});
+    EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
   }
   uint8_t flag = 1;
 };
@@ -251,23 +260,31 @@ TEST_F(ParamList, EnteredValuesChangeTheCopyAndUpdateAppliesBetweenSpindleStopsW
                {"12.5", 12.5, L"12.500000", false}, {"-3", -3.0, L"-3.000000", false}};
   Press({607, 607});
   for (const Case& c : cases) {
-    PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
-    // The dialog said which parameter it changes.
-    ASSERT_FALSE(seen.empty()) << c.typed;
-    // The row has a name of its own: the number goes before it.
-    EXPECT_EQ(seen[0].title, LS(967) + L" 2 " + LS(1384)) << c.typed;
-    EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
-    EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
-    EXPECT_EQ(s->IsModified(), !c.refused) << c.typed;
-    ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.typed;
-    if (c.refused) {
+    if (!c.refused) {
+      PressWatched(Then(Then({651}, Retype(c.typed)), {658}));
+      // The dialog said which parameter it changes.
+      ASSERT_EQ(seen.size(), 1u) << c.typed;
+      // The row has a name of its own: the number goes before it.
+      EXPECT_EQ(seen[0].title, LS(967) + L" 2 " + LS(1384)) << c.typed;
+    } else {
+      // Refused in the dialog, which stays open on the typed text (then Esc).
+      dialogs.boxes.clear();
+      dialogs.proposed.clear();
+      dialogs.typed = {c.typed.c_str(), nullptr};
+      Keys({651});
+      ASSERT_EQ(dialogs.proposed.size(), 2u) << c.typed;
+      EXPECT_EQ(dialogs.proposed[1], std::wstring(c.typed.begin(), c.typed.end()));
+      ASSERT_EQ(dialogs.boxes.size(), 1u) << c.typed;
       // Named once: "2 <its name>" (a row without a name of its own, "Axis parameter 2", never
       // "2 Axis parameter 2").
-      EXPECT_EQ(seen[1].text.find(L"Value not valid! 2 " + LS(1384) + L": a number from"), 0u) << seen[1].text;
-      EXPECT_NE(seen[1].text.find(L": a number from -1.79769313486232e+308 to 1.79769313486232e+308"),
+      EXPECT_EQ(dialogs.boxes[0].find(L"Value not valid! 2 " + LS(1384) + L": a number from"), 0u) << dialogs.boxes[0];
+      EXPECT_NE(dialogs.boxes[0].find(L": a number from -1.79769313486232e+308 to 1.79769313486232e+308"),
                 std::wstring::npos)
           << c.typed;
     }
+    EXPECT_EQ(s->GetWorkingValue(2), c.stored) << c.typed;
+    EXPECT_EQ(std::wstring(s->GetRow(2)->GetValue()), c.shown);
+    EXPECT_EQ(s->IsModified(), !c.refused) << c.typed;
   }
   // Enter edits too; Esc leaves the copy.
   PressWatched(Then(Then({13}, Retype("7")), {27}));
@@ -452,7 +469,7 @@ TEST_F(ParamList, ClosingTheGeneralListTakesTheLanguageFromTheStore) {
   struct Case {
     std::string typed;
     int32_t language;
-  } cases[] = {{"1", 1}, {"12", 0}};
+  } cases[] = {{"1", 1}, {"0", 0}};
   for (const Case& c : cases) {
     ParamListScreen* s = FromMenu(2);
     ASSERT_NE(s, nullptr);
@@ -515,6 +532,118 @@ TEST_F(ParamList, TheAxisListNamesItsParameters) {
                     axp::PROBE_OFFSET_MINUS, axp::RAPID_POTENTIOMETER})
     EXPECT_EQ(LS(1382 + n).rfind(L"Axis parameter", 0), std::wstring::npos) << n;
   Press({27});
+}
+
+// Parameters the machine holds to a range take only that range, as a whole number where it reads
+// one, and say it (every general parameter took any double and quoted the double's range); the
+// others take any finite number. The dialog starts on a whole number as one, and keeps what it
+// refuses.
+TEST_F(ParamList, EachValueEntryTakesItsParametersRangeAndSaysIt) {
+  const std::wstring keeps = L" (" + LS(3850) + L")", notZero = L" (" + LS(4031) + L")";
+  struct Case {
+    int32_t file, number;
+    double before;
+    const char* proposed;
+    std::string typed;
+    double stored;  // NAN: refused
+    std::wstring range;
+  } cases[] = {
+      {PAR_GENERAL, gen::LANGUAGE, 0, "0", "2", 2, L""},
+      {PAR_GENERAL, gen::LANGUAGE, 0, "0", "11", NAN, L": a whole number from 0 to 10" + keeps},
+      {PAR_GENERAL, gen::LANGUAGE, 0, "0", "2.5", NAN, L": a whole number from 0 to 10" + keeps},
+      {PAR_GENERAL, gen::LANGUAGE, 0, "0", "-1", NAN, L": a whole number from 0 to 10" + keeps},
+      {PAR_GENERAL, gen::STREAM_PORT, 3000, "3000", "65536", NAN, L": a whole number from 0 to 65535" + keeps},
+      {PAR_GENERAL, gen::STREAM_PORT, 3000, "3000", "2121", 2121, L""},
+      {PAR_GENERAL, gen::CYCLE_TIME_MS, 4, "4.000000", "0.5", NAN, L": a number from 1 to 100" + keeps},
+      {PAR_GENERAL, gen::CYCLE_TIME_MS, 4, "4.000000", "2.5", 2.5, L""},
+      {PAR_GENERAL, gen::PLC_PERIOD_MS, 20, "20.000000", "101", NAN, L": a number from 10 to 100" + keeps},
+      {PAR_GENERAL, gen::CHANNEL2_AXES, 0, "0", "9", NAN, L": a whole number from 0 to 8" + keeps},
+      // No range: any finite number.
+      {PAR_GENERAL, 300, 7, "7.000000", "-1e300", -1e300, L""},
+      {PAR_AXIS, axp::DISPLAY_DECIMALS, 3, "3", "10", NAN, L": a whole number from 0 to 9" + keeps},
+      {PAR_AXIS, axp::INTERPOLATOR, 0, "0", "3", 3, L""},
+      {PAR_AXIS, axp::ENCODER_PPR, 1000, "1000", "0", NAN, L": a whole number from 1 to 1000000000" + keeps},
+      {PAR_AXIS, axp::UNITS_PER_REV, 4, "4.000000", "0", NAN, L": a number from -1000000000 to 1000000000" + keeps + notZero},
+      {PAR_AXIS, axp::UNITS_PER_REV, 4, "4.000000", "-2.5", -2.5, L""},
+      {PAR_AXIS, axp::PID_GAIN, 1000, "1000.000000", "1e7", NAN, L": a number from -1000000 to 1000000" + keeps},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.file) + "/" + std::to_string(c.number) + " \"" + c.typed + "\"";
+    g_CNC.SetParam(c.file, 0, c.number, c.before);
+    RecordingStore store;
+    ParamListScreen* s = c.file == PAR_AXIS ? AxisOver(store, 0) : Over(store, 1000, PAR_GENERAL, 3387, 1976, 2686, 0);
+    ASSERT_NE(s, nullptr) << where;
+    Search(c.number);
+    ASSERT_EQ(s->GetSelectedParameter(), c.number) << where;
+    const bool refused = std::isnan(c.stored);
+    dialogs.boxes.clear();
+    dialogs.proposed.clear();
+    dialogs.typed = {c.typed.c_str()};
+    if (refused) dialogs.typed.push_back(nullptr);
+    Keys({651});
+    ASSERT_EQ(dialogs.proposed.size(), refused ? 2u : 1u) << where;
+    EXPECT_EQ(dialogs.proposed[0], std::wstring(c.proposed, c.proposed + std::strlen(c.proposed))) << where;
+    EXPECT_EQ(s->GetWorkingValue(c.number), refused ? c.before : c.stored) << where;
+    EXPECT_EQ(s->IsModified(), !refused) << where;
+    if (refused) {
+      EXPECT_EQ(dialogs.proposed[1], std::wstring(c.typed.begin(), c.typed.end())) << where;
+      ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
+      // "Value not valid! <the parameter>: <range>", its number once.
+      const std::wstring& box = dialogs.boxes[0];
+      EXPECT_EQ(box.find(L"Value not valid! "), 0u) << where;
+      const std::wstring name = box.substr(0, box.find(L':')), number = std::to_wstring(c.number);
+      EXPECT_NE(name.find(number), std::wstring::npos) << where;
+      EXPECT_EQ(name.find(number), name.rfind(number)) << where;
+      ASSERT_GE(box.size(), c.range.size()) << where;
+      EXPECT_EQ(box.substr(box.size() - c.range.size()), c.range) << where;
+    } else {
+      EXPECT_TRUE(dialogs.boxes.empty()) << where;
+    }
+    Leave();
+    // Closing the general list takes its language.
+    PegTextThing::SetLanguage(0);
+    CurrentLanguage = 0;
+  }
+  g_CNC.SetParam(PAR_GENERAL, 0, 300, 0);
+}
+
+// The value entry held 23 characters and cut the rest without a word: 60 digits were stored as
+// a number of 23. It holds what it shows; what it cannot hold is refused, named, and kept.
+TEST_F(ParamList, AValueEntryHoldsALongNumberWholeAndRefusesWhatItCannotHold) {
+  RecordingStore store;
+  ParamListScreen* s = AxisOver(store, 1);
+  Press({607, 607});
+  const std::string sixty(60, '9');
+  const std::string tooLong = "1" + std::string(300, '0');  // 301 characters, a double
+  struct Case {
+    std::string typed;
+    double stored;  // NAN: refused
+    std::wstring box;
+  } cases[] = {
+      {sixty, std::stod(sixty), L""},
+      {"-0.000000000000000000000000000000125", -1.25e-31, L""},
+      {tooLong, NAN, L"Value not valid! 2 " + LS(1384) + L": at most 300 characters; 2 " + LS(1384) + L": a number from "},
+      {std::string(400, '9'), NAN, L"Value not valid! 2 " + LS(1384) + L": at most 300 characters"},
+  };
+  for (const Case& c : cases) {
+    const bool refused = std::isnan(c.stored);
+    const double before = s->GetWorkingValue(2);
+    dialogs.boxes.clear();
+    dialogs.proposed.clear();
+    dialogs.typed = {c.typed.c_str()};
+    if (refused) dialogs.typed.push_back(nullptr);
+    Keys({651});
+    ASSERT_EQ(dialogs.proposed.size(), refused ? 2u : 1u) << c.typed.size();
+    EXPECT_EQ(s->GetWorkingValue(2), refused ? before : c.stored) << c.typed.size();
+    if (refused) {
+      EXPECT_EQ(dialogs.proposed[1], std::wstring(c.typed.begin(), c.typed.end()));
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].find(c.box), 0u) << dialogs.boxes[0].substr(0, 120);
+    } else {
+      EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].substr(0, 120);
+    }
+  }
+  Leave();
 }
 
 }  // namespace

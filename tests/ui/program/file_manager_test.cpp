@@ -286,7 +286,7 @@ TEST_F(FileManager, NewFileProposesUntitledAndOpensTheEditorOnTheNameInCapitals)
 
 // A name the disks would not take is refused in the dialog, with a message that says why, and
 // the dialog stays open on the typed name (it closed and the name was lost; a name with '/' was
-// taken and its save failed; "max 24 char." was said of a limit of 100). A name of 100
+// taken and its save failed, and so was "CON"; "max 24 char." was said of a limit of 100). A name of 100
 // characters opens the editor on it whole.
 TEST_F(FileManager, NewFileRefusesANameTheDisksWouldNotTakeAndKeepsIt) {
   Open(FM::EditProgram, L"C:\\ISO");
@@ -299,6 +299,14 @@ TEST_F(FileManager, NewFileRefusesANameTheDisksWouldNotTakeAndKeepsIt) {
       {"CON/TOUR.ISO", 360},
       {"CON\\TOUR.ISO", 360},
       {"TOUR?.ISO", 360},
+      // The names the PC's file layer keeps for its devices, in any case, with an extension or not.
+      {"CON", 360},
+      {"con.iso", 360},
+      {"Aux.TXT", 360},
+      {"NUL", 360},
+      {"PRN", 360},
+      {"COM1.ISO", 360},
+      {"lpt9", 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

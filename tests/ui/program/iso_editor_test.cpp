@@ -613,6 +613,26 @@ TEST_F(IsoEditor, CancelledNameKeepsAnUntitledText) {
   EXPECT_EQ(Bytes("C:\\ISO\\NEW.ISO"), "G1\r\n");
 }
 
+// A device name of the PC ("CON", "lpt1.iso") is no file: the save under it fails with the
+// save's box (it was taken as a file), the editor keeps its text, and another name saves it.
+TEST_F(IsoEditor, ADeviceNameIsRefusedByTheSaveAndTheTextKept) {
+  IsoEditorScreen* e = Open(L"C:\\ISO\\UNTITLED.TXT", 7);
+  ASSERT_NE(e, nullptr);
+  Type("G1");
+  const std::vector<int> clear(12, gui::KEY_BACKSPACE);
+  const std::vector<std::wstring> seen =
+      Answering(gui::KEY_F9, {Then(Then(clear, Keys("con")), {gui::KEY_F9}), {gui::KEY_ESC}});
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"entry", Box(574)}));
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(Lines(e), std::vector<std::string>{"G1\n"});
+  // Saved again, it fails again: never taken for a save.
+  EXPECT_EQ(Answering(gui::KEY_F9, {{gui::KEY_ESC}}), std::vector<std::wstring>{Box(574)});
+  ASSERT_EQ(Editor(), e);
+  EXPECT_TRUE(e->IsModified());
+  EXPECT_EQ(GetFileAttributesA("C:\\ISO\\CON"), INVALID_FILE_ATTRIBUTES);
+}
+
 // "No" to the overwrite question keeps the text for another name; "yes" replaces the file.
 TEST_F(IsoEditor, OverwriteQuestionAnsweredNoKeepsTheEditorOpen) {
   WriteBytes("C:\\ISO\\OTHER.ISO", "OLD\r\n");

@@ -59,7 +59,9 @@ TEST_F(AnalogOutputScreen, SetsTheTypedVoltsOnTheAnalogueAxesAndUndoesItAllOnClo
   PressWatched({651});
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, L"Value not valid! " + LS(3103).substr(0, LS(3103).size() - 1) + L" " +
-                              Text(screen->LetterCell(6)) + L": a number from -999999999 to 999999999");
+                              Text(screen->LetterCell(6)) + L": a number from -999999999 to 999999999 (" + LS(3851) +
+                              L")")
+      << "the refusal says what an empty row is";
   EXPECT_EQ(TestMode(), 0);
   EXPECT_EQ(Text(screen->VoltField(0)), L"12");
   EXPECT_EQ(Pm()->GetInputFocus(), screen->VoltField(6));
@@ -102,6 +104,19 @@ TEST_F(AnalogOutputScreen, SetsTheTypedVoltsOnTheAnalogueAxesAndUndoesItAllOnClo
   Key(651);
   EXPECT_EQ(Text(screen->VoltField(0)), L"0");
   EXPECT_EQ(plc().GetTemporary(PLC_U_ANALOG_TEST + 4), -16383);
+
+  // A row emptied after a Set, or holding only blanks, is 0 V as the refusal says (never the
+  // voltage it held before).
+  Type(screen, 4, "");
+  Press({gui::KEY_BACKSPACE, gui::KEY_BACKSPACE});  // "-5" goes
+  Type(screen, 5, "  ");
+  seen.clear();
+  PressWatched({651});
+  EXPECT_TRUE(seen.empty()) << (seen.empty() ? "" : std::string(seen[0].text.begin(), seen[0].text.end()));
+  EXPECT_EQ(Text(screen->VoltField(4)), L"0");
+  EXPECT_EQ(Text(screen->VoltField(5)), L"0");
+  EXPECT_EQ(plc().GetTemporary(PLC_U_ANALOG_TEST + 4), 0);
+  EXPECT_EQ(plc().GetTemporary(PLC_U_ANALOG_TEST + 5), 0);
 
   // F9 closes: words 0, test mode off, the output back to the PLC.
   Key(658);

@@ -123,7 +123,7 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
       }
       if (f->TakesEmpty()) {
         EXPECT_TRUE(f->emptyMeans == kEmptyKeeps || f->emptyMeans == kEmptyIsZero || f->emptyMeans == kEmptyFirstLine ||
-                    f->emptyMeans == kEmptyOtherField)
+                    f->emptyMeans == kEmptyOtherField || f->emptyMeans == kEmptyNoNumber)
             << where;
         EXPECT_NE(message.find(EntryLS(f->emptyMeans)), std::wstring::npos) << where;
       }
