@@ -181,4 +181,51 @@ class ScreenMachineFake : public ScreenMachine {
   MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
   MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
   void DisconnectMLink() override {}
+
+  // ---- auto view's own: the channels read 0 and command nothing ----
+  uint8_t GetAxisLetter(int32_t channel, int32_t axis) override { return 0; }
+  uint8_t GetCentreLetter(int32_t channel, int32_t axis) override { return 0; }
+  int32_t GetAxisCount(int32_t channel) override { return 0; }
+  int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) override { return -1; }
+  int32_t StartProgramCompile(int32_t channel, const char* path, void* window, int32_t startLine,
+                              int32_t endLine, int32_t blockSearch, int32_t cycleResume,
+                              int32_t streamed, int32_t dnc) override {
+    return 0;
+  }
+  int32_t StartGraphCompile(int32_t channel, const char* path, int32_t isoNumber, void* window,
+                            const std::vector<std::string>* lines, int32_t estimateFlag) override {
+    return 0;
+  }
+  void StopProgramCompile(int32_t channel) override {}
+  void StopGraphCompile(int32_t channel) override {}
+  int32_t IsProgramCompileRunning(int32_t channel) override { return 0; }
+  int32_t IsGraphCompileRunning(int32_t channel) override { return 0; }
+  int32_t IsProgramPrecompiled(int32_t channel) override { return 0; }
+  int32_t GetGraphPathRecordCount() override { return 0; }
+  int32_t IsProgramActive(int32_t channel) override { return 0; }
+  int32_t IsCalledProgramActive(int32_t channel) override { return 0; }
+  int32_t GetRapidMode(int32_t channel) override { return 0; }
+  void SetRapidMode(int32_t channel, int32_t mode) override {}
+  int32_t SaveInterruptionPoint(int32_t channel) override { return 0; }
+  void RequestReturnToInterruption(int32_t channel) override {}
+  int32_t GetRunResult(int32_t channel) override { return 0; }
+  int32_t GetRunRefusalWarning(int32_t channel) override { return -1; }
+  int32_t GetRunEmergencyAlarm(int32_t channel) override { return -1; }
+  void GetExecutionPosition(int32_t channel, ExecutionPosition* out) override {
+    *out = ExecutionPosition{};
+  }
+  int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) override {
+    *out = ExecutionPosition{};
+    return 0;
+  }
+  const char* GetProgramName(int32_t channel, int32_t slot) override { return nullptr; }
+  bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
+                     std::string& text) override {
+    return false;
+  }
+  int32_t GetSimulatedTime(int32_t channel) override { return 0; }
+  int32_t GetRunProgress(int32_t channel, const ExecutionPosition& position, int32_t line,
+                         int32_t runningChannel) override {
+    return kTimeUnknown;
+  }
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/files.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/EngineForwards.h"
 #include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/MachineSnapshot.h"
@@ -739,3 +741,335 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
                          engine_forwards::RowName<ScreenMachine>);
 
 }  // namespace screen_forwards
+
+// ---- auto view's own: each call on the channel of the kind named, not on another ----
+namespace auto_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using Row = engine_forwards::Row<AutoMachine>;
+using AutoForwards = engine_forwards::Forwards<AutoMachine>;
+
+IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+// ISO 1 and 2 and the graphic channel initialised without their threads.
+void Channels(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::Open(CH_ISO1);
+  IsoTools::Open(CH_ISO2);
+  IsoTools::Open(CH_GRAPHIC);
+}
+void WriteProgram() { IsoTools::WriteFile("C:\\PAR\\RUN.ISO", "G1 X10 F1000\nM30\n"); }
+
+const Row kAutoRows[] = {
+    // ---- axes of the channel
+    {"GetAxisLetter of a channel",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisLetters[2] = 'Q';
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(2, 2), 'Q');
+       EXPECT_EQ(m.GetAxisLetter(1, 2), Ch(1).GetAxisLetter(2));
+       EXPECT_NE(m.GetAxisLetter(1, 2), 'Q');
+     }},
+    {"GetCentreLetter", Channels,
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(1, 0), 'X');
+       EXPECT_EQ(m.GetCentreLetter(1, 0), 'I');
+       EXPECT_EQ(m.GetCentreLetter(1, 2), 'K');
+     }},
+    {"GetAxisCount",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisCount = 3;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisCount(2), 3);
+       EXPECT_EQ(m.GetAxisCount(1), 8);
+     }},
+    {"GetMachineAxisOfLetter",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_MachineAxisByLetter['Q'] = 6;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetMachineAxisOfLetter(2, 'Q'), 6);
+       EXPECT_EQ(m.GetMachineAxisOfLetter(1, 'Y'), 1);
+       EXPECT_NE(m.GetMachineAxisOfLetter(1, 'Q'), 6);
+     }},
+
+    // ---- compiles
+    {"StartProgramCompile",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.StartProgramCompile(CH_GRAPHIC, "C:\\PAR\\RUN.ISO", nullptr, 0, 0, 0, 0, 0, 0),
+                 0);
+       EXPECT_EQ(m.StartProgramCompile(1, "C:\\PAR\\RUN.ISO", nullptr, 0, 0, 3, 2, 0, 0), 1);
+       Ch(1).WaitCompileThread();
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_BlockSearch, 3);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_CycleResume, 2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(2)).m_BlockSearch, 0);
+     }},
+    {"StartGraphCompile",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+     },
+     [](Engine&, AutoMachine& m) {
+       const std::vector<std::string> lines = {"G1 X10 F1000", "M30"};
+       EXPECT_EQ(m.StartGraphCompile(1, "C:\\PAR\\RUN.ISO", 1, nullptr, &lines, 1), 0);
+       EXPECT_EQ(m.StartGraphCompile(CH_GRAPHIC, "C:\\PAR\\RUN.ISO", 2, nullptr, &lines, 1), 1);
+       Ch(CH_GRAPHIC).WaitCompileThread();
+       EXPECT_EQ(IsoChannelProbe::Identity(Ch(CH_GRAPHIC)).m_IsoNumber, 2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_EstimateFlag, 1);
+     }},
+    {"StopProgramCompile",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(2)).m_CompileStopRequest = 0;
+       IsoChannelProbe::Compile(Ch(1)).m_CompileStopRequest = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.StopProgramCompile(2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(2)).m_CompileStopRequest, 1);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_CompileStopRequest, 0);
+     }},
+    {"StopGraphCompile",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_CompileStopRequest = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.StopGraphCompile(CH_GRAPHIC);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_CompileStopRequest, 1);
+     }},
+    {"IsProgramCompileRunning",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(2)).m_ProgramCompileRunning = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramCompileRunning(2), 1);
+       EXPECT_EQ(m.IsProgramCompileRunning(1), 0);
+       EXPECT_EQ(m.IsGraphCompileRunning(2), 0);
+     }},
+    {"IsGraphCompileRunning",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_GraphCompileRunning = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsGraphCompileRunning(CH_GRAPHIC), 1);
+       EXPECT_EQ(m.IsGraphCompileRunning(1), 0);
+       EXPECT_EQ(m.IsProgramCompileRunning(CH_GRAPHIC), 0);
+     }},
+    {"IsProgramPrecompiled",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(1)).m_Precompiled = 1;
+       IsoChannelProbe::Compile(Ch(2)).m_Precompiled = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramPrecompiled(1), 1);
+       EXPECT_EQ(m.IsProgramPrecompiled(2), 0);
+     }},
+    {"GetGraphPathRecordCount",
+     [](Engine& r) {
+       Channels(r);
+       for (int k = 0; k < 3; ++k) Ch(CH_GRAPHIC).PathRecords().Add(PathRecord{});
+       Ch(1).PathRecords().Add(PathRecord{});
+     },
+     [](Engine&, AutoMachine& m) { EXPECT_EQ(m.GetGraphPathRecordCount(), 3); }},
+
+    // ---- the run
+    {"IsProgramActive",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetProgramActive(1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramActive(2), 1);
+       EXPECT_EQ(m.IsProgramActive(1), 0);
+       EXPECT_EQ(m.IsCalledProgramActive(2), 0);
+     }},
+    {"IsCalledProgramActive",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Position(Ch(2)).m_CallDepth = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsCalledProgramActive(2), 1);
+       EXPECT_EQ(m.IsCalledProgramActive(1), 0);
+       EXPECT_EQ(m.IsProgramActive(2), 0);
+     }},
+    {"GetRapidMode",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetRapidMode(4);
+       Ch(1).SetRapidMode(1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRapidMode(2), 4);
+       EXPECT_EQ(m.GetRapidMode(1), 1);
+     }},
+    {"SetRapidMode", Channels,
+     [](Engine&, AutoMachine& m) {
+       m.SetRapidMode(2, 5);
+       EXPECT_EQ(Ch(2).GetRapidMode(), 5);
+       EXPECT_NE(Ch(1).GetRapidMode(), 5);
+     }},
+    {"SaveInterruptionPoint",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.plc().SetFlagBit(3, 0, 1);  // cycle stopped
+       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.SaveInterruptionPoint(2), 0);  // its cycle stands started
+       EXPECT_EQ(m.SaveInterruptionPoint(1), 1);
+       EXPECT_EQ(IsoChannelProbe::Interruption(Ch(1)).m_InterruptionSaved, 1);
+       EXPECT_EQ(IsoChannelProbe::Interruption(Ch(2)).m_InterruptionSaved, 0);
+     }},
+    {"RequestReturnToInterruption",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Interruption(Ch(1)).m_InterruptionSaved = 1;
+       IsoChannelProbe::Interruption(Ch(2)).m_InterruptionSaved = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.RequestReturnToInterruption(2);
+       EXPECT_EQ(Ch(2).IsReturnToInterruptionRequested(), 1);
+       EXPECT_EQ(Ch(1).IsReturnToInterruptionRequested(), 0);
+     }},
+    {"GetRunResult",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunResult(2), 7);
+       EXPECT_EQ(m.GetRunResult(1), 0);
+     }},
+    {"GetRunRefusalWarning",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunRefusalWarning(2), 21);
+       EXPECT_EQ(m.GetRunRefusalWarning(1), -1);
+     }},
+    {"GetRunEmergencyAlarm",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
+       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunEmergencyAlarm(2), 33);
+       EXPECT_EQ(m.GetRunEmergencyAlarm(1), -1);
+     }},
+
+    // ---- where the run is, its program, the estimate
+    {"GetExecutionPosition",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetExecutionPosition(12, 3, 0, 0, 0, nullptr, 0, 0);
+       ExecutionPosition shown;
+       shown.block = 40;
+       shown.slot = 5;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayPosition = shown;
+     },
+     [](Engine&, AutoMachine& m) {
+       ExecutionPosition p, other;
+       m.GetExecutionPosition(2, &p);
+       m.GetExecutionPosition(1, &other);
+       EXPECT_EQ(p.block, 12);
+       EXPECT_EQ(p.slot, 3);
+       EXPECT_NE(other.block, 12);
+     }},
+    {"GetDisplayPosition",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetExecutionPosition(12, 3, 0, 0, 0, nullptr, 0, 0);
+       ExecutionPosition shown;
+       shown.block = 40;
+       shown.slot = 5;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayPosition = shown;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayLine = 17;
+     },
+     [](Engine&, AutoMachine& m) {
+       ExecutionPosition p;
+       EXPECT_EQ(m.GetDisplayPosition(2, &p), 17);
+       EXPECT_EQ(p.block, 40);
+       EXPECT_EQ(p.slot, 5);
+       EXPECT_NE(m.GetDisplayPosition(1, &p), 17);
+     }},
+    {"GetProgramName",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+       ASSERT_EQ(Ch(2).LoadProgramFile(SLOT_MAIN, "C:\\PAR\\RUN.ISO"), 1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_STREQ(m.GetProgramName(2, SLOT_MAIN), Ch(2).GetProgramName(SLOT_MAIN));
+       EXPECT_NE(std::strstr(m.GetProgramName(2, SLOT_MAIN), "RUN"), nullptr);
+       EXPECT_EQ(std::strstr(m.GetProgramName(1, SLOT_MAIN), "RUN"), nullptr);
+     }},
+    {"GetSourceLine",
+     [](Engine& r) {
+       Channels(r);
+       IsoTools::Load(Ch(2), SLOT_MAIN, {"N1 G0 X1", "N2 G1 Y2"});
+     },
+     [](Engine&, AutoMachine& m) {
+       std::string line;
+       EXPECT_TRUE(m.GetSourceLine(2, SLOT_MAIN, 1, 0, line));
+       EXPECT_EQ(line.rfind("N2 G1 Y2", 0), 0u) << line;
+       line.clear();
+       EXPECT_FALSE(m.GetSourceLine(1, SLOT_MAIN, 1, 0, line) && line.rfind("N2", 0) == 0);
+     }},
+    {"GetSimulatedTime",
+     [](Engine& r) {
+       Channels(r);
+       Ch(CH_GRAPHIC).PathRecords().m_SimulatedTime = 500.0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetSimulatedTime(CH_GRAPHIC), 500);
+       EXPECT_EQ(m.GetSimulatedTime(1), 0);
+     }},
+    {"GetRunProgress",
+     [](Engine& r) {
+       Channels(r);
+       Ch(CH_GRAPHIC).PathRecords().m_SimulatedTime = 500.0;
+       IsoChannelProbe::Compile(Ch(1)).m_Precompiled = 1;
+       IsoChannelProbe::Compile(Ch(2)).m_Precompiled = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       const ExecutionPosition p;
+       const int32_t s = m.GetRunProgress(CH_GRAPHIC, p, -1, 1);
+       EXPECT_EQ(s, Ch(CH_GRAPHIC).GetRunProgress(p, -1, 1));
+       EXPECT_GT(s, 0);
+       EXPECT_EQ(m.GetRunProgress(CH_GRAPHIC, p, -1, 2), AutoMachine::kTimeUnknown);
+       EXPECT_EQ(m.GetRunProgress(1, p, -1, 1), 0);  // only the graphic channel estimates
+     }},
+};
+
+TEST_P(AutoForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, AutoForwards, ::testing::ValuesIn(kAutoRows),
+                         engine_forwards::RowName<AutoMachine>);
+
+}  // namespace auto_forwards
