@@ -170,6 +170,9 @@ class EngineScreenMachine : public ScreenMachine {
   int32_t GetRunProgress(int32_t channel, const ExecutionPosition& position, int32_t line,
                          int32_t runningChannel) override;
 
+  // ---- dialogs view's own (GetAxisLetter of a channel: the auto view's) ----
+  int32_t PostImmediateLine(int32_t channel, const char* text) override;
+
  private:
   CNC& m_Cnc;
 };

@@ -228,4 +228,11 @@ class ScreenMachineFake : public ScreenMachine {
                          int32_t runningChannel) override {
     return kTimeUnknown;
   }
+
+  // ---- dialogs view's own: the lines queued, each taken as the next line number ----
+  std::vector<std::string> immediateLines;
+  int32_t PostImmediateLine(int32_t channel, const char* text) override {
+    immediateLines.push_back(text);
+    return static_cast<int32_t>(immediateLines.size());
+  }
 };

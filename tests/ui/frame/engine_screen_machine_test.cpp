@@ -1073,3 +1073,41 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, AutoForwards, ::testing::ValuesIn(
                          engine_forwards::RowName<AutoMachine>);
 
 }  // namespace auto_forwards
+
+// ---- dialogs view's own ----
+namespace dialog_forwards {
+
+using engine_forwards::Engine;
+using Row = engine_forwards::Row<DialogMachine>;
+using DialogForwards = engine_forwards::Forwards<DialogMachine>;
+
+const Row kDialogRows[] = {
+    {"PostImmediateLine", auto_forwards::Channels,
+     [](Engine&, DialogMachine& m) {
+       const int32_t line = m.PostImmediateLine(2, "G4 F1");
+       EXPECT_NE(line, 0);
+       EXPECT_STREQ(IsoChannelProbe::Immediate(auto_forwards::Ch(2)).m_ImmediateLineText, "G4 F1");
+       EXPECT_EQ(IsoChannelProbe::Immediate(auto_forwards::Ch(1)).m_ImmediateLineState, 0);
+       EXPECT_EQ(m.PostImmediateLine(2, "G4 F2"), 0);  // the first is still queued
+     }},
+    {"GetAxisLetter of a channel",
+     [](Engine& r) {
+       auto_forwards::Channels(r);
+       IsoChannelProbe::Axes(auto_forwards::Ch(2)).m_AxisLetters[1] = 'W';
+     },
+     [](Engine&, DialogMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(2, 1), 'W');
+       EXPECT_EQ(m.GetAxisLetter(1, 1), 'Y');
+     }},
+};
+
+TEST_P(DialogForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, DialogForwards, ::testing::ValuesIn(kDialogRows),
+                         engine_forwards::RowName<DialogMachine>);
+
+}  // namespace dialog_forwards
