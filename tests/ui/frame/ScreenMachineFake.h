@@ -235,4 +235,54 @@ class ScreenMachineFake : public ScreenMachine {
     immediateLines.push_back(text);
     return static_cast<int32_t>(immediateLines.size());
   }
+
+  // ---- manual views' own: no channel axis has a machine axis, plane X/Y and tool axis Z; the
+  // channels command nothing ----
+  int32_t GetCycleGNumberForKey(int32_t key) override { return 0; }
+  int32_t SavePlane3D(int32_t channel) override { return 0; }
+  int32_t AddFrameTransform(int32_t channel, int32_t list, double tx, double ty, double tz,
+                            double rx, double ry, double rz) override {
+    return 0;
+  }
+  int32_t GetAxisIndexOfLetter(int32_t channel, uint8_t letter) override { return -1; }
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return -1; }
+  int32_t GetPlaneAxis1(int32_t channel) override { return 0; }
+  int32_t GetPlaneAxis2(int32_t channel) override { return 1; }
+  int32_t GetThirdAxis(int32_t channel) override { return 2; }
+  int32_t GetFourthAxis(int32_t channel) override { return -1; }
+  int32_t GetToolAxis(int32_t channel) override { return 2; }
+  int32_t GetSpindleAxis(int32_t channel) override { return -1; }
+  int32_t GetSpindleSelect(int32_t channel) override { return -1; }
+  double GetTargetPosition(int32_t channel, int32_t axis) override { return 0; }
+  double GetRadiusCompensation(int32_t channel, int32_t axis) override { return 0; }
+  int32_t ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis, double feed, double accTime,
+                         double decTime, double target) override {
+    return 0;
+  }
+  void TellManualLimitCut(int32_t channel) override {}
+  int32_t GetActiveTool(int32_t channel) override { return 0; }
+  int32_t GetActiveOrigin(int32_t channel) override { return 0; }
+  int32_t GetCorrector(int32_t channel) override { return 0; }
+  int32_t GetLengthCorrector(int32_t channel) override { return 0; }
+  void SetCorrector(int32_t channel, int32_t d) override {}
+  void SetLengthCorrector(int32_t channel, int32_t h) override {}
+  void LoadCorrectorTables(int32_t channel) override {}
+  void SelectAndSaveOrigin(int32_t channel, int32_t n) override {}
+  void SetOriginToValue(int32_t channel, int32_t origin, int32_t axis, double value) override {}
+  int32_t SaveOriginRotations(int32_t channel, int32_t origin, double angle) override { return 0; }
+  uint32_t GetStatusBits(int32_t channel, int32_t* cycle) override { return 0; }
+  int32_t GetPendingMFunction(int32_t channel) override { return 0; }
+  int32_t GetImmediateLineState(int32_t channel) override { return 0; }
+  int32_t GetImmediateLineEnd(int32_t channel) override { return 0; }
+  std::string GetImmediateRefusal(int32_t channel) override { return {}; }
+  void ClearImmediateLineState(int32_t channel) override {}
+  bool CompileImmediateWords(int32_t channel, int32_t isoNumber, const char* line, BlockWord* words
+                             ) override {
+    return false;
+  }
+  uint32_t ExecuteImmediateWord(int32_t channel, const BlockWord* block) override { return 0; }
+  int32_t IsInterruptionSaved(int32_t channel) override { return 0; }
+  void PrepareAxisReturn(int32_t channel, int32_t machineAxis) override {}
+  void RestoreAxisReturnSettings(int32_t channel, int32_t machineAxis) override {}
+  void ReturnAxisToInterruption(int32_t channel, int32_t machineAxis) override {}
 };

@@ -1111,3 +1111,346 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, DialogForwards, ::testing::ValuesI
                          engine_forwards::RowName<DialogMachine>);
 
 }  // namespace dialog_forwards
+
+// ---- manual views' own: each call on the channel of the kind named, not on another ----
+namespace manual_forwards {
+
+using auto_forwards::Ch;
+using auto_forwards::Channels;
+using engine_forwards::Engine;
+using ChannelRow = engine_forwards::Row<ManualChannel>;
+using ManualChannelForwards = engine_forwards::Forwards<ManualChannel>;
+using MachineRow = engine_forwards::Row<ManualMachine>;
+using ManualMachineForwards = engine_forwards::Forwards<ManualMachine>;
+
+auto& Axes(int kind) { return IsoChannelProbe::Axes(Ch(kind)); }
+auto& Tools(int kind) { return IsoChannelProbe::Tools(Ch(kind)); }
+auto& Immediate(int kind) { return IsoChannelProbe::Immediate(Ch(kind)); }
+
+// A getter of channel 2 that reads `value` set there, while channel 1 reads another.
+template <typename Set, typename Get>
+ChannelRow Reads(const char* name, Set set, Get get, int32_t value) {
+  return {name,
+          [set, value](Engine& r) {
+            Channels(r);
+            set(2, value);
+            set(1, value + 1);
+          },
+          [get, value](Engine&, ManualChannel& m) {
+            EXPECT_EQ(get(m, 2), value);
+            EXPECT_EQ(get(m, 1), value + 1);
+          }};
+}
+
+const ChannelRow kChannelRows[] = {
+    // ---- axes
+    Reads("GetAxisIndexOfLetter", [](int k, int v) { Axes(k).m_AxisIndexByLetter['Q'] = v; },
+          [](ManualChannel& m, int k) { return m.GetAxisIndexOfLetter(k, 'Q'); }, 4),
+    {"GetMachineAxis",
+     [](Engine& r) {
+       Channels(r);
+       Axes(2).m_AxisLetters[3] = 'Q';
+       Axes(2).m_MachineAxisByLetter['Q'] = 6;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetMachineAxis(2, 3), 6);
+       EXPECT_EQ(m.GetMachineAxis(1, 3), 3);
+       EXPECT_EQ(m.GetMachineAxisOfLetter(2, 'Q'), 6);
+     }},
+    Reads("GetPlaneAxis1", [](int k, int v) { Axes(k).m_PlaneAxis1 = v; },
+          [](ManualChannel& m, int k) { return m.GetPlaneAxis1(k); }, 4),
+    Reads("GetPlaneAxis2", [](int k, int v) { Axes(k).m_PlaneAxis2 = v; },
+          [](ManualChannel& m, int k) { return m.GetPlaneAxis2(k); }, 4),
+    Reads("GetThirdAxis", [](int k, int v) { Axes(k).m_ToolAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetThirdAxis(k); }, 4),
+    Reads("GetFourthAxis", [](int k, int v) { Axes(k).m_SecondLengthAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetFourthAxis(k); }, 4),
+    Reads("GetToolAxis", [](int k, int v) { Axes(k).m_ToolAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetToolAxis(k); }, 4),
+    Reads("GetSpindleAxis", [](int k, int v) { Axes(k).m_SpindleAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetSpindleAxis(k); }, 4),
+    Reads("GetSpindleSelect", [](int k, int v) { Axes(k).m_SpindleSelect = v; },
+          [](ManualChannel& m, int k) { return m.GetSpindleSelect(k); }, 4),
+
+    // ---- targets and manual moves
+    {"GetTargetPosition",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.axes().PresetAxisPosition(1, 12.5);
+       r.Tick();
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_DOUBLE_EQ(m.GetTargetPosition(1, 1), Ch(1).GetTargetPosition(1));
+       EXPECT_NEAR(m.GetTargetPosition(1, 1), 12.5, 1e-9);
+       EXPECT_NEAR(m.GetTargetPosition(1, 0), 0.0, 1e-9);
+     }},
+    {"GetRadiusCompensation",
+     [](Engine& r) {
+       Channels(r);
+       Tools(1).m_Corrector = 2;
+       Tools(1).m_CorrectorRadius[1] = 4.5;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetRadiusCompensation(1, 0), 4.5);  // a plane axis
+       EXPECT_EQ(m.GetRadiusCompensation(1, 2), 0.0);
+       EXPECT_EQ(m.GetRadiusCompensation(2, 0), 0.0);
+     }},
+    {"ManualMoveAxis",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+     },
+     [](Engine& r, ManualChannel& m) {
+       EXPECT_EQ(m.ManualMoveAxis(1, 1, 1, 600.0, 100.0, 100.0, 3.0),
+                 IsoChannel::MANUAL_MOVE_STARTED);
+       EXPECT_EQ(m.ManualMoveAxis(1, 1, -1, 600.0, 100.0, 100.0, 3.0),
+                 IsoChannel::MANUAL_MOVE_REFUSED);
+       r.RunToStandstill(1);
+       EXPECT_NEAR(r.axes().GetAxisPosition(1), 3.0, 1e-6);
+       EXPECT_NEAR(r.axes().GetAxisPosition(0), 0.0, 1e-6);
+     }},
+    {"TellManualLimitCut",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_PLUS_ON, 1.0);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_PLUS, 20.0);
+       r.axes().EnableSoftLimits(1);
+     },
+     [](Engine& r, ManualChannel& m) {
+       ASSERT_EQ(m.ManualMoveAxis(1, 1, 1, 600.0, 100.0, 100.0, 99.0),
+                 IsoChannel::MANUAL_MOVE_STARTED);
+       g_CNC.SetMessageShown(0);
+       m.TellManualLimitCut(2);
+       EXPECT_EQ(g_CNC.IsMessageShown(), 0);  // nothing cut there
+       m.TellManualLimitCut(1);
+       EXPECT_EQ(g_CNC.IsMessageShown(), 1);  // "Y > 20.000"
+       r.RunToStandstill(1);
+     }},
+
+    // ---- tool, origin, correctors
+    Reads("GetActiveTool", [](int k, int v) { Tools(k).m_ToolNumber = v; },
+          [](ManualChannel& m, int k) { return m.GetActiveTool(k); }, 14),
+    Reads("GetActiveOrigin", [](int k, int v) { Tools(k).m_ActiveOrigin = v; },
+          [](ManualChannel& m, int k) { return m.GetActiveOrigin(k); }, 14),
+    Reads("GetCorrector", [](int k, int v) { Tools(k).m_Corrector = v; },
+          [](ManualChannel& m, int k) { return m.GetCorrector(k); }, 14),
+    Reads("GetLengthCorrector", [](int k, int v) { Tools(k).m_LengthCorrector = v; },
+          [](ManualChannel& m, int k) { return m.GetLengthCorrector(k); }, 14),
+    {"SetCorrector", Channels,
+     [](Engine&, ManualChannel& m) {
+       m.SetCorrector(2, 7);
+       EXPECT_EQ(Ch(2).GetCorrector(), 7);
+       EXPECT_NE(Ch(1).GetCorrector(), 7);
+     }},
+    {"SetLengthCorrector",
+     [](Engine& r) {
+       Channels(r);
+       Tools(2).m_Corrector = 3;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.SetLengthCorrector(2, 9);
+       EXPECT_EQ(Ch(2).GetLengthCorrector(), 9);
+       EXPECT_EQ(Ch(2).GetCorrector(), 3);
+       EXPECT_NE(Ch(1).GetLengthCorrector(), 9);
+     }},
+    {"LoadCorrectorTables",
+     [](Engine& r) {
+       Channels(r);
+       g_CNC.GetToolRecord(4)->R = 2.0;
+       g_CNC.GetToolRecord(4)->OR = 0.25;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.LoadCorrectorTables(2);
+       EXPECT_EQ(Ch(2).GetCorrectorRadius(5), 2.25);
+       EXPECT_NE(Ch(1).GetCorrectorRadius(5), 2.25);
+     }},
+    {"SelectAndSaveOrigin", Channels,
+     [](Engine&, ManualChannel& m) {
+       m.SelectAndSaveOrigin(2, 17);
+       EXPECT_EQ(Ch(2).GetActiveOrigin(), 17);
+       EXPECT_NE(Ch(1).GetActiveOrigin(), 17);
+       EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, gen::ACTIVE_ORIGIN_ISO2), 17.0);
+     }},
+    {"SetOriginToValue",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+     },
+     [](Engine& r, ManualChannel& m) {
+       r.Played([&] { m.SetOriginToValue(1, 3, 1, 5.0); });  // its wait runs on the time base
+       const double total = g_CNC.GetParam(PAR_ORIGIN, 2, 1) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, 2, 1);
+       EXPECT_NE(total, 0.0);
+       EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 2, 0) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, 2, 0), 0.0);
+     }},
+    {"SaveOriginRotations",
+     [](Engine& r) {
+       Channels(r);
+       _mkdir("C:\\TEMP");
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.SaveOriginRotations(2, 5, 12.5), 1);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(2)).m_OriginRotation[4], 12.5);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(1)).m_OriginRotation[4], 0.0);
+       EXPECT_EQ(m.SaveOriginRotations(2, 0, 12.5), 0);
+     }},
+
+    // ---- modal state and the lines run at once
+    {"GetStatusBits",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Modal(Ch(2)).m_AbsoluteMode = 0;
+       IsoChannelProbe::Modal(Ch(2)).m_ActiveCycle = 83;
+     },
+     [](Engine&, ManualChannel& m) {
+       int32_t cycle = 0, otherCycle = 0;
+       const uint32_t bits = m.GetStatusBits(2, &cycle);
+       EXPECT_EQ(bits, Ch(2).GetStatusBits(nullptr));
+       EXPECT_EQ(cycle, 83);
+       EXPECT_NE(bits, m.GetStatusBits(1, &otherCycle));
+       EXPECT_EQ(otherCycle, 80);
+     }},
+    Reads("GetPendingMFunction", [](int k, int v) { Immediate(k).m_MRequestCode = v; },
+          [](ManualChannel& m, int k) { return m.GetPendingMFunction(k); }, 25),
+    Reads("GetImmediateLineState", [](int k, int v) { Immediate(k).m_ImmediateLineState = v; },
+          [](ManualChannel& m, int k) { return m.GetImmediateLineState(k); }, 2),
+    Reads("GetImmediateLineEnd", [](int k, int v) { Immediate(k).m_ImmediateLineEnd = v; },
+          [](ManualChannel& m, int k) { return m.GetImmediateLineEnd(k); }, 6),
+    {"ClearImmediateLineState",
+     [](Engine& r) {
+       Channels(r);
+       Immediate(1).m_ImmediateLineState = -1;
+       Immediate(2).m_ImmediateLineState = -1;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.ClearImmediateLineState(2);
+       EXPECT_EQ(Ch(2).GetImmediateLineState(), 0);
+       EXPECT_EQ(Ch(1).GetImmediateLineState(), -1);
+     }},
+    {"GetImmediateRefusal", Channels,
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetImmediateRefusal(2), Ch(2).GetImmediateRefusal());
+       EXPECT_EQ(m.GetImmediateRefusal(1), "");
+     }},
+    {"CompileImmediateWords", Channels,
+     [](Engine&, ManualChannel& m) {
+       BlockWord words[BLOCK_WORDS];
+       ASSERT_TRUE(m.CompileImmediateWords(CH_GRAPHIC, 2, "S1200", words));
+       EXPECT_EQ(words[0].letter, 'S');
+       EXPECT_EQ(words[0].value, 1200.0);
+       EXPECT_EQ(IsoChannelProbe::Identity(Ch(CH_GRAPHIC)).m_IsoNumber, 2);
+       EXPECT_FALSE(m.CompileImmediateWords(CH_GRAPHIC, 1, "G0 X=", words));
+     }},
+    {"ExecuteImmediateWord", Channels,
+     [](Engine&, ManualChannel& m) {
+       BlockWord words[BLOCK_WORDS];
+       ASSERT_TRUE(m.CompileImmediateWords(CH_GRAPHIC, 2, "M25 Q2.5", words));
+       EXPECT_EQ(m.ExecuteImmediateWord(2, words), 0u);
+       EXPECT_EQ(Ch(2).GetPendingMFunction(), 25);
+       EXPECT_EQ(Immediate(2).m_MRequestValue, 2.5);
+       EXPECT_EQ(Ch(1).GetPendingMFunction(), 0);
+     }},
+
+    // ---- the interruption point
+    Reads("IsInterruptionSaved",
+          [](int k, int v) { IsoChannelProbe::Interruption(Ch(k)).m_InterruptionSaved = v; },
+          [](ManualChannel& m, int k) { return m.IsInterruptionSaved(k); }, 0),
+    {"PrepareAxisReturn",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.plc().SetFlagBit(3, 0, 1);
+       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);  // axis 1 saved at 0
+       r.axes().PresetAxisPosition(1, 8.0);
+       r.Tick();
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -100.0);
+     },
+     [](Engine& r, ManualChannel& m) {
+       m.PrepareAxisReturn(2, 1);  // no point saved there
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -100.0);
+       m.PrepareAxisReturn(1, 1);  // the axis stands above the point: its lower limit there
+       EXPECT_NEAR(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 0.0, 1e-9);
+     }},
+    {"RestoreAxisReturnSettings",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.plc().SetFlagBit(3, 0, 1);
+       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
+       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
+     },
+     [](Engine& r, ManualChannel& m) {
+       m.RestoreAxisReturnSettings(2, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
+       m.RestoreAxisReturnSettings(1, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -40.0);
+     }},
+    {"ReturnAxisToInterruption",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.plc().SetFlagBit(3, 0, 1);
+       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
+       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
+     },
+     [](Engine& r, ManualChannel& m) {
+       m.ReturnAxisToInterruption(2, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
+       m.ReturnAxisToInterruption(1, 1);  // the settings back first
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -40.0);
+     }},
+};
+
+TEST_P(ManualChannelForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ManualChannelForwards,
+                         ::testing::ValuesIn(kChannelRows), engine_forwards::RowName<ManualChannel>);
+
+const MachineRow kMachineRows[] = {
+    {"GetCycleGNumberForKey", [](Engine&) { IsoTools::SetGen(gen::At(gen::CYCLE_KEY_FIRST, 2), 555); },
+     [](Engine&, ManualMachine& m) {
+       EXPECT_EQ(m.GetCycleGNumberForKey(10003), 555);
+       EXPECT_EQ(m.GetCycleGNumberForKey(10001), IsoModule::GetCycleGNumberForKey(10001));
+       EXPECT_NE(m.GetCycleGNumberForKey(10001), 555);
+       EXPECT_EQ(m.GetCycleGNumberForKey(9), 0);
+     }},
+    {"SavePlane3D",
+     [](Engine& r) {
+       Channels(r);
+       _mkdir("C:\\TEMP");
+       g_CNC.Math().GetPlane3DData()->NORM = {0.6, 0.0, 0.8};
+     },
+     [](Engine&, ManualMachine& m) {
+       m.SavePlane3D(2);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(2)).m_Plane3D[0], 0.6);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(1)).m_Plane3D[0], 0.0);
+     }},
+    {"AddFrameTransform", Channels,
+     [](Engine&, ManualMachine& m) {
+       const int32_t before = IsoChannelProbe::Frames(Ch(CH_GRAPHIC)).m_FrameSnapshots;
+       EXPECT_EQ(m.AddFrameTransform(CH_GRAPHIC, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0), 1);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(CH_GRAPHIC)).m_FrameSnapshots, before + 1);
+       EXPECT_EQ(m.AddFrameTransform(CH_GRAPHIC, -1, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0), 0);
+     }},
+};
+
+TEST_P(ManualMachineForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ManualMachineForwards,
+                         ::testing::ValuesIn(kMachineRows), engine_forwards::RowName<ManualMachine>);
+
+}  // namespace manual_forwards
