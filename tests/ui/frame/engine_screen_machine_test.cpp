@@ -743,12 +743,22 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
 }  // namespace screen_forwards
 
 // ---- auto view's own: each call on the channel of the kind named, not on another ----
-namespace auto_forwards {
+// A view's rows, each a test on the controller's own machine.
+#define VIEW_FORWARDS(Suite, View, rows)                                                   \
+  using Suite = engine_forwards::Forwards<View>;                                            \
+  TEST_P(Suite, ForwardsToTheEngine) {                                                     \
+    EngineScreenMachine machine(g_CNC);                                                    \
+    GetParam().set(*this);                                                                 \
+    GetParam().check(*this, machine);                                                      \
+  }                                                                                        \
+  INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, Suite, ::testing::ValuesIn(rows),          \
+                           engine_forwards::RowName<View>)
+
+namespace view_forwards {
 
 using engine_forwards::Engine;
-using engine_forwards::Nothing;
-using Row = engine_forwards::Row<AutoMachine>;
-using AutoForwards = engine_forwards::Forwards<AutoMachine>;
+template <typename View>
+using Row = engine_forwards::Row<View>;
 
 IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
 // ISO 1 and 2 and the graphic channel initialised without their threads.
@@ -759,8 +769,15 @@ void Channels(Engine&) {
   IsoTools::Open(CH_GRAPHIC);
 }
 void WriteProgram() { IsoTools::WriteFile("C:\\PAR\\RUN.ISO", "G1 X10 F1000\nM30\n"); }
+// The last run of ISO 2 ended with result 7, warning 21 and alarm 33.
+void RunEnded(Engine& r) {
+  Channels(r);
+  IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
+  IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
+  IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
+}
 
-const Row kAutoRows[] = {
+const Row<AutoMachine> kAutoRows[] = {
     // ---- axes of the channel
     {"GetAxisLetter of a channel",
      [](Engine& r) {
@@ -946,34 +963,19 @@ const Row kAutoRows[] = {
        EXPECT_EQ(Ch(1).IsReturnToInterruptionRequested(), 0);
      }},
     {"GetRunResult",
-     [](Engine& r) {
-       Channels(r);
-       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
-     },
+     RunEnded,
      [](Engine&, AutoMachine& m) {
        EXPECT_EQ(m.GetRunResult(2), 7);
        EXPECT_EQ(m.GetRunResult(1), 0);
      }},
     {"GetRunRefusalWarning",
-     [](Engine& r) {
-       Channels(r);
-       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
-     },
+     RunEnded,
      [](Engine&, AutoMachine& m) {
        EXPECT_EQ(m.GetRunRefusalWarning(2), 21);
        EXPECT_EQ(m.GetRunRefusalWarning(1), -1);
      }},
     {"GetRunEmergencyAlarm",
-     [](Engine& r) {
-       Channels(r);
-       IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
-       IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
-     },
+     RunEnded,
      [](Engine&, AutoMachine& m) {
        EXPECT_EQ(m.GetRunEmergencyAlarm(2), 33);
        EXPECT_EQ(m.GetRunEmergencyAlarm(1), -1);
@@ -1063,37 +1065,23 @@ const Row kAutoRows[] = {
      }},
 };
 
-TEST_P(AutoForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, AutoForwards, ::testing::ValuesIn(kAutoRows),
-                         engine_forwards::RowName<AutoMachine>);
-
-}  // namespace auto_forwards
+VIEW_FORWARDS(AutoForwards, AutoMachine, kAutoRows);
 
 // ---- dialogs view's own ----
-namespace dialog_forwards {
 
-using engine_forwards::Engine;
-using Row = engine_forwards::Row<DialogMachine>;
-using DialogForwards = engine_forwards::Forwards<DialogMachine>;
-
-const Row kDialogRows[] = {
-    {"PostImmediateLine", auto_forwards::Channels,
+const Row<DialogMachine> kDialogRows[] = {
+    {"PostImmediateLine", Channels,
      [](Engine&, DialogMachine& m) {
        const int32_t line = m.PostImmediateLine(2, "G4 F1");
        EXPECT_NE(line, 0);
-       EXPECT_STREQ(IsoChannelProbe::Immediate(auto_forwards::Ch(2)).m_ImmediateLineText, "G4 F1");
-       EXPECT_EQ(IsoChannelProbe::Immediate(auto_forwards::Ch(1)).m_ImmediateLineState, 0);
+       EXPECT_STREQ(IsoChannelProbe::Immediate(Ch(2)).m_ImmediateLineText, "G4 F1");
+       EXPECT_EQ(IsoChannelProbe::Immediate(Ch(1)).m_ImmediateLineState, 0);
        EXPECT_EQ(m.PostImmediateLine(2, "G4 F2"), 0);  // the first is still queued
      }},
     {"GetAxisLetter of a channel",
      [](Engine& r) {
-       auto_forwards::Channels(r);
-       IsoChannelProbe::Axes(auto_forwards::Ch(2)).m_AxisLetters[1] = 'W';
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisLetters[1] = 'W';
      },
      [](Engine&, DialogMachine& m) {
        EXPECT_EQ(m.GetAxisLetter(2, 1), 'W');
@@ -1101,35 +1089,29 @@ const Row kDialogRows[] = {
      }},
 };
 
-TEST_P(DialogForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, DialogForwards, ::testing::ValuesIn(kDialogRows),
-                         engine_forwards::RowName<DialogMachine>);
-
-}  // namespace dialog_forwards
+VIEW_FORWARDS(DialogForwards, DialogMachine, kDialogRows);
 
 // ---- manual views' own: each call on the channel of the kind named, not on another ----
-namespace manual_forwards {
-
-using auto_forwards::Ch;
-using auto_forwards::Channels;
-using engine_forwards::Engine;
-using ChannelRow = engine_forwards::Row<ManualChannel>;
-using ManualChannelForwards = engine_forwards::Forwards<ManualChannel>;
-using MachineRow = engine_forwards::Row<ManualMachine>;
-using ManualMachineForwards = engine_forwards::Forwards<ManualMachine>;
 
 auto& Axes(int kind) { return IsoChannelProbe::Axes(Ch(kind)); }
 auto& Tools(int kind) { return IsoChannelProbe::Tools(Ch(kind)); }
 auto& Immediate(int kind) { return IsoChannelProbe::Immediate(Ch(kind)); }
 
+// ISO 1's interruption point saved with axis 1 at 0 and its lower limit at -40; the limit at 3
+// since.
+void PointSaved(Engine& r) {
+  r.Start();
+  Channels(r);
+  r.plc().SetFlagBit(3, 0, 1);  // cycle stopped
+  IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+  r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
+  ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
+  r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
+}
+
 // A getter of channel 2 that reads `value` set there, while channel 1 reads another.
 template <typename Set, typename Get>
-ChannelRow Reads(const char* name, Set set, Get get, int32_t value) {
+Row<ManualChannel> Reads(const char* name, Set set, Get get, int32_t value) {
   return {name,
           [set, value](Engine& r) {
             Channels(r);
@@ -1142,7 +1124,7 @@ ChannelRow Reads(const char* name, Set set, Get get, int32_t value) {
           }};
 }
 
-const ChannelRow kChannelRows[] = {
+const Row<ManualChannel> kChannelRows[] = {
     // ---- axes
     Reads("GetAxisIndexOfLetter", [](int k, int v) { Axes(k).m_AxisIndexByLetter['Q'] = v; },
           [](ManualChannel& m, int k) { return m.GetAxisIndexOfLetter(k, 'Q'); }, 4),
@@ -1356,49 +1338,24 @@ const ChannelRow kChannelRows[] = {
     Reads("IsInterruptionSaved",
           [](int k, int v) { IsoChannelProbe::Interruption(Ch(k)).m_InterruptionSaved = v; },
           [](ManualChannel& m, int k) { return m.IsInterruptionSaved(k); }, 0),
-    {"PrepareAxisReturn",
-     [](Engine& r) {
-       r.Start();
-       Channels(r);
-       r.plc().SetFlagBit(3, 0, 1);
-       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
-       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);  // axis 1 saved at 0
+    {"PrepareAxisReturn", PointSaved,
+     [](Engine& r, ManualChannel& m) {
        r.axes().PresetAxisPosition(1, 8.0);
        r.Tick();
-       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -100.0);
-     },
-     [](Engine& r, ManualChannel& m) {
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);  // the preset moved it
        m.PrepareAxisReturn(2, 1);  // no point saved there
-       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -100.0);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
        m.PrepareAxisReturn(1, 1);  // the axis stands above the point: its lower limit there
        EXPECT_NEAR(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 0.0, 1e-9);
      }},
-    {"RestoreAxisReturnSettings",
-     [](Engine& r) {
-       r.Start();
-       Channels(r);
-       r.plc().SetFlagBit(3, 0, 1);
-       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
-       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
-       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
-       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
-     },
+    {"RestoreAxisReturnSettings", PointSaved,
      [](Engine& r, ManualChannel& m) {
        m.RestoreAxisReturnSettings(2, 1);
        EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
        m.RestoreAxisReturnSettings(1, 1);
        EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -40.0);
      }},
-    {"ReturnAxisToInterruption",
-     [](Engine& r) {
-       r.Start();
-       Channels(r);
-       r.plc().SetFlagBit(3, 0, 1);
-       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
-       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
-       ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
-       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
-     },
+    {"ReturnAxisToInterruption", PointSaved,
      [](Engine& r, ManualChannel& m) {
        m.ReturnAxisToInterruption(2, 1);
        EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
@@ -1407,16 +1364,9 @@ const ChannelRow kChannelRows[] = {
      }},
 };
 
-TEST_P(ManualChannelForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
+VIEW_FORWARDS(ManualChannelForwards, ManualChannel, kChannelRows);
 
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ManualChannelForwards,
-                         ::testing::ValuesIn(kChannelRows), engine_forwards::RowName<ManualChannel>);
-
-const MachineRow kMachineRows[] = {
+const Row<ManualMachine> kMachineRows[] = {
     {"GetCycleGNumberForKey", [](Engine&) { IsoTools::SetGen(gen::At(gen::CYCLE_KEY_FIRST, 2), 555); },
      [](Engine&, ManualMachine& m) {
        EXPECT_EQ(m.GetCycleGNumberForKey(10003), 555);
@@ -1444,13 +1394,6 @@ const MachineRow kMachineRows[] = {
      }},
 };
 
-TEST_P(ManualMachineForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
+VIEW_FORWARDS(ManualMachineForwards, ManualMachine, kMachineRows);
 
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ManualMachineForwards,
-                         ::testing::ValuesIn(kMachineRows), engine_forwards::RowName<ManualMachine>);
-
-}  // namespace manual_forwards
+}  // namespace view_forwards
