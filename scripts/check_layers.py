@@ -98,7 +98,7 @@ def engine_includes_no_feature(tree):
 # The whole machine of the screens implements every folder's view until each folder takes its own;
 # it goes with the last of them.
 KIT_VIEWS_ALL = ["ui/frame/ScreenMachine.h"]
-VIEW_HEADER = re.compile(r"Machine\.h$")
+VIEW_HEADER = re.compile(r"(Machine|Channel)\.h$")
 
 
 def kit_includes_no_feature(tree):

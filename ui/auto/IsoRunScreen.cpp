@@ -4,10 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/auto/AutoMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/ScreenThread.h"
@@ -159,14 +157,13 @@ IsoRunScreen::DrawLock::~DrawLock() { PegThing::Screen()->EndDraw(); }
 
 IsoRunScreen::IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, const char* path,
                            int32_t startLine, int32_t resumeA, int32_t resumeB,
-                           uint8_t fromManual, ScreenMachine& machine)
+                           uint8_t fromManual, AutoMachine& machine)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine) {
   SetColor(0, PegColorLightGray);
   RemoveStatus(0x0018);
   CreateWidgets();
-  IsoChannel& ch = m_Machine.Channel(1);
-  for (int i = 0; i < 8; ++i) m_AxisLetters[i] = ch.GetAxisLetter(i);
-  for (int i = 0; i < 8; ++i) m_CentreLetters[i] = ch.GetCentreLetter(i);
+  for (int i = 0; i < 8; ++i) m_AxisLetters[i] = m_Machine.GetAxisLetter(1, i);
+  for (int i = 0; i < 8; ++i) m_CentreLetters[i] = m_Machine.GetCentreLetter(1, i);
   const gen::Number barParams[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE,
                                     gen::USER_LINE1_TAG,      gen::AXIS_LOAD_SOURCE,
                                     gen::USER_LINE2_VALUE,    gen::USER_LINE2_TAG};

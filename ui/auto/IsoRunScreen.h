@@ -18,21 +18,20 @@
 #include "core/MemPool.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/gui.h"
+#include "ui/auto/AutoMachine.h"
 #include "ui/frame/MachineSnapshot.h"
 #include "ui/program/SimulationOpener.h"
-#include "ui/frame/ScreenMachine.h"
 
 struct ExecutionPosition;
 
 class IsoRunScreen : public PegWindow, public SimulationOpener {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Channel(int32_t k) const { return m_Machine.Channel(k); }
+  AutoMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // x, y: top-left corner (openers pass 0, 35); parent: the window the screens this one opens are
   // added to; notify: receives 0x4033 on destruction when fromManual is 1 (may be null); path:
   // the program, " " when null.
   IsoRunScreen(int x, int y, PegThing* parent, PegThing* notify, const char* path,
-               int32_t startLine, int32_t resumeA, int32_t resumeB, uint8_t fromManual, ScreenMachine& machine);
+               int32_t startLine, int32_t resumeA, int32_t resumeB, uint8_t fromManual, AutoMachine& machine);
   ~IsoRunScreen() override;
   IsoRunScreen(const IsoRunScreen&) = delete;
   IsoRunScreen& operator=(const IsoRunScreen&) = delete;

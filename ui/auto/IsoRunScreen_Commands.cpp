@@ -1,10 +1,8 @@
 // The automatic execution screen's messages, keys and soft keys, and the start of the program.
 #include <cstdio>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/auto/AutoMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -130,16 +128,15 @@ void IsoRunScreen::StartCompile() {
   int32_t stream = 0, dnc = 0;
   if (m_StartLineMode == 1 && m_DncNetworkMode == 0) stream = 1;
   if (m_StartLineMode == 1 && m_DncNetworkMode == 1) dnc = 1;
-  Channel(m_Channel).StartProgramCompile(m_ProgramPath, this, m_StartLine, m_SubProgramLine,
+  m_Machine.StartProgramCompile(m_Channel, m_ProgramPath, this, m_StartLine, m_SubProgramLine,
                                          m_ResumeA, m_ResumeB, stream, dnc);
   ShowOverrideKey();
 }
 
 void IsoRunScreen::NextRapidMode() {
-  IsoChannel& ch = Channel(m_Channel);
-  int32_t mode = ch.GetRapidMode() + 1;
+  int32_t mode = m_Machine.GetRapidMode(m_Channel) + 1;
   if (mode >= 6) mode = 0;
-  ch.SetRapidMode(mode);
+  m_Machine.SetRapidMode(m_Channel, mode);
 }
 
 // Saves the interruption point and opens the manual screen in its repositioning mode; every
@@ -147,7 +144,7 @@ void IsoRunScreen::NextRapidMode() {
 void IsoRunScreen::StartToolInspection() {
   if (screens::LiveCount("manual.screen") != 0) return;
   if (m_Machine.IsChannelMode() != 1) return;
-  if (Channel(m_Channel).SaveInterruptionPoint() != 1) return;
+  if (m_Machine.SaveInterruptionPoint(m_Channel) != 1) return;
   m_InspectionActive = 1;
   if (screens::LiveCount("manual.screen") == 0 && m_ManualOpen == 0) {
     m_ManualOpen = 1;
@@ -168,17 +165,15 @@ void IsoRunScreen::StartToolInspection() {
 void IsoRunScreen::ReturnFromInspection() {
   g_MainFrame.ShowScreen(this);
   ShowOverrideKey();
-  Channel(m_Channel).RequestReturnToInterruption();
+  m_Machine.RequestReturnToInterruption(m_Channel);
   m_InspectionActive = 0;
 }
 
 // Opens the simulation screen, or shows again the one this screen opened; refusals are silent.
 void IsoRunScreen::OpenSimulation() {
-  IsoChannel& ch = Channel(m_Channel);
-  IsoChannel& graphic = Channel(CH_GRAPHIC);
-  if (ch.IsCalledProgramActive() == 1) return;
-  if (ch.IsProgramCompileRunning() == 1) return;
-  if (graphic.IsGraphCompileRunning() == 1 || graphic.IsProgramActive() == 1) return;
+  if (m_Machine.IsCalledProgramActive(m_Channel) == 1) return;
+  if (m_Machine.IsProgramCompileRunning(m_Channel) == 1) return;
+  if (m_Machine.IsGraphCompileRunning(CH_GRAPHIC) == 1 || m_Machine.IsProgramActive(CH_GRAPHIC) == 1) return;
   if (g_MainFrame.CheckWindowLimit(this)) return;
   if (screens::LiveCount("program.simulation") != 0) {
     if (m_SimulationOpen == 1) g_MainFrame.ShowScreen(m_SimulationScreen);
@@ -192,7 +187,7 @@ void IsoRunScreen::OpenSimulation() {
   args.values[0] = -1;
   args.values[1] = -1;
   args.values[2] = 2;
-  if (ch.IsProgramPrecompiled() != 0 && IsoChannel::GetGraphPathRecordCount() >= 1) {
+  if (m_Machine.IsProgramPrecompiled(m_Channel) != 0 && m_Machine.GetGraphPathRecordCount() >= 1) {
     SetSimulationPathDrawn(0);
     args.values[3] = 1;  // draws the recorded path
   } else {
@@ -214,12 +209,12 @@ void IsoRunScreen::OpenSimulation() {
 void IsoRunScreen::EndCycle() {
   if (m_ManualOpen == 1 || m_SimulationOpen == 1) return;
   ExecutionPosition pos;
-  Channel(m_Channel).GetExecutionPosition(&pos);
+  m_Machine.GetExecutionPosition(m_Channel, &pos);
   if (pos.inMacro == 1) return;
   if (m_GraphPending == 1) return;
   m_Ending = 1;
-  Channel(m_Channel).StopProgramCompile();
-  Channel(CH_GRAPHIC).StopGraphCompile();
+  m_Machine.StopProgramCompile(m_Channel);
+  m_Machine.StopGraphCompile(CH_GRAPHIC);
   // The refresh thread, when it runs, ends without a result box and asks for the close itself.
   uint8_t running = 1;
   if (m_RefreshRunning.compare_exchange_strong(running, 0)) SetEvent(m_WakeEvent);

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/auto/AutoMachine.h"
 #include "ui/auto/IsoRunScreen.h"
 
 namespace {
@@ -33,12 +31,11 @@ bool CommentCutOff(const std::string& line, const std::wstring& shown, int32_t k
 }  // namespace
 
 void IsoRunScreen::ShowListing() {
-  IsoChannel& ch = Channel(m_Channel);
   const ExecutionPosition& pos = m_Snap.position;
   if (pos.inMacro != 0) return;
   const bool validSlot = pos.slot >= 0 && pos.slot < PROGRAM_SLOTS;
   if (m_DncNetworkMode) ShowProgramName(m_DisplayName);
-  else if (validSlot) ShowProgramName(ch.GetProgramName(pos.slot));
+  else if (validSlot) ShowProgramName(m_Machine.GetProgramName(m_Channel, pos.slot));
   if (!validSlot) return;
   // A line-by-line run refills its slot as it reads: the count was taken under the slot's lock.
   const int32_t lines = m_Snap.sourceLines;
@@ -71,7 +68,7 @@ void IsoRunScreen::ShowListing() {
   std::string line;
   if (called) {
     ClearListing();
-    if (ch.GetSourceLine(pos.slot, 0, 0, line)) {
+    if (m_Machine.GetSourceLine(m_Channel, pos.slot, 0, 0, line)) {
       FitListingLine((line + ";").c_str(), text);
       DrawListingLine(text, kTextX, kTop + m_CharHeight, PegColor(0, kCurrentRow, CF_FILL),
                       CommentCutOff(line, text, m_ListingColumns - 4));
@@ -84,7 +81,7 @@ void IsoRunScreen::ShowListing() {
   for (int32_t i = c - 2; i < c + m_ListingRows - 2; ++i, y += m_CharHeight) {
     if (i >= lines) break;
     if (i < 0) continue;
-    if (!ch.GetSourceLine(pos.slot, i, 0, line)) continue;
+    if (!m_Machine.GetSourceLine(m_Channel, pos.slot, i, 0, line)) continue;
     FitListingLine((line + ";").c_str(), text);
     const UCHAR back = i == c ? kCurrentRow : PegColorBlack;
     DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL),

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/auto/AutoMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "motion/AxisSettings.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/frame/MainFrame.h"
@@ -30,12 +28,11 @@ std::wstring Format(const wchar_t* format, double v) {
 }  // namespace
 
 void IsoRunScreen::InitDisplays() {
-  IsoChannel& ch = Channel(m_Channel);
-  m_AxisRowCount = std::min<int32_t>(ch.GetAxisCount(), 6);
+  m_AxisRowCount = std::min<int32_t>(m_Machine.GetAxisCount(m_Channel), 6);
   for (int i = 0; i < 8; ++i) {
-    const uint8_t letter = ch.GetAxisLetter(i);
+    const uint8_t letter = m_Machine.GetAxisLetter(m_Channel, i);
     m_RowLetterText[i] = std::wstring(1, wchar_t(letter)) + L":";
-    m_RowMachineAxis[i] = ch.GetMachineAxisOfLetter(letter);
+    m_RowMachineAxis[i] = m_Machine.GetMachineAxisOfLetter(m_Channel, letter);
     m_RowDisplay[i] = static_cast<int32_t>(axp::Get(m_RowMachineAxis[i], axp::DISPLAY_ENABLE));
     m_RowDecimals[i] = static_cast<int32_t>(axp::Get(m_RowMachineAxis[i], axp::DISPLAY_DECIMALS));
     m_RowPositionText[i].clear();

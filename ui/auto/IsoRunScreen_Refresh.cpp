@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/auto/AutoMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/auto/IsoRunScreen.h"
@@ -96,7 +94,6 @@ void IsoRunScreen::OnCompileProgress(PegMessage mesg) {
 // Stage 0: the estimate on the graphic channel first when the program was not compiled whole
 // (false: the estimate runs, its own stage 0 comes back here), then the run display.
 bool IsoRunScreen::OnCompileDone() {
-  IsoChannel& ch = Channel(m_Channel);
   // The run display starts once: a later stage 0 must not wait here for the running thread.
   if (m_RefreshRunning == 1) return true;
   {
@@ -104,16 +101,16 @@ bool IsoRunScreen::OnCompileDone() {
     Remove(m_CompileProgress);
   }
   // A DNC network run has no file to estimate: its lines arrive one by one.
-  if (ch.IsCalledProgramActive() == 0 && m_ListingLoaded == 0 && m_DncNetworkMode == 0) {
+  if (m_Machine.IsCalledProgramActive(m_Channel) == 0 && m_ListingLoaded == 0 && m_DncNetworkMode == 0) {
     m_GraphPending = 1;
-    if (ch.IsProgramPrecompiled() == 0 && LoadListing(0) == 1) {
+    if (m_Machine.IsProgramPrecompiled(m_Channel) == 0 && LoadListing(0) == 1) {
       SetSimulationPathDrawn(0);
       {
         DrawLock lock;
         Add(m_CompileProgress);
       }
       std::vector<std::string> lines(m_ProgramLines.begin(), m_ProgramLines.end());
-      Channel(CH_GRAPHIC).StartGraphCompile(m_ProgramPath, m_Channel, this, &lines, 1);
+      m_Machine.StartGraphCompile(CH_GRAPHIC, m_ProgramPath, m_Channel, this, &lines, 1);
       QueueToSelf(gui::MSG_CURRENT);
       return false;
     }
@@ -159,15 +156,14 @@ unsigned IsoRunScreen::RefreshThreadEntry(void* screen) {
 }
 
 uint32_t IsoRunScreen::RefreshLoop() {
-  IsoChannel& ch = Channel(m_Channel);
   // The program's stop ends the refresh, and every wait of it.
   while (m_RefreshRunning == 1 && m_Closing == 0 && !krn::IsStopRequested()) {
     if (m_Suspended == 0) {
       DrawLock lock;
       RefreshDisplays();
     }
-    if (ch.IsProgramActive() == 0) {
-      const int32_t result = ch.GetRunResult();
+    if (m_Machine.IsProgramActive(m_Channel) == 0) {
+      const int32_t result = m_Machine.GetRunResult(m_Channel);
       // The box is the GUI thread's; the end is not reported before it has closed.
       if (result != 0) {
         MessageQueue()->Push(PegMessage(kMsgShowRunResult, this, 0, result));
@@ -248,7 +244,6 @@ void IsoRunScreen::RefreshDisplays() {
 // the program's own is a failure named with its line. With the simulation screen open the box
 // returns to no screen.
 void IsoRunScreen::ShowRunResult(int32_t code) {
-  IsoChannel& ch = Channel(m_Channel);
   int32_t text = 365;  // an end the screen does not know is no finished cycle
   bool titled = true;
   switch (code) {
@@ -264,13 +259,13 @@ void IsoRunScreen::ShowRunResult(int32_t code) {
     // A file that ends before the program's end is not a drip feed that ran dry.
     case 8: text = m_DncNetworkMode ? 368 : 369; break;
     case 9: {
-      const int32_t alarm = ch.GetRunEmergencyAlarm();
+      const int32_t alarm = m_Machine.GetRunEmergencyAlarm(m_Channel);
       text = MainWindow::AlarmTextId(alarm >= 0 ? alarm : kGeneralEmergency);
       break;
     }
     case 10: text = g_MainFrame.WarningTextId(kWarnLimitSwitch); break;
     case 11: text = 373, titled = false; break;
-    case 12: text = g_MainFrame.WarningTextId(ch.GetRunRefusalWarning()); break;
+    case 12: text = g_MainFrame.WarningTextId(m_Machine.GetRunRefusalWarning(m_Channel)); break;
     default: break;
   }
   const bool toScreen = m_SimulationOpen == 0;
@@ -289,10 +284,9 @@ void IsoRunScreen::ShowRunResult(int32_t code) {
 }
 
 void IsoRunScreen::FormatErrorPlace(std::wstring& title, std::wstring& extra) {
-  IsoChannel& ch = Channel(m_Channel);
   ExecutionPosition pos;
-  const int32_t line = ch.GetDisplayPosition(&pos) + 1;
-  const char* name = ch.GetProgramName(pos.slot);
+  const int32_t line = m_Machine.GetDisplayPosition(m_Channel, &pos) + 1;
+  const char* name = m_Machine.GetProgramName(m_Channel, pos.slot);
   wchar_t text[400];
   if (name == nullptr) {
     g_MainFrame.ShowMessageBox(kTitleWarning, 432, this, PegTextThing::LookupString(kBlank));

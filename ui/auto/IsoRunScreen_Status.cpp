@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/auto/AutoMachine.h"
 #include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "ui/auto/IsoRunScreen.h"
 
 namespace {
@@ -260,7 +258,7 @@ void IsoRunScreen::ShowUsedTime() {
 // A program without a move is estimated at nothing: it reads 0, not what the field held.
 void IsoRunScreen::ShowTotalTime() {
   std::wstring text;
-  const int32_t total = Channel(CH_GRAPHIC).GetSimulatedTime();
+  const int32_t total = m_Machine.GetSimulatedTime(CH_GRAPHIC);
   if (total == 0)
     SetFieldText(m_TotalTimeLine, L"TOTAL  00:00:00");
   else if (FormatTime(L"TOTAL  %02.0f:%02.0f:%02.0f", total, text))
@@ -270,8 +268,8 @@ void IsoRunScreen::ShowTotalTime() {
 // A run that was never estimated (a program run line by line) shows no time at all.
 void IsoRunScreen::ShowTimeToEnd(const ExecutionPosition& position, int32_t line) {
   std::wstring text;
-  const int32_t s = Channel(CH_GRAPHIC).GetRunProgress(position, line, 1);
-  if (s == IsoChannel::kTimeUnknown)
+  const int32_t s = m_Machine.GetRunProgress(CH_GRAPHIC, position, line, 1);
+  if (s == AutoMachine::kTimeUnknown)
     SetFieldText(m_TimeToEndLine, kTimeToEndUnknown);
   else if (s == 0)
     SetFieldText(m_TimeToEndLine, L"TO END 00:00:00");

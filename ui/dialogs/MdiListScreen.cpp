@@ -1,6 +1,6 @@
 #include "ui/dialogs/MdiListScreen.h"
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/dialogs/DialogMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "platform/gui/PegMessageQueue.h"
@@ -26,13 +26,13 @@ constexpr int32_t kSoftKeys[8] = {52, 651, 651, 651, 651, 282, 283, 284};
 PegRect ListRect(int x, int y) { return PegRect(x + 25, y + 75, x + 574, y + 281); }
 
 // The START request of the operator panel: input 18.6 or flag 23.6.
-bool StartRequested(ScreenMachine& plc) {
+bool StartRequested(DialogMachine& plc) {
   return plc.Input(plcbit::kStartInput) || plc.Flag(plcbit::kStartFlag);
 }
 
 }  // namespace
 
-MdiListScreen::MdiListScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+MdiListScreen::MdiListScreen(int x, int y, PegThing* parent, DialogMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 599, y + 338), FF_RAISED), m_Machine(machine), m_Parent(parent), m_X(x), m_Y(y) {
   Add(new PegTitle(L"MDI"), false);
   auto* hint = new PegPrompt(PegRect(x + 25, y + 295, x + 575, y + 324), PegTextThing::LookupString(498), kIdHint);
@@ -71,17 +71,18 @@ void MdiListScreen::Narrow(const PEGCHAR* text, char* out) {
 void MdiListScreen::Start() {
   char line[kLineLimit + 1];
   MdiHistory& history = g_MainFrame.GetMdiHistory();
+  const auto post = [this](const char* text) { return m_Machine.PostImmediateLine(1, text); };
   if (m_FieldActive) {
     const PEGCHAR* text = m_Field->DataGet();
     if (text && *text) {
       Narrow(text, line);
-      history.SetPendingCommand(m_Machine.Channel(1), line, -1);
+      history.SetPendingCommand(post, line, -1);
     }
   } else if (m_ListActive) {
     auto* row = static_cast<PegPrompt*>(m_List->GetSelected());
     if (row) {
       Narrow(row->DataGet(), line);
-      history.SetPendingCommand(m_Machine.Channel(1), line, m_List->GetSelectedIndex());
+      history.SetPendingCommand(post, line, m_List->GetSelectedIndex());
     }
   }
 }

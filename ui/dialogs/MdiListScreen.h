@@ -9,16 +9,16 @@
 
 #include "platform/gui/PegVertList.h"
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/dialogs/DialogMachine.h"
 
 class EditField;
 
 class MdiListScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  DialogMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kTimerId = 30;
 
-  MdiListScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  MdiListScreen(int x, int y, PegThing* parent, DialogMachine& machine);
 
   SIGNED Message(const PegMessage& mesg) override;
 

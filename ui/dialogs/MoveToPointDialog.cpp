@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoModule.h"
+#include "ui/dialogs/DialogMachine.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/dialogs/ModalDialog.h"
@@ -36,7 +35,7 @@ PegPrompt* MakePrompt(int x, int y, int left, int top, int right, int bottom, ui
 }  // namespace
 
 MoveToPointDialog::MoveToPointDialog(int x, int y, double value1, double value2, double value3, PegThing* owner,
-                                     int32_t mode, int32_t channel, ScreenMachine& machine)
+                                     int32_t mode, int32_t channel, DialogMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 199), FF_RAISED), m_Machine(machine), m_Mode(mode), m_Owner(owner) {
   Add(new PegTitle(PegTextThing::LookupString(958)), false);
   m_Value[2] = MakePrompt(x, y, 140, 113, 299, 142, 2, false);
@@ -57,8 +56,8 @@ MoveToPointDialog::MoveToPointDialog(int x, int y, double value1, double value2,
     Widen(m_LabelText[0], "A1");
     Widen(m_LabelText[1], "A2");
   } else {
-    IsoChannel& iso = m_Machine.Channel(channel);
-    const char letters[2][2] = {{char(iso.GetAxisLetter(0)), 0}, {char(iso.GetAxisLetter(1)), 0}};
+    const char letters[2][2] = {{char(m_Machine.GetAxisLetter(channel, 0)), 0},
+                                {char(m_Machine.GetAxisLetter(channel, 1)), 0}};
     Widen(m_LabelText[0], letters[0]);
     Widen(m_LabelText[1], letters[1]);
   }

@@ -7,15 +7,15 @@
 
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/dialogs/DialogMachine.h"
 
 class MoveToPointDialog : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  DialogMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // Mode 0: a point of the first two axes; 1: with a radius "R"; 2: with an angle "A";
   // 3: two values labelled "A1" and "A2".
   MoveToPointDialog(int x, int y, double value1, double value2, double value3, PegThing* owner, int32_t mode,
-                    int32_t channel, ScreenMachine& machine);
+                    int32_t channel, DialogMachine& machine);
   ~MoveToPointDialog() override;
 
   SIGNED Message(const PegMessage& mesg) override;

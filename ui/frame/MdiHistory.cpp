@@ -88,10 +88,15 @@ void MdiHistory::Insert(const char* command, int32_t index) {
 // A command the channel does not take (a line is still queued or running) never runs: the line
 // already queued keeps its record.
 void MdiHistory::SetPending(IsoChannel& iso1, const char* command, int32_t index) {
+  SetPendingCommand([&](const char* line) { return iso1.PostImmediateLine(line); }, command, index);
+}
+
+void MdiHistory::SetPendingCommand(const std::function<int32_t(const char*)>& post,
+                                   const char* command, int32_t index) {
   std::string text = command ? std::string(command).substr(0, 300) : std::string();
   int32_t line = 0;
   if (!text.empty()) {
-    line = iso1.PostImmediateLine(text.c_str());
+    line = post(text.c_str());
     if (line == 0) return;
   }
   m_PendingFlag = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class MdiHistory {
   void SetPendingCommand(IsoChannel& iso1, const char* command, int32_t index) {
     SetPending(iso1, command, index);
   }
+  // The same, the line queued by `post` (ISO 1's PostImmediateLine through a screen's view): the
+  // line's number, 0 when not taken.
+  void SetPendingCommand(const std::function<int32_t(const char*)>& post, const char* command,
+                         int32_t index);
   void CommitPending();
   // A pending command that failed: forgotten (text empty, index -1).
   void DropPending();

@@ -4,13 +4,16 @@
 
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/ScreenMachine.h"
 
 std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxis missing) {
-  IsoChannel& ch = machine.Channel(channel);
+  return BuildReturnLines(static_cast<ManualMachine&>(machine), static_cast<ManualChannel&>(machine),
+                          channel, missing);
+}
+
+std::string BuildReturnLines(ManualMachine& machine, ManualChannel& iso, int32_t channel,
+                             MissingAxis missing) {
   int32_t n = gen::Int(gen::HOMING_ORDER_COUNT);
   if (n > 8) n = 8;
   std::string out;
@@ -18,11 +21,12 @@ std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxi
     const int32_t m = gen::Int(gen::At(gen::HOMING_ORDER_FIRST, i));
     char line[301] = {};
     if (missing == MissingAxis::EmptyLine) line[0] = '\n';
-    for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
-      const uint8_t letter = ch.GetAxisLetter(a);
-      if (ch.GetMachineAxisOfLetter(letter) != m || machine.GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
+    for (int32_t a = 0; a < iso.GetAxisCount(channel) && a < 8; ++a) {
+      const uint8_t letter = iso.GetAxisLetter(channel, a);
+      if (iso.GetMachineAxisOfLetter(channel, letter) != m ||
+          machine.GetAxisParam(m, axs::FOLLOWING_ALARM) == 0.0)
         continue;
-      double p = ch.GetTargetPosition(a);
+      double p = iso.GetTargetPosition(channel, a);
       if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0;
       std::snprintf(line, sizeof line, "G0 %c%f\n", char(letter), p);
       break;

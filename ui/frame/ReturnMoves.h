@@ -7,6 +7,8 @@
 #include <string>
 
 // What stands for an axis of the order that the channel lacks or does not use.
+class ManualChannel;
+class ManualMachine;
 class ScreenMachine;
 
 enum class MissingAxis { EmptyLine, NoLine };
@@ -14,3 +16,6 @@ enum class MissingAxis { EmptyLine, NoLine };
 // "G0 <letter><position>\n" for each axis of the homing order that the channel has and that is
 // in use (a diameter axis doubled).
 std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxis missing);
+// The same through the manual screen's views.
+std::string BuildReturnLines(ManualMachine& machine, ManualChannel& iso, int32_t channel,
+                             MissingAxis missing);

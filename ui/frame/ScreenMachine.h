@@ -16,6 +16,7 @@
 #include "ui/auto/AutoMachine.h"
 #include "ui/dialogs/DialogMachine.h"
 #include "ui/frame/FrameMachine.h"
+#include "ui/manual/ManualChannel.h"
 #include "ui/manual/ManualMachine.h"
 #include "ui/menu/MenuMachine.h"
 #include "ui/params/ParamsMachine.h"
@@ -43,7 +44,8 @@ class ScreenMachine : public AutoMachine,
                       public MenuMachine,
                       public ParamsMachine,
                       public ProgramMachine,
-                      public ServiceMachine {
+                      public ServiceMachine,
+                      public ManualChannel {
  public:
   virtual ~ScreenMachine() = default;
 

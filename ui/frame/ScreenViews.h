@@ -12,6 +12,7 @@ class AutoMachine;
 class DialogMachine;
 class FrameMachine;
 class GeneralMachine;
+class ManualChannel;
 class ManualMachine;
 class MenuMachine;
 class ParamsMachine;
@@ -22,7 +23,8 @@ class ScreenViews {
  public:
   using Pointers = std::tuple<AutoMachine*, DialogMachine*, FrameMachine*, GeneralMachine*,
                               ManualMachine*, MenuMachine*, ParamsMachine*, ProgramMachine*,
-                              ServiceMachine*>;
+                              ServiceMachine*,
+                              ManualChannel*>;
 
   // Every view from one object that implements them all.
   template <class All>

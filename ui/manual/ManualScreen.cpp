@@ -5,13 +5,13 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
@@ -55,9 +55,12 @@ void ManualScreen::PostToSelf(uint16_t type) { PostTo(m_Screen, type); }
 
 ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo,
                            int32_t otUnlock, int32_t channel, uint8_t* openFlag, PegThing* opener,
-                           uint8_t openLoop, ScreenMachine& machine)
+                           uint8_t openLoop, ManualMachine& machine,
+                           ManualChannel& iso, DialogMachine& dialogs)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
       m_Machine(machine),
+      m_Iso(iso),
+      m_Dialogs(dialogs),
       m_OpenerAlive(opener) {
   SetColor(0, 63);
   RemoveStatus(0x18);
@@ -79,9 +82,8 @@ ManualScreen::ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t
   // The gear line shows only on machines whose PLC announces gears.
   if (Flag(plcbit::kGearShown) == 0) Remove(m_GearText, false);
   InitDisplays();
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   if (m_MachineType == 1 || m_MachineType == 4)
-    UpdateRadiusModeFromTool(g_RememberedTool == -1 || g_RememberedTool != ch.GetActiveTool());
+    UpdateRadiusModeFromTool(g_RememberedTool == -1 || g_RememberedTool != m_Iso.GetActiveTool(m_Channel));
   else
     m_RightPanel->Remove(m_ToolOrientationText, false);
   if (m_OpenedForOpenLoop == 1) m_OtUnlockMode = 1;
@@ -99,16 +101,15 @@ void ManualScreen::ReadStartParameters() {
   const gen::Number bars[6] = {gen::SPINDLE_LOAD_SOURCE, gen::USER_LINE1_VALUE, gen::USER_LINE1_TAG,
                               gen::AXIS_LOAD_SOURCE,    gen::USER_LINE2_VALUE, gen::USER_LINE2_TAG};
   for (int i = 0; i < 6; ++i) m_BarParams[i] = Gen(bars[i]);
-  m_PendingMFunction = m_Machine.Channel(m_Channel).GetPendingMFunction();
+  m_PendingMFunction = m_Iso.GetPendingMFunction(m_Channel);
   m_Control.SetMFunctionPending(m_PendingMFunction != 0.0);
 }
 
 // In over-travel mode the axes jog in feed per minute: G94 now, G95 again at closing.
 void ManualScreen::SwitchFeedModeForOverTravel() {
   if (m_OtUnlockMode != 1) return;
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
-  if ((ch.GetStatusBits(nullptr) & 2u) == 0) return;
-  ch.QueueCommandLine("G94");
+  if ((m_Iso.GetStatusBits(m_Channel, nullptr) & 2u) == 0) return;
+  m_Iso.PostImmediateLine(m_Channel, "G94");
   m_FeedModeSwitched = 1;
   ManualControl::s_ManualFeed = 0.0;
 }
@@ -131,7 +132,7 @@ ManualScreen::~ManualScreen() {
   const bool lost = m_OpenerAlive.Lost();
   if (m_OpenFlag && !lost) *m_OpenFlag = 0;
   if (m_OtUnlockMode == 1 && m_FeedModeSwitched == 1)
-    m_Machine.Channel(m_Channel).QueueCommandLine("G95");
+    m_Iso.PostImmediateLine(m_Channel, "G95");
   if (m_IsoLinesMemorised == 1 && m_IsoMemoMode == 1 && !lost) PostTo(m_Opener, MSG_LINES_MEMORISED);
   m_Machine.ExecM16FromManual(m_Channel);
   SetFlag(plcbit::kManualMode, 0);
@@ -329,16 +330,15 @@ void ManualScreen::CollectAxisWidgets() {
 }
 
 void ManualScreen::InitAxisTables() {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
-  m_AxisCount = ch.GetAxisCount();
+  m_AxisCount = m_Iso.GetAxisCount(m_Channel);
   if (m_AxisCount > kRows) m_AxisCount = kRows;
   if (m_AxisCount < 0) m_AxisCount = 0;
   for (int row = 0; row < m_AxisCount; ++row) {
-    const uint8_t letter = ch.GetAxisLetter(row);
+    const uint8_t letter = m_Iso.GetAxisLetter(m_Channel, row);
     std::swprintf(m_AxisLabelTexts[row], kTextSize, L"%lc:", static_cast<wchar_t>(letter));
     std::swprintf(m_AxisLetterTexts[row], kTextSize, L"%lc", static_cast<wchar_t>(letter));
-    m_AxisChannel[row] = ch.GetAxisIndexOfLetter(letter);
-    m_AxisMachine[row] = ch.GetMachineAxisOfLetter(letter);
+    m_AxisChannel[row] = m_Iso.GetAxisIndexOfLetter(m_Channel, letter);
+    m_AxisMachine[row] = m_Iso.GetMachineAxisOfLetter(m_Channel, letter);
     const int32_t machine = m_AxisMachine[row] >= 0 ? m_AxisMachine[row] : 0;
     m_AxisVisible[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_ENABLE));
     m_AxisDecimals[row] = static_cast<int32_t>(AxisParam(machine, axp::DISPLAY_DECIMALS));

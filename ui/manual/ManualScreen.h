@@ -33,15 +33,15 @@
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MachineSnapshot.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/dialogs/DialogMachine.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "ui/manual/control/ManualControl.h"
 #include "ui/widgets/DrawGuard.h"
 
-class IsoChannel;
 struct NumberField;
 struct ScreenArgs;
 class MainWindow;
-class ScreenMachine;
 class MoveToPointDialog;
 class TextEntryDialog;
 class MdiListScreen;
@@ -91,7 +91,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // and commands.
   ManualScreen(int32_t x, int32_t y, MainWindow* mainWindow, int32_t isoMemo, int32_t otUnlock,
                int32_t channel, uint8_t* openFlag, PegThing* opener, uint8_t openLoop,
-               ScreenMachine& machine);
+               ManualMachine& machine, ManualChannel& iso, DialogMachine& dialogs);
   ~ManualScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 
@@ -147,7 +147,6 @@ class ManualScreen : public PegWindow, private ManualControlView {
   }
   void SetFlag(const PlcBit& b, int32_t value) { m_Control.SetFlag(b, value); }
   bool IsStopKeyPressed() { return m_Control.IsStopKeyPressed(); }
-  IsoChannel& Channel(int32_t n) const { return m_Machine.Channel(n); }
 
   // ---- Messages, keys and soft-key pages (ManualScreen_Keys.cpp) -------------------------------
   SIGNED OnShow(const PegMessage& mesg);
@@ -221,8 +220,10 @@ class ManualScreen : public PegWindow, private ManualControlView {
   static HANDLE s_CycleThread;
 
   // ---- Machine control of manual mode ----------------------------------------------------------
-  ScreenMachine& m_Machine;
-  ManualControl m_Control{m_Machine, *this};
+  ManualMachine& m_Machine;
+  ManualChannel& m_Iso;        // the channels the screen reads and commands, by kind
+  DialogMachine& m_Dialogs;    // handed to the dialogs it opens
+  ManualControl m_Control{m_Machine, m_Iso, *this};
 
   // ---- Links and arguments ---------------------------------------------------------------------
   TimedFlag m_PlcMemoRequest1;

@@ -3,12 +3,12 @@
 // and the readouts.
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 

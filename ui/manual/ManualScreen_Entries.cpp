@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -119,10 +119,9 @@ void ManualScreen::EnterFeed() {
 }
 
 void ManualScreen::EnterSpindleSpeed() {
-  IsoChannel& ch = Channel(m_Channel);
-  int32_t spindle = ch.GetSpindleAxis();
-  if (ch.GetSpindleSelect() >= 0) spindle = ch.GetSpindleSelect();
-  const int32_t machine = spindle >= 0 ? ch.GetMachineAxis(spindle) : -1;
+  int32_t spindle = m_Iso.GetSpindleAxis(m_Channel);
+  if (m_Iso.GetSpindleSelect(m_Channel) >= 0) spindle = m_Iso.GetSpindleSelect(m_Channel);
+  const int32_t machine = spindle >= 0 ? m_Iso.GetMachineAxis(m_Channel, spindle) : -1;
   const double maximum = AxisParam(machine, axp::SPINDLE_RPM_HIGH);
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", maximum);
@@ -148,7 +147,7 @@ void ManualScreen::EnterSpindleSpeed() {
 
 void ManualScreen::EnterTool() {
   int32_t tool = 0, result = 0;
-  if (!EnterIndex(kTool, nullptr, Channel(m_Channel).GetActiveTool(), &tool, &result)) return;
+  if (!EnterIndex(kTool, nullptr, m_Iso.GetActiveTool(m_Channel), &tool, &result)) return;
   if (result == gui::ID_OK) {
     char line[64];
     std::snprintf(line, sizeof line, "M%ld V%ld", 96L, long(tool));
@@ -160,38 +159,35 @@ void ManualScreen::EnterTool() {
 }
 
 void ManualScreen::EnterCorrector(int32_t length) {
-  IsoChannel& ch = Channel(m_Channel);
   wchar_t title[301];
   std::swprintf(title, 301, length ? L"H %ls" : L"D %ls", PegTextThing::LookupString(962));
   int32_t n = 0, result = 0;
-  if (!EnterIndex(kCorrector, title, length ? ch.GetLengthCorrector() : ch.GetCorrector(), &n, &result)) return;
+  if (!EnterIndex(kCorrector, title, length ? m_Iso.GetLengthCorrector(m_Channel) : m_Iso.GetCorrector(m_Channel), &n, &result)) return;
   if (result == gui::ID_OK) {
     if (length)
-      ch.SetLengthCorrector(n);
+      m_Iso.SetLengthCorrector(m_Channel, n);
     else
-      ch.SetCorrector(n);
+      m_Iso.SetCorrector(m_Channel, n);
   }
   EndEntry(true);
 }
 
 void ManualScreen::EnterOrigin() {
-  IsoChannel& ch = Channel(m_Channel);
   int32_t n = 0, result = 0;
-  if (!EnterIndex(kOrigin, nullptr, ch.GetActiveOrigin(), &n, &result)) return;
-  if (result == gui::ID_OK) ch.SelectAndSaveOrigin(n);
+  if (!EnterIndex(kOrigin, nullptr, m_Iso.GetActiveOrigin(m_Channel), &n, &result)) return;
+  if (result == gui::ID_OK) m_Iso.SelectAndSaveOrigin(m_Channel, n);
   EndEntry(true);
 }
 
 // The current axis made to read the typed value in the active origin (diameter and radius marks
 // taken into account, as the readout shows it).
 void ManualScreen::ResetOrigin() {
-  IsoChannel& ch = Channel(m_Channel);
   const int32_t axis = m_Control.m_HandwheelAxis;
   const int32_t machine = CurrentMachineAxis();
   if (machine >= 0 && m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) != 0.0)
     m_Machine.ResetAxis(machine);
   wchar_t title[301];
-  std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(ch.GetActiveOrigin()),
+  std::swprintf(title, 301, L"%ls %03.0f (%ls)", PegTextThing::LookupString(1090), double(m_Iso.GetActiveOrigin(m_Channel)),
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
   char text[301] = "0";
   PegPresentationManager::Watch self(this);
@@ -205,13 +201,13 @@ void ManualScreen::ResetOrigin() {
     return;
   }
   const int32_t radiusMode = m_RadiusDisplay[axis];
-  const double r = radiusMode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
+  const double r = radiusMode != 0 ? m_Iso.GetRadiusCompensation(m_Channel, axis) : 0.0;
   if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
   if (radiusMode == 1) v += r;
   if (radiusMode == 2) v -= r;
   if (result == gui::ID_OK) {
     if (m_Control.m_JogInhibit != 0 && machine >= 0) v += m_Machine.GetFollowingError(machine);
-    ch.SetOriginToValue(ch.GetActiveOrigin(), axis, v);
+    m_Iso.SetOriginToValue(m_Channel, m_Iso.GetActiveOrigin(m_Channel), axis, v);
   }
   EndEntry(false);
 }

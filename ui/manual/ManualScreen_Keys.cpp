@@ -7,11 +7,11 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
@@ -526,13 +526,12 @@ bool ManualScreen::HandleRepositioningKey(int32_t key) {
   if (key < 650 || key > 656) return false;
   if (m_EntryBusy || m_Control.m_NoJogAxis) return true;
   const int32_t axis = m_Control.MachineAxisOfShown(m_Control.m_HandwheelAxis);
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   switch (key) {
-    case 654: ch.PrepareAxisReturn(axis); break;
-    case 655: ch.RestoreAxisReturnSettings(axis); break;
+    case 654: m_Iso.PrepareAxisReturn(m_Channel, axis); break;
+    case 655: m_Iso.RestoreAxisReturnSettings(m_Channel, axis); break;
     case 656:
       LeaveHandwheelForOperation(34);
-      if (ch.IsInterruptionSaved() == 1) ch.ReturnAxisToInterruption(axis);
+      if (m_Iso.IsInterruptionSaved(m_Channel) == 1) m_Iso.ReturnAxisToInterruption(m_Channel, axis);
       break;
     default: break;
   }
@@ -542,15 +541,14 @@ bool ManualScreen::HandleRepositioningKey(int32_t key) {
 // ---- Soft-key pages -----------------------------------------------------------------------------
 
 void ManualScreen::ShowPageSoftKeys() {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
-  const int32_t count = ch.GetAxisCount();
+  const int32_t count = m_Iso.GetAxisCount(m_Channel);
   m_ThirdAxis = count > 2 ? 2 : -1;
   m_FourthAxis = count > 3 ? 3 : -1;
   const int32_t title = m_OtUnlockMode == 1 ? kTitleOtUnlock : kTitleManual;
   int32_t keys[8] = {kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank};
   std::wstring strings[8];
   const bool memo = m_IsoMemoMode == 1;
-  auto letter = [&](int32_t axis) { return static_cast<wchar_t>(ch.GetAxisLetter(axis)); };
+  auto letter = [&](int32_t axis) { return static_cast<wchar_t>(m_Iso.GetAxisLetter(m_Channel, axis)); };
   auto memoOf = [&](int32_t textId, int32_t axis, int n) {
     wchar_t buffer[64];
     std::swprintf(buffer, 64, L"%ls|%lc%d", PegTextThing::LookupString(textId), letter(axis), n);
@@ -580,7 +578,7 @@ void ManualScreen::ShowPageSoftKeys() {
         keys[3] = 685;
         break;
       case 3:
-        if (ch.GetToolAxis() != -1) {
+        if (m_Iso.GetToolAxis(m_Channel) != -1) {
           keys[0] = 189;
           keys[1] = 190;
           keys[2] = 191;

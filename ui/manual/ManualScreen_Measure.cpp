@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/MATH_Module.h"
 #include "core/params/AxisParams.h"
 #include "geometry/constructions/GeomHelper.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -57,17 +57,15 @@ double IntoHalfTurn(double angle) {
 
 // The position of a channel axis, less the following error when the actual position is asked.
 double ManualScreen::ActualPosition(int32_t channelAxis) {
-  IsoChannel& ch = Channel(m_Channel);
-  double p = ch.GetTargetPosition(channelAxis);
-  const int32_t machine = ch.GetMachineAxis(channelAxis);
+  double p = m_Iso.GetTargetPosition(m_Channel, channelAxis);
+  const int32_t machine = m_Iso.GetMachineAxis(m_Channel, channelAxis);
   if (m_Control.m_JogInhibit == 1 && machine >= 0) p -= m_Machine.GetFollowingError(machine);
   return p;
 }
 
 void ManualScreen::MemoPlanePoint(double* x, double* y) {
-  IsoChannel& ch = Channel(m_Channel);
-  *x = ActualPosition(ch.GetPlaneAxis1());
-  *y = ActualPosition(ch.GetPlaneAxis2());
+  *x = ActualPosition(m_Iso.GetPlaneAxis1(m_Channel));
+  *y = ActualPosition(m_Iso.GetPlaneAxis2(m_Channel));
 }
 
 // The move-to-point dialog on the result, run over the screen: its result, or nothing when the
@@ -75,7 +73,7 @@ void ManualScreen::MemoPlanePoint(double* x, double* y) {
 std::optional<SIGNED> ManualScreen::RunMoveDialog(int32_t mode) {
   const std::optional<SIGNED> result = RunModal([&]() -> PegWindow* {
     return m_MoveDialog = new MoveToPointDialog(200, 175, m_MeasurePoints[kResult], m_MeasurePoints[kResult + 1],
-                                                m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Machine);
+                                                m_MeasurePoints[kResult + 2], this, mode, m_Channel, m_Dialogs);
   }, ModalBack::Stay);
   if (result) m_MoveDialog = nullptr;
   return result;
@@ -109,7 +107,7 @@ void ManualScreen::AskPlaneConfirmation(int32_t mode, int32_t v) {
   if (*result == gui::ID_OK) {
     char line[32];
     std::snprintf(line, sizeof line, "M%ld V%ld", 1L, long(v));
-    Channel(m_Channel).PostImmediateLine(line);
+    m_Iso.PostImmediateLine(m_Channel, line);
   }
   SetManualCommand(0);
   BackFromMoveDialog();
@@ -117,9 +115,8 @@ void ManualScreen::AskPlaneConfirmation(int32_t mode, int32_t v) {
 
 SIGNED ManualScreen::OnRectangle4PKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData - gui::KEY_F1;
-  IsoChannel& ch = Channel(m_Channel);
   if (key >= 0 && key <= 3) {
-    const int32_t axis = key < 2 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2();
+    const int32_t axis = key < 2 ? m_Iso.GetPlaneAxis1(m_Channel) : m_Iso.GetPlaneAxis2(m_Channel);
     m_MeasurePoints[(key < 2 ? kX : kY) + key % 2] = ActualPosition(axis);
     BackToPageZero();
   } else if (key == 4) {
@@ -172,8 +169,7 @@ SIGNED ManualScreen::OnRectangle3PKey(const PegMessage& mesg) {
     return 0;
   }
   if (key != 3 && key != 4) return 0;
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t origin = ch.GetActiveOrigin();
+  const int32_t origin = m_Iso.GetActiveOrigin(m_Channel);
   if (!CalcInclination() || origin < 1 || origin > 250) {
     BackToPageZero();
     return 0;
@@ -181,7 +177,7 @@ SIGNED ManualScreen::OnRectangle3PKey(const PegMessage& mesg) {
   double angle = m_MeasurePoints[kAngle] + (key == 4 ? 90.0 : 0.0);
   angle = IntoHalfTurn(angle);
   m_MeasurePoints[kAngle] = angle;
-  ch.SaveOriginRotations(origin, angle);
+  m_Iso.SaveOriginRotations(m_Channel, origin, angle);
   m_MeasurePoints[kResult] = m_MeasurePoints[kAngle + 1];
   m_MeasurePoints[kResult + 1] = m_MeasurePoints[kAngle + 2];
   m_MeasurePoints[kResult + 2] = angle;
@@ -192,12 +188,11 @@ SIGNED ManualScreen::OnRectangle3PKey(const PegMessage& mesg) {
 SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData - gui::KEY_F1;
   if (key < 0 || key > 7) return 0;
-  IsoChannel& ch = Channel(m_Channel);
   auto position = [&](int32_t channelAxis) {
-    const int32_t m = channelAxis >= 0 ? ch.GetMachineAxis(channelAxis) : -1;
+    const int32_t m = channelAxis >= 0 ? m_Iso.GetMachineAxis(m_Channel, channelAxis) : -1;
     return m >= 0 ? m_Machine.GetAxisPosition(m) : 0.0;
   };
-  const Vec3 point{position(ch.GetPlaneAxis1()), position(ch.GetPlaneAxis2()), position(ch.GetToolAxis())};
+  const Vec3 point{position(m_Iso.GetPlaneAxis1(m_Channel)), position(m_Iso.GetPlaneAxis2(m_Channel)), position(m_Iso.GetToolAxis(m_Channel))};
   Plane3DData* plane = m_Machine.GetPlane3DData();
   Vec3* const groups[7] = {&plane->P0, &plane->P1, &plane->P2, &plane->P3, &plane->Q0, &plane->Q1, &plane->Q2};
   if (key <= 6) *groups[key] = point;
@@ -207,9 +202,9 @@ SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
     double rotX = 0.0, rotY = 0.0;
     if (m_Machine.Plane3DFromPoints(rotX, rotY) != 1) return 0;  // page 9 stays
     plane->VERTEX = Vec3{0.0, 0.0, 0.0};
-    if (ch.SavePlane3D() == 1) {
-      ch.AddFrameTransform(0, 0.0, 0.0, 0.0, rotX, 0.0, 0.0);
-      ch.AddFrameTransform(0, 0.0, 0.0, 0.0, 0.0, rotY, 0.0);
+    if (m_Machine.SavePlane3D(m_Channel) == 1) {
+      m_Machine.AddFrameTransform(m_Channel, 0, 0.0, 0.0, 0.0, rotX, 0.0, 0.0);
+      m_Machine.AddFrameTransform(m_Channel, 0, 0.0, 0.0, 0.0, 0.0, rotY, 0.0);
     }
     LeaveHandwheelForOperation(0);
     m_MeasurePoints[kResult] = rotX;
@@ -226,7 +221,7 @@ SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
       return 0;
     }
     plane->VERTEX = Vec3{m_MeasurePoints[kAngle + 1], m_MeasurePoints[kAngle + 2], 0.0};
-    if (ch.SavePlane3D() != 1) {
+    if (m_Machine.SavePlane3D(m_Channel) != 1) {
       BackToPageZero();
       return 0;
     }
@@ -242,15 +237,14 @@ SIGNED ManualScreen::OnPlane7PKey(const PegMessage& mesg) {
 // ---- Tool memo page -------------------------------------------------------------------------------
 
 SIGNED ManualScreen::OnToolMemoPageKey(const PegMessage& mesg) {
-  IsoChannel& ch = Channel(m_Channel);
-  m_LearnAxes[0] = ch.GetThirdAxis();
-  m_LearnAxes[1] = ch.GetFourthAxis();
+  m_LearnAxes[0] = m_Iso.GetThirdAxis(m_Channel);
+  m_LearnAxes[1] = m_Iso.GetFourthAxis(m_Channel);
   const int32_t key = mesg.iData - gui::KEY_F1;
   if (ToolTableShown != 1 || key < 0 || key > 3) return 0;
   if (key <= 1) {
     if (m_LearnAxes[key] < 0) return 0;
     m_LearnFlags[key] = true;
-    m_LearnLetter = char(ch.GetAxisLetter(m_LearnAxes[key]));
+    m_LearnLetter = char(m_Iso.GetAxisLetter(m_Channel, m_LearnAxes[key]));
     LearnToolLength();
   } else if (key == 2) {
     EditRadiusCorrector();
@@ -274,7 +268,7 @@ bool ManualScreen::SaveToolsAndReload(int32_t record) {
 // the drawing lock: the GUI thread changes them under the same lock.
 void ManualScreen::ReloadCorrectors() {
   DrawGuard guard(this);
-  Channel(m_Channel).LoadCorrectorTables();
+  m_Iso.LoadCorrectorTables(m_Channel);
 }
 
 void ManualScreen::EndLearning() {
@@ -285,8 +279,7 @@ void ManualScreen::EndLearning() {
 
 // The tool's length made such that the learnt axis, touching the reference, reads the typed value.
 void ManualScreen::LearnToolLength() {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t h = ch.GetLengthCorrector();
+  const int32_t h = m_Iso.GetLengthCorrector(m_Channel);
   const int index = m_LearnFlags[0] ? 0 : 1;
   const int32_t axis = m_LearnAxes[index];
   wchar_t title[301];
@@ -299,11 +292,11 @@ void ManualScreen::LearnToolLength() {
   double v = 0.0;
   if (*result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 &&
       TakeNumber(kToolPosition, std::string_view(text), v, this, title)) {
-    const int32_t machine = ch.GetMachineAxis(axis);
+    const int32_t machine = m_Iso.GetMachineAxis(m_Channel, axis);
     if (AxisParam(machine, axp::DIAMETER) != 0.0) v /= 2.0;
     const int32_t mode = axis < kRows ? m_RadiusDisplay[axis].load() : 0;
-    const double r = mode != 0 ? ch.GetRadiusCompensation(axis) : 0.0;
-    const double p = ch.GetTargetPosition(axis);
+    const double r = mode != 0 ? m_Iso.GetRadiusCompensation(m_Channel, axis) : 0.0;
+    const double p = m_Iso.GetTargetPosition(m_Channel, axis);
     double d = mode == 1 ? v - p + r : (mode == 2 ? v - p - r : v - p);
     if (m_Control.m_JogInhibit == 1 && machine >= 0) d += m_Machine.GetFollowingError(machine);
     ToolRecord* record = m_Machine.GetToolRecord(h - 1);
@@ -323,8 +316,7 @@ void ManualScreen::LearnToolLength() {
 }
 
 void ManualScreen::EditRadiusCorrector() {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t d = ch.GetCorrector();
+  const int32_t d = m_Iso.GetCorrector(m_Channel);
   ToolRecord* record = d >= 1 && d <= TOOL_RECORDS ? m_Machine.GetToolRecord(d - 1) : nullptr;
   double radius = record ? record->R : 0.0;
   double offset = record ? record->OR : 0.0;
@@ -347,7 +339,7 @@ void ManualScreen::EditRadiusCorrector() {
 }
 
 void ManualScreen::OpenToolData() {
-  const int32_t tool = Channel(m_Channel).GetActiveTool();
+  const int32_t tool = m_Iso.GetActiveTool(m_Channel);
   if (tool < 1) return;
   for (int32_t k = 0; k < TOOL_RECORDS; ++k) {
     m_ToolTableCopy[k] = *m_Machine.GetToolRecord(k);
@@ -388,8 +380,7 @@ void ManualScreen::OpenToolData() {
 // ---- Radius mode from a lathe tool's type ---------------------------------------------------------
 
 void ManualScreen::UpdateRadiusModeFromTool(int32_t takeFromTool) {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t tool = ch.GetActiveTool();
+  const int32_t tool = m_Iso.GetActiveTool(m_Channel);
   if (tool < 1 || tool > TOOL_RECORDS) return;
   if (takeFromTool) {
     s_RadiusModeTool = tool;
@@ -398,9 +389,9 @@ void ManualScreen::UpdateRadiusModeFromTool(int32_t takeFromTool) {
     s_RememberedRadiusMode = type == 2 ? 1 : (type == 1 ? 2 : 0);
     g_RememberedToolType = s_RememberedRadiusMode;
   }
-  for (int32_t planeAxis : {ch.GetPlaneAxis1(), ch.GetPlaneAxis2()}) {
+  for (int32_t planeAxis : {m_Iso.GetPlaneAxis1(m_Channel), m_Iso.GetPlaneAxis2(m_Channel)}) {
     if (planeAxis < 0) continue;
-    const int32_t machine = ch.GetMachineAxis(planeAxis);
+    const int32_t machine = m_Iso.GetMachineAxis(m_Channel, planeAxis);
     if (AxisParam(machine, axp::DIAMETER) == 0.0) continue;
     for (int32_t a = 0; a < m_AxisCount; ++a)
       if (m_AxisMachine[a] == machine) SetRadiusDisplay(a, s_RememberedRadiusMode);
@@ -408,12 +399,11 @@ void ManualScreen::UpdateRadiusModeFromTool(int32_t takeFromTool) {
 }
 
 void ManualScreen::RememberRadiusMode(int32_t channelAxis, int32_t mode) {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t p1 = ch.GetPlaneAxis1(), p2 = ch.GetPlaneAxis2();
+  const int32_t p1 = m_Iso.GetPlaneAxis1(m_Channel), p2 = m_Iso.GetPlaneAxis2(m_Channel);
   int32_t diameterAxis = -1;
-  if (p1 >= 0 && AxisParam(ch.GetMachineAxis(p1), axp::DIAMETER) != 0.0)
+  if (p1 >= 0 && AxisParam(m_Iso.GetMachineAxis(m_Channel, p1), axp::DIAMETER) != 0.0)
     diameterAxis = p1;
-  else if (p2 >= 0 && AxisParam(ch.GetMachineAxis(p2), axp::DIAMETER) != 0.0)
+  else if (p2 >= 0 && AxisParam(m_Iso.GetMachineAxis(m_Channel, p2), axp::DIAMETER) != 0.0)
     diameterAxis = p2;
   if (channelAxis == diameterAxis) s_RememberedRadiusMode = mode;
 }

@@ -4,12 +4,12 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -51,7 +51,7 @@ SIGNED ManualScreen::OnPresetPageKey(const PegMessage& mesg) {
 SIGNED ManualScreen::OnLearnPageKey(const PegMessage& mesg) {
   const int32_t key = mesg.iData - gui::KEY_F1;
   if (key >= 0 && key <= 3) {
-    if (Channel(m_Channel).GetToolAxis() == -1) return 0;
+    if (m_Iso.GetToolAxis(m_Channel) == -1) return 0;
     static const int32_t kPages[4] = {4, 5, 7, 9};
     m_Page = kPages[key];
     ShowPageSoftKeys();
@@ -95,8 +95,7 @@ void ManualScreen::PresetMove(bool incremental) {
   // a target, or for G91 an amount from where the axis stands.
   double low = -PresetDialog::kNoLimit, high = PresetDialog::kNoLimit;
   if (machine >= 0) {
-    IsoChannel& ch = Channel(m_Channel);
-    const double from = incremental ? ch.GetTargetPosition(axis) : 0.0;
+    const double from = incremental ? m_Iso.GetTargetPosition(m_Channel, axis) : 0.0;
     const double scale = diameter ? 2.0 : 1.0;
     if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS_ON) != 0.0)
       high = scale * (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS) - from);
@@ -105,7 +104,7 @@ void ManualScreen::PresetMove(bool incremental) {
   }
   // The title names the axis: "Preset G90 X".
   const std::wstring suffix = std::wstring(incremental ? L" G91 " : L" G90 ") +
-                              static_cast<wchar_t>(Channel(m_Channel).GetAxisLetter(axis));
+                              static_cast<wchar_t>(m_Iso.GetAxisLetter(m_Channel, axis));
   const std::optional<SIGNED> result = RunModal(
       [&] { return new PresetDialog(200, 200, &value, &speed, suffix.c_str(), low, high); }, ModalBack::FrontWithKeys);
   if (!result) return;
@@ -138,9 +137,8 @@ void ManualScreen::PresetMove(bool incremental) {
 // G28 (AXIS 76) or G29 (AXIS 77) of every channel axis: where the axis stands now.
 void ManualScreen::MemoReferencePositions(int32_t code) {
   if (code != 28 && code != 29) return;
-  IsoChannel& ch = Channel(m_Channel);
-  for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a) {
-    const int32_t machine = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(a));
+  for (int32_t a = 0; a < m_Iso.GetAxisCount(m_Channel) && a < 8; ++a) {
+    const int32_t machine = m_Iso.GetMachineAxisOfLetter(m_Channel, m_Iso.GetAxisLetter(m_Channel, a));
     if (machine < 0 || machine >= 8) continue;
     m_Machine.SetParam(PAR_AXIS, machine, code == 28 ? axp::G28_POSITION : axp::G29_POSITION,
                    m_Machine.GetAxisPosition(machine));

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "macros/MacroForm.h"
 #include "macros/MacroFormCatalogue.h"
 #include "motion/AxisSettings.h"
@@ -69,7 +69,7 @@ void ManualScreen::OpenCycleMacro(int32_t key) {
     g_MainFrame.ShowMessageBox(1072, 417, this, nullptr);
     return;
   }
-  const int32_t g = IsoModule::GetCycleGNumberForKey(key);
+  const int32_t g = m_Machine.GetCycleGNumberForKey(key);
   if (g == 0 || !LoadCycleForm(g)) return;
   LeaveHandwheelForOperation(44);
   if (screens::LiveCount("program.macro_window") != 0) {
@@ -119,7 +119,7 @@ void ManualScreen::OpenMacroSelection() {
 }
 
 bool ManualScreen::WriteManualMacroFile() {
-  const std::string lines = BuildReturnLines(m_Machine, m_Channel, MissingAxis::EmptyLine);
+  const std::string lines = BuildReturnLines(m_Machine, m_Iso, m_Channel, MissingAxis::EmptyLine);
   return WriteLines(kMacroFile, std::string(g_ManualMacroText) + "G80\n" + lines);
 }
 
@@ -143,7 +143,7 @@ void ManualScreen::OpenTouchProbe() {
 
 void ManualScreen::OpenMdiList() {
   const std::optional<SIGNED> result =
-      RunModal([&] { return m_MdiScreen = new MdiListScreen(100, 130, m_MainWindow, m_Machine); },
+      RunModal([&] { return m_MdiScreen = new MdiListScreen(100, 130, m_MainWindow, m_Dialogs); },
                ModalBack::FrontWithKeys);
   if (!result) return;
   m_MdiScreen = nullptr;
@@ -166,23 +166,22 @@ void ManualScreen::ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore)
 // which files the MDI history's pending line by its end: a line that ran between two turns is
 // filed too.
 void ManualScreen::MonitorChannelRequests() {
-  IsoChannel& ch = Channel(m_Channel);
-  const int32_t end = ch.GetImmediateLineEnd();
+  const int32_t end = m_Iso.GetImmediateLineEnd(m_Channel);
   if (end != m_LineEndSeen) {
     m_LineEndSeen = end;
     m_LineEnd = end;
     PostToSelf(MSG_MDI_OUTCOME);
   }
-  const int32_t m = ch.GetPendingMFunction();
-  int32_t state = ch.GetImmediateLineState();
+  const int32_t m = m_Iso.GetPendingMFunction(m_Channel);
+  int32_t state = m_Iso.GetImmediateLineState(m_Channel);
   if (m == 0 && state != 0) {
     m_RequestBusy = true;
     m_Control.SetMFunctionPending(true);
     m_IdleShown = false;
     ShowChannelState(L"MDI", kYellow, PegColorBlack);
     if (IsStopKeyPressed())
-      for (int32_t a = 0; a < ch.GetAxisCount() && a < 8; ++a)
-        if (ch.GetMachineAxis(a) >= 0) m_Machine.StopAxis(ch.GetMachineAxis(a));
+      for (int32_t a = 0; a < m_Iso.GetAxisCount(m_Channel) && a < 8; ++a)
+        if (m_Iso.GetMachineAxis(m_Channel, a) >= 0) m_Machine.StopAxis(m_Iso.GetMachineAxis(m_Channel, a));
   }
   if (m != 0 && (m_IdleShown || double(m) != m_LastMShown)) {
     m_RequestBusy = true;
@@ -194,7 +193,7 @@ void ManualScreen::MonitorChannelRequests() {
     std::swprintf(text, kTextSize, L"M%02.0f", double(m));
     ShowChannelState(text, kYellow, PegColorBlack);
   }
-  state = ch.GetImmediateLineState();
+  state = m_Iso.GetImmediateLineState(m_Channel);
   if (m != 0 || state >= 1 || !m_RequestBusy) return;
   m_RequestBusy = false;
   m_Control.SetMFunctionPending(false);
@@ -204,8 +203,8 @@ void ManualScreen::MonitorChannelRequests() {
   ShowChannelState(L" ", kPanel, kYellow);
   if (state != 0) {
     // The refusal's reason, as the message line has it ("X > 500.000"), follows the text.
-    const std::string reason = ch.GetImmediateRefusal();
-    ch.ClearImmediateLineState();
+    const std::string reason = m_Iso.GetImmediateRefusal(m_Channel);
+    m_Iso.ClearImmediateLineState(m_Channel);
     RunBoxOnGuiThread(1123, 424, std::wstring(reason.begin(), reason.end()));
   }
 }
@@ -219,22 +218,9 @@ void ManualScreen::OnMdiOutcome() { g_MainFrame.GetMdiHistory().FileLineEnd(m_Li
 // out on this channel (the spindle speed and tool keys).
 bool ManualScreen::ExecuteWordNow(const char* line) {
   std::snprintf(m_LastWordLine, sizeof m_LastWordLine, "%s", line);
-  IsoChannel& graphic = Channel(3);
   BlockWord words[BLOCK_WORDS];
-  bool done;
-  {
-    auto slot = graphic.LockImmediateSlot();
-    graphic.Close();
-    done = graphic.Init(3, m_Channel, 0) == 1;
-    if (done) {
-      graphic.ClearSlot(SLOT_IMMEDIATE);
-      graphic.Source(SLOT_IMMEDIATE).AddLine(line);
-      int32_t comp = 0;
-      done = graphic.CompileLine(SLOT_IMMEDIATE, line, 0, -1, comp) == 0;
-    }
-    if (done) done = graphic.ReadBlock(SLOT_IMMEDIATE, 0, 0, words) >= 0;
-  }
-  if (done) done = Channel(m_Channel).ExecuteImmediateWord(words) == 0;
+  bool done = m_Iso.CompileImmediateWords(CH_GRAPHIC, m_Channel, line, words);
+  if (done) done = m_Iso.ExecuteImmediateWord(m_Channel, words) == 0;
   if (!done) {
     m_ModalChildOpen = 1;
     PegPresentationManager::Watch self(this);
@@ -251,11 +237,10 @@ bool ManualScreen::ExecuteWordNow(const char* line) {
 // ---- ISO memo -----------------------------------------------------------------------------------
 
 void ManualScreen::TakeIsoMemoSnapshot() {
-  IsoChannel& ch = Channel(m_Channel);
   std::lock_guard<std::mutex> lock(m_MemoLock);
   for (int32_t a = 0; a < 8; ++a) {
-    m_MemoSnapshot[a] = a < ch.GetAxisCount() ? ActualPosition(a) : 0.0;
-    m_MemoLetters[a] = char(ch.GetAxisLetter(a));
+    m_MemoSnapshot[a] = a < m_Iso.GetAxisCount(m_Channel) ? ActualPosition(a) : 0.0;
+    m_MemoLetters[a] = char(m_Iso.GetAxisLetter(m_Channel, a));
   }
 }
 
@@ -263,22 +248,21 @@ void ManualScreen::TakeIsoMemoSnapshot() {
 // two axes under the plane's letters and the typed radius.
 bool ManualScreen::BuildIsoMemoLine(int32_t kind, char* out, size_t size) {
   static const char* const kPrefix[5] = {"", "G0 ", "G1 ", "G2 ", "G3 "};
-  IsoChannel& ch = Channel(m_Channel);
   const bool arc = kind == 3 || kind == 4;
-  const int32_t count = arc ? 2 : (ch.GetAxisCount() < 8 ? ch.GetAxisCount() : 8);
+  const int32_t count = arc ? 2 : (m_Iso.GetAxisCount(m_Channel) < 8 ? m_Iso.GetAxisCount(m_Channel) : 8);
   std::string line;
   for (int32_t a = 0; a < count; ++a) {
-    const int32_t machine = ch.GetMachineAxis(a);
+    const int32_t machine = m_Iso.GetMachineAxis(m_Channel, a);
     const bool shown = a < kRows && a < m_AxisCount && m_AxisVisible[a] != 0 && m_AxisVisible[a] <= 1;
     if (!shown || machine < 0 || m_Machine.GetAxisParam(machine, axs::FOLLOWING_ALARM) == 0.0)
       continue;
     const double p = ActualPosition(a);
     if (!arc && p == Snapshot(a)) continue;
-    char letter = char(ch.GetAxisLetter(a));
+    char letter = char(m_Iso.GetAxisLetter(m_Channel, a));
     if (arc) {
       // From the channel: this runs on a key, outside the worker's snapshot and its lock.
-      const int32_t planeAxis = a == 0 ? ch.GetPlaneAxis1() : ch.GetPlaneAxis2();
-      const char c = planeAxis >= 0 && planeAxis <= 7 ? char(ch.GetAxisLetter(planeAxis)) : 0;
+      const int32_t planeAxis = a == 0 ? m_Iso.GetPlaneAxis1(m_Channel) : m_Iso.GetPlaneAxis2(m_Channel);
+      const char c = planeAxis >= 0 && planeAxis <= 7 ? char(m_Iso.GetAxisLetter(m_Channel, planeAxis)) : 0;
       letter = c ? c : ' ';
     }
     char word[64];

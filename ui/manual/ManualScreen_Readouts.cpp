@@ -8,13 +8,13 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
@@ -361,7 +361,6 @@ void ManualScreen::DrawOrigin() {
 }
 
 double ManualScreen::ChooseFeed() {
-  IsoChannel& ch = Channel(m_Channel);
   const int32_t command = GetManualCommand();
   const int32_t machine = CurrentMachineAxis();
   const bool ot = m_OtUnlockMode != 0;
@@ -376,7 +375,7 @@ double ManualScreen::ChooseFeed() {
   } else if (m_Control.s_ManualFeed.load() == 0.0) {
     f = AxisParam(machine, axp::SLOW_JOG_SPEED);
     if ((m_Snap.statusBits & 2u) && !ot) {
-      const double spindle = AxisParam(ch.GetSpindleAxis(), axp::SPINDLE_RPM_HIGH);
+      const double spindle = AxisParam(m_Iso.GetSpindleAxis(m_Channel), axp::SPINDLE_RPM_HIGH);
       if (spindle != 0.0) f /= spindle;
       m_Control.s_ManualFeed = f;
     }

@@ -3,8 +3,11 @@
 // at its end when it repositions for the opener), `openFlag` is the opener's flag.
 #include "ui/manual/ManualScreensInstall.h"
 
+#include "ui/dialogs/DialogMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "ui/manual/ManualScreen.h"
 
 void InstallManualScreens() {
@@ -14,7 +17,8 @@ void InstallManualScreens() {
   manual.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new ManualScreen(0, 35, g_MainFrame.GetMainWindow(), a.values[0], a.values[1],
                                a.values[2] ? a.values[2] : 1, a.openFlag, a.opener,
-                               static_cast<uint8_t>(a.values[3]), *a.machine);
+                               static_cast<uint8_t>(a.values[3]), a.views.Get<ManualMachine>(),
+                               a.views.Get<ManualChannel>(), a.views.Get<DialogMachine>());
     if (a.values[4]) s->ShowSafetyLimitPage();
     if (a.values[5]) s->SetReturnScreen(a.opener);
     return s;

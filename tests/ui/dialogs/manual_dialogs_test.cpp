@@ -8,6 +8,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "ui/dialogs/PresetDialog.h"
@@ -172,8 +173,9 @@ TEST_F(ManualDialogsTest, MoveToPointAnswersOnlyToConfirmAndEscape) {
       {{KEY_ESC}, ID_CANCEL},
       {{'1', KEY_ENTER, KEY_F1, KEY_ESC}, ID_CANCEL},  // other keys are swallowed
   };
+  ScreenMachineFake machine;
   for (const Case& c : cases) {
-    auto* dialog = new MoveToPointDialog(200, 175, 1, 2, 0, nullptr, 0, 1, ControllerScreenMachine());
+    auto* dialog = new MoveToPointDialog(200, 175, 1, 2, 0, nullptr, 0, 1, machine);
     Queue(c.keys);
     EXPECT_EQ(dialog->Execute(), c.result);
   }

@@ -7,6 +7,7 @@
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/DialogProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MdiListScreen.h"
@@ -40,9 +41,10 @@ class MdiListScreenTest : public ScreenFixture {
   static void Type(const char* text) {
     for (; *text; ++text) Key(*text);
   }
-  // A dialog shown without a modal run, so that the test can look at it between keys.
+  // A dialog on the fake machine shown without a modal run, so that the test can look at it
+  // between keys.
   MdiListScreen* Open() {
-    auto* dialog = new MdiListScreen(100, 130, root, ControllerScreenMachine());
+    auto* dialog = new MdiListScreen(100, 130, root, machine);
     Pm()->Add(dialog);
     Run();
     return dialog;
@@ -51,6 +53,7 @@ class MdiListScreenTest : public ScreenFixture {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) History().Add(*it);
   }
   MainWindow* root = nullptr;
+  ScreenMachineFake machine;  // the lines the dialog queues on ISO 1
 };
 
 TEST_F(MdiListScreenTest, TypedLineStartsAsANewCommand) {
@@ -67,19 +70,21 @@ TEST_F(MdiListScreenTest, TypedLineStartsAsANewCommand) {
   Key(KEY_F1);
   EXPECT_EQ(std::string(History().GetPendingText()), "G0 X10");
   EXPECT_EQ(History().GetPendingIndex(), -1);
+  EXPECT_EQ(machine.immediateLines, std::vector<std::string>{"G0 X10"});
   EXPECT_NE(FrontWindow(), dialog);  // ended
 }
 
 TEST_F(MdiListScreenTest, EmptyFieldHandsNothingOverButStillEnds) {
-  auto* dialog = new MdiListScreen(100, 130, root, ControllerScreenMachine());
+  auto* dialog = new MdiListScreen(100, 130, root, machine);
   QueueKey(KEY_F1);
   EXPECT_EQ(dialog->Execute(), ID_OK);
   EXPECT_STREQ(History().GetPendingText(), "");
-  auto* escaped = new MdiListScreen(100, 130, root, ControllerScreenMachine());
+  auto* escaped = new MdiListScreen(100, 130, root, machine);
   QueueKey('M');
   QueueKey(KEY_ESC);  // Esc in the field
   EXPECT_EQ(escaped->Execute(), ID_CANCEL);
   EXPECT_STREQ(History().GetPendingText(), "");
+  EXPECT_TRUE(machine.immediateLines.empty());
 }
 
 TEST_F(MdiListScreenTest, ChosenHistoryLineStartsWithItsIndex) {
@@ -94,6 +99,7 @@ TEST_F(MdiListScreenTest, ChosenHistoryLineStartsWithItsIndex) {
   Key(KEY_F1);
   EXPECT_EQ(std::string(History().GetPendingText()), "M5");
   EXPECT_EQ(History().GetPendingIndex(), 2);
+  EXPECT_EQ(machine.immediateLines, std::vector<std::string>{"M5"});
 }
 
 TEST_F(MdiListScreenTest, InsertAndRemoveEditTheHistoryAndItsFile) {

@@ -181,4 +181,108 @@ class ScreenMachineFake : public ScreenMachine {
   MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
   MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
   void DisconnectMLink() override {}
+
+  // ---- auto view's own: the channels read 0 and command nothing ----
+  uint8_t GetAxisLetter(int32_t channel, int32_t axis) override { return 0; }
+  uint8_t GetCentreLetter(int32_t channel, int32_t axis) override { return 0; }
+  int32_t GetAxisCount(int32_t channel) override { return 0; }
+  int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) override { return -1; }
+  int32_t StartProgramCompile(int32_t channel, const char* path, void* window, int32_t startLine,
+                              int32_t endLine, int32_t blockSearch, int32_t cycleResume,
+                              int32_t streamed, int32_t dnc) override {
+    return 0;
+  }
+  int32_t StartGraphCompile(int32_t channel, const char* path, int32_t isoNumber, void* window,
+                            const std::vector<std::string>* lines, int32_t estimateFlag) override {
+    return 0;
+  }
+  void StopProgramCompile(int32_t channel) override {}
+  void StopGraphCompile(int32_t channel) override {}
+  int32_t IsProgramCompileRunning(int32_t channel) override { return 0; }
+  int32_t IsGraphCompileRunning(int32_t channel) override { return 0; }
+  int32_t IsProgramPrecompiled(int32_t channel) override { return 0; }
+  int32_t GetGraphPathRecordCount() override { return 0; }
+  int32_t IsProgramActive(int32_t channel) override { return 0; }
+  int32_t IsCalledProgramActive(int32_t channel) override { return 0; }
+  int32_t GetRapidMode(int32_t channel) override { return 0; }
+  void SetRapidMode(int32_t channel, int32_t mode) override {}
+  int32_t SaveInterruptionPoint(int32_t channel) override { return 0; }
+  void RequestReturnToInterruption(int32_t channel) override {}
+  int32_t GetRunResult(int32_t channel) override { return 0; }
+  int32_t GetRunRefusalWarning(int32_t channel) override { return -1; }
+  int32_t GetRunEmergencyAlarm(int32_t channel) override { return -1; }
+  void GetExecutionPosition(int32_t channel, ExecutionPosition* out) override {
+    *out = ExecutionPosition{};
+  }
+  int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) override {
+    *out = ExecutionPosition{};
+    return 0;
+  }
+  const char* GetProgramName(int32_t channel, int32_t slot) override { return nullptr; }
+  bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
+                     std::string& text) override {
+    return false;
+  }
+  int32_t GetSimulatedTime(int32_t channel) override { return 0; }
+  int32_t GetRunProgress(int32_t channel, const ExecutionPosition& position, int32_t line,
+                         int32_t runningChannel) override {
+    return kTimeUnknown;
+  }
+
+  // ---- dialogs view's own: the lines queued, each taken as the next line number ----
+  std::vector<std::string> immediateLines;
+  int32_t PostImmediateLine(int32_t channel, const char* text) override {
+    immediateLines.push_back(text);
+    return static_cast<int32_t>(immediateLines.size());
+  }
+
+  // ---- manual views' own: no channel axis has a machine axis, plane X/Y and tool axis Z; the
+  // channels command nothing ----
+  int32_t GetCycleGNumberForKey(int32_t key) override { return 0; }
+  int32_t SavePlane3D(int32_t channel) override { return 0; }
+  int32_t AddFrameTransform(int32_t channel, int32_t list, double tx, double ty, double tz,
+                            double rx, double ry, double rz) override {
+    return 0;
+  }
+  int32_t GetAxisIndexOfLetter(int32_t channel, uint8_t letter) override { return -1; }
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return -1; }
+  int32_t GetPlaneAxis1(int32_t channel) override { return 0; }
+  int32_t GetPlaneAxis2(int32_t channel) override { return 1; }
+  int32_t GetThirdAxis(int32_t channel) override { return 2; }
+  int32_t GetFourthAxis(int32_t channel) override { return -1; }
+  int32_t GetToolAxis(int32_t channel) override { return 2; }
+  int32_t GetSpindleAxis(int32_t channel) override { return -1; }
+  int32_t GetSpindleSelect(int32_t channel) override { return -1; }
+  double GetTargetPosition(int32_t channel, int32_t axis) override { return 0; }
+  double GetRadiusCompensation(int32_t channel, int32_t axis) override { return 0; }
+  int32_t ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis, double feed, double accTime,
+                         double decTime, double target) override {
+    return 0;
+  }
+  void TellManualLimitCut(int32_t channel) override {}
+  int32_t GetActiveTool(int32_t channel) override { return 0; }
+  int32_t GetActiveOrigin(int32_t channel) override { return 0; }
+  int32_t GetCorrector(int32_t channel) override { return 0; }
+  int32_t GetLengthCorrector(int32_t channel) override { return 0; }
+  void SetCorrector(int32_t channel, int32_t d) override {}
+  void SetLengthCorrector(int32_t channel, int32_t h) override {}
+  void LoadCorrectorTables(int32_t channel) override {}
+  void SelectAndSaveOrigin(int32_t channel, int32_t n) override {}
+  void SetOriginToValue(int32_t channel, int32_t origin, int32_t axis, double value) override {}
+  int32_t SaveOriginRotations(int32_t channel, int32_t origin, double angle) override { return 0; }
+  uint32_t GetStatusBits(int32_t channel, int32_t* cycle) override { return 0; }
+  int32_t GetPendingMFunction(int32_t channel) override { return 0; }
+  int32_t GetImmediateLineState(int32_t channel) override { return 0; }
+  int32_t GetImmediateLineEnd(int32_t channel) override { return 0; }
+  std::string GetImmediateRefusal(int32_t channel) override { return {}; }
+  void ClearImmediateLineState(int32_t channel) override {}
+  bool CompileImmediateWords(int32_t channel, int32_t isoNumber, const char* line, BlockWord* words
+                             ) override {
+    return false;
+  }
+  uint32_t ExecuteImmediateWord(int32_t channel, const BlockWord* block) override { return 0; }
+  int32_t IsInterruptionSaved(int32_t channel) override { return 0; }
+  void PrepareAxisReturn(int32_t channel, int32_t machineAxis) override {}
+  void RestoreAxisReturnSettings(int32_t channel, int32_t machineAxis) override {}
+  void ReturnAxisToInterruption(int32_t channel, int32_t machineAxis) override {}
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/files.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/EngineForwards.h"
 #include "ui/frame/EngineScreenMachine.h"
 #include "ui/frame/MachineSnapshot.h"
@@ -739,3 +741,659 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
                          engine_forwards::RowName<ScreenMachine>);
 
 }  // namespace screen_forwards
+
+// ---- auto view's own: each call on the channel of the kind named, not on another ----
+// A view's rows, each a test on the controller's own machine.
+#define VIEW_FORWARDS(Suite, View, rows)                                                   \
+  using Suite = engine_forwards::Forwards<View>;                                            \
+  TEST_P(Suite, ForwardsToTheEngine) {                                                     \
+    EngineScreenMachine machine(g_CNC);                                                    \
+    GetParam().set(*this);                                                                 \
+    GetParam().check(*this, machine);                                                      \
+  }                                                                                        \
+  INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, Suite, ::testing::ValuesIn(rows),          \
+                           engine_forwards::RowName<View>)
+
+namespace view_forwards {
+
+using engine_forwards::Engine;
+template <typename View>
+using Row = engine_forwards::Row<View>;
+
+IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+// ISO 1 and 2 and the graphic channel initialised without their threads.
+void Channels(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::Open(CH_ISO1);
+  IsoTools::Open(CH_ISO2);
+  IsoTools::Open(CH_GRAPHIC);
+}
+void WriteProgram() { IsoTools::WriteFile("C:\\PAR\\RUN.ISO", "G1 X10 F1000\nM30\n"); }
+// The last run of ISO 2 ended with result 7, warning 21 and alarm 33.
+void RunEnded(Engine& r) {
+  Channels(r);
+  IsoChannelProbe::Run(Ch(2)).m_LastResult = 7;
+  IsoChannelProbe::Run(Ch(2)).m_RefusalWarning = 21;
+  IsoChannelProbe::Run(Ch(2)).m_RefusalAlarm = 33;
+}
+
+const Row<AutoMachine> kAutoRows[] = {
+    // ---- axes of the channel
+    {"GetAxisLetter of a channel",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisLetters[2] = 'Q';
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(2, 2), 'Q');
+       EXPECT_EQ(m.GetAxisLetter(1, 2), Ch(1).GetAxisLetter(2));
+       EXPECT_NE(m.GetAxisLetter(1, 2), 'Q');
+     }},
+    {"GetCentreLetter", Channels,
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(1, 0), 'X');
+       EXPECT_EQ(m.GetCentreLetter(1, 0), 'I');
+       EXPECT_EQ(m.GetCentreLetter(1, 2), 'K');
+     }},
+    {"GetAxisCount",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisCount = 3;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetAxisCount(2), 3);
+       EXPECT_EQ(m.GetAxisCount(1), 8);
+     }},
+    {"GetMachineAxisOfLetter",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_MachineAxisByLetter['Q'] = 6;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetMachineAxisOfLetter(2, 'Q'), 6);
+       EXPECT_EQ(m.GetMachineAxisOfLetter(1, 'Y'), 1);
+       EXPECT_NE(m.GetMachineAxisOfLetter(1, 'Q'), 6);
+     }},
+
+    // ---- compiles
+    {"StartProgramCompile",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.StartProgramCompile(CH_GRAPHIC, "C:\\PAR\\RUN.ISO", nullptr, 0, 0, 0, 0, 0, 0),
+                 0);
+       EXPECT_EQ(m.StartProgramCompile(1, "C:\\PAR\\RUN.ISO", nullptr, 0, 0, 3, 2, 0, 0), 1);
+       Ch(1).WaitCompileThread();
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_BlockSearch, 3);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_CycleResume, 2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(2)).m_BlockSearch, 0);
+     }},
+    {"StartGraphCompile",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+     },
+     [](Engine&, AutoMachine& m) {
+       const std::vector<std::string> lines = {"G1 X10 F1000", "M30"};
+       EXPECT_EQ(m.StartGraphCompile(1, "C:\\PAR\\RUN.ISO", 1, nullptr, &lines, 1), 0);
+       EXPECT_EQ(m.StartGraphCompile(CH_GRAPHIC, "C:\\PAR\\RUN.ISO", 2, nullptr, &lines, 1), 1);
+       Ch(CH_GRAPHIC).WaitCompileThread();
+       EXPECT_EQ(IsoChannelProbe::Identity(Ch(CH_GRAPHIC)).m_IsoNumber, 2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_EstimateFlag, 1);
+     }},
+    {"StopProgramCompile",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(2)).m_CompileStopRequest = 0;
+       IsoChannelProbe::Compile(Ch(1)).m_CompileStopRequest = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.StopProgramCompile(2);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(2)).m_CompileStopRequest, 1);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(1)).m_CompileStopRequest, 0);
+     }},
+    {"StopGraphCompile",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_CompileStopRequest = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.StopGraphCompile(CH_GRAPHIC);
+       EXPECT_EQ(IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_CompileStopRequest, 1);
+     }},
+    {"IsProgramCompileRunning",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(2)).m_ProgramCompileRunning = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramCompileRunning(2), 1);
+       EXPECT_EQ(m.IsProgramCompileRunning(1), 0);
+       EXPECT_EQ(m.IsGraphCompileRunning(2), 0);
+     }},
+    {"IsGraphCompileRunning",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(CH_GRAPHIC)).m_GraphCompileRunning = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsGraphCompileRunning(CH_GRAPHIC), 1);
+       EXPECT_EQ(m.IsGraphCompileRunning(1), 0);
+       EXPECT_EQ(m.IsProgramCompileRunning(CH_GRAPHIC), 0);
+     }},
+    {"IsProgramPrecompiled",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Compile(Ch(1)).m_Precompiled = 1;
+       IsoChannelProbe::Compile(Ch(2)).m_Precompiled = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramPrecompiled(1), 1);
+       EXPECT_EQ(m.IsProgramPrecompiled(2), 0);
+     }},
+    {"GetGraphPathRecordCount",
+     [](Engine& r) {
+       Channels(r);
+       for (int k = 0; k < 3; ++k) Ch(CH_GRAPHIC).PathRecords().Add(PathRecord{});
+       Ch(1).PathRecords().Add(PathRecord{});
+     },
+     [](Engine&, AutoMachine& m) { EXPECT_EQ(m.GetGraphPathRecordCount(), 3); }},
+
+    // ---- the run
+    {"IsProgramActive",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetProgramActive(1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsProgramActive(2), 1);
+       EXPECT_EQ(m.IsProgramActive(1), 0);
+       EXPECT_EQ(m.IsCalledProgramActive(2), 0);
+     }},
+    {"IsCalledProgramActive",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Position(Ch(2)).m_CallDepth = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.IsCalledProgramActive(2), 1);
+       EXPECT_EQ(m.IsCalledProgramActive(1), 0);
+       EXPECT_EQ(m.IsProgramActive(2), 0);
+     }},
+    {"GetRapidMode",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetRapidMode(4);
+       Ch(1).SetRapidMode(1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRapidMode(2), 4);
+       EXPECT_EQ(m.GetRapidMode(1), 1);
+     }},
+    {"SetRapidMode", Channels,
+     [](Engine&, AutoMachine& m) {
+       m.SetRapidMode(2, 5);
+       EXPECT_EQ(Ch(2).GetRapidMode(), 5);
+       EXPECT_NE(Ch(1).GetRapidMode(), 5);
+     }},
+    {"SaveInterruptionPoint",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.plc().SetFlagBit(3, 0, 1);  // cycle stopped
+       IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.SaveInterruptionPoint(2), 0);  // its cycle stands started
+       EXPECT_EQ(m.SaveInterruptionPoint(1), 1);
+       EXPECT_EQ(IsoChannelProbe::Interruption(Ch(1)).m_InterruptionSaved, 1);
+       EXPECT_EQ(IsoChannelProbe::Interruption(Ch(2)).m_InterruptionSaved, 0);
+     }},
+    {"RequestReturnToInterruption",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Interruption(Ch(1)).m_InterruptionSaved = 1;
+       IsoChannelProbe::Interruption(Ch(2)).m_InterruptionSaved = 1;
+     },
+     [](Engine&, AutoMachine& m) {
+       m.RequestReturnToInterruption(2);
+       EXPECT_EQ(Ch(2).IsReturnToInterruptionRequested(), 1);
+       EXPECT_EQ(Ch(1).IsReturnToInterruptionRequested(), 0);
+     }},
+    {"GetRunResult",
+     RunEnded,
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunResult(2), 7);
+       EXPECT_EQ(m.GetRunResult(1), 0);
+     }},
+    {"GetRunRefusalWarning",
+     RunEnded,
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunRefusalWarning(2), 21);
+       EXPECT_EQ(m.GetRunRefusalWarning(1), -1);
+     }},
+    {"GetRunEmergencyAlarm",
+     RunEnded,
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetRunEmergencyAlarm(2), 33);
+       EXPECT_EQ(m.GetRunEmergencyAlarm(1), -1);
+     }},
+
+    // ---- where the run is, its program, the estimate
+    {"GetExecutionPosition",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetExecutionPosition(12, 3, 0, 0, 0, nullptr, 0, 0);
+       ExecutionPosition shown;
+       shown.block = 40;
+       shown.slot = 5;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayPosition = shown;
+     },
+     [](Engine&, AutoMachine& m) {
+       ExecutionPosition p, other;
+       m.GetExecutionPosition(2, &p);
+       m.GetExecutionPosition(1, &other);
+       EXPECT_EQ(p.block, 12);
+       EXPECT_EQ(p.slot, 3);
+       EXPECT_NE(other.block, 12);
+     }},
+    {"GetDisplayPosition",
+     [](Engine& r) {
+       Channels(r);
+       Ch(2).SetExecutionPosition(12, 3, 0, 0, 0, nullptr, 0, 0);
+       ExecutionPosition shown;
+       shown.block = 40;
+       shown.slot = 5;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayPosition = shown;
+       IsoChannelProbe::Compile(Ch(2)).m_DisplayLine = 17;
+     },
+     [](Engine&, AutoMachine& m) {
+       ExecutionPosition p;
+       EXPECT_EQ(m.GetDisplayPosition(2, &p), 17);
+       EXPECT_EQ(p.block, 40);
+       EXPECT_EQ(p.slot, 5);
+       EXPECT_NE(m.GetDisplayPosition(1, &p), 17);
+     }},
+    {"GetProgramName",
+     [](Engine& r) {
+       Channels(r);
+       WriteProgram();
+       ASSERT_EQ(Ch(2).LoadProgramFile(SLOT_MAIN, "C:\\PAR\\RUN.ISO"), 1);
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_STREQ(m.GetProgramName(2, SLOT_MAIN), Ch(2).GetProgramName(SLOT_MAIN));
+       EXPECT_NE(std::strstr(m.GetProgramName(2, SLOT_MAIN), "RUN"), nullptr);
+       EXPECT_EQ(std::strstr(m.GetProgramName(1, SLOT_MAIN), "RUN"), nullptr);
+     }},
+    {"GetSourceLine",
+     [](Engine& r) {
+       Channels(r);
+       IsoTools::Load(Ch(2), SLOT_MAIN, {"N1 G0 X1", "N2 G1 Y2"});
+     },
+     [](Engine&, AutoMachine& m) {
+       std::string line;
+       EXPECT_TRUE(m.GetSourceLine(2, SLOT_MAIN, 1, 0, line));
+       EXPECT_EQ(line.rfind("N2 G1 Y2", 0), 0u) << line;
+       line.clear();
+       EXPECT_FALSE(m.GetSourceLine(1, SLOT_MAIN, 1, 0, line) && line.rfind("N2", 0) == 0);
+     }},
+    {"GetSimulatedTime",
+     [](Engine& r) {
+       Channels(r);
+       Ch(CH_GRAPHIC).PathRecords().m_SimulatedTime = 500.0;
+     },
+     [](Engine&, AutoMachine& m) {
+       EXPECT_EQ(m.GetSimulatedTime(CH_GRAPHIC), 500);
+       EXPECT_EQ(m.GetSimulatedTime(1), 0);
+     }},
+    {"GetRunProgress",
+     [](Engine& r) {
+       Channels(r);
+       Ch(CH_GRAPHIC).PathRecords().m_SimulatedTime = 500.0;
+       IsoChannelProbe::Compile(Ch(1)).m_Precompiled = 1;
+       IsoChannelProbe::Compile(Ch(2)).m_Precompiled = 0;
+     },
+     [](Engine&, AutoMachine& m) {
+       const ExecutionPosition p;
+       const int32_t s = m.GetRunProgress(CH_GRAPHIC, p, -1, 1);
+       EXPECT_EQ(s, Ch(CH_GRAPHIC).GetRunProgress(p, -1, 1));
+       EXPECT_GT(s, 0);
+       EXPECT_EQ(m.GetRunProgress(CH_GRAPHIC, p, -1, 2), AutoMachine::kTimeUnknown);
+       EXPECT_EQ(m.GetRunProgress(1, p, -1, 1), 0);  // only the graphic channel estimates
+     }},
+};
+
+VIEW_FORWARDS(AutoForwards, AutoMachine, kAutoRows);
+
+// ---- dialogs view's own ----
+
+const Row<DialogMachine> kDialogRows[] = {
+    {"PostImmediateLine", Channels,
+     [](Engine&, DialogMachine& m) {
+       const int32_t line = m.PostImmediateLine(2, "G4 F1");
+       EXPECT_NE(line, 0);
+       EXPECT_STREQ(IsoChannelProbe::Immediate(Ch(2)).m_ImmediateLineText, "G4 F1");
+       EXPECT_EQ(IsoChannelProbe::Immediate(Ch(1)).m_ImmediateLineState, 0);
+       EXPECT_EQ(m.PostImmediateLine(2, "G4 F2"), 0);  // the first is still queued
+     }},
+    {"GetAxisLetter of a channel",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Axes(Ch(2)).m_AxisLetters[1] = 'W';
+     },
+     [](Engine&, DialogMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(2, 1), 'W');
+       EXPECT_EQ(m.GetAxisLetter(1, 1), 'Y');
+     }},
+};
+
+VIEW_FORWARDS(DialogForwards, DialogMachine, kDialogRows);
+
+// ---- manual views' own: each call on the channel of the kind named, not on another ----
+
+auto& Axes(int kind) { return IsoChannelProbe::Axes(Ch(kind)); }
+auto& Tools(int kind) { return IsoChannelProbe::Tools(Ch(kind)); }
+auto& Immediate(int kind) { return IsoChannelProbe::Immediate(Ch(kind)); }
+
+// ISO 1's interruption point saved with axis 1 at 0 and its lower limit at -40; the limit at 3
+// since.
+void PointSaved(Engine& r) {
+  r.Start();
+  Channels(r);
+  r.plc().SetFlagBit(3, 0, 1);  // cycle stopped
+  IsoChannelProbe::Run(Ch(1)).m_CycleStarted = 0;
+  r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, -40.0);
+  ASSERT_EQ(Ch(1).SaveInterruptionPoint(), 1);
+  r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);
+}
+
+// A getter of channel 2 that reads `value` set there, while channel 1 reads another.
+template <typename Set, typename Get>
+Row<ManualChannel> Reads(const char* name, Set set, Get get, int32_t value) {
+  return {name,
+          [set, value](Engine& r) {
+            Channels(r);
+            set(2, value);
+            set(1, value + 1);
+          },
+          [get, value](Engine&, ManualChannel& m) {
+            EXPECT_EQ(get(m, 2), value);
+            EXPECT_EQ(get(m, 1), value + 1);
+          }};
+}
+
+const Row<ManualChannel> kChannelRows[] = {
+    // ---- axes
+    Reads("GetAxisIndexOfLetter", [](int k, int v) { Axes(k).m_AxisIndexByLetter['Q'] = v; },
+          [](ManualChannel& m, int k) { return m.GetAxisIndexOfLetter(k, 'Q'); }, 4),
+    {"GetMachineAxis",
+     [](Engine& r) {
+       Channels(r);
+       Axes(2).m_AxisLetters[3] = 'Q';
+       Axes(2).m_MachineAxisByLetter['Q'] = 6;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetMachineAxis(2, 3), 6);
+       EXPECT_EQ(m.GetMachineAxis(1, 3), 3);
+       EXPECT_EQ(m.GetMachineAxisOfLetter(2, 'Q'), 6);
+     }},
+    Reads("GetPlaneAxis1", [](int k, int v) { Axes(k).m_PlaneAxis1 = v; },
+          [](ManualChannel& m, int k) { return m.GetPlaneAxis1(k); }, 4),
+    Reads("GetPlaneAxis2", [](int k, int v) { Axes(k).m_PlaneAxis2 = v; },
+          [](ManualChannel& m, int k) { return m.GetPlaneAxis2(k); }, 4),
+    Reads("GetThirdAxis", [](int k, int v) { Axes(k).m_ToolAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetThirdAxis(k); }, 4),
+    Reads("GetFourthAxis", [](int k, int v) { Axes(k).m_SecondLengthAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetFourthAxis(k); }, 4),
+    Reads("GetToolAxis", [](int k, int v) { Axes(k).m_ToolAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetToolAxis(k); }, 4),
+    Reads("GetSpindleAxis", [](int k, int v) { Axes(k).m_SpindleAxis = v; },
+          [](ManualChannel& m, int k) { return m.GetSpindleAxis(k); }, 4),
+    Reads("GetSpindleSelect", [](int k, int v) { Axes(k).m_SpindleSelect = v; },
+          [](ManualChannel& m, int k) { return m.GetSpindleSelect(k); }, 4),
+
+    // ---- targets and manual moves
+    {"GetTargetPosition",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.axes().PresetAxisPosition(1, 12.5);
+       r.Tick();
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_DOUBLE_EQ(m.GetTargetPosition(1, 1), Ch(1).GetTargetPosition(1));
+       EXPECT_NEAR(m.GetTargetPosition(1, 1), 12.5, 1e-9);
+       EXPECT_NEAR(m.GetTargetPosition(1, 0), 0.0, 1e-9);
+     }},
+    {"GetRadiusCompensation",
+     [](Engine& r) {
+       Channels(r);
+       Tools(1).m_Corrector = 2;
+       Tools(1).m_CorrectorRadius[1] = 4.5;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetRadiusCompensation(1, 0), 4.5);  // a plane axis
+       EXPECT_EQ(m.GetRadiusCompensation(1, 2), 0.0);
+       EXPECT_EQ(m.GetRadiusCompensation(2, 0), 0.0);
+     }},
+    {"ManualMoveAxis",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+     },
+     [](Engine& r, ManualChannel& m) {
+       EXPECT_EQ(m.ManualMoveAxis(1, 1, 1, 600.0, 100.0, 100.0, 3.0),
+                 IsoChannel::MANUAL_MOVE_STARTED);
+       EXPECT_EQ(m.ManualMoveAxis(1, 1, -1, 600.0, 100.0, 100.0, 3.0),
+                 IsoChannel::MANUAL_MOVE_REFUSED);
+       r.RunToStandstill(1);
+       EXPECT_NEAR(r.axes().GetAxisPosition(1), 3.0, 1e-6);
+       EXPECT_NEAR(r.axes().GetAxisPosition(0), 0.0, 1e-6);
+     }},
+    {"TellManualLimitCut",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_PLUS_ON, 1.0);
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_PLUS, 20.0);
+       r.axes().EnableSoftLimits(1);
+     },
+     [](Engine& r, ManualChannel& m) {
+       ASSERT_EQ(m.ManualMoveAxis(1, 1, 1, 600.0, 100.0, 100.0, 99.0),
+                 IsoChannel::MANUAL_MOVE_STARTED);
+       g_CNC.SetMessageShown(0);
+       m.TellManualLimitCut(2);
+       EXPECT_EQ(g_CNC.IsMessageShown(), 0);  // nothing cut there
+       m.TellManualLimitCut(1);
+       EXPECT_EQ(g_CNC.IsMessageShown(), 1);  // "Y > 20.000"
+       r.RunToStandstill(1);
+     }},
+
+    // ---- tool, origin, correctors
+    Reads("GetActiveTool", [](int k, int v) { Tools(k).m_ToolNumber = v; },
+          [](ManualChannel& m, int k) { return m.GetActiveTool(k); }, 14),
+    Reads("GetActiveOrigin", [](int k, int v) { Tools(k).m_ActiveOrigin = v; },
+          [](ManualChannel& m, int k) { return m.GetActiveOrigin(k); }, 14),
+    Reads("GetCorrector", [](int k, int v) { Tools(k).m_Corrector = v; },
+          [](ManualChannel& m, int k) { return m.GetCorrector(k); }, 14),
+    Reads("GetLengthCorrector", [](int k, int v) { Tools(k).m_LengthCorrector = v; },
+          [](ManualChannel& m, int k) { return m.GetLengthCorrector(k); }, 14),
+    {"SetCorrector", Channels,
+     [](Engine&, ManualChannel& m) {
+       m.SetCorrector(2, 7);
+       EXPECT_EQ(Ch(2).GetCorrector(), 7);
+       EXPECT_NE(Ch(1).GetCorrector(), 7);
+     }},
+    {"SetLengthCorrector",
+     [](Engine& r) {
+       Channels(r);
+       Tools(2).m_Corrector = 3;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.SetLengthCorrector(2, 9);
+       EXPECT_EQ(Ch(2).GetLengthCorrector(), 9);
+       EXPECT_EQ(Ch(2).GetCorrector(), 3);
+       EXPECT_NE(Ch(1).GetLengthCorrector(), 9);
+     }},
+    {"LoadCorrectorTables",
+     [](Engine& r) {
+       Channels(r);
+       g_CNC.GetToolRecord(4)->R = 2.0;
+       g_CNC.GetToolRecord(4)->OR = 0.25;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.LoadCorrectorTables(2);
+       EXPECT_EQ(Ch(2).GetCorrectorRadius(5), 2.25);
+       EXPECT_NE(Ch(1).GetCorrectorRadius(5), 2.25);
+     }},
+    {"SelectAndSaveOrigin", Channels,
+     [](Engine&, ManualChannel& m) {
+       m.SelectAndSaveOrigin(2, 17);
+       EXPECT_EQ(Ch(2).GetActiveOrigin(), 17);
+       EXPECT_NE(Ch(1).GetActiveOrigin(), 17);
+       EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, gen::ACTIVE_ORIGIN_ISO2), 17.0);
+     }},
+    {"SetOriginToValue",
+     [](Engine& r) {
+       r.Start();
+       Channels(r);
+     },
+     [](Engine& r, ManualChannel& m) {
+       r.Played([&] { m.SetOriginToValue(1, 3, 1, 5.0); });  // its wait runs on the time base
+       const double total = g_CNC.GetParam(PAR_ORIGIN, 2, 1) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, 2, 1);
+       EXPECT_NE(total, 0.0);
+       EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 2, 0) + g_CNC.GetParam(PAR_ORIGIN_OFFSET, 2, 0), 0.0);
+     }},
+    {"SaveOriginRotations",
+     [](Engine& r) {
+       Channels(r);
+       _mkdir("C:\\TEMP");
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.SaveOriginRotations(2, 5, 12.5), 1);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(2)).m_OriginRotation[4], 12.5);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(1)).m_OriginRotation[4], 0.0);
+       EXPECT_EQ(m.SaveOriginRotations(2, 0, 12.5), 0);
+     }},
+
+    // ---- modal state and the lines run at once
+    {"GetStatusBits",
+     [](Engine& r) {
+       Channels(r);
+       IsoChannelProbe::Modal(Ch(2)).m_AbsoluteMode = 0;
+       IsoChannelProbe::Modal(Ch(2)).m_ActiveCycle = 83;
+     },
+     [](Engine&, ManualChannel& m) {
+       int32_t cycle = 0, otherCycle = 0;
+       const uint32_t bits = m.GetStatusBits(2, &cycle);
+       EXPECT_EQ(bits, Ch(2).GetStatusBits(nullptr));
+       EXPECT_EQ(cycle, 83);
+       EXPECT_NE(bits, m.GetStatusBits(1, &otherCycle));
+       EXPECT_EQ(otherCycle, 80);
+     }},
+    Reads("GetPendingMFunction", [](int k, int v) { Immediate(k).m_MRequestCode = v; },
+          [](ManualChannel& m, int k) { return m.GetPendingMFunction(k); }, 25),
+    Reads("GetImmediateLineState", [](int k, int v) { Immediate(k).m_ImmediateLineState = v; },
+          [](ManualChannel& m, int k) { return m.GetImmediateLineState(k); }, 2),
+    Reads("GetImmediateLineEnd", [](int k, int v) { Immediate(k).m_ImmediateLineEnd = v; },
+          [](ManualChannel& m, int k) { return m.GetImmediateLineEnd(k); }, 6),
+    {"ClearImmediateLineState",
+     [](Engine& r) {
+       Channels(r);
+       Immediate(1).m_ImmediateLineState = -1;
+       Immediate(2).m_ImmediateLineState = -1;
+     },
+     [](Engine&, ManualChannel& m) {
+       m.ClearImmediateLineState(2);
+       EXPECT_EQ(Ch(2).GetImmediateLineState(), 0);
+       EXPECT_EQ(Ch(1).GetImmediateLineState(), -1);
+     }},
+    {"GetImmediateRefusal", Channels,
+     [](Engine&, ManualChannel& m) {
+       EXPECT_EQ(m.GetImmediateRefusal(2), Ch(2).GetImmediateRefusal());
+       EXPECT_EQ(m.GetImmediateRefusal(1), "");
+     }},
+    {"CompileImmediateWords", Channels,
+     [](Engine&, ManualChannel& m) {
+       BlockWord words[BLOCK_WORDS];
+       ASSERT_TRUE(m.CompileImmediateWords(CH_GRAPHIC, 2, "S1200", words));
+       EXPECT_EQ(words[0].letter, 'S');
+       EXPECT_EQ(words[0].value, 1200.0);
+       EXPECT_EQ(IsoChannelProbe::Identity(Ch(CH_GRAPHIC)).m_IsoNumber, 2);
+       EXPECT_FALSE(m.CompileImmediateWords(CH_GRAPHIC, 1, "G0 X=", words));
+     }},
+    {"ExecuteImmediateWord", Channels,
+     [](Engine&, ManualChannel& m) {
+       BlockWord words[BLOCK_WORDS];
+       ASSERT_TRUE(m.CompileImmediateWords(CH_GRAPHIC, 2, "M25 Q2.5", words));
+       EXPECT_EQ(m.ExecuteImmediateWord(2, words), 0u);
+       EXPECT_EQ(Ch(2).GetPendingMFunction(), 25);
+       EXPECT_EQ(Immediate(2).m_MRequestValue, 2.5);
+       EXPECT_EQ(Ch(1).GetPendingMFunction(), 0);
+     }},
+
+    // ---- the interruption point
+    Reads("IsInterruptionSaved",
+          [](int k, int v) { IsoChannelProbe::Interruption(Ch(k)).m_InterruptionSaved = v; },
+          [](ManualChannel& m, int k) { return m.IsInterruptionSaved(k); }, 0),
+    {"PrepareAxisReturn", PointSaved,
+     [](Engine& r, ManualChannel& m) {
+       r.axes().PresetAxisPosition(1, 8.0);
+       r.Tick();
+       r.axes().SetAxisParam(1, axs::SW_LIMIT_MINUS, 3.0);  // the preset moved it
+       m.PrepareAxisReturn(2, 1);  // no point saved there
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
+       m.PrepareAxisReturn(1, 1);  // the axis stands above the point: its lower limit there
+       EXPECT_NEAR(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 0.0, 1e-9);
+     }},
+    {"RestoreAxisReturnSettings", PointSaved,
+     [](Engine& r, ManualChannel& m) {
+       m.RestoreAxisReturnSettings(2, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
+       m.RestoreAxisReturnSettings(1, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -40.0);
+     }},
+    {"ReturnAxisToInterruption", PointSaved,
+     [](Engine& r, ManualChannel& m) {
+       m.ReturnAxisToInterruption(2, 1);
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), 3.0);
+       m.ReturnAxisToInterruption(1, 1);  // the settings back first
+       EXPECT_EQ(r.axes().GetAxisParam(1, axs::SW_LIMIT_MINUS), -40.0);
+     }},
+};
+
+VIEW_FORWARDS(ManualChannelForwards, ManualChannel, kChannelRows);
+
+const Row<ManualMachine> kMachineRows[] = {
+    {"GetCycleGNumberForKey", [](Engine&) { IsoTools::SetGen(gen::At(gen::CYCLE_KEY_FIRST, 2), 555); },
+     [](Engine&, ManualMachine& m) {
+       EXPECT_EQ(m.GetCycleGNumberForKey(10003), 555);
+       EXPECT_EQ(m.GetCycleGNumberForKey(10001), IsoModule::GetCycleGNumberForKey(10001));
+       EXPECT_NE(m.GetCycleGNumberForKey(10001), 555);
+       EXPECT_EQ(m.GetCycleGNumberForKey(9), 0);
+     }},
+    {"SavePlane3D",
+     [](Engine& r) {
+       Channels(r);
+       _mkdir("C:\\TEMP");
+       g_CNC.Math().GetPlane3DData()->NORM = {0.6, 0.0, 0.8};
+     },
+     [](Engine&, ManualMachine& m) {
+       m.SavePlane3D(2);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(2)).m_Plane3D[0], 0.6);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(1)).m_Plane3D[0], 0.0);
+     }},
+    {"AddFrameTransform", Channels,
+     [](Engine&, ManualMachine& m) {
+       const int32_t before = IsoChannelProbe::Frames(Ch(CH_GRAPHIC)).m_FrameSnapshots;
+       EXPECT_EQ(m.AddFrameTransform(CH_GRAPHIC, 0, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0), 1);
+       EXPECT_EQ(IsoChannelProbe::Frames(Ch(CH_GRAPHIC)).m_FrameSnapshots, before + 1);
+       EXPECT_EQ(m.AddFrameTransform(CH_GRAPHIC, -1, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0), 0);
+     }},
+};
+
+VIEW_FORWARDS(ManualMachineForwards, ManualMachine, kMachineRows);
+
+}  // namespace view_forwards

@@ -120,8 +120,9 @@ class ManualFixture : public ScreenFixture {
     Root()->Add(m_Opener);
     Run();
     m_Opener->openFlag = 1;
+    auto& machine = ControllerScreenMachine();
     m_Screen = new ManualScreen(0, 35, Root(), isoMemo, ot, 1, &m_Opener->openFlag, m_Opener, openLoop,
-                                ControllerScreenMachine());
+                                machine, machine, machine);
     if (before) before(m_Screen);
     ShowAsCurrent(m_Screen);  // as its openers do
     return m_Screen;

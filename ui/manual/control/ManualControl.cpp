@@ -2,17 +2,17 @@
 // preset moves and the move to a stored point.
 #include "ui/manual/control/ManualControl.h"
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 
 std::atomic<double> ManualControl::s_ManualFeed{0.0};
 
-ManualControl::ManualControl(ScreenMachine& machine, ManualControlView& view)
-    : m_Machine(machine), m_AxesCouplings(&machine), m_View(view) {
+ManualControl::ManualControl(ManualMachine& machine, ManualChannel& iso, ManualControlView& view)
+    : m_Machine(machine), m_Iso(iso), m_AxesCouplings(&machine), m_View(view) {
   InitializeCriticalSection(&m_Lock);
 }
 
@@ -117,7 +117,7 @@ void ManualControl::ComputeJogInhibit() {
 bool ManualControl::IsHeld() {
   if (!m_MFunctionPending && Flag(plcbit::kManualHold) == 0 && Flag(plcbit::kAutoMode) == 0)
     return false;
-  return m_Machine.Channel(m_Channel).IsInterruptionSaved() != 1;
+  return m_Iso.IsInterruptionSaved(m_Channel) != 1;
 }
 
 void ManualControl::DispatchCommand(int32_t command) {
@@ -151,7 +151,7 @@ void ManualControl::RunPresetMoveIncremental() {
     RunPresetMove(1, 0.0);
     return;
   }
-  RunPresetMove(1, m_Machine.Channel(m_Channel).GetTargetPosition(axis) + m_PresetValue);
+  RunPresetMove(1, m_Iso.GetTargetPosition(m_Channel, axis) + m_PresetValue);
 }
 
 void ManualControl::RunPresetMove(int32_t index, double target) {
@@ -162,10 +162,9 @@ void ManualControl::RunPresetMove(int32_t index, double target) {
     m_PresetPending[index] = false;
     m_MoveFeed = m_PresetFeed;
     m_MoveTarget = target;
-    IsoChannel& ch = m_Machine.Channel(m_Channel);
-    ch.ManualMoveAxis(m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis), m_MoveFeed, m_MoveRamp1,
+    m_Iso.ManualMoveAxis(m_Channel, m_PresetMoveMode, ChannelAxisOfShown(m_JogAxis), m_MoveFeed, m_MoveRamp1,
                       m_MoveRamp2, target);
-    ch.TellManualLimitCut();
+    m_Iso.TellManualLimitCut(m_Channel);
     return;
   }
   if (m_Machine.IsAxisMoving(machine)) {
@@ -177,12 +176,12 @@ void ManualControl::RunPresetMove(int32_t index, double target) {
 }
 
 void ManualControl::MovePointFirstAxis() {
-  const int32_t axis = m_Machine.Channel(m_Channel).GetPlaneAxis1();
+  const int32_t axis = m_Iso.GetPlaneAxis1(m_Channel);
   MovePoint(0, 0, axis, m_PointTargets[0], 36);
 }
 
 void ManualControl::MovePointSecondAxis() {
-  const int32_t axis = m_Machine.Channel(m_Channel).GetPlaneAxis2();
+  const int32_t axis = m_Iso.GetPlaneAxis2(m_Channel);
   MovePoint(1, 1, axis, m_PointTargets[1], 0);
 }
 
@@ -195,9 +194,8 @@ void ManualControl::MovePoint(int32_t index, int32_t shownAxis, int32_t channelA
   if (m_PointMovePending[index]) {
     m_PointMovePending[index] = false;
     m_MoveTarget = target;
-    IsoChannel& ch = m_Machine.Channel(m_Channel);
-    ch.ManualMoveAxis(1, channelAxis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
-    ch.TellManualLimitCut();
+    m_Iso.ManualMoveAxis(m_Channel, 1, channelAxis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, target);
+    m_Iso.TellManualLimitCut(m_Channel);
     return;
   }
   if (IsChannelMoving()) return;

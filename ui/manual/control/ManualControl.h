@@ -20,19 +20,20 @@
 #include "core/params/GeneralParams.h"
 #include "platform/kernel/kernel.h"
 
-class ScreenMachine;
+class ManualChannel;
+class ManualMachine;
 struct PlcBit;
 
 // The handwheel's couplings of the axes module, behind a seam that tests replace to watch them.
 class HandwheelCouplings {
  public:
-  explicit HandwheelCouplings(ScreenMachine* machine = nullptr) : m_Machine(machine) {}
+  explicit HandwheelCouplings(ManualMachine* machine = nullptr) : m_Machine(machine) {}
   virtual ~HandwheelCouplings() = default;
   virtual int32_t Start(int32_t slot, int32_t slave, int32_t master, double num, double den);
   virtual void Stop(int32_t slot, int32_t axis);
 
  private:
-  ScreenMachine* m_Machine;
+  ManualMachine* m_Machine;
 };
 
 // What the control tells the screen that shows it (called on the worker).
@@ -51,7 +52,7 @@ class ManualControl {
  public:
   static constexpr int kRows = 6;
 
-  ManualControl(ScreenMachine& machine, ManualControlView& view);
+  ManualControl(ManualMachine& machine, ManualChannel& iso, ManualControlView& view);
   ~ManualControl();
   ManualControl(const ManualControl&) = delete;
   ManualControl& operator=(const ManualControl&) = delete;
@@ -182,7 +183,8 @@ class ManualControl {
   static HandwheelCouplings* s_Couplings;
   HandwheelCouplings& Couplings();
 
-  ScreenMachine& m_Machine;
+  ManualMachine& m_Machine;
+  ManualChannel& m_Iso;  // the channel m_Channel, by kind
   HandwheelCouplings m_AxesCouplings;
   ManualControlView& m_View;
   int32_t m_Channel = 1;

@@ -6,12 +6,12 @@
 // coupling is never started by one thread while the other takes it down.
 #include <cmath>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -190,14 +190,13 @@ void ManualControl::SelectHandwheelFactorFromFlags() {
 }
 
 void ManualControl::InitHandwheelAxes() {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   for (int32_t& e : m_HandwheelAxisTable) e = -1;
-  m_HandwheelAxisTable[0] = ch.GetAxisIndexOfLetter('X');
-  m_HandwheelAxisTable[1] = ch.GetAxisIndexOfLetter('Y');
-  m_HandwheelAxisTable[2] = ch.GetAxisIndexOfLetter('Z');
+  m_HandwheelAxisTable[0] = m_Iso.GetAxisIndexOfLetter(m_Channel, 'X');
+  m_HandwheelAxisTable[1] = m_Iso.GetAxisIndexOfLetter(m_Channel, 'Y');
+  m_HandwheelAxisTable[2] = m_Iso.GetAxisIndexOfLetter(m_Channel, 'Z');
   int32_t next = 3;
-  for (int32_t i = 0; i < ch.GetAxisCount() && next < 7; ++i) {
-    const uint8_t letter = ch.GetAxisLetter(i);
+  for (int32_t i = 0; i < m_Iso.GetAxisCount(m_Channel) && next < 7; ++i) {
+    const uint8_t letter = m_Iso.GetAxisLetter(m_Channel, i);
     if (letter == 'X' || letter == 'Y' || letter == 'Z') continue;
     m_HandwheelAxisTable[next++] = i;
   }

@@ -4,13 +4,13 @@
 // rapid key).
 #include <cmath>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "iso/IsoTypes.h"
+#include "ui/manual/ManualChannel.h"
+#include "ui/manual/ManualMachine.h"
 #include "motion/AxisSettings.h"
 #include "ui/manual/control/ManualControl.h"
 
@@ -43,7 +43,7 @@ constexpr PadKey kMillPad[8] = {
     {{20, 5, 23, 5}, 3, 'Z', -1, 18}, {{20, 4, 24, 1}, 4, 'C', -1, 21},
 };
 
-bool Pressed(ScreenMachine& plc, const KeySource& k) {
+bool Pressed(ManualMachine& plc, const KeySource& k) {
   return (k.inByte >= 0 && plc.GetInputBit(k.inByte, k.inBit)) ||
          (k.flagByte >= 0 && plc.GetFlagBit(k.flagByte, k.flagBit));
 }
@@ -53,7 +53,7 @@ bool IsBusyForKeys(int32_t command) {
 }
 
 // An emergency or the program's stop ends every wait of a jog.
-bool Halted(ScreenMachine& machine) { return machine.IsEmergency() != 0 || krn::IsStopRequested(); }
+bool Halted(ManualMachine& machine) { return machine.IsEmergency() != 0 || krn::IsStopRequested(); }
 
 }  // namespace
 
@@ -129,26 +129,24 @@ bool ManualControl::FindShownAxis(int32_t channelAxis, int32_t* shownIndex) cons
 
 // Axis parameter 94 sends the jog keys of a row to the channel axis of another machine axis.
 void ManualControl::InitJogRedirect() {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   for (int32_t row = 0; row < kRows; ++row) {
     m_JogTarget[row] = row;
     if (row >= m_AxisCount) continue;
     const int32_t r =
         static_cast<int32_t>(std::fabs(AxisParam(m_AxisMachine[row], axp::JOG_REDIRECT)));
     if (r < 1 || r > 8) continue;
-    const int32_t target = ch.GetAxisIndexOfLetter(static_cast<uint8_t>(m_Machine.GetAxisLetter(r - 1)));
+    const int32_t target = m_Iso.GetAxisIndexOfLetter(m_Channel, static_cast<uint8_t>(m_Machine.GetAxisLetter(r - 1)));
     if (target >= 0) m_JogTarget[row] = target;
   }
 }
 
 bool ManualControl::IsChannelMoving() {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
-  const int32_t count = ch.GetAxisCount();
+  const int32_t count = m_Iso.GetAxisCount(m_Channel);
   if (count > 0) {
-    const int32_t first = ch.GetMachineAxis(0);
+    const int32_t first = m_Iso.GetMachineAxis(m_Channel, 0);
     const double owner = first >= 0 ? m_Machine.GetAxisParam(first, axs::CHANNEL) : -1.0;
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t m = ch.GetMachineAxis(i);
+      const int32_t m = m_Iso.GetMachineAxis(m_Channel, i);
       if (m >= 0 && m_Machine.GetAxisParam(m, axs::CHANNEL) == owner && m_Machine.IsAxisMoving(m))
         return true;
     }
@@ -219,15 +217,14 @@ void ManualControl::ServiceJogKeys(int32_t command) {
   if (m_JogInhibit == 1) return;
   if (command == 4 && Flag(plcbit::kHandwheelJogKeys) == 0) return;
   if (IsBusyForKeys(command) || IsBusyForKeys(GetManualCommand())) return;
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   int32_t direction[8];
   const int32_t jogMachine = JogMachineAxis();
   int32_t jogChannelAxis = 0;
   bool found = false;
   for (int32_t i = 0; i < 8; ++i) {
     direction[i] = 1;
-    if (i >= ch.GetAxisCount()) continue;
-    const int32_t m = ch.GetMachineAxis(i);
+    if (i >= m_Iso.GetAxisCount(m_Channel)) continue;
+    const int32_t m = m_Iso.GetMachineAxis(m_Channel, i);
     if (m >= 0 && m <= 7 && Flag(16, m)) direction[i] = -1;
     if (!found && m == jogMachine) {
       jogChannelAxis = i;
@@ -244,13 +241,12 @@ int32_t ManualControl::KeyAxis(int32_t slot, int32_t defaultAxis) const {
 }
 
 void ManualControl::ServiceKeypad(int32_t command, const int32_t* direction) {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   auto jog = [&](int32_t slot, int32_t defaultAxis, int32_t sign, int32_t keyId) {
     const int32_t axis = KeyAxis(slot, defaultAxis);
     if (axis < 0 || axis > 7) return;
     JogAxis(command, GetJogKeyMask(), axis, sign * direction[axis], keyId);
   };
-  auto letterAxis = [&](char letter) { return ch.GetAxisIndexOfLetter(static_cast<uint8_t>(letter)); };
+  auto letterAxis = [&](char letter) { return m_Iso.GetAxisIndexOfLetter(m_Channel, static_cast<uint8_t>(letter)); };
   const int32_t type = m_MachineType;
   if (type == 0 || type == 2) {
     for (const PadKey& k : kMillPad)
@@ -308,8 +304,7 @@ void ManualControl::ServiceJogButtons(int32_t command, int32_t jogChannelAxis) {
 // meanwhile but refresh the displays.
 void ManualControl::JogAxis(int32_t command, uint32_t keyMask, int32_t channelAxis,
                            int32_t direction, int32_t keyId) {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
-  const int32_t keyMachine = ch.GetMachineAxis(channelAxis);
+  const int32_t keyMachine = m_Iso.GetMachineAxis(m_Channel, channelAxis);
   if (keyMachine < 0 || m_Machine.IsAxisMoving(keyMachine)) return;
   if (m_Repositioning.load() && (GenInt(gen::RETURN_EXCLUDED_AXES) & (1 << keyMachine))) return;
   const double setting35 = m_Machine.GetAxisParam(keyMachine, axs::FOLLOWING_ALARM);
@@ -411,7 +406,7 @@ void ManualControl::StartStepMove() {
   m_MoveFeed = AxisParam(m, axp::RAPID_JOG_SPEED);
   m_MoveRamp1 = AxisParam(m, axp::RAPID_JOG_RAMP);
   m_MoveRamp2 = AxisParam(m, axp::MANUAL_RAMP2);
-  m_Machine.Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Iso.ManualMoveAxis(m_Channel, 1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
@@ -434,15 +429,14 @@ void ManualControl::StartFeedJog(int32_t keyId, int32_t direction) {
 
 // A tap moves the impulse distance; a key held past 200 ms runs on to the travel end.
 void ManualControl::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mode) {
-  IsoChannel& ch = m_Machine.Channel(m_Channel);
   const int32_t m = JogMachineAxis();
   const int32_t axis = ChannelAxisOfShown(m_JogAxis);
   const double impulse = AxisParam(m, axp::JOG_STEP);
   const double travel = AxisParam(m, axp::JOG_TRAVEL);
   if (impulse != 0.0) {
-    const double from = ch.GetTargetPosition(axis);
+    const double from = m_Iso.GetTargetPosition(m_Channel, axis);
     m_MoveTarget = direction == 1 ? from + impulse : from - impulse;
-    ch.ManualMoveAxis(mode, axis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
+    m_Iso.ManualMoveAxis(m_Channel, mode, axis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
   }
   if (!WaitJogKeyHeld(keyId, impulse)) {
     m_ContinuousMove = false;
@@ -450,7 +444,7 @@ void ManualControl::StartImpulseJog(int32_t keyId, int32_t direction, int32_t mo
   }
   m_MoveTarget = direction == 1 ? travel : -travel;
   m_ContinuousMove = true;
-  ch.ManualMoveAxis(mode, axis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
+  m_Iso.ManualMoveAxis(m_Channel, mode, axis, m_MoveFeed, m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
 int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
@@ -465,7 +459,7 @@ int32_t ManualControl::WaitJogKeyHeld(int32_t keyId, double impulse) {
 }
 
 // Waits until a stopped axis stands, so that the move started next is not refused as busy.
-static void WaitAxisStands(ScreenMachine& machine, int32_t machineAxis) {
+static void WaitAxisStands(ManualMachine& machine, int32_t machineAxis) {
   while (machine.IsAxisMoving(machineAxis) && !Halted(machine)) krn::WaitForTicksOrStop(1);
 }
 
@@ -477,7 +471,7 @@ void ManualControl::EnterRapid() {
   m_Machine.SetAxisParam(m, axs::OVERRIDE, 0.0);
   m_Machine.StopAxis(m);
   WaitAxisStands(m_Machine, m);
-  m_Machine.Channel(m_Channel).ManualMoveAxis(1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Iso.ManualMoveAxis(m_Channel, 1, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
@@ -495,7 +489,7 @@ void ManualControl::LeaveRapid(int32_t command) {
   m_Machine.StopAxis(m);
   WaitAxisStands(m_Machine, m);
   m_Machine.SetAxisParam(m, axs::OVERRIDE, AxisParam(m, axp::POTENTIOMETER));
-  m_Machine.Channel(m_Channel).ManualMoveAxis(0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
+  m_Iso.ManualMoveAxis(m_Channel, 0, ChannelAxisOfShown(m_JogAxis), m_MoveFeed,
                                                 m_MoveRamp1, m_MoveRamp2, m_MoveTarget);
 }
 
@@ -504,9 +498,9 @@ void ManualControl::StopStepOnStopKey(int32_t machineAxis) {
 }
 
 void ManualControl::StepTargetPlus(double* out, double step) {
-  *out = m_Machine.Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) + step;
+  *out = m_Iso.GetTargetPosition(m_Channel, ChannelAxisOfShown(m_JogAxis)) + step;
 }
 
 void ManualControl::StepTargetMinus(double* out, double step) {
-  *out = m_Machine.Channel(m_Channel).GetTargetPosition(ChannelAxisOfShown(m_JogAxis)) - step;
+  *out = m_Iso.GetTargetPosition(m_Channel, ChannelAxisOfShown(m_JogAxis)) - step;
 }

@@ -153,7 +153,7 @@ class ManualControlTest : public IsoFixture {
   RecordingView view;
   RecordingCouplings couplings;  // outlives the worker
   EngineScreenMachine machine{g_CNC};
-  ManualControl control{machine, view};
+  ManualControl control{machine, machine, view};
   std::atomic<bool> running{true};
   HANDLE worker = 0;
 };
