@@ -136,6 +136,16 @@ class EngineScreenMachine : public ScreenMachine {
   MLinkMasterSettings GetMLinkMasterSettings() override;
   void DisconnectMLink() override;
 
+  // ---- menu view's own ----
+  int32_t GetActiveTool(int32_t channel) override;
+  int32_t GetSpindleAxis(int32_t channel) override;
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override;
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override;
+  void SetPlcEnabled(int32_t channel, bool on) override;
+
+  // ---- params view's own ----
+  int32_t FindProgramFile(char* out, const char* folder, const char* name) override;
+
  private:
   CNC& m_Cnc;
 };

@@ -15,7 +15,7 @@ void InstallMenuScreens(NetMachine& net) {
   main.id = "menu.main";
   main.title = 644;
   main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine);
+    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, a.views.Get<MenuMachine>());
     g_MainFrame.SetMainMenu(s, s, s);
     return s;
   };

@@ -181,4 +181,14 @@ class ScreenMachineFake : public ScreenMachine {
   MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
   MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
   void DisconnectMLink() override {}
+
+  // ---- menu view's own ----
+  int32_t GetActiveTool(int32_t channel) override { return 0; }
+  int32_t GetSpindleAxis(int32_t channel) override { return 0; }
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return 0; }
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override { return 0; }
+  void SetPlcEnabled(int32_t channel, bool on) override {}
+
+  // ---- params view's own ----
+  int32_t FindProgramFile(char* out, const char* folder, const char* name) override { return 0; }
 };

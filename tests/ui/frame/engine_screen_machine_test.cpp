@@ -739,3 +739,119 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
                          engine_forwards::RowName<ScreenMachine>);
 
 }  // namespace screen_forwards
+
+// ---- menu view's own ----
+namespace menu_forwards {
+
+using engine_forwards::Engine;
+using Row = engine_forwards::Row<MenuMachine>;
+using MenuForwards = engine_forwards::Forwards<MenuMachine>;
+
+// ISO 1 on machine axes 6 and 3 with its spindle on channel axis 1, ISO 2 on machine axis 4
+// (W) with its spindle on channel axis 0: no channel's answer is another's or an axis index.
+void TwoMappedChannels(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::SetGens({{gen::CHANNEL1_AXES, 2},
+                     {gen::At(gen::CHANNEL1_AXIS_FIRST, 0), 6},
+                     {gen::At(gen::CHANNEL1_AXIS_FIRST, 1), 3},
+                     {gen::SPINDLE_AXIS_ISO1, 1},
+                     {gen::CHANNEL2_AXES, 1},
+                     {gen::At(gen::CHANNEL2_AXIS_FIRST, 0), 4},
+                     {gen::At(gen::CHANNEL2_LETTER_FIRST, 0), 'W'},
+                     {gen::SPINDLE_AXIS_ISO2, 0}});
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+}
+
+const Row kRows[] = {
+    {"GetActiveTool",
+     [](Engine&) {
+       IsoTools::Open(1).SetToolNumber(37);
+       IsoTools::Open(2).SetToolNumber(12);
+     },
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetActiveTool(1), 37);
+       EXPECT_EQ(m.GetActiveTool(2), 12);
+     }},
+    {"GetSpindleAxis", TwoMappedChannels,
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetSpindleAxis(1), 1);
+       EXPECT_EQ(m.GetSpindleAxis(2), 0);
+     }},
+    {"GetMachineAxis", TwoMappedChannels,
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetMachineAxis(1, 0), 6);
+       EXPECT_EQ(m.GetMachineAxis(1, 1), 3);
+       EXPECT_EQ(m.GetMachineAxis(2, 0), 4);
+     }},
+    {"LoadPlcPrograms",
+     [](Engine&) {
+       _mkdir("C:\\PLC");
+       IsoTools::WriteFile("C:\\PLC\\SYS-PLC-2", "[P30]=1\n");
+       IsoTools::WriteFile("C:\\PLC\\SYS-M07-2", "[P30]=(\n");
+       IsoTools::Open(1);
+       IsoTools::Open(2);
+     },
+     [](Engine& r, MenuMachine& m) {
+       int32_t failed = -1, result = -1;
+       r.Played([&] { result = m.LoadPlcPrograms(2, &failed); });
+       EXPECT_EQ(result, 0);
+       EXPECT_EQ(failed, 7);
+       EXPECT_TRUE(g_CNC.Iso().Channel(2).IsMacroLoaded(-1));
+       EXPECT_FALSE(g_CNC.Iso().Channel(1).IsMacroLoaded(-1));
+     }},
+    {"SetPlcEnabled",
+     [](Engine&) {
+       for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(k != 1);
+     },
+     [](Engine&, MenuMachine& m) {
+       m.SetPlcEnabled(1, true);
+       m.SetPlcEnabled(2, false);
+       EXPECT_TRUE(g_CNC.Iso().Channel(0).IsPlcEnabled());
+       EXPECT_TRUE(g_CNC.Iso().Channel(1).IsPlcEnabled());
+       EXPECT_FALSE(g_CNC.Iso().Channel(2).IsPlcEnabled());
+     }},
+};
+
+TEST_P(MenuForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, MenuForwards, ::testing::ValuesIn(kRows),
+                         engine_forwards::RowName<MenuMachine>);
+
+}  // namespace menu_forwards
+
+// ---- params view's own ----
+namespace params_forwards {
+
+using engine_forwards::Engine;
+using Row = engine_forwards::Row<ParamsMachine>;
+using ParamsForwards = engine_forwards::Forwards<ParamsMachine>;
+
+const Row kRows[] = {
+    {"FindProgramFile",
+     [](Engine&) {
+       _mkdir("C:\\PLCF");
+       IsoTools::WriteFile("C:\\PLCF\\SYS-MSC OLD", "[1]=one\n");
+     },
+     [](Engine&, ParamsMachine& m) {
+       char path[MAX_PATH] = {};
+       ASSERT_EQ(m.FindProgramFile(path, "C:\\PLCF", "SYS-MSC"), 1);
+       EXPECT_STREQ(path, "C:\\PLCF\\SYS-MSC OLD");
+       EXPECT_EQ(m.FindProgramFile(path, "C:\\PLCF", "SYS-MSG"), 0);
+     }},
+};
+
+TEST_P(ParamsForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ParamsForwards, ::testing::ValuesIn(kRows),
+                         engine_forwards::RowName<ParamsMachine>);
+
+}  // namespace params_forwards
