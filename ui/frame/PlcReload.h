@@ -1,7 +1,7 @@
 // The reload of the PLC programs that the main menu's start and the PLC test screen run after
 // their "PLC Compilation" wait: the stop request that interrupts the wait, and the load of
 // channels 0, 1 and 2 in turn, each switched on when it loaded. Each takes the view of the folder
-// that runs it (the main menu's MenuMachine, the PLC screens' ServicePlc). GUI thread.
+// that runs it (the main menu's MenuMachine, the PLC screens' ServicePlcMachine). GUI thread.
 #pragma once
 
 #include <cstdint>

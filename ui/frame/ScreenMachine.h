@@ -21,6 +21,8 @@
 #include "ui/params/ParamsMachine.h"
 #include "ui/program/ProgramMachine.h"
 #include "ui/service/ServiceMachine.h"
+#include "ui/service/ServicePlcMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class IsoChannel;
 class MachineTime;
@@ -43,7 +45,9 @@ class ScreenMachine : public AutoMachine,
                       public MenuMachine,
                       public ParamsMachine,
                       public ProgramMachine,
-                      public ServiceMachine {
+                      public ServiceMachine,
+                      public ServicePlcMachine,
+                      public ServiceSystemMachine {
  public:
   virtual ~ScreenMachine() = default;
 

@@ -17,12 +17,14 @@ class MenuMachine;
 class ParamsMachine;
 class ProgramMachine;
 class ServiceMachine;
+class ServicePlcMachine;
+class ServiceSystemMachine;
 
 class ScreenViews {
  public:
   using Pointers = std::tuple<AutoMachine*, DialogMachine*, FrameMachine*, GeneralMachine*,
                               ManualMachine*, MenuMachine*, ParamsMachine*, ProgramMachine*,
-                              ServiceMachine*>;
+                              ServiceMachine*, ServicePlcMachine*, ServiceSystemMachine*>;
 
   // Every view from one object that implements them all.
   template <class All>
