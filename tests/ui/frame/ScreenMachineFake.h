@@ -186,7 +186,11 @@ class ScreenMachineFake : public ScreenMachine {
   int32_t GetActiveTool(int32_t channel) override { return 0; }
   int32_t GetSpindleAxis(int32_t channel) override { return 0; }
   int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return 0; }
-  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override { return 0; }
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override {
+    ++plcLoads;
+    return 0;
+  }
+  int32_t plcLoads = 0;  // the loads asked for
   void SetPlcEnabled(int32_t channel, bool on) override {}
 
   // ---- params view's own ----
