@@ -742,6 +742,16 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
 }  // namespace screen_forwards
 
 // ---- menu view's own ----
+// A folder view's rows, each through the controller's machine seen as that view.
+#define VIEW_FORWARDS(Fixture, View, rows)                                            \
+  TEST_P(Fixture, ForwardsToTheEngine) {                                              \
+    EngineScreenMachine machine(g_CNC);                                               \
+    GetParam().set(*this);                                                            \
+    GetParam().check(*this, machine);                                                 \
+  }                                                                                   \
+  INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, Fixture, ::testing::ValuesIn(rows), \
+                           engine_forwards::RowName<View>)
+
 namespace menu_forwards {
 
 using engine_forwards::Engine;
@@ -814,14 +824,7 @@ const Row kRows[] = {
      }},
 };
 
-TEST_P(MenuForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, MenuForwards, ::testing::ValuesIn(kRows),
-                         engine_forwards::RowName<MenuMachine>);
+VIEW_FORWARDS(MenuForwards, MenuMachine, kRows);
 
 }  // namespace menu_forwards
 
@@ -846,14 +849,7 @@ const Row kRows[] = {
      }},
 };
 
-TEST_P(ParamsForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ParamsForwards, ::testing::ValuesIn(kRows),
-                         engine_forwards::RowName<ParamsMachine>);
+VIEW_FORWARDS(ParamsForwards, ParamsMachine, kRows);
 
 }  // namespace params_forwards
 
@@ -1181,14 +1177,7 @@ const PlcRow kPlcRows[] = {
      }},
 };
 
-TEST_P(PlcForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, PlcForwards, ::testing::ValuesIn(kPlcRows),
-                         engine_forwards::RowName<ServicePlcMachine>);
+VIEW_FORWARDS(PlcForwards, ServicePlcMachine, kPlcRows);
 
 const SystemRow kSystemRows[] = {
     {"GetElapsedTime",
@@ -1204,13 +1193,6 @@ const SystemRow kSystemRows[] = {
      }},
 };
 
-TEST_P(SystemForwards, ForwardsToTheEngine) {
-  EngineScreenMachine machine(g_CNC);
-  GetParam().set(*this);
-  GetParam().check(*this, machine);
-}
-
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, SystemForwards, ::testing::ValuesIn(kSystemRows),
-                         engine_forwards::RowName<ServiceSystemMachine>);
+VIEW_FORWARDS(SystemForwards, ServiceSystemMachine, kSystemRows);
 
 }  // namespace service_forwards
