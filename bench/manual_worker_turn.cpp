@@ -38,7 +38,7 @@ struct Machine {
     PegThing::Presentation()->Add(root);
     // Never destroyed: the screen and the frame still reach it while the process ends.
     static EngineScreenMachine& machine = *new EngineScreenMachine(g_CNC);
-    screen = new ManualScreen(0, 35, nullptr, 0, 0, 1, &openFlag, root, 0, machine);
+    screen = new ManualScreen(0, 35, nullptr, 0, 0, 1, &openFlag, root, 0, machine, machine, machine);
     root->Add(screen);
     gui::RunPending();
   }

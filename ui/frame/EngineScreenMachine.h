@@ -216,6 +216,48 @@ class EngineScreenMachine : public ScreenMachine {
   void PrepareAxisReturn(int32_t channel, int32_t machineAxis) override;
   void RestoreAxisReturnSettings(int32_t channel, int32_t machineAxis) override;
   void ReturnAxisToInterruption(int32_t channel, int32_t machineAxis) override;
+  // ---- menu view's own ----
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override;
+  void SetPlcEnabled(int32_t channel, bool on) override;
+
+  // ---- params view's own ----
+  int32_t FindProgramFile(char* out, const char* folder, const char* name) override;
+
+  // ---- service view's own ----
+  int32_t GetElapsedTime(int32_t channel) override;
+  // LoadPlcPrograms and SetPlcEnabled: the menu view's, above.
+  bool IsPlcEnabled(int32_t channel) override;
+  int32_t GetPlcPeriod(int32_t channel) override;
+  int32_t GetPlcToggleBit(int32_t channel) override;
+  int32_t GetPlcExecTime(int32_t channel) override;
+  int32_t GetPlcExecTimeMax(int32_t channel) override;
+  int32_t GetPlcLatency(int32_t channel) override;
+  int32_t GetPlcLatencyMax(int32_t channel) override;
+  void ResetPlcTimeMax(int32_t channel) override;
+  bool IsMacroLoaded(int32_t channel, int32_t n) override;
+  int32_t GetSourceLineCount(int32_t channel, int32_t slot) override;
+  int32_t IsProgramExecuting(int32_t channel, int32_t slot) override;
+  void AddBreakpoint(int32_t channel, int32_t p, int32_t line) override;
+  void RemoveBreakpoint(int32_t channel, int32_t p, int32_t line) override;
+  void ClearBreakpoints(int32_t channel, int32_t p) override;
+  void ClearAllBreakpoints(int32_t channel) override;
+  int32_t IsBreakpoint(int32_t channel, int32_t p, int32_t line) override;
+  int32_t GetBreakpointCount(int32_t channel, int32_t p) override;
+  void DebugStep(int32_t channel, int32_t p) override;
+  void DebugRun(int32_t channel, int32_t p) override;
+  void DebugStop(int32_t channel, int32_t p) override;
+  int32_t GetDebugState(int32_t channel, int32_t p) override;
+  int32_t ReadOperand(int32_t channel, uint8_t letter, uint8_t flags, double value, double* out,
+                      int32_t code) override;
+  void Close(int32_t channel) override;
+  int32_t Init(int32_t channel, int32_t kind, int32_t isoNumber, int32_t pathFlag) override;
+  void ClearStatements(int32_t channel, int32_t slot) override;
+  void ClearBlocks(int32_t channel, int32_t slot) override;
+  int32_t CompileLine(int32_t channel, int32_t slot, const char* text, int32_t line, int32_t block,
+                      int32_t& compensation) override;
+  int32_t ReadBlockWords(int32_t channel, int32_t slot, int32_t block, int32_t first,
+                         BlockWord* words, int32_t modal, const AxisRecord* records,
+                         int32_t mode) override;
 
  private:
   CNC& m_Cnc;

@@ -22,6 +22,8 @@
 #include "ui/params/ParamsMachine.h"
 #include "ui/program/ProgramMachine.h"
 #include "ui/service/ServiceMachine.h"
+#include "ui/service/ServicePlcMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class IsoChannel;
 class MachineTime;
@@ -45,7 +47,9 @@ class ScreenMachine : public AutoMachine,
                       public ParamsMachine,
                       public ProgramMachine,
                       public ServiceMachine,
-                      public ManualChannel {
+                      public ManualChannel,
+                      public ServicePlcMachine,
+                      public ServiceSystemMachine {
  public:
   virtual ~ScreenMachine() = default;
 

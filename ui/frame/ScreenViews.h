@@ -18,13 +18,15 @@ class MenuMachine;
 class ParamsMachine;
 class ProgramMachine;
 class ServiceMachine;
+class ServicePlcMachine;
+class ServiceSystemMachine;
 
 class ScreenViews {
  public:
   using Pointers = std::tuple<AutoMachine*, DialogMachine*, FrameMachine*, GeneralMachine*,
                               ManualMachine*, MenuMachine*, ParamsMachine*, ProgramMachine*,
-                              ServiceMachine*,
-                              ManualChannel*>;
+                              ServiceMachine*, ManualChannel*, ServicePlcMachine*,
+                              ServiceSystemMachine*>;
 
   // Every view from one object that implements them all.
   template <class All>

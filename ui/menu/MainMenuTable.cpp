@@ -2,13 +2,11 @@
 // the top menu) and soft key, the guard that may refuse the key and the action it runs. Screens
 // open by their registered ids (ui/frame/ScreenRegistry.h); the cycle menu's actions are in
 // ServiceScreen_Cycle.cpp, the service functions in ServiceScreen_Service.cpp.
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/Maintenance.h"
 #include "core/ProductionLog.h"
 #include "core/WarmUpCheck.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AxisHoming.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -239,8 +237,7 @@ const std::vector<ServiceScreen::MenuRow>& ServiceScreen::MenuTable() {
       {831, 3, nullptr, [](M& m, int32_t) { m.EnterSubmenu(8313); }},
       {831, 4, nullptr,
        [](M& m, int32_t) {
-         IsoChannel& ch = m.m_Machine.Channel(1);
-         const int32_t s = ch.GetMachineAxis(ch.GetSpindleAxis());
+         const int32_t s = m.m_Machine.GetMachineAxis(1, m.m_Machine.GetSpindleAxis(1));
          m.ParamList(150, 3, 3390, 1382, 1531, s + 1, false);
        }},
       {831, 5, nullptr, [](M& m, int32_t) { m.ParamList(24, 4, 3388, 2688, 2711, 0, false); }},

@@ -20,8 +20,9 @@ void InstallMenuScreens(NetMachine& net, const CommissioningMachine& commissioni
   main.id = "menu.main";
   main.title = 644;
   main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, *a.machine, s_Commissioning->control,
-                                s_Commissioning->axes, s_Commissioning->plc);
+    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, a.views.Get<MenuMachine>(),
+                                s_Commissioning->control, s_Commissioning->axes,
+                                s_Commissioning->plc);
     g_MainFrame.SetMainMenu(s, s, s);
     return s;
   };

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/ProductionLog.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "net/servers/NetServers.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -90,8 +88,9 @@ const ServiceScreen::MenuDef* ServiceScreen::FindMenu(int32_t id) {
   return nullptr;
 }
 
-ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine,
-                             CommissioningControl& control, CommissioningAxes& axes, CommissioningPlc& plc)
+ServiceScreen::ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, MenuMachine& machine,
+                             CommissioningControl& control, CommissioningAxes& axes,
+                             CommissioningPlc& plc)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE),
       m_Machine(machine),
       m_Parent(parent),
@@ -296,7 +295,7 @@ void ServiceScreen::AskToolNumber() {
   m_ToolLock = 0;
   m_ToolPending = 0;
   char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_Machine.Channel(1).GetActiveTool()));
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_Machine.GetActiveTool(1)));
   if (AskText(text, sizeof text, 957, 5) != gui::ID_OK) return;
   int32_t n = 0;
   if (TakeNumber(kMountedTool, std::string_view(text), n, this)) m_Machine.SetChannelToolNumber(1, n);

@@ -23,7 +23,7 @@
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/menu/MenuMessages.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/menu/MenuMachine.h"
 
 class FtpServer;
 class AxisStreamServer;
@@ -32,12 +32,12 @@ class NetMachine;
 
 
 class ServiceScreen : public PegWindow, public MainMenuAccess {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  MenuMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // The network servers it creates reach the machine through `net`, the screen through `machine`,
   // its open-loop drive test through `control`, `axes` and `plc`.
-  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, ScreenMachine& machine, CommissioningControl& control,
-                CommissioningAxes& axes, CommissioningPlc& plc);
+  ServiceScreen(int x, int y, PegThing* parent, NetMachine& net, MenuMachine& machine,
+                CommissioningControl& control, CommissioningAxes& axes, CommissioningPlc& plc);
   ~ServiceScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

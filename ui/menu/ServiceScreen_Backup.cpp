@@ -8,7 +8,6 @@
 
 #include "core/ReplacementFile.h"
 #include "ui/menu/BackupFiles.h"
-#include "ui/frame/ScreenMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/menu/ServiceScreen.h"

@@ -2,7 +2,6 @@
 // manager's and the editor's answers (0x4025, 0x404E).
 #include <cstdlib>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "platform/gui/PegPresentationManager.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"

@@ -1,6 +1,5 @@
 // The screens of other parts of the interface that the main menu opens: the manual screen in its
 // three forms, the automatic screen, the variables and language screens.
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "ui/frame/MainFrame.h"

@@ -13,9 +13,7 @@
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -147,7 +145,7 @@ PegPrompt* Cell(int x, int y, const PegRect& r, const PEGCHAR* text, uint16_t ju
 }  // namespace
 
 ParamListScreen::ParamListScreen(int x, int y, PegThing* parent, int32_t count, int32_t file, int32_t title,
-                                 int32_t first, int32_t last, int32_t axisPlus1, ScreenMachine& machine, ParamStore& store)
+                                 int32_t first, int32_t last, int32_t axisPlus1, ParamsMachine& machine, ParamStore& store)
     : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 37, x + 799, y + 454), 2, FF_THIN,
                  Paging::kScreen), m_Machine(machine),
       m_Store(store), m_Parent(parent), m_Count(std::clamp(count, 0, kMaxCount)), m_File(file), m_Title(title),
@@ -224,7 +222,7 @@ void ParamListScreen::ReadValues() {
 void ParamListScreen::LoadSysMscDescriptions() {
   for (SysMscEntry& e : m_SysMsc) e = SysMscEntry();
   char path[MAX_PATH] = {};
-  if (!m_Machine.Channel(CH_ISO1).FindProgramFile(path, "C:\\PLC", "SYS-MSC")) return;
+  if (!m_Machine.FindProgramFile(path, "C:\\PLC", "SYS-MSC")) return;
   FILE* f = krn::fopen(path, "r");
   if (!f) return;
   char line[kLineChars + 1];

@@ -17,14 +17,14 @@
 #include "platform/gui/gui.h"
 #include "ui/params/ParamStore.h"
 #include "ui/widgets/ListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/params/ParamsMachine.h"
 
 class ParamListRow;
 
 struct NumberField;
 
 class ParamListScreen : public ListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ParamsMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr int32_t kRows = 15;
   static constexpr int32_t kMaxCount = 2000;
@@ -36,7 +36,7 @@ class ParamListScreen : public ListScreen {
   // (x, y, parent, parameter count, file code, title text id, first and last description text
   // ids, axis + 1 or 0 for a list without axis).
   ParamListScreen(int x, int y, PegThing* parent, int32_t count, int32_t file, int32_t title, int32_t first,
-                  int32_t last, int32_t axisPlus1, ScreenMachine& machine, ParamStore& store = CncParamStore());
+                  int32_t last, int32_t axisPlus1, ParamsMachine& machine, ParamStore& store = CncParamStore());
   ~ParamListScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

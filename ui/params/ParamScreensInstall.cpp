@@ -14,7 +14,7 @@ void InstallParamScreens() {
   list.title = 3376;
   list.make = [](const ScreenArgs& a) -> PegThing* {
     auto* s = new ParamListScreen(0, 35, a.parent, a.values[0], a.values[1], a.values[2], a.values[3], a.values[4],
-                                  a.values[5], *a.machine);
+                                  a.values[5], a.views.Get<ParamsMachine>());
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -28,10 +28,10 @@ void InstallParamScreens() {
   wizard.file = "ui/params/ParameterEditorScreen.h";
   wizard.id = "params.config_new";
   wizard.access = 2;
-  wizard.make = [](const ScreenArgs& a) -> PegThing* { return new ParameterEditorScreen(0, 35, a.parent, a.openFlag, 1, *a.machine); };
+  wizard.make = [](const ScreenArgs& a) -> PegThing* { return new ParameterEditorScreen(0, 35, a.parent, a.openFlag, 1, a.views.Get<ParamsMachine>()); };
   Register(wizard);
   wizard.id = "params.config_modify";
   wizard.access = 1;
-  wizard.make = [](const ScreenArgs& a) -> PegThing* { return new ParameterEditorScreen(0, 35, a.parent, a.openFlag, 0, *a.machine); };
+  wizard.make = [](const ScreenArgs& a) -> PegThing* { return new ParameterEditorScreen(0, 35, a.parent, a.openFlag, 0, a.views.Get<ParamsMachine>()); };
   Register(wizard);
 }

@@ -15,5 +15,5 @@ class ParamStore {
   virtual int32_t Save(int32_t file) = 0;
 };
 
-// The controller's store, through the frame's machine view (ui/frame/ScreenMachine.h).
+// The controller's store, through the frame's view of the folder (ui/params/ParamsMachine.h).
 ParamStore& CncParamStore();

@@ -3,7 +3,6 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/GENM_Module.h"
 #include "core/ParamValue.h"
 #include "core/params/AxisParams.h"
@@ -70,7 +69,7 @@ constexpr int32_t kSavedFiles[] = {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT};
 }  // namespace
 
 ParameterEditorScreen::ParameterEditorScreen(int x, int y, PegThing* parent, uint8_t* openFlag, int32_t fresh,
-                                             ScreenMachine& machine, ParamStore& store)
+                                             ParamsMachine& machine, ParamStore& store)
     : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Store(store), m_Parent(parent),
       m_OpenFlag(openFlag), m_New(fresh != 0) {
   SetColor(0, PegColorLightGray);

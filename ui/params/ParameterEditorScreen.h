@@ -15,13 +15,13 @@
 #include "platform/gui/PegWindow.h"
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/ParameterSet.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/params/ParamsMachine.h"
 
 class ConfigWizardMessages;
 struct NumberField;
 
 class ParameterEditorScreen : public PegWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ParamsMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // Page numbers: 0 CAN, 1-5 general, then five per channel slot.
   enum GeneralPage : int32_t { kCanPage, kDigitalBusPage, kAxesPage, kCyclePage, kLubricationPage, kBitPage };
@@ -32,7 +32,7 @@ class ParameterEditorScreen : public PegWindow {
   // Text of the user message that shows the current page.
   static constexpr uint16_t MSG_SHOW_PAGE = 0x4024;
 
-  ParameterEditorScreen(int x, int y, PegThing* parent, uint8_t* openFlag, int32_t fresh, ScreenMachine& machine,
+  ParameterEditorScreen(int x, int y, PegThing* parent, uint8_t* openFlag, int32_t fresh, ParamsMachine& machine,
                         ParamStore& store = CncParamStore());
   ~ParameterEditorScreen() override;
 

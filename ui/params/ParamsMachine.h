@@ -1,6 +1,7 @@
-// What the parameter lists and their store read and command on the machine, and nothing else. The screens of the
-// folder take it at construction (the registry hands it from the frame's ScreenViews); the
-// controller's forwards are EngineScreenMachine's, a test's ScreenMachineFake's.
+// What the parameter lists, the configuration wizard and their store read and command on the
+// machine, and nothing else. The screens of the folder take it at construction (the registry
+// hands it from the frame's ScreenViews); the controller's forwards are EngineScreenMachine's, a
+// test's ScreenMachineFake's.
 #pragma once
 
 #include <cstdint>
@@ -8,4 +9,19 @@
 class ParamsMachine {
  public:
   virtual ~ParamsMachine() = default;
+
+  // ---- Parameters: file, index, number ----
+  virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
+  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
+  virtual int32_t SaveParamFile(int32_t file) = 0;
+  virtual void ApplyParamFile(int32_t file) = 0;
+
+  // ---- Axes by machine axis number, the spindles ----
+  virtual char GetAxisLetter(int32_t axis) = 0;
+  virtual void StopAllSpindles() = 0;
+
+  // ---- The channels' program files ----
+  // folder\name, else the first file of `folder` named `name`, a blank and more: 1 with its
+  // path in `out` (MAX_PATH bytes).
+  virtual int32_t FindProgramFile(char* out, const char* folder, const char* name) = 0;
 };

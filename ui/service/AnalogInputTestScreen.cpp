@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr Row kRows[6] = {
 
 }  // namespace
 
-AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+AnalogInputTestScreen::AnalogInputTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<AnalogInputTestScreen>(x, y, owner, 3413, 1358, 5), m_Machine(machine) {
   const int left = mReal.wLeft, top = mReal.wTop;
   // Created in the order of their ids, 2 to 13; k < 6 the value cell of row k, else the label

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class AnalogInputTestScreen : public TestScreenFrame<AnalogInputTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  AnalogInputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  AnalogInputTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   // The value cell of row 0-5 (top to bottom).
   PegPrompt* ValueCell(int row) const { return m_Value[row]; }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "core/RealTimeConvert.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
@@ -29,7 +29,7 @@ int RowOfField(int id) { return id >= kFirstFieldId - 7 && id <= kFirstFieldId ?
 
 }  // namespace
 
-AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+AnalogOutputTestScreen::AnalogOutputTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<AnalogOutputTestScreen>(x, y, owner, 3414, 1366, 0), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto* heading = new PegPrompt(PegRect(ox + 340, oy + 55, ox + 499, oy + 84), PegTextThing::LookupString(3103), 2,
@@ -131,7 +131,7 @@ int32_t AnalogOutputTestScreen::VoltsToSetPoint(double volts) { return SaturateI
 void AnalogOutputTestScreen::SetVolts() {
   double volts[8];
   if (!ReadVoltFields(volts)) return;
-  ScreenMachine& plc = m_Machine;
+  ServiceMachine& plc = m_Machine;
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 1);
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, VoltsToSetPoint(volts[k]));
 }
@@ -150,7 +150,7 @@ void AnalogOutputTestScreen::ForceOutputOff() {
 
 // The words go to 0 before the test mode goes off, so a cycle in between outputs 0 V.
 void AnalogOutputTestScreen::ReleaseOutputs() {
-  ScreenMachine& plc = m_Machine;
+  ServiceMachine& plc = m_Machine;
   for (int k = 0; k < 8; ++k) plc.SetTemporary(PLC_U_ANALOG_TEST + k, 0);
   plc.SetFlagBit(plcbit::kAltSetPoint.byte, plcbit::kAltSetPoint.bit, 0);
   plc.ForceOutputBit(0, plcbit::kPowerOutput.byte, plcbit::kPowerOutput.bit, 0);

@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class EditField;
 
 class AnalogOutputTestScreen : public TestScreenFrame<AnalogOutputTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  AnalogOutputTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  AnalogOutputTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   ~AnalogOutputTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -25,17 +25,17 @@ void Show(PegPrompt* cell, const wchar_t* text) {
 }
 
 const BitScreenLook kFlag{3419, 1941, 13, 50, 392, 0, 33, 34, 35, 36, 37, 38,
-                          [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFlagBit(byte, bit); },
-                          [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFlagBit(byte, bit, v); }};
+                          [](ServiceMachine& plc, int32_t byte, int32_t bit) { return plc.GetFlagBit(byte, bit); },
+                          [](ServiceMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFlagBit(byte, bit, v); }};
 const BitScreenLook kFmd{3420, 1949, 14, 3, 393, 1, 34, 36, 35, 37, 38, 39,
-                         [](ScreenMachine& plc, int32_t byte, int32_t bit) { return plc.GetFmdBit(byte, bit); },
-                         [](ScreenMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFmdBit(byte, bit, v); }};
+                         [](ServiceMachine& plc, int32_t byte, int32_t bit) { return plc.GetFmdBit(byte, bit); },
+                         [](ServiceMachine& plc, int32_t byte, int32_t bit, int32_t v) { plc.SetFmdBit(byte, bit, v); }};
 
 }  // namespace
 
 template <class Kind>
 BitTestScreen<Kind>::BitTestScreen(int x, int y, PegThing* owner, const BitScreenLook& look,
-                                   ScreenMachine& machine)
+                                   ServiceMachine& machine)
     : TestScreenFrame<Kind>(x, y, owner, look.title, look.firstKey, look.timerId),
       m_Machine(machine),
       m_Look(look) {
@@ -148,7 +148,7 @@ void BitTestScreen<Kind>::PreviousPage() {
 template class BitTestScreen<FlagTestScreen>;
 template class BitTestScreen<FmdTestScreen>;
 
-FlagTestScreen::FlagTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+FlagTestScreen::FlagTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : BitTestScreen<FlagTestScreen>(x, y, owner, kFlag, machine) {}
-FmdTestScreen::FmdTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+FmdTestScreen::FmdTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : BitTestScreen<FmdTestScreen>(x, y, owner, kFmd, machine) {}

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "ui/service/TestScreenFrame.h"
 
 
@@ -19,14 +19,14 @@ struct BitScreenLook {
   uint16_t idOffset;                           // widget ids one higher on the FMD screen
   uint16_t valId, numberId, bitId, setId;      // header cells
   uint16_t pageId, captionId;
-  int32_t (*get)(ScreenMachine& plc, int32_t byte, int32_t bit);
-  void (*set)(ScreenMachine& plc, int32_t byte, int32_t bit, int32_t value);
+  int32_t (*get)(ServiceMachine& plc, int32_t byte, int32_t bit);
+  void (*set)(ServiceMachine& plc, int32_t byte, int32_t bit, int32_t value);
 };
 
 template <class Kind>
 class BitTestScreen : public TestScreenFrame<Kind> {
  public:
-  BitTestScreen(int x, int y, PegThing* owner, const BitScreenLook& look, ScreenMachine& machine);
+  BitTestScreen(int x, int y, PegThing* owner, const BitScreenLook& look, ServiceMachine& machine);
 
   void RefreshValues();
   void ShowPageNumber();
@@ -49,7 +49,7 @@ class BitTestScreen : public TestScreenFrame<Kind> {
   bool OnKey(int32_t key) override;
 
  private:
-  ScreenMachine& m_Machine;
+  ServiceMachine& m_Machine;
   const BitScreenLook& m_Look;
   PegTextButton* m_Set[8] = {};
   PegPrompt* m_Number[8] = {};
@@ -61,10 +61,10 @@ class BitTestScreen : public TestScreenFrame<Kind> {
 
 class FlagTestScreen : public BitTestScreen<FlagTestScreen> {
  public:
-  FlagTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  FlagTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
 };
 
 class FmdTestScreen : public BitTestScreen<FmdTestScreen> {
  public:
-  FmdTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  FmdTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
 };

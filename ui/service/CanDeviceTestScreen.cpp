@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "core/params/CanParams.h"
 #include "io/can/CAN_Module.h"
 #include "io/plc/PLC_Module.h"
@@ -54,7 +54,7 @@ void ShowNode(CanStationRow* row, int index, const CanNode& n, bool suffix) {
 
 }  // namespace
 
-CanDeviceTestScreen::CanDeviceTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+CanDeviceTestScreen::CanDeviceTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<CanDeviceTestScreen>(x, y, owner, 3417, 3523, 18), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto cell = [&](int left, int top, int right, int bottom, const wchar_t* text, uint16_t id, uint16_t style,

@@ -8,15 +8,15 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class CanStationRow;
 class PegVertList;
 
 class CanDeviceTestScreen : public TestScreenFrame<CanDeviceTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  CanDeviceTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  CanDeviceTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
 
   void BuildStationRows();
   void RefreshBusValues();

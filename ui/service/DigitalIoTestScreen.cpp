@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -45,7 +45,7 @@ void Show(PegTextThing* text, PegThing* cell, const wchar_t* shown, UCHAR fill) 
 
 }  // namespace
 
-DigitalIoTestScreen::DigitalIoTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+DigitalIoTestScreen::DigitalIoTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<DigitalIoTestScreen>(x, y, owner, 3422, 2712, 7), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   static const wchar_t* const kBits[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
@@ -133,7 +133,7 @@ bool DigitalIoTestScreen::OnKey(int32_t key) {
 }
 
 void DigitalIoTestScreen::Force(int32_t enable, int32_t value) {
-  ScreenMachine& plc = m_Machine;
+  ServiceMachine& plc = m_Machine;
   if (m_OutputSelected) {
     plc.ForceOutputBit(enable, m_OutputPort, m_OutputBit, value);
     return;
@@ -148,7 +148,7 @@ void DigitalIoTestScreen::ForceSelectedTo1() { Force(1, 1); }
 void DigitalIoTestScreen::ReleaseSelected() { Force(0, 0); }
 
 void DigitalIoTestScreen::ReleaseAllForcing() {
-  ScreenMachine& plc = m_Machine;
+  ServiceMachine& plc = m_Machine;
   for (int32_t port = 2; port <= 17; ++port)
     for (int32_t bit = 0; bit < 8; ++bit) plc.ForceInputBit(0, port, bit, 0);
   for (int32_t port = 0; port < 20; ++port)
@@ -213,7 +213,7 @@ void DigitalIoTestScreen::ShowPanel(int firstGroup, int32_t firstPort) {
 }
 
 void DigitalIoTestScreen::RefreshGroup(int group, int32_t port, bool output) {
-  ScreenMachine& plc = m_Machine;
+  ServiceMachine& plc = m_Machine;
   for (int32_t b = 0; b < 8; ++b) {
     Row& row = m_Rows[group][b];
     const bool on = (output ? plc.GetPhysicalOutputBit(port, b) : plc.GetInputBit(port, b)) != 0;

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class DigitalIoTestScreen : public TestScreenFrame<DigitalIoTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  DigitalIoTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  DigitalIoTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -27,7 +27,7 @@ int RowTop(int axis) { return 75 + 35 * axis; }
 
 }  // namespace
 
-EncoderTestScreen::EncoderTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+EncoderTestScreen::EncoderTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<EncoderTestScreen>(x, y, owner, 3418, 1932, 6), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   for (int n = 0; n < 8; ++n) {
@@ -63,7 +63,7 @@ void EncoderTestScreen::Refresh() {
   RefreshRpm();
 }
 
-void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (ScreenMachine::*value)(int32_t axis)) {
+void EncoderTestScreen::ShowColumn(int column, const wchar_t* format, double (ServiceMachine::*value)(int32_t axis)) {
   for (int32_t n = 0; n < 8; ++n) {
     // Room for any double; a cell keeps at most 39 characters of it.
     wchar_t text[330];
@@ -82,15 +82,15 @@ void EncoderTestScreen::ShowCount(int column, int32_t axis, long value) {
 }
 
 void EncoderTestScreen::RefreshIdealValues() {
-  ShowColumn(kIdeal, L"%.6f", &ScreenMachine::GetAxisPosition);
+  ShowColumn(kIdeal, L"%.6f", &ServiceMachine::GetAxisPosition);
 }
 
 void EncoderTestScreen::RefreshFollowingErrors() {
-  ShowColumn(kError, L"%.6f", &ScreenMachine::GetFollowingError);
+  ShowColumn(kError, L"%.6f", &ServiceMachine::GetFollowingError);
 }
 
 void EncoderTestScreen::RefreshCompensations() {
-  ShowColumn(kCompensation, L"%0.6f", &ScreenMachine::GetCorrectionTotal);
+  ShowColumn(kCompensation, L"%0.6f", &ServiceMachine::GetCorrectionTotal);
 }
 
 void EncoderTestScreen::RefreshEncoders() {

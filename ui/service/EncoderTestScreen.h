@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class EncoderTestScreen : public TestScreenFrame<EncoderTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // The value columns, left to right.
   enum Column { kIdeal, kError, kCompensation, kEncoder, kRpm, kColumns };
 
-  EncoderTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  EncoderTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
 
   void RefreshIdealValues();
   void RefreshFollowingErrors();
@@ -30,7 +30,7 @@ class EncoderTestScreen : public TestScreenFrame<EncoderTestScreen> {
   void Refresh() override;
 
  private:
-  void ShowColumn(int column, const wchar_t* format, double (ScreenMachine::*value)(int32_t axis));
+  void ShowColumn(int column, const wchar_t* format, double (ServiceMachine::*value)(int32_t axis));
   void ShowCount(int column, int32_t axis, long value);
 
   PegPrompt* m_Value[kColumns][8] = {};

@@ -4,9 +4,8 @@
 
 #include "core/MachineTime.h"
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -47,7 +46,7 @@ std::wstring GeneralDataScreen::FormatTime(int32_t seconds, int hourDigits) {
   return text;
 }
 
-GeneralDataScreen::GeneralDataScreen(int x, int y, PegThing* /*owner*/, ScreenMachine& machine)
+GeneralDataScreen::GeneralDataScreen(int x, int y, PegThing* /*owner*/, ServiceSystemMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 599, y + 423), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(PegTextThing::LookupString(1053)), false);
   for (auto& t : m_Text) t[0] = 0;
@@ -94,7 +93,7 @@ void GeneralDataScreen::SetValue(Value v, const std::wstring& text, bool draw) {
 }
 
 void GeneralDataScreen::FillValues() {
-  SetValue(CYCLE, FormatTime(m_Machine.Channel(1).GetElapsedTime(), 2), false);
+  SetValue(CYCLE, FormatTime(m_Machine.GetElapsedTime(1), 2), false);
   const MachineTime& t = m_Machine.Time();
   SetValue(SPINDLE_ON, FormatTime(t.GetSpindleTimeOn(), 6), false);
   SetValue(MACHINE_ON, FormatTime(t.GetMachineTimeOn(), 6), false);

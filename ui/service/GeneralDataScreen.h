@@ -7,14 +7,14 @@
 #include <string>
 
 #include "platform/gui/gui.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class EditField;
 
 class GeneralDataScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceSystemMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  GeneralDataScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  GeneralDataScreen(int x, int y, PegThing* owner, ServiceSystemMachine& machine);
   ~GeneralDataScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -29,7 +29,7 @@ constexpr const wchar_t* kBitNumber[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"
 
 }  // namespace
 
-HandwheelTestScreen::HandwheelTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+HandwheelTestScreen::HandwheelTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<HandwheelTestScreen>(x, y, owner, 3427, 3658, 11), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   for (int n = 0; n < 4; ++n) {

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class HandwheelTestScreen : public TestScreenFrame<HandwheelTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  HandwheelTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  HandwheelTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
 
   // Port 0 or 1 shown from input byte `byte`; any other port does nothing.
   void ShowInputByte(int32_t byte, int32_t port);

@@ -1,6 +1,6 @@
 #include "ui/service/JogTestScreen.h"
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -29,7 +29,7 @@ PegPrompt* Cell(PegThing* parent, int left, int top, int width, int height, cons
 
 }  // namespace
 
-JogTestScreen::JogTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine) : TestScreenFrame<JogTestScreen>(x, y, owner, 3401, 2720, 8), m_Machine(machine) {
+JogTestScreen::JogTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine) : TestScreenFrame<JogTestScreen>(x, y, owner, 3401, 2720, 8), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   static const wchar_t* const kBits[8] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
   for (int g = 0; g < 3; ++g) {

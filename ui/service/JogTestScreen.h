@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class JogTestScreen : public TestScreenFrame<JogTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  JogTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  JogTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   void RefreshPortBits(int32_t byte, int32_t group, int32_t first, int32_t last);
   void RefreshPort(int32_t byte, int32_t group) { RefreshPortBits(byte, group, 0, 7); }
   PegPrompt* ValueCell(int group, int bit) const { return m_Value[group][bit]; }

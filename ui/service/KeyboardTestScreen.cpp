@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "io/plc/PLC_Module.h"
 
 namespace {
@@ -35,7 +35,7 @@ uint16_t RowId(int base, int g, int b) {
 
 }  // namespace
 
-KeyboardTestScreen::KeyboardTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+KeyboardTestScreen::KeyboardTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : TestScreenFrame<KeyboardTestScreen>(x, y, owner, 3402, 2728, 9), m_Machine(machine) {
   const int ox = mReal.wLeft, oy = mReal.wTop;
   auto text = [](int id) { return PegTextThing::LookupString(id); };

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 
 class KeyboardTestScreen : public TestScreenFrame<KeyboardTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  KeyboardTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  KeyboardTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   void RefreshPort(int32_t byte, int32_t group);
   void RefreshPortBits3To4(int32_t byte, int32_t group);
   void ShowKeyCode();

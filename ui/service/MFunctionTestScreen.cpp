@@ -11,7 +11,7 @@ namespace {
 constexpr NumberField kValue{.caption = 984, .min = -2147483648.0, .max = 2147483647.0, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("MFunctionTestScreen", {&kValue});
 
-void ShowRecord(ScreenMachine& plc, IoValueRow* row, int32_t i) {
+void ShowRecord(ServiceMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
   std::swprintf(text, 16, L"%ld", long(int32_t(plc.GetMFunctionValue(i))));
   row->SetNameText(text);
@@ -24,10 +24,10 @@ const PlcRecordKind kMFunctions{
     .title = 3421, .firstKey = 1968, .timerId = 16, .count = 5, .listId = 5, .listFirst = false,
     .headings = {{2, 447, 546, 3124}, {3, 287, 446, 451}, {4, 237, 286, 3567}},
     .entry = &kValue, .maxLength = 12, .show = ShowRecord,
-    .set = [](ScreenMachine& m, int32_t i, int32_t value) { m.PresetMFunction(i, value); },
-    .reset = [](ScreenMachine& m, int32_t i) { m.ResetMFunction(i); }};
+    .set = [](ServiceMachine& m, int32_t i, int32_t value) { m.PresetMFunction(i, value); },
+    .reset = [](ServiceMachine& m, int32_t i) { m.ResetMFunction(i); }};
 
 }  // namespace
 
-MFunctionTestScreen::MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+MFunctionTestScreen::MFunctionTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : PlcRecordScreen<MFunctionTestScreen>(x, y, owner, machine, kMFunctions) {}

@@ -7,7 +7,7 @@
 
 class MFunctionTestScreen : public PlcRecordScreen<MFunctionTestScreen> {
  public:
-  MFunctionTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  MFunctionTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   // The rows created and filled, as the show message does.
   void BuildList() { Records().Fill(); }
   void SetFunction() { SetSelected(); }

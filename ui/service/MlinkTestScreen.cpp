@@ -3,7 +3,7 @@
 #include <array>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 #include "io/mlink/MLINK_Module.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegPictures.h"
@@ -98,7 +98,7 @@ PegPrompt* Field(PegThing* screen, int l, int t, int r, int b, const PEGCHAR* te
 
 }  // namespace
 
-MlinkTestScreen::MlinkTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+MlinkTestScreen::MlinkTestScreen(int x, int y, PegThing* owner, ServiceSystemMachine& machine)
     : TestScreenFrame<MlinkTestScreen>(x, y, owner, 3424, 3014, kTimer), m_Machine(machine) {
   BuildTiming(x, y);
   BuildStations(x, y);

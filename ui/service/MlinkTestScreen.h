@@ -11,19 +11,19 @@
 
 #include "io/mlink/MLINK_Records.h"
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class PegPicture;
 class PegPrompt;
 
 class MlinkTestScreen : public TestScreenFrame<MlinkTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceSystemMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kTimer = 26;
   static constexpr int32_t kRows = 8;
   enum Timing { CYCLE, CYCLE_MAX, LATENCY, LATENCY_MAX, IRQ_DELAY, IRQ_DELAY_MAX, TIMINGS };
 
-  MlinkTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  MlinkTestScreen(int x, int y, PegThing* owner, ServiceSystemMachine& machine);
 
   PegPrompt* TypeField() const { return m_Type; }
   PegPrompt* TimingField(Timing t) const { return m_Timing[t]; }

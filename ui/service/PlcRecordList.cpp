@@ -6,7 +6,7 @@
 #include "ui/service/ValueEntry.h"
 #include "ui/widgets/TableRows.h"
 
-PlcRecordList::PlcRecordList(ScreenMachine& machine, const PlcRecordKind& kind)
+PlcRecordList::PlcRecordList(ServiceMachine& machine, const PlcRecordKind& kind)
     : m_Machine(machine), m_Kind(kind), m_Rows(size_t(kind.count), nullptr) {}
 
 void PlcRecordList::AddTo(PegWindow& screen) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceMachine.h"
 #include "ui/service/TestScreenFrame.h"
 
 class IoValueRow;
@@ -29,14 +29,14 @@ struct PlcRecordKind {
   Heading headings[3];
   const NumberField* entry;
   int32_t maxLength;  // of the entry, terminator included
-  void (*show)(ScreenMachine& machine, IoValueRow* row, int32_t record);  // value and state
-  void (*set)(ScreenMachine& machine, int32_t record, int32_t value);
-  void (*reset)(ScreenMachine& machine, int32_t record);
+  void (*show)(ServiceMachine& machine, IoValueRow* row, int32_t record);  // value and state
+  void (*set)(ServiceMachine& machine, int32_t record, int32_t value);
+  void (*reset)(ServiceMachine& machine, int32_t record);
 };
 
 class PlcRecordList {
  public:
-  PlcRecordList(ScreenMachine& machine, const PlcRecordKind& kind);
+  PlcRecordList(ServiceMachine& machine, const PlcRecordKind& kind);
 
   // The headings and the list onto `screen`.
   void AddTo(PegWindow& screen);
@@ -54,7 +54,7 @@ class PlcRecordList {
   IoValueRow* Row(int i) const { return m_Rows[size_t(i)]; }
 
  private:
-  ScreenMachine& m_Machine;
+  ServiceMachine& m_Machine;
   const PlcRecordKind& m_Kind;
   PegVertList* m_List = nullptr;
   std::vector<IoValueRow*> m_Rows;
@@ -63,7 +63,7 @@ class PlcRecordList {
 template <class Kind>
 class PlcRecordScreen : public TestScreenFrame<Kind> {
  public:
-  PlcRecordScreen(int x, int y, PegThing* owner, ScreenMachine& machine, const PlcRecordKind& kind)
+  PlcRecordScreen(int x, int y, PegThing* owner, ServiceMachine& machine, const PlcRecordKind& kind)
       : TestScreenFrame<Kind>(x, y, owner, kind.title, kind.firstKey, kind.timerId), m_Records(machine, kind) {
     m_Records.AddTo(*this);
   }

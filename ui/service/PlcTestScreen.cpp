@@ -3,9 +3,7 @@
 #include <cwchar>
 #include <utility>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/service/ServicePlcMachine.h"
 #include "platform/gui/PegFont.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/PlcReload.h"
@@ -32,7 +30,7 @@ constexpr GroupLayout kGroups[3] = {{3395, 20, 47, 32}, {3393, 180, 49, 30}, {33
 
 }  // namespace
 
-PlcTestScreen::PlcTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+PlcTestScreen::PlcTestScreen(int x, int y, PegThing* owner, ServicePlcMachine& machine)
     : TestScreenFrame<PlcTestScreen>(x, y, owner, 3425, 3547, kTimer), m_Machine(machine) {
   for (int32_t c = 0; c < 3; ++c) BuildGroup(c, kGroups[c].top);
 }
@@ -96,11 +94,12 @@ void PlcTestScreen::SetValue(int32_t channel, Value v, const wchar_t* text) {
 }
 
 void PlcTestScreen::RefreshGroup(int32_t channel) {
-  IsoChannel& ch = Channel(channel);
-  const int32_t period = ch.GetPlcPeriod();
-  const bool on = ch.IsPlcEnabled();
-  const int32_t toggle = ch.GetPlcToggleBit();
-  const int32_t values[4] = {ch.GetPlcExecTime(), ch.GetPlcExecTimeMax(), ch.GetPlcLatency(), ch.GetPlcLatencyMax()};
+  ServicePlcMachine& m = m_Machine;
+  const int32_t period = m.GetPlcPeriod(channel);
+  const bool on = m.IsPlcEnabled(channel);
+  const int32_t toggle = m.GetPlcToggleBit(channel);
+  const int32_t values[4] = {m.GetPlcExecTime(channel), m.GetPlcExecTimeMax(channel), m.GetPlcLatency(channel),
+                             m.GetPlcLatencyMax(channel)};
   wchar_t text[32];
   std::swprintf(text, 32, L"%d", int(period));
   SetValue(channel, PERIOD, text);
@@ -114,7 +113,7 @@ void PlcTestScreen::RefreshGroup(int32_t channel) {
 }
 
 void PlcTestScreen::SetAllPlc(bool on) {
-  for (int32_t c = 0; c < 3; ++c) Channel(c).SetPlcEnabled(on);
+  for (int32_t c = 0; c < 3; ++c) m_Machine.SetPlcEnabled(c, on);
 }
 
 // ---- Compile and run ------------------------------------------------------------------------
@@ -206,7 +205,7 @@ bool PlcTestScreen::OnKey(int32_t key) {
       OpenPlcFiles();
       return true;
     case KEY_F1 + 7:
-      for (int32_t c = 0; c < 3; ++c) Channel(c).ResetPlcTimeMax();
+      for (int32_t c = 0; c < 3; ++c) m_Machine.ResetPlcTimeMax(c);
       return true;
     case KEY_ESC:
       return m_FileManagerOpen || m_PlcFilesOpen;  // the frame closes the screen otherwise
@@ -227,7 +226,7 @@ SIGNED PlcTestScreen::Message(const PegMessage& mesg) {
   for (int32_t c = 0; c < 3; ++c)
     for (bool run : {true, false})
       if (mesg.wType == ButtonSignal(c, run)) {
-        Channel(c).SetPlcEnabled(run);
+        m_Machine.SetPlcEnabled(c, run);
         return 0;
       }
   return TestScreenFrame<PlcTestScreen>::Message(mesg);

@@ -8,19 +8,18 @@
 #include <cstdint>
 
 #include "ui/service/TestScreenFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServicePlcMachine.h"
 
 class PegPrompt;
 
 class PlcTestScreen : public TestScreenFrame<PlcTestScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Channel(int32_t c) const { return m_Machine.Channel(c); }
+  ServicePlcMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kTimer = 23;
   static constexpr uint16_t kCompileDone = 16428;  // data word 1 completed, 0 interrupted
   enum Value { RUN_STATE, PERIOD, TOGGLE, EXEC_TIME, EXEC_MAX, LATENCY, LATENCY_MAX, VALUES };
 
-  PlcTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  PlcTestScreen(int x, int y, PegThing* owner, ServicePlcMachine& machine);
   ~PlcTestScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -30,7 +30,7 @@ void InstallServiceScreens() {
   system.id = "service.system";
   system.title = 3411;
   system.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new SystemDiagnosticsScreen(0, 35, a.parent, static_cast<FtpServer*>(a.service), *a.machine);
+    auto* s = new SystemDiagnosticsScreen(0, 35, a.parent, static_cast<FtpServer*>(a.service), a.views.Get<ServiceSystemMachine>());
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -68,7 +68,7 @@ void InstallServiceScreens() {
   ScreenKind plcFiles;
   plcFiles.id = "service.plc_files";
   plcFiles.title = 3372;
-  plcFiles.make = [](const ScreenArgs& a) -> PegThing* { return new PlcFilesScreen(0, 35, a.parent, a.openFlag, *a.machine); };
+  plcFiles.make = [](const ScreenArgs& a) -> PegThing* { return new PlcFilesScreen(0, 35, a.parent, a.openFlag, a.views.Get<ServicePlcMachine>()); };
   plcFiles.count = [] { return PlcFilesScreen::GetInstanceCount(); };
   plcFiles.file = "ui/service/plcdebug/PlcFilesScreen.h";
   Register(plcFiles);

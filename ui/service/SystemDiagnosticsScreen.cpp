@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "net/servers/NetServers.h"
@@ -30,7 +30,7 @@ constexpr uint16_t kHeaderStyle = FF_THIN | TJ_CENTER;
 
 }  // namespace
 
-SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*parent*/, FtpServer* ftp, ScreenMachine& machine)
+SystemDiagnosticsScreen::SystemDiagnosticsScreen(int x, int y, PegThing* /*parent*/, FtpServer* ftp, ServiceSystemMachine& machine)
     : LeastScreen<SystemDiagnosticsScreen>(x, y, 3411), m_Machine(machine), m_Ftp(ftp) {
   SetColor(0, PegColorLightGray);
   for (auto& t : m_ValueText) t[0] = 0;

@@ -6,7 +6,7 @@
 
 #include "platform/gui/gui.h"
 #include "ui/frame/LeastScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class FtpServer;
 class PegVertList;
@@ -14,9 +14,9 @@ class ThreadTableRow;
 class DateTimeDialog;
 
 class SystemDiagnosticsScreen : public LeastScreen<SystemDiagnosticsScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceSystemMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  SystemDiagnosticsScreen(int x, int y, PegThing* parent, FtpServer* ftp, ScreenMachine& machine);
+  SystemDiagnosticsScreen(int x, int y, PegThing* parent, FtpServer* ftp, ServiceSystemMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
   FtpServer* GetFtpServer() const { return m_Ftp; }
 

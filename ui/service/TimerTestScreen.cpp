@@ -12,7 +12,7 @@ namespace {
 constexpr NumberField kTime{.caption = 1122, .min = -2147483648.0, .max = 2147483647.0};
 const NumberFieldTable kNumberFields("TimerTestScreen", {&kTime});
 
-void ShowTimer(ScreenMachine& plc, IoValueRow* row, int32_t i) {
+void ShowTimer(ServiceMachine& plc, IoValueRow* row, int32_t i) {
   wchar_t text[16];
   std::swprintf(text, 16, L"%ld", long(plc.GetTimerValue(i)));
   row->SetNameText(text);
@@ -24,10 +24,10 @@ const PlcRecordKind kTimers{
     .title = 3426, .firstKey = 3555, .timerId = 15, .count = PLC_TIMERS, .listId = 2, .listFirst = true,
     .headings = {{3, 447, 546, 3124}, {4, 287, 446, 516}, {5, 237, 286, 3567}},
     .entry = &kTime, .maxLength = 11, .show = ShowTimer,
-    .set = [](ScreenMachine& m, int32_t i, int32_t ms) { m.StartTimer(i, ms); },
-    .reset = [](ScreenMachine& m, int32_t i) { m.ResetTimer(i); }};
+    .set = [](ServiceMachine& m, int32_t i, int32_t ms) { m.StartTimer(i, ms); },
+    .reset = [](ServiceMachine& m, int32_t i) { m.ResetTimer(i); }};
 
 }  // namespace
 
-TimerTestScreen::TimerTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine)
+TimerTestScreen::TimerTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine)
     : PlcRecordScreen<TimerTestScreen>(x, y, owner, machine, kTimers) {}

@@ -8,7 +8,7 @@
 
 class TimerTestScreen : public PlcRecordScreen<TimerTestScreen> {
  public:
-  TimerTestScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  TimerTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
   void FillTimerList() { Records().Fill(); }
   void SetSelectedTimer() { SetSelected(); }
   void ResetSelectedTimer() { ResetSelected(); }

@@ -4,7 +4,7 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
@@ -83,7 +83,7 @@ std::wstring VersionInfoScreen::SerialNumber() {
   return text;
 }
 
-VersionInfoScreen::VersionInfoScreen(int x, int y, PegThing* /*owner*/, ScreenMachine& machine)
+VersionInfoScreen::VersionInfoScreen(int x, int y, PegThing* /*owner*/, ServiceSystemMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 399, y + 299), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(PegTextThing::LookupString(1111)), false);
   for (int r = 0; r < ROWS; ++r) {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/gui/gui.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServiceSystemMachine.h"
 
 class VersionInfoScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServiceSystemMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  VersionInfoScreen(int x, int y, PegThing* owner, ScreenMachine& machine);
+  VersionInfoScreen(int x, int y, PegThing* owner, ServiceSystemMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
 
   // The model line of a machine type (general parameter 49) with a version number.

@@ -219,6 +219,32 @@ class ScreenMachineFake : public ScreenMachine {
     return 0;
   }
   const char* GetProgramName(int32_t channel, int32_t slot) override { return nullptr; }
+  // ---- menu view's own ----
+  int32_t GetActiveTool(int32_t channel) override { return 0; }
+  int32_t GetSpindleAxis(int32_t channel) override { return 0; }
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return 0; }
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override {
+    ++plcLoads;
+    return 0;
+  }
+  int32_t plcLoads = 0;  // the loads asked for
+  void SetPlcEnabled(int32_t channel, bool on) override {}
+
+  // ---- params view's own ----
+  int32_t FindProgramFile(char* out, const char* folder, const char* name) override { return 0; }
+
+  // ---- service view's own ----
+  int32_t GetElapsedTime(int32_t channel) override { return 0; }
+  bool IsPlcEnabled(int32_t channel) override { return false; }
+  int32_t GetPlcPeriod(int32_t channel) override { return 0; }
+  int32_t GetPlcToggleBit(int32_t channel) override { return 0; }
+  int32_t GetPlcExecTime(int32_t channel) override { return 0; }
+  int32_t GetPlcExecTimeMax(int32_t channel) override { return 0; }
+  int32_t GetPlcLatency(int32_t channel) override { return 0; }
+  int32_t GetPlcLatencyMax(int32_t channel) override { return 0; }
+  void ResetPlcTimeMax(int32_t channel) override {}
+  bool IsMacroLoaded(int32_t channel, int32_t n) override { return false; }
+  int32_t GetSourceLineCount(int32_t channel, int32_t slot) override { return 0; }
   bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
                      std::string& text) override {
     return false;
@@ -245,13 +271,11 @@ class ScreenMachineFake : public ScreenMachine {
     return 0;
   }
   int32_t GetAxisIndexOfLetter(int32_t channel, uint8_t letter) override { return -1; }
-  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return -1; }
   int32_t GetPlaneAxis1(int32_t channel) override { return 0; }
   int32_t GetPlaneAxis2(int32_t channel) override { return 1; }
   int32_t GetThirdAxis(int32_t channel) override { return 2; }
   int32_t GetFourthAxis(int32_t channel) override { return -1; }
   int32_t GetToolAxis(int32_t channel) override { return 2; }
-  int32_t GetSpindleAxis(int32_t channel) override { return -1; }
   int32_t GetSpindleSelect(int32_t channel) override { return -1; }
   double GetTargetPosition(int32_t channel, int32_t axis) override { return 0; }
   double GetRadiusCompensation(int32_t channel, int32_t axis) override { return 0; }
@@ -260,7 +284,6 @@ class ScreenMachineFake : public ScreenMachine {
     return 0;
   }
   void TellManualLimitCut(int32_t channel) override {}
-  int32_t GetActiveTool(int32_t channel) override { return 0; }
   int32_t GetActiveOrigin(int32_t channel) override { return 0; }
   int32_t GetCorrector(int32_t channel) override { return 0; }
   int32_t GetLengthCorrector(int32_t channel) override { return 0; }
@@ -285,4 +308,35 @@ class ScreenMachineFake : public ScreenMachine {
   void PrepareAxisReturn(int32_t channel, int32_t machineAxis) override {}
   void RestoreAxisReturnSettings(int32_t channel, int32_t machineAxis) override {}
   void ReturnAxisToInterruption(int32_t channel, int32_t machineAxis) override {}
+  int32_t IsProgramExecuting(int32_t channel, int32_t slot) override { return 0; }
+  void AddBreakpoint(int32_t channel, int32_t p, int32_t line) override {}
+  void RemoveBreakpoint(int32_t channel, int32_t p, int32_t line) override {}
+  void ClearBreakpoints(int32_t channel, int32_t p) override {}
+  void ClearAllBreakpoints(int32_t channel) override {}
+  int32_t IsBreakpoint(int32_t channel, int32_t p, int32_t line) override { return 0; }
+  int32_t GetBreakpointCount(int32_t channel, int32_t p) override { return 0; }
+  void DebugStep(int32_t channel, int32_t p) override {}
+  void DebugRun(int32_t channel, int32_t p) override {}
+  void DebugStop(int32_t channel, int32_t p) override {}
+  int32_t GetDebugState(int32_t channel, int32_t p) override { return 0; }
+  int32_t ReadOperand(int32_t channel, uint8_t letter, uint8_t flags, double value, double* out,
+                      int32_t code) override {
+    *out = 0.0;
+    return 0;
+  }
+  void Close(int32_t channel) override {}
+  int32_t Init(int32_t channel, int32_t kind, int32_t isoNumber, int32_t pathFlag) override {
+    return 0;
+  }
+  void ClearStatements(int32_t channel, int32_t slot) override {}
+  void ClearBlocks(int32_t channel, int32_t slot) override {}
+  int32_t CompileLine(int32_t channel, int32_t slot, const char* text, int32_t line, int32_t block,
+                      int32_t& compensation) override {
+    return -1;
+  }
+  int32_t ReadBlockWords(int32_t channel, int32_t slot, int32_t block, int32_t first,
+                         BlockWord* words, int32_t modal, const AxisRecord* records,
+                         int32_t mode) override {
+    return 0;
+  }
 };

@@ -1397,3 +1397,444 @@ const Row<ManualMachine> kMachineRows[] = {
 VIEW_FORWARDS(ManualMachineForwards, ManualMachine, kMachineRows);
 
 }  // namespace view_forwards
+// ---- menu view's own ----
+namespace menu_forwards {
+
+using engine_forwards::Engine;
+using Row = engine_forwards::Row<MenuMachine>;
+
+// ISO 1 on machine axes 6 and 3 with its spindle on channel axis 1, ISO 2 on machine axis 4
+// (W) with its spindle on channel axis 0: no channel's answer is another's or an axis index.
+void TwoMappedChannels(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::SetGens({{gen::CHANNEL1_AXES, 2},
+                     {gen::At(gen::CHANNEL1_AXIS_FIRST, 0), 6},
+                     {gen::At(gen::CHANNEL1_AXIS_FIRST, 1), 3},
+                     {gen::SPINDLE_AXIS_ISO1, 1},
+                     {gen::CHANNEL2_AXES, 1},
+                     {gen::At(gen::CHANNEL2_AXIS_FIRST, 0), 4},
+                     {gen::At(gen::CHANNEL2_LETTER_FIRST, 0), 'W'},
+                     {gen::SPINDLE_AXIS_ISO2, 0}});
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+}
+
+const Row kRows[] = {
+    {"GetActiveTool",
+     [](Engine&) {
+       IsoTools::Open(1).SetToolNumber(37);
+       IsoTools::Open(2).SetToolNumber(12);
+     },
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetActiveTool(1), 37);
+       EXPECT_EQ(m.GetActiveTool(2), 12);
+     }},
+    {"GetSpindleAxis", TwoMappedChannels,
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetSpindleAxis(1), 1);
+       EXPECT_EQ(m.GetSpindleAxis(2), 0);
+     }},
+    {"GetMachineAxis", TwoMappedChannels,
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.GetMachineAxis(1, 0), 6);
+       EXPECT_EQ(m.GetMachineAxis(1, 1), 3);
+       EXPECT_EQ(m.GetMachineAxis(2, 0), 4);
+     }},
+    {"LoadPlcPrograms",
+     [](Engine&) {
+       _mkdir("C:\\PLC");
+       IsoTools::WriteFile("C:\\PLC\\SYS-PLC-2", "[P30]=1\n");
+       IsoTools::WriteFile("C:\\PLC\\SYS-M07-2", "[P30]=(\n");
+       IsoTools::Open(1);
+       IsoTools::Open(2);
+     },
+     [](Engine& r, MenuMachine& m) {
+       int32_t failed = -1, result = -1;
+       r.Played([&] { result = m.LoadPlcPrograms(2, &failed); });
+       EXPECT_EQ(result, 0);
+       EXPECT_EQ(failed, 7);
+       EXPECT_TRUE(g_CNC.Iso().Channel(2).IsMacroLoaded(-1));
+       EXPECT_FALSE(g_CNC.Iso().Channel(1).IsMacroLoaded(-1));
+     }},
+    {"SetPlcEnabled",
+     [](Engine&) {
+       for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(k != 1);
+     },
+     [](Engine&, MenuMachine& m) {
+       m.SetPlcEnabled(1, true);
+       m.SetPlcEnabled(2, false);
+       EXPECT_TRUE(g_CNC.Iso().Channel(0).IsPlcEnabled());
+       EXPECT_TRUE(g_CNC.Iso().Channel(1).IsPlcEnabled());
+       EXPECT_FALSE(g_CNC.Iso().Channel(2).IsPlcEnabled());
+     }},
+};
+
+VIEW_FORWARDS(MenuForwards, MenuMachine, kRows);
+
+}  // namespace menu_forwards
+
+// ---- params view's own ----
+namespace params_forwards {
+
+using engine_forwards::Engine;
+using Row = engine_forwards::Row<ParamsMachine>;
+
+const Row kRows[] = {
+    {"FindProgramFile",
+     [](Engine&) {
+       _mkdir("C:\\PLCF");
+       IsoTools::WriteFile("C:\\PLCF\\SYS-MSC OLD", "[1]=one\n");
+     },
+     [](Engine&, ParamsMachine& m) {
+       char path[MAX_PATH] = {};
+       ASSERT_EQ(m.FindProgramFile(path, "C:\\PLCF", "SYS-MSC"), 1);
+       EXPECT_STREQ(path, "C:\\PLCF\\SYS-MSC OLD");
+       EXPECT_EQ(m.FindProgramFile(path, "C:\\PLCF", "SYS-MSG"), 0);
+     }},
+};
+
+VIEW_FORWARDS(ParamsForwards, ParamsMachine, kRows);
+
+}  // namespace params_forwards
+
+// ---- service view's own ----
+namespace service_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using PlcRow = engine_forwards::Row<ServicePlcMachine>;
+using SystemRow = engine_forwards::Row<ServiceSystemMachine>;
+
+IsoChannel& Ch(int32_t kind) { return g_CNC.Iso().Channel(kind); }
+
+// Each channel's PLC scan its own figures, no two alike: period 10+c, toggle bit on channel 1
+// only, scan time 30+c, longest 40+c, lateness 50+c, largest 60+c.
+void ScanFigures(Engine&) {
+  for (int c = 0; c < 3; ++c) {
+    ChannelPlcScan& scan = IsoChannelProbe::PlcScan(Ch(c));
+    scan.m_PlcPeriod = 10 + c;
+    scan.m_ScanToggle = c == 1 ? 1 : 0;
+    scan.m_ScanTime = 30 + c;
+    scan.m_LongestScanTime = 40 + c;
+    scan.m_PlcLateness = 50 + c;
+    scan.m_PlcMaxLateness = 60 + c;
+  }
+}
+
+// ISO 2's macro 5 of three lines, loaded and compiled; ISO 1 holds none.
+void Macro5OnIso2(Engine&) {
+  _mkdir("C:\\PLC");
+  IsoTools::WriteFile("C:\\PLC\\SYS-M05-2", "[P30]=1\n[P31]=2\n[P32]=3\n");
+  IsoTools::Open(1);
+  IsoChannel& iso2 = IsoTools::Open(2);
+  ASSERT_EQ(iso2.LoadProgramFile(5, "C:\\PLC\\SYS-M05-2"), 1);
+  ASSERT_EQ(iso2.CompileProgram(5, 2, 1), 0);
+}
+
+// Breakpoints: ISO 2's macro 5 at lines 12 and 13, its macro 6 at line 3, ISO 1's macro 5 at 12.
+void Breakpoints(Engine&) {
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+  Ch(2).AddBreakpoint(5, 12);
+  Ch(2).AddBreakpoint(5, 13);
+  Ch(2).AddBreakpoint(6, 3);
+  Ch(1).AddBreakpoint(5, 12);
+}
+
+// ISO 1's axis 0 is machine axis 1 (Y), ISO 2's is machine axis 4 named Z.
+void Letters(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::SetGens({{gen::CHANNEL1_AXES, 1},
+                     {gen::At(gen::CHANNEL1_AXIS_FIRST, 0), 1},
+                     {gen::CHANNEL2_AXES, 1},
+                     {gen::At(gen::CHANNEL2_AXIS_FIRST, 0), 4},
+                     {gen::At(gen::CHANNEL2_LETTER_FIRST, 0), 'Z'}});
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+}
+
+// The graphic channel with one line compiled into its immediate slot.
+void CompiledOnGraphic(Engine&) {
+  IsoTools::Open(1);
+  IsoChannel& graphic = IsoTools::Open(3, 1);
+  ASSERT_GE(IsoTools::CompileOne(graphic, "[P30]=[P31]+1"), 0);
+  ASSERT_GT(graphic.Program(SLOT_IMMEDIATE).GetStatementCount(), 0);
+  ASSERT_GT(graphic.Program(SLOT_IMMEDIATE).GetBlockCount(), 0);
+}
+
+const PlcRow kPlcRows[] = {
+    {"IsPlcEnabled",
+     [](Engine&) {
+       for (int c : {0, 1, 2}) Ch(c).SetPlcEnabled(c != 1);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_TRUE(m.IsPlcEnabled(0));
+       EXPECT_FALSE(m.IsPlcEnabled(1));
+       EXPECT_TRUE(m.IsPlcEnabled(2));
+     }},
+    {"GetPlcPeriod", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcPeriod(1), 11);
+       EXPECT_EQ(m.GetPlcPeriod(2), 12);
+     }},
+    {"GetPlcToggleBit", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcToggleBit(1), 1);
+       EXPECT_EQ(m.GetPlcToggleBit(2), 0);
+     }},
+    {"GetPlcExecTime", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcExecTime(1), 31);
+       EXPECT_EQ(m.GetPlcExecTime(2), 32);
+     }},
+    {"GetPlcExecTimeMax", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcExecTimeMax(1), 41);
+       EXPECT_EQ(m.GetPlcExecTimeMax(2), 42);
+     }},
+    {"GetPlcLatency", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcLatency(1), 51);
+       EXPECT_EQ(m.GetPlcLatency(2), 52);
+     }},
+    {"GetPlcLatencyMax", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetPlcLatencyMax(1), 61);
+       EXPECT_EQ(m.GetPlcLatencyMax(2), 62);
+     }},
+    {"ResetPlcTimeMax", ScanFigures,
+     [](Engine&, ServicePlcMachine& m) {
+       m.ResetPlcTimeMax(2);
+       EXPECT_EQ(Ch(2).GetPlcExecTimeMax(), 0);
+       EXPECT_EQ(Ch(2).GetPlcLatencyMax(), 0);
+       EXPECT_EQ(Ch(2).GetPlcExecTime(), 32);
+       EXPECT_EQ(Ch(1).GetPlcExecTimeMax(), 41);
+       EXPECT_EQ(Ch(1).GetPlcLatencyMax(), 61);
+     }},
+
+    {"IsMacroLoaded", Macro5OnIso2,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_TRUE(m.IsMacroLoaded(2, 5));
+       EXPECT_FALSE(m.IsMacroLoaded(2, 4));
+       EXPECT_FALSE(m.IsMacroLoaded(1, 5));
+     }},
+    {"GetProgramName", Macro5OnIso2,
+     [](Engine&, ServicePlcMachine& m) {
+       const char* name = m.GetProgramName(2, 5);
+       ASSERT_NE(name, nullptr);
+       EXPECT_NE(std::strstr(name, "SYS-M05-2"), nullptr) << name;
+       EXPECT_EQ(name, Ch(2).GetProgramName(5));
+     }},
+    {"GetSourceLineCount", Macro5OnIso2,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetSourceLineCount(2, 5), 6);  // and the macro's end: G40, M99, M30
+       EXPECT_EQ(m.GetSourceLineCount(1, 5), 0);
+     }},
+    {"GetSourceLine", Macro5OnIso2,
+     [](Engine&, ServicePlcMachine& m) {
+       std::string text;
+       ASSERT_TRUE(m.GetSourceLine(2, 5, 1, 1, text));
+       EXPECT_NE(text.find("[P31]=2"), std::string::npos) << text;
+       EXPECT_FALSE(m.GetSourceLine(1, 5, 1, 1, text));
+     }},
+    {"IsProgramExecuting",
+     [](Engine&) {
+       IsoChannelProbe::PlcScan(Ch(2)).m_Executing[5 + 1] = 1;
+       IsoChannelProbe::PlcScan(Ch(1)).m_Executing[4 + 1] = 1;
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.IsProgramExecuting(2, 5), 1);
+       EXPECT_EQ(m.IsProgramExecuting(2, 4), 0);
+       EXPECT_EQ(m.IsProgramExecuting(1, 5), 0);
+       EXPECT_EQ(m.IsProgramExecuting(1, 4), 1);
+     }},
+    {"GetExecutionPosition",
+     [](Engine&) {
+       Ch(1).SetExecutionPosition(3, 4, 0, 0, 0, nullptr, 0, 0);
+       Ch(2).SetExecutionPosition(7, 5, 0, 0, 0, nullptr, 0, 0);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       ExecutionPosition p;
+       m.GetExecutionPosition(2, &p);
+       EXPECT_EQ(p.block, 7);
+       EXPECT_EQ(p.slot, 5);
+       m.GetExecutionPosition(1, &p);
+       EXPECT_EQ(p.block, 3);
+       EXPECT_EQ(p.slot, 4);
+     }},
+
+    {"AddBreakpoint", Nothing,
+     [](Engine&, ServicePlcMachine& m) {
+       m.AddBreakpoint(2, 5, 12);
+       EXPECT_EQ(Ch(2).IsBreakpoint(5, 12), 1);
+       EXPECT_EQ(Ch(2).GetBreakpointCount(5), 1);
+       EXPECT_EQ(Ch(1).IsBreakpoint(5, 12), 0);
+     }},
+    {"RemoveBreakpoint", Breakpoints,
+     [](Engine&, ServicePlcMachine& m) {
+       m.RemoveBreakpoint(2, 5, 12);
+       EXPECT_EQ(Ch(2).IsBreakpoint(5, 12), 0);
+       EXPECT_EQ(Ch(2).IsBreakpoint(5, 13), 1);
+       EXPECT_EQ(Ch(1).IsBreakpoint(5, 12), 1);
+     }},
+    {"ClearBreakpoints", Breakpoints,
+     [](Engine&, ServicePlcMachine& m) {
+       m.ClearBreakpoints(2, 5);
+       EXPECT_EQ(Ch(2).GetBreakpointCount(5), 0);
+       EXPECT_EQ(Ch(2).IsBreakpoint(6, 3), 1);
+       EXPECT_EQ(Ch(1).IsBreakpoint(5, 12), 1);
+     }},
+    {"ClearAllBreakpoints", Breakpoints,
+     [](Engine&, ServicePlcMachine& m) {
+       m.ClearAllBreakpoints(2);
+       EXPECT_EQ(Ch(2).GetBreakpointCount(5), 0);
+       EXPECT_EQ(Ch(2).GetBreakpointCount(6), 0);
+       EXPECT_EQ(Ch(1).IsBreakpoint(5, 12), 1);
+     }},
+    {"IsBreakpoint", Breakpoints,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.IsBreakpoint(2, 6, 3), 1);
+       EXPECT_EQ(m.IsBreakpoint(2, 6, 4), 0);
+       EXPECT_EQ(m.IsBreakpoint(1, 6, 3), 0);
+     }},
+    {"GetBreakpointCount", Breakpoints,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetBreakpointCount(2, 5), 2);
+       EXPECT_EQ(m.GetBreakpointCount(2, 6), 1);
+       EXPECT_EQ(m.GetBreakpointCount(1, 5), 1);
+     }},
+    {"DebugStep", [](Engine&) { Ch(1).DebugStop(5); },
+     [](Engine&, ServicePlcMachine& m) {
+       m.DebugStep(2, 5);
+       EXPECT_EQ(Ch(2).GetDebugState(5), 2);
+       EXPECT_EQ(Ch(2).GetDebugState(4), 0);
+       EXPECT_EQ(Ch(1).GetDebugState(5), 3);
+     }},
+    {"DebugRun",
+     [](Engine&) {
+       Ch(1).DebugStop(5);
+       Ch(2).DebugStop(5);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       m.DebugRun(2, 5);
+       EXPECT_EQ(Ch(2).GetDebugState(5), 0);
+       EXPECT_EQ(Ch(1).GetDebugState(5), 3);
+     }},
+    {"DebugStop", Nothing,
+     [](Engine&, ServicePlcMachine& m) {
+       m.DebugStop(2, 5);
+       EXPECT_EQ(Ch(2).GetDebugState(5), 3);
+       EXPECT_EQ(Ch(2).GetDebugState(4), 0);
+       EXPECT_EQ(Ch(1).GetDebugState(5), 0);
+     }},
+    {"GetDebugState",
+     [](Engine&) {
+       Ch(1).DebugStop(5);
+       Ch(2).DebugStep(5);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetDebugState(2, 5), 2);
+       EXPECT_EQ(m.GetDebugState(1, 5), 3);
+       EXPECT_EQ(m.GetDebugState(2, 4), 0);
+     }},
+
+    {"ReadOperand",
+     [](Engine&) {
+       IsoTools::Open(1).SetVariable(12, 3.5);
+       IsoTools::Open(2).SetVariable(12, 9.25);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       double value = 0.0;
+       ASSERT_EQ(m.ReadOperand(2, 'P', BW_VARIABLE, 12, &value, 0), 0);
+       EXPECT_EQ(value, 9.25);
+       ASSERT_EQ(m.ReadOperand(1, 'P', BW_VARIABLE, 12, &value, 0), 0);
+       EXPECT_EQ(value, 3.5);
+     }},
+    {"GetAxisLetter", Letters,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(1, 0), 'Y');
+       EXPECT_EQ(m.GetAxisLetter(2, 0), 'Z');
+     }},
+    {"GetCentreLetter", Letters,
+     [](Engine&, ServicePlcMachine& m) {
+       EXPECT_EQ(m.GetCentreLetter(1, 0), 'J');
+       EXPECT_EQ(m.GetCentreLetter(2, 0), 'K');
+     }},
+
+    {"Init",
+     [](Engine&) {
+       IsoTools::Open(1);
+       IsoTools::Open(3, 3);
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       ASSERT_NE(m.Init(3, 3, 1, 0), 0);
+       EXPECT_TRUE(Ch(3).HasThread());
+       EXPECT_EQ(Ch(3).GetIsoNumber(), 1);
+       EXPECT_FALSE(Ch(1).HasThread());
+       Ch(3).Close();
+     }},
+    {"Close", [](Engine&) { ASSERT_NE(Ch(3).Init(3, 1, 0), 0); },
+     [](Engine&, ServicePlcMachine& m) {
+       ASSERT_TRUE(Ch(3).HasThread());
+       m.Close(3);
+       EXPECT_FALSE(Ch(3).HasThread());
+     }},
+    {"ClearStatements", CompiledOnGraphic,
+     [](Engine&, ServicePlcMachine& m) {
+       const int32_t blocks = Ch(3).Program(SLOT_IMMEDIATE).GetBlockCount();
+       m.ClearStatements(3, SLOT_IMMEDIATE);
+       EXPECT_EQ(Ch(3).Program(SLOT_IMMEDIATE).GetStatementCount(), 0);
+       EXPECT_EQ(Ch(3).Program(SLOT_IMMEDIATE).GetBlockCount(), blocks);
+     }},
+    {"ClearBlocks", CompiledOnGraphic,
+     [](Engine&, ServicePlcMachine& m) {
+       const int32_t statements = Ch(3).Program(SLOT_IMMEDIATE).GetStatementCount();
+       m.ClearBlocks(3, SLOT_IMMEDIATE);
+       EXPECT_EQ(Ch(3).Program(SLOT_IMMEDIATE).GetBlockCount(), 0);
+       EXPECT_EQ(Ch(3).Program(SLOT_IMMEDIATE).GetStatementCount(), statements);
+     }},
+    {"CompileLine",
+     [](Engine&) {
+       IsoTools::Open(1);
+       IsoChannel& graphic = IsoTools::Open(3, 1);
+       IsoTools::Load(graphic, SLOT_IMMEDIATE, {"[P30]=[P31]+1"});
+     },
+     [](Engine&, ServicePlcMachine& m) {
+       int32_t compensation = 0;
+       EXPECT_NE(m.CompileLine(3, SLOT_IMMEDIATE, "[P30]=[P31]+1", 0, -1, compensation), -1);
+       EXPECT_GT(Ch(3).Program(SLOT_IMMEDIATE).GetStatementCount(), 0);
+       EXPECT_EQ(Ch(1).Program(SLOT_IMMEDIATE).GetStatementCount(), 0);
+     }},
+    {"ReadBlockWords", CompiledOnGraphic,
+     [](Engine&, ServicePlcMachine& m) {
+       BlockWord words[40] = {}, expected[40] = {};
+       AxisRecord records[8] = {};
+       const int32_t n = m.ReadBlockWords(3, SLOT_IMMEDIATE, 0, 0, words, 0, records, 1);
+       ASSERT_GT(n, 0);
+       EXPECT_EQ(n, Ch(3).ReadBlockWords(SLOT_IMMEDIATE, 0, 0, expected, 0, records, 1));
+       ASSERT_GT(GetWordCount(words), 0);
+       EXPECT_EQ(GetWordCount(words), GetWordCount(expected));
+       EXPECT_EQ(words[0].letter, expected[0].letter);
+       EXPECT_LE(m.ReadBlockWords(1, SLOT_IMMEDIATE, 0, 0, words, 0, records, 1), 0);
+     }},
+};
+
+VIEW_FORWARDS(PlcForwards, ServicePlcMachine, kPlcRows);
+
+const SystemRow kSystemRows[] = {
+    {"GetElapsedTime",
+     [](Engine&) {
+       IsoChannelProbe::Run(Ch(1)).m_RunStartTime = 100;
+       IsoChannelProbe::Run(Ch(1)).m_RunEndTime = 175;
+       IsoChannelProbe::Run(Ch(2)).m_RunStartTime = 100;
+       IsoChannelProbe::Run(Ch(2)).m_RunEndTime = 130;
+     },
+     [](Engine&, ServiceSystemMachine& m) {
+       EXPECT_EQ(m.GetElapsedTime(1), 75);
+       EXPECT_EQ(m.GetElapsedTime(2), 30);
+     }},
+};
+
+VIEW_FORWARDS(SystemForwards, ServiceSystemMachine, kSystemRows);
+
+}  // namespace service_forwards

@@ -12,7 +12,9 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "net/EngineNetMachine.h"
+#include "io/plc/PlcBits.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/menu/ServiceScreenProbe.h"
 
 namespace {
@@ -33,6 +35,21 @@ class StartupSteps : public MenuFixture {
     return true;
   }
   EngineNetMachine net_{g_CNC};
+
+  // The machine as the start-up's stop request reads it: the abort input, the abort flag and
+  // the panel key word (the fake's words).
+  struct StopFake : ScreenMachineFake {
+    bool abortInput = false, abortFlag = false;
+    static bool Is(const PlcBit& a, const PlcBit& b) { return a.byte == b.byte && a.bit == b.bit; }
+    bool Input(const PlcBit& bit) override { return abortInput && Is(bit, plcbit::kAbortInput); }
+    bool Flag(const PlcBit& bit) override { return abortFlag && Is(bit, plcbit::kAbortFlag); }
+  };
+  StopFake fake_;
+  // A main menu of its own on the fake.
+  std::unique_ptr<ServiceScreen> FreshOnFake() {
+    return std::make_unique<ServiceScreen>(0, 35, Root(), net_, fake_, CommissioningEngine(),
+                                           CommissioningEngine(), CommissioningEngine());
+  }
 };
 
 TEST_F(StartupSteps, FortyFourTimerMessagesIgnoringEveryKeyThenTheChannelsLoad) {
@@ -66,12 +83,14 @@ TEST_F(StartupSteps, EachInterruptionClosesTheWindowAtOnceAndLoadsNothing) {
       {"keyboard 3, key 43", 0, 0, 3, 43, false},
       {"key 44, keyboard 2", 0, 0, 2, 44, false},
   };
+  // The stop request reads the machine only: the menu's logic runs on the fake.
   for (const Case& c : cases) {
-    g_CNC.Plc().SetInputByte(19, c.input192 << 2);
-    SetFlag(23, 7, c.flag237);
+    fake_.abortInput = c.input192 != 0;
+    fake_.abortFlag = c.flag237 != 0;
     SetGen(49, c.keyboard);
-    g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, c.panelKey);
-    auto m = Fresh();
+    fake_.words[PLC_U_PANEL_KEY] = c.panelKey;
+    fake_.plcLoads = 0;
+    auto m = FreshOnFake();
     Tick(m.get());
     EXPECT_EQ(!m->IsStarting(), c.interrupts) << c.what;
     EXPECT_EQ(g_MainFrame.IsBusy(), !c.interrupts) << c.what;
@@ -80,12 +99,11 @@ TEST_F(StartupSteps, EachInterruptionClosesTheWindowAtOnceAndLoadsNothing) {
       ASSERT_EQ(seen.size(), 1u) << c.what;
       EXPECT_EQ(seen[0].title, LS(1123)) << c.what;
       EXPECT_EQ(seen[0].text, LS(448) + L" " + LS(651)) << c.what;
-      EXPECT_TRUE(AllPlc(false)) << c.what;
+      EXPECT_EQ(fake_.plcLoads, 0) << c.what;
     }
-    g_CNC.Plc().SetInputByte(19, 0);
-    SetFlag(23, 7, 0);
+    fake_.abortInput = fake_.abortFlag = false;
     SetGen(49, 0);
-    g_CNC.Plc().SetTemporary(PLC_U_PANEL_KEY, 0);
+    fake_.words[PLC_U_PANEL_KEY] = 0;
     if (!c.interrupts) g_MainFrame.CloseBusyWindow(m.get());
     Run();
   }
@@ -124,7 +142,7 @@ TEST_F(StartupSteps, General44ChoosesThePictureAndHoldsTheAnimation) {
   } cases[] = {{-3.7, 3}, {-8, 0}, {0, 0}, {-1, 1}, {-7.9, 7}, {2, 0}};
   for (const Case& c : cases) {
     SetGen(44, c.value);
-    auto m = Fresh();
+    auto m = FreshOnFake();
     EXPECT_EQ(m->GetMenuPicture(), c.picture) << c.value;
   }
   SetGen(44, -0.5);

@@ -21,6 +21,7 @@
 #include "core/params/GeneralParams.h"
 #include "tests/rig/Dialogs.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -78,16 +79,17 @@ class ParamList : public MenuFixture {
     Press(keys);
     return dynamic_cast<ParamListScreen*>(menu->GetKeptScreen(ServiceScreen::kParamList));
   }
+  // On the controller's machine, or on `machine` (the fake, for the lists' own logic).
   ParamListScreen* Over(ParamStore& store, int32_t count, int32_t file, int32_t title, int32_t first, int32_t last,
-                        int32_t axisPlus1) {
+                        int32_t axisPlus1, ParamsMachine* machine = nullptr) {
     auto* s = new ParamListScreen(0, 35, Root(), count, file, title, first, last, axisPlus1,
-                                  ControllerScreenMachine(), store);
+                                  machine ? *machine : ControllerScreenMachine(), store);
     s->SetOpenFlag(&flag);
     ShowAsCurrent(s);
     return s;
   }
-  ParamListScreen* AxisOver(ParamStore& store, int32_t axis) {
-    return Over(store, 150, PAR_AXIS, 3377 + axis, 1382, 1531, axis + 1);
+  ParamListScreen* AxisOver(ParamStore& store, int32_t axis, ParamsMachine* machine = nullptr) {
+    return Over(store, 150, PAR_AXIS, 3377 + axis, 1382, 1531, axis + 1, machine);
   }
   static std::wstring Row(ParamListScreen* s, int r) {
     ParamListRow* row = s->GetRow(r);
@@ -114,6 +116,7 @@ class ParamList : public MenuFixture {
     EXPECT_EQ(ParamListScreen::GetInstanceCount(), 0);
   }
   uint8_t flag = 1;
+  ScreenMachineFake fake;
 };
 
 TEST_F(ParamList, TheMenuOpensEachListWithItsRowsKeysAndCaption) {
@@ -192,7 +195,7 @@ TEST_F(ParamList, PlcDescriptionsReplaceOnlyTheirRangesAndTheFirstOfANumberWins)
 
 TEST_F(ParamList, CursorAndPageKeysMoveOverTheFifteenRows) {
   RecordingStore store;
-  ParamListScreen* s = Over(store, 100, PAR_CAN, 3386, 1550, 1649, 0);
+  ParamListScreen* s = Over(store, 100, PAR_CAN, 3386, 1550, 1649, 0, &fake);
   struct Step {
     std::vector<int> keys;
     int32_t first, row;
@@ -219,7 +222,8 @@ TEST_F(ParamList, CursorAndPageKeysMoveOverTheFifteenRows) {
 
 TEST_F(ParamList, SearchGoesToThePageOfTheNumberWithinTheList) {
   RecordingStore store;
-  ParamListScreen* s = AxisOver(store, 0);
+  ParamListScreen* s = AxisOver(store, 0, &fake);
+  EXPECT_EQ(TitleShown(), LS(3377) + L"(X)");  // the fake's letter of axis 0
   // A number outside the list, or letters (which went to parameter 0), is refused with the
   // message and the selection stays.
   struct Case {

@@ -24,7 +24,7 @@ class PlcListing : public IsoFixture {
     line.SetText(text);
     line.SetChannel(1);
     Load(*scratch, SLOT_IMMEDIATE, {text});
-    line.FindWatches(*scratch, SLOT_IMMEDIATE);
+    line.FindWatches(screens_, 3, SLOT_IMMEDIATE);
     return line;
   }
   static std::string Watched(const PlcListingLine& line) {

@@ -1,5 +1,6 @@
 // The software version window: the model line of each machine type, the bus text of the field
-// buses in use, the serial number file, and the keys that close it.
+// buses in use, the serial number file, and the keys that close it. The window's logic needs no
+// running channel: it reads the machine through the fake.
 #include <string>
 
 #include "core/CNC.h"
@@ -7,6 +8,7 @@
 #include "platform/kernel/files.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "ui/service/VersionInfoScreen.h"
 
 namespace {
@@ -17,6 +19,7 @@ class VersionScreen : public ScreenFixture {
     ScreenFixture::SetUp();
     ASSERT_NE(StartGui(), nullptr);
   }
+  ScreenMachineFake machine;
 };
 
 TEST_F(VersionScreen, ModelLineFollowsTheMachineType) {
@@ -33,8 +36,8 @@ TEST_F(VersionScreen, ModelLineFollowsTheMachineType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    g_CNC.SetParam(PAR_GENERAL, 0, gen::CNC_KEYBOARD, c.type);
-    auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
+    machine.params[ScreenMachineFake::Key(PAR_GENERAL, 0, gen::CNC_KEYBOARD)] = c.type;
+    auto* w = new VersionInfoScreen(200, 140, nullptr, machine);
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_CNC)), c.cnc);
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_GUI)), c.gui);
     EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_OS)), L"PL-ETS");
@@ -58,15 +61,15 @@ TEST_F(VersionScreen, BusTextNamesTheBusesInUse) {
 
 TEST_F(VersionScreen, SerialNumberComesFromItsFile) {
   krn::remove("C:\\SYS\\SN.TXT");
-  auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
+  auto* w = new VersionInfoScreen(200, 140, nullptr, machine);
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"---");
   delete w;
   WriteBytes("C:\\SYS\\SN.TXT", "AB-1234\r\nsecond\r\n");
-  w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
+  w = new VersionInfoScreen(200, 140, nullptr, machine);
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"AB-1234\n");
   delete w;
   WriteBytes("C:\\SYS\\SN.TXT", "");
-  w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
+  w = new VersionInfoScreen(200, 140, nullptr, machine);
   EXPECT_EQ(std::wstring(w->Value(VersionInfoScreen::ROW_SN)), L"");
   delete w;
 }
@@ -74,7 +77,7 @@ TEST_F(VersionScreen, SerialNumberComesFromItsFile) {
 TEST_F(VersionScreen, ConfirmAndEscCloseItWithBlankSoftKeys) {
   for (int key : {gui::KEY_ESC, 658}) {
     for (int k = 0; k < 8; ++k) Root()->SetSoftKeyText(165 + k, k);
-    auto* w = new VersionInfoScreen(200, 140, nullptr, ControllerScreenMachine());
+    auto* w = new VersionInfoScreen(200, 140, nullptr, machine);
     Pm()->Add(w);
     Run();
     for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(MainWindowProbe::SoftKey(Root(), k)), LS(651)) << k;

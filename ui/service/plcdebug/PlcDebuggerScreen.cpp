@@ -4,9 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/service/ServicePlcMachine.h"
+#include "iso/IsoTypes.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegVScroll.h"
@@ -29,7 +28,7 @@ constexpr DWORD kTakeUpMs = 50;
 }  // namespace
 
 PlcDebuggerScreen::PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag,
-                                     std::vector<PlcFileListing>* listings, ScreenMachine& machine)
+                                     std::vector<PlcFileListing>* listings, ServicePlcMachine& machine)
     : TestScreenFrame<PlcDebuggerScreen>(x, y, parent, 3398, 1684, kTimer), m_Machine(machine), m_Listings(listings) {
   m_FileCounter = AddField(5, 109, 8);
   m_ProgramName = AddField(114, 438, 6);
@@ -78,7 +77,7 @@ void PlcDebuggerScreen::MarkBreakpoints() {
   for (PlcFileListing& l : *m_Listings) {
     const PlcFileRecord r = l.GetRecord();
     for (int32_t j = 0; j < l.GetLineCount(); ++j)
-      l.SetBreakpointMark(j, Channel(r.GetChannel()).IsBreakpoint(r.GetSlot(), j) ? 1 : 0);
+      l.SetBreakpointMark(j, m_Machine.IsBreakpoint(r.GetChannel(), r.GetSlot(), j) ? 1 : 0);
   }
 }
 
@@ -95,13 +94,13 @@ bool PlcDebuggerScreen::GetShown(Shown* s) {
 }
 
 bool PlcDebuggerScreen::IsHalted(const Shown& s) {
-  IsoChannel& ch = Channel(s.channel);
-  return ch.IsProgramExecuting(s.slot) && ch.GetDebugState(s.slot) != 0;
+  const int32_t ch = s.channel;
+  return m_Machine.IsProgramExecuting(ch, s.slot) && m_Machine.GetDebugState(ch, s.slot) != 0;
 }
 
-void PlcDebuggerScreen::ReadPosition(IsoChannel& ch, int32_t* block, int32_t* slot) {
+void PlcDebuggerScreen::ReadPosition(int32_t channel, int32_t* block, int32_t* slot) {
   ExecutionPosition p;
-  ch.GetExecutionPosition(&p);
+  m_Machine.GetExecutionPosition(channel, &p);
   *block = p.block;
   *slot = p.slot == SLOT_PLC ? -1 : p.slot;
 }
@@ -134,10 +133,10 @@ void PlcDebuggerScreen::AddBreakpoint() {
   if (!GetShown(&s)) return;
   // A synchronous PLC scan must end within its period: it is never halted.
   if (s.channel == 0 && m_Machine.IsPlcSynchronous()) return;
-  IsoChannel& ch = Channel(s.channel);
-  if (ch.IsBreakpoint(s.slot, s.line)) return;
-  ch.AddBreakpoint(s.slot, s.line);
-  if (!ch.IsBreakpoint(s.slot, s.line)) return;  // ten per program
+  const int32_t ch = s.channel;
+  if (m_Machine.IsBreakpoint(ch, s.slot, s.line)) return;
+  m_Machine.AddBreakpoint(ch, s.slot, s.line);
+  if (!m_Machine.IsBreakpoint(ch, s.slot, s.line)) return;  // ten per program
   s.listing->SetBreakpointMark(s.line, 1);
   RedrawView();
   UpdateScrollBar();
@@ -147,11 +146,11 @@ void PlcDebuggerScreen::AddBreakpoint() {
 void PlcDebuggerScreen::RemoveBreakpoint() {
   Shown s;
   if (!GetShown(&s)) return;
-  IsoChannel& ch = Channel(s.channel);
-  if (!ch.IsBreakpoint(s.slot, s.line)) return;
-  ch.RemoveBreakpoint(s.slot, s.line);
+  const int32_t ch = s.channel;
+  if (!m_Machine.IsBreakpoint(ch, s.slot, s.line)) return;
+  m_Machine.RemoveBreakpoint(ch, s.slot, s.line);
   krn::SleepOrStop(kTakeUpMs);
-  if (ch.IsBreakpoint(s.slot, s.line)) return;
+  if (m_Machine.IsBreakpoint(ch, s.slot, s.line)) return;
   s.listing->SetBreakpointMark(s.line, 0);
   RedrawView();
   UpdateScrollBar();
@@ -160,7 +159,7 @@ void PlcDebuggerScreen::RemoveBreakpoint() {
 void PlcDebuggerScreen::RemoveAllBreakpoints() {
   Shown s;
   if (!GetShown(&s)) return;
-  Channel(s.channel).ClearBreakpoints(s.slot);
+  m_Machine.ClearBreakpoints(s.channel, s.slot);
   s.listing->ClearBreakpointMarks();
   RedrawView();
   UpdateScrollBar();
@@ -171,7 +170,7 @@ void PlcDebuggerScreen::RemoveAllBreakpoints() {
 bool PlcDebuggerScreen::GetHaltedHere(Shown* s) {
   if (!GetShown(s) || !IsHalted(*s)) return false;
   int32_t block = 0, slot = 0;
-  ReadPosition(Channel(s->channel), &block, &slot);
+  ReadPosition(s->channel, &block, &slot);
   return slot == s->slot;
 }
 
@@ -179,7 +178,7 @@ void PlcDebuggerScreen::SingleStep() {
   Shown s;
   if (m_StepPending || !GetHaltedHere(&s)) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 2);
-  Channel(s.channel).DebugStep(s.slot);
+  m_Machine.DebugStep(s.channel, s.slot);
   m_FollowDelay = kStepFollowDelay;
   m_RefreshRequest = true;
   m_StepPending = true;
@@ -190,7 +189,7 @@ void PlcDebuggerScreen::RunContinuous() {
   Shown s;
   if (!GetHaltedHere(&s)) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 0);
-  Channel(s.channel).DebugRun(s.slot);
+  m_Machine.DebugRun(s.channel, s.slot);
   m_FollowDelay = kAddFollowDelay;
   m_FollowOwnProgramOnly = false;
   m_RunRequest = true;
@@ -203,7 +202,7 @@ void PlcDebuggerScreen::AbortExecution() {
   Shown s;
   if (!GetHaltedHere(&s) || s.file != m_FollowedFile) return;
   s.listing->SetRunMark(s.listing->FindRunMark(), 0);
-  Channel(s.channel).DebugStop(s.slot);
+  m_Machine.DebugStop(s.channel, s.slot);
   m_FollowDelay = kAddFollowDelay;
   m_FollowOwnProgramOnly = false;
   m_RefreshRequest = true;
@@ -222,14 +221,14 @@ void PlcDebuggerScreen::ClearFollowedMark() {
 }
 
 void PlcDebuggerScreen::WorkOutTarget(const Shown& s, int32_t* target, int32_t* targetLine, int32_t* block) {
-  IsoChannel& ch = Channel(s.channel);
+  const int32_t ch = s.channel;
   int32_t x = 0;
   ReadPosition(ch, block, &x);
   const int32_t b = *block;
   *target = -1;
   *targetLine = m_FollowedLine;
-  if (ch.GetBreakpointCount(x) >= 1 && !m_FollowOwnProgramOnly) {
-    if (ch.GetDebugState(x) == 0) {
+  if (m_Machine.GetBreakpointCount(ch, x) >= 1 && !m_FollowOwnProgramOnly) {
+    if (m_Machine.GetDebugState(ch, x) == 0) {
       *target = s.file;
       if (m_RunRequest) {
         *targetLine = b;
@@ -242,13 +241,13 @@ void PlcDebuggerScreen::WorkOutTarget(const Shown& s, int32_t* target, int32_t* 
       m_RunRequest = false;
     }
   } else if (m_FollowOwnProgramOnly) {
-    if (x == s.slot && ch.GetDebugState(x) != 0) {
+    if (x == s.slot && m_Machine.GetDebugState(ch, x) != 0) {
       *target = s.file;
       *targetLine = b;
     }
   } else {
     *target = s.file;
-    if (!ch.IsProgramExecuting(s.slot)) m_RunRequest = false;
+    if (!m_Machine.IsProgramExecuting(ch, s.slot)) m_RunRequest = false;
   }
 }
 
@@ -259,9 +258,10 @@ void PlcDebuggerScreen::FollowStep() {
     --m_FollowDelay;
     return;
   }
-  IsoChannel& ch = Channel(s.channel);
+  const int32_t ch = s.channel;
   const bool requested = m_RefreshRequest || m_RunRequest;
-  const bool following = (ch.IsProgramExecuting(s.slot) || requested) && (ch.GetDebugState(s.slot) != 0 || requested);
+  const bool following = (m_Machine.IsProgramExecuting(ch, s.slot) || requested) &&
+                         (m_Machine.GetDebugState(ch, s.slot) != 0 || requested);
   if (following) {
     int32_t target = -1, targetLine = -2, block = 0;
     WorkOutTarget(s, &target, &targetLine, &block);
@@ -298,17 +298,17 @@ void PlcDebuggerScreen::FollowStep() {
 // ---- Status -----------------------------------------------------------------------------------
 
 int32_t PlcDebuggerScreen::GetRunStatus(const PlcFileRecord& record) {
-  IsoChannel& ch = Channel(record.GetChannel());
+  const int32_t ch = record.GetChannel();
   const int32_t slot = record.GetSlot();
   if (slot == -1) {
-    const int32_t bit = ch.GetPlcToggleBit();
+    const int32_t bit = m_Machine.GetPlcToggleBit(ch);
     if (bit != s_LastToggleBit) {
       s_LastToggleBit = bit;
       if (bit == 1) return 2;
-      return ch.GetDebugState(-1) != 0 ? 1 : 3;
+      return m_Machine.GetDebugState(ch, -1) != 0 ? 1 : 3;
     }
   }
-  if (ch.IsProgramExecuting(slot)) return ch.GetDebugState(slot) != 0 ? 1 : 2;
+  if (m_Machine.IsProgramExecuting(ch, slot)) return m_Machine.GetDebugState(ch, slot) != 0 ? 1 : 2;
   return 3;
 }
 
@@ -322,12 +322,12 @@ void PlcDebuggerScreen::UpdateStatus() {
   SetField(m_ProgramName, name.c_str());
   std::swprintf(text, 128, L"%ld / %ld", long(s.line + 1), long(s.listing->GetLineCount()));
   SetField(m_LineCounter, text);
-  std::swprintf(text, 128, L"Bkpt: %ld", long(Channel(s.channel).GetBreakpointCount(s.slot)));
+  std::swprintf(text, 128, L"Bkpt: %ld", long(m_Machine.GetBreakpointCount(s.channel, s.slot)));
   SetField(m_BreakpointCount, text);
   std::swprintf(text, 128, L"File: %ld / %ld", long(s.file + 1), long(m_Listings->size()));
   SetField(m_FileCounter, text);
   int32_t block = 0, slot = 0;
-  ReadPosition(Channel(s.channel), &block, &slot);
+  ReadPosition(s.channel, &block, &slot);
   const int32_t status = GetRunStatus(record);
   if (status == 1 || status == 2) {
     m_RunStatus->SetColor(0, status == 1 ? kStepColour : kRunColour);

@@ -13,19 +13,18 @@
 #include "ui/service/TestScreenFrame.h"
 #include "ui/service/plcdebug/PlcFileListing.h"
 #include "ui/service/plcdebug/PlcSourceView.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServicePlcMachine.h"
 
 class FindDialog;
 class PegVScroll;
 
 class PlcDebuggerScreen : public TestScreenFrame<PlcDebuggerScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Channel(int32_t c) const { return m_Machine.Channel(c); }
+  ServicePlcMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kTimer = 29;
   static constexpr uint16_t kRedrawMessage = 0x4024;
 
-  PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag, std::vector<PlcFileListing>* listings, ScreenMachine& machine);
+  PlcDebuggerScreen(int x, int y, PegThing* parent, uint8_t* openFlag, std::vector<PlcFileListing>* listings, ServicePlcMachine& machine);
   ~PlcDebuggerScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
@@ -62,7 +61,7 @@ class PlcDebuggerScreen : public TestScreenFrame<PlcDebuggerScreen> {
   // The shown program halted, the channel's execution standing in it.
   bool GetHaltedHere(Shown* s);
   // Execution position: its block and its slot (-1 for the SYS-PLC program).
-  static void ReadPosition(IsoChannel& ch, int32_t* block, int32_t* slot);
+  void ReadPosition(int32_t channel, int32_t* block, int32_t* slot);
   void MarkBreakpoints();
   void AddBreakpoint();
   void RemoveBreakpoint();

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/service/ServicePlcMachine.h"
+#include "iso/IsoTypes.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegVertList.h"
 #include "ui/frame/MainFrame.h"
@@ -27,7 +26,7 @@ constexpr size_t kDisplayNameLength = 100;
 
 }  // namespace
 
-PlcFilesScreen::PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag, ScreenMachine& machine)
+PlcFilesScreen::PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag, ServicePlcMachine& machine)
     : TestScreenFrame<PlcFilesScreen>(x, y, parent, 3372, 2736, kTimer), m_Machine(machine), m_Parent(parent) {
   struct Heading {
     uint16_t id;
@@ -60,10 +59,9 @@ void PlcFilesScreen::OnShow() { MessageQueue()->Push(PegMessage(kBuildMessage, t
 
 void PlcFilesScreen::BuildList() {
   for (int32_t c = 0; c < kChannels; ++c) {
-    IsoChannel& ch = Channel(c);
     for (int32_t slot = -1; slot < kMacroSlots; ++slot) {
-      if (!ch.IsMacroLoaded(slot)) continue;
-      const char* name = ch.GetProgramName(slot == -1 ? SLOT_PLC : slot);
+      if (!m_Machine.IsMacroLoaded(c, slot)) continue;
+      const char* name = m_Machine.GetProgramName(c, slot == -1 ? SLOT_PLC : slot);
       const char* sys = name ? std::strstr(name, "SYS") : nullptr;
       if (!sys) continue;
       const std::string display = std::string(sys).substr(0, kDisplayNameLength);
@@ -83,24 +81,24 @@ void PlcFilesScreen::BuildList() {
 }
 
 void PlcFilesScreen::BuildListings() {
-  IsoChannel& scratch = Channel(kScratchChannel);
+  const int32_t scratch = kScratchChannel;
   for (const PlcFileRecord& record : m_Records) {
     PlcFileListing listing(record);
-    IsoChannel& ch = Channel(record.GetChannel());
+    const int32_t ch = record.GetChannel();
     const int32_t programSlot = record.GetProgramSlot();
-    const int32_t lines = ch.GetSourceLineCount(programSlot);
+    const int32_t lines = m_Machine.GetSourceLineCount(ch, programSlot);
     for (int32_t n = 0; n < lines; ++n) {
       // A fresh compiler for every line: nothing of the line before carries over.
-      scratch.Close();
-      if (!scratch.Init(kScratchChannel, 1, 0)) return;
-      scratch.Program(SLOT_IMMEDIATE).ClearStatements();
-      scratch.Program(SLOT_IMMEDIATE).ClearBlocks();
+      m_Machine.Close(scratch);
+      if (!m_Machine.Init(scratch, kScratchChannel, 1, 0)) return;
+      m_Machine.ClearStatements(scratch, SLOT_IMMEDIATE);
+      m_Machine.ClearBlocks(scratch, SLOT_IMMEDIATE);
       std::string text;
-      if (!ch.GetSourceLine(programSlot, n, 1, text)) continue;
+      if (!m_Machine.GetSourceLine(ch, programSlot, n, 1, text)) continue;
       PlcListingLine line;
       line.SetText(text.c_str());
       line.SetChannel(record.GetChannel());
-      line.FindWatches(scratch, SLOT_IMMEDIATE);
+      line.FindWatches(m_Machine, scratch, SLOT_IMMEDIATE);
       listing.AddLine(line);
     }
     m_Listings.push_back(listing);
@@ -109,19 +107,18 @@ void PlcFilesScreen::BuildListings() {
 
 int32_t PlcFilesScreen::GetRunState(const PlcFileRecord& record) {
   const int32_t c = record.GetChannel();
-  IsoChannel& ch = Channel(c);
   const int32_t slot = record.GetSlot();
   if (slot == -1 && c >= 0 && c < kChannels) {
-    const int32_t bit = ch.GetPlcToggleBit();
+    const int32_t bit = m_Machine.GetPlcToggleBit(c);
     if (bit != m_LastToggleBit[c]) {
       m_LastToggleBit[c] = bit;
       if (bit == 1) return 0;
-      const int32_t state = ch.GetDebugState(-1);
-      return ch.IsProgramExecuting(-1) && state != 0 ? state : -1;
+      const int32_t state = m_Machine.GetDebugState(c, -1);
+      return m_Machine.IsProgramExecuting(c, -1) && state != 0 ? state : -1;
     }
   }
-  if (!ch.IsProgramExecuting(slot)) return -1;
-  return ch.GetDebugState(slot);
+  if (!m_Machine.IsProgramExecuting(c, slot)) return -1;
+  return m_Machine.GetDebugState(c, slot);
 }
 
 void PlcFilesScreen::Refresh() {
@@ -130,14 +127,14 @@ void PlcFilesScreen::Refresh() {
     PlcDebugLineRow* row = record.GetRow();
     if (!row) continue;
     row->SetRunState(GetRunState(record));
-    row->SetLineNumber(Channel(record.GetChannel()).GetBreakpointCount(record.GetSlot()));
+    row->SetLineNumber(m_Machine.GetBreakpointCount(record.GetChannel(), record.GetSlot()));
     row->Redraw();
   }
 }
 
 void PlcFilesScreen::RemoveAllBreakpoints() {
   if (m_Records.empty()) return;
-  for (int32_t c = 0; c < kChannels; ++c) Channel(c).ClearAllBreakpoints();
+  for (int32_t c = 0; c < kChannels; ++c) m_Machine.ClearAllBreakpoints(c);
   for (PlcFileListing& l : m_Listings) l.ClearBreakpointMarks();
 }
 

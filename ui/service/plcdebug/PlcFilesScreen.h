@@ -12,20 +12,19 @@
 #include "ui/service/TestScreenFrame.h"
 #include "ui/service/plcdebug/PlcFileListing.h"
 #include "ui/service/plcdebug/PlcFileRecord.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServicePlcMachine.h"
 
 class PegVertList;
 class PlcDebugLineRow;
 class PlcDebuggerScreen;
 
 class PlcFilesScreen : public TestScreenFrame<PlcFilesScreen> {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Channel(int32_t c) const { return m_Machine.Channel(c); }
+  ServicePlcMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kTimer = 28;
   static constexpr uint16_t kBuildMessage = 0x4024;
 
-  PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag, ScreenMachine& machine);
+  PlcFilesScreen(int x, int y, PegThing* parent, uint8_t* openFlag, ServicePlcMachine& machine);
   ~PlcFilesScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/service/ServicePlcMachine.h"
+#include "iso/IsoTypes.h"
 
 namespace {
 
@@ -43,26 +42,25 @@ void PlcListingLine::AddWatch(double number, char letter, uint8_t flags) {
   if (m_RowCount < 2) ++m_RowCount;
 }
 
-void PlcListingLine::FindWatches(IsoChannel& compiler, int32_t slot) {
+void PlcListingLine::FindWatches(ServicePlcMachine& machine, int32_t compiler, int32_t slot) {
   int32_t compensation = 0;
-  if (compiler.CompileLine(slot, m_Text, 0, -1, compensation) == -1) return;
+  if (machine.CompileLine(compiler, slot, m_Text, 0, -1, compensation) == -1) return;
   BlockWord words[kWordRecords];
   AxisRecord records[8];
-  if (compiler.ReadBlockWords(slot, 0, 0, words, 0, records, 1) <= 0) return;
+  if (machine.ReadBlockWords(compiler, slot, 0, 0, words, 0, records, 1) <= 0) return;
   const int32_t count = GetWordCount(words);
   const bool ownKinds = NamesItsOperands(words[0].letter);
   for (int32_t k = 0; k < count && k < kWordRecords; ++k)
     if (words[k].flags & BW_VARIABLE) AddWatch(words[k].value, ownKinds ? char(words[k].letter) : 'P', words[k].flags);
 }
 
-void PlcListingLine::FormatWatches(ScreenMachine& machine) {
-  IsoChannel& ch = machine.Channel(m_Channel);
+void PlcListingLine::FormatWatches(ServicePlcMachine& machine) {
   char pieces[kWatches][kTextSize];
   for (int32_t k = 0; k < m_WatchCount; ++k) {
     const uint8_t flags = static_cast<uint8_t>(m_WatchFlags[k] & ~BW_INDIRECT);  // the operand itself
     const char letter = m_WatchLetter[k];
     double value = 0.0;
-    if (ch.ReadOperand(static_cast<uint8_t>(letter), flags, m_WatchIndex[k], &value, 0) != 0) {
+    if (machine.ReadOperand(m_Channel, static_cast<uint8_t>(letter), flags, m_WatchIndex[k], &value, 0) != 0) {
       std::snprintf(pieces[k], kTextSize, " ");
       continue;
     }
@@ -83,7 +81,7 @@ void PlcListingLine::FormatWatches(ScreenMachine& machine) {
   std::snprintf(m_WatchText, sizeof m_WatchText, "%s", text.substr(0, kTextSize - 1).c_str());
 }
 
-const char* PlcListingLine::GetWatchText(ScreenMachine& machine) {
+const char* PlcListingLine::GetWatchText(ServicePlcMachine& machine) {
   if (m_WatchCount == 0) return nullptr;
   FormatWatches(machine);
   return m_WatchText;

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-class IsoChannel;
-class ScreenMachine;
+class ServicePlcMachine;
 
 class PlcListingLine {
  public:
@@ -26,10 +25,10 @@ class PlcListingLine {
   void AddWatch(double number, char letter, uint8_t flags);
   bool HasWatch(double number, char letter) const;
   // The operands of the line as the compiler sees them: the line compiled alone into `slot` of
-  // `compiler` (a scratch channel); a line that does not compile watches nothing.
-  void FindWatches(IsoChannel& compiler, int32_t slot);
+  // channel `compiler` (a scratch channel); a line that does not compile watches nothing.
+  void FindWatches(ServicePlcMachine& machine, int32_t compiler, int32_t slot);
   // The values read now, "  [P12]=3.500000 [D100]=7\n"; null when nothing is watched.
-  const char* GetWatchText(ScreenMachine& machine);
+  const char* GetWatchText(ServicePlcMachine& machine);
 
   const char* GetText() const { return m_Text; }
   int32_t GetRowCount() const { return m_RowCount; }
@@ -43,7 +42,7 @@ class PlcListingLine {
   void SetRunMark(int32_t mark) { m_RunMark = mark; }
 
  private:
-  void FormatWatches(ScreenMachine& machine);
+  void FormatWatches(ServicePlcMachine& machine);
 
   char m_Text[kTextSize] = {};
   char m_WatchText[kTextSize] = {};

@@ -3,9 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
-#include "iso/IsoModule.h"
+#include "ui/service/ServicePlcMachine.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegThing.h"
 #include "ui/service/plcdebug/PlcDebugPictures.h"
@@ -27,7 +25,7 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 PlcSourceView::PlcSourceView(int width, int height, int left, int top, PegThing* parent,
-                             std::vector<PlcFileListing>* listings, ScreenMachine& machine)
+                             std::vector<PlcFileListing>* listings, ServicePlcMachine& machine)
     : m_Machine(machine), m_Width(width), m_Height(height), m_Left(left), m_Top(top), m_Parent(parent), m_Listings(listings) {}
 
 PlcFileListing* PlcSourceView::Shown() const {
@@ -74,10 +72,9 @@ void PlcSourceView::LoadAxisLetters() {
   if (!shown) return;
   int32_t channel = shown->GetRecord().GetChannel();
   if (channel < 0 || channel > 2) channel = 1;
-  IsoChannel& ch = m_Machine.Channel(channel);
   for (int32_t a = 0; a < 8; ++a) {
-    m_Letters[a] = static_cast<char>(ch.GetAxisLetter(a));
-    m_Letters[8 + a] = static_cast<char>(ch.GetCentreLetter(a));
+    m_Letters[a] = static_cast<char>(m_Machine.GetAxisLetter(channel, a));
+    m_Letters[8 + a] = static_cast<char>(m_Machine.GetCentreLetter(channel, a));
   }
 }
 

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "ui/service/plcdebug/PlcFileListing.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/service/ServicePlcMachine.h"
 
 class PegThing;
 
 class PlcSourceView {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ServicePlcMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr int32_t kRows = 18;
   static constexpr int32_t kRowHeight = 25;
 
-  PlcSourceView(int width, int height, int left, int top, PegThing* parent, std::vector<PlcFileListing>* listings, ScreenMachine& machine);
+  PlcSourceView(int width, int height, int left, int top, PegThing* parent, std::vector<PlcFileListing>* listings, ServicePlcMachine& machine);
   virtual ~PlcSourceView() = default;
 
   // Clears to black, takes the letters of the shown listing's channel and draws.
