@@ -138,4 +138,9 @@ class EngineScreenMachine : public ScreenMachine {
 
  private:
   CNC& m_Cnc;
+
+  // ---- general view's own ----
+ public:
+  double GetVariable(int32_t channel, int32_t n) override;
+  void SetVariable(int32_t channel, int32_t n, double value) override;
 };

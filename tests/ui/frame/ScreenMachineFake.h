@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/MachineTime.h"
@@ -181,4 +182,14 @@ class ScreenMachineFake : public ScreenMachine {
   MLINK_NetStatus MLinkStatus() override { return MLINK_NetStatus{}; }
   MLinkMasterSettings GetMLinkMasterSettings() override { return MLinkMasterSettings{}; }
   void DisconnectMLink() override {}
+
+  // ---- general view's own ----
+  std::map<std::pair<int32_t, int32_t>, double> variables;  // (channel kind, number)
+  double GetVariable(int32_t channel, int32_t n) override {
+    auto it = variables.find({channel, n});
+    return it == variables.end() ? 0.0 : it->second;
+  }
+  void SetVariable(int32_t channel, int32_t n, double value) override {
+    variables[{channel, n}] = value;
+  }
 };

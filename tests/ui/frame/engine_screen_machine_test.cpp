@@ -739,3 +739,43 @@ INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesI
                          engine_forwards::RowName<ScreenMachine>);
 
 }  // namespace screen_forwards
+
+// ---- The general screens' view's own calls
+namespace general_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using Row = engine_forwards::Row<GeneralMachine>;
+using GeneralForwards = engine_forwards::Forwards<GeneralMachine>;
+
+const Row kRows[] = {
+    {"GetVariable",
+     [](Engine&) {
+       g_CNC.Iso().Channel(2).SetVariable(14, -3.25);
+       g_CNC.Iso().Channel(1).SetVariable(14, 8.5);
+       g_CNC.Iso().Channel(2).SetVariable(15, 6.0);
+     },
+     [](Engine&, GeneralMachine& m) {
+       EXPECT_EQ(m.GetVariable(2, 14), -3.25);
+       EXPECT_EQ(m.GetVariable(1, 14), 8.5);
+       EXPECT_EQ(m.GetVariable(2, 15), 6.0);
+     }},
+    {"SetVariable", Nothing,
+     [](Engine&, GeneralMachine& m) {
+       m.SetVariable(3, 16, 41.5);
+       EXPECT_EQ(g_CNC.Iso().Channel(3).GetVariable(16), 41.5);
+       EXPECT_EQ(g_CNC.Iso().Channel(0).GetVariable(16), 0.0);
+       EXPECT_EQ(g_CNC.Iso().Channel(3).GetVariable(17), 0.0);
+     }},
+};
+
+TEST_P(GeneralForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, GeneralForwards, ::testing::ValuesIn(kRows),
+                         engine_forwards::RowName<GeneralMachine>);
+
+}  // namespace general_forwards
