@@ -143,4 +143,61 @@ class EngineScreenMachine : public ScreenMachine {
  public:
   double GetVariable(int32_t channel, int32_t n) override;
   void SetVariable(int32_t channel, int32_t n, double value) override;
+
+  // ---- program view's own (ProgramMachine, ProgramChannelMachine) ----
+  int32_t StartGraphCompile(int32_t channel, const char* path, int32_t isoNumber, void* window,
+                            const std::vector<std::string>* lines, int32_t estimateFlag) override;
+  void StopGraphCompile(int32_t channel) override;
+  int32_t IsProgramActive(int32_t channel) override;
+  PathRecordQueue& PathRecords(int32_t channel) override;
+  int32_t GetOperationCount(int32_t channel, CycleOperation op) override;
+  int32_t GetSimulatedTime(int32_t channel) override;
+  int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) override;
+  const char* GetProgramName(int32_t channel, int32_t slot) override;
+  bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
+                     std::string& text) override;
+  int32_t GetCycleErrorParameter(int32_t channel) override;
+  std::unique_lock<std::mutex> LockImmediateSlot(int32_t channel) override;
+  CompiledProgram& Program(int32_t channel, int32_t slot) override;
+  int32_t CompileLine(int32_t channel, int32_t slot, const char* text, int32_t line, int32_t block,
+                      int32_t& compensation) override;
+  int32_t GetActiveTool(int32_t channel) override;
+  int32_t GetActiveMacroNumber(int32_t channel) override;
+  void SetResumeDepth(int32_t channel, double depth) override;
+  void SetResumeHole(int32_t channel, int32_t hole) override;
+  void SetResumeHoles(int32_t channel, int32_t hole, int32_t row) override;
+  int32_t GetAxisCount(int32_t channel) override;
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override;
+  int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) override;
+  uint8_t GetAxisLetter(int32_t channel, int32_t axis) override;
+  uint8_t GetCentreLetter(int32_t channel, int32_t axis) override;
+  int32_t GetPlaneAxis1(int32_t channel) override;
+  int32_t GetPlaneAxis2(int32_t channel) override;
+  int32_t GetToolAxis(int32_t channel) override;
+  int32_t GetThirdAxis(int32_t channel) override;
+  int32_t GetFourthAxis(int32_t channel) override;
+  int32_t GetToolAxisDirection(int32_t channel) override;
+  double GetTargetPosition(int32_t channel, int32_t axis) override;
+  double GetTargetPositionForView(int32_t channel, int32_t axis) override;
+  double GetRadiusCompensation(int32_t channel, int32_t axis) override;
+  double GetToolLengthOffset(int32_t channel, int32_t axis) override;
+  int32_t GetCorrector(int32_t channel) override;
+  int32_t GetLengthCorrector(int32_t channel) override;
+  double GetCorrectorLength1(int32_t channel, int32_t n) override;
+  int32_t GetActiveOrigin(int32_t channel) override;
+  double GetDisplayFeed(int32_t channel) override;
+  double GetPathFeedPerMinute(int32_t channel) override;
+  double GetSpindleSpeedWord(int32_t channel) override;
+  void TransformPointForDisplay(int32_t channel, double* x, double* y, double* z,
+                                int32_t record) override;
+  void TransformPointThroughSnapshot(int32_t channel, double* x, double* y, double* z,
+                                     int32_t snapshot) override;
+
+  // ---- frame view's own ----
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override;
+  void SetPlcEnabled(int32_t channel, bool on) override;
+  bool IsPlcEnabled(int32_t channel) override;
+  void* GetProgressWindow(int32_t channel) override;
+  void GetExecutionPosition(int32_t channel, ExecutionPosition* out) override;
+  ProgramSource& Source(int32_t channel, int32_t slot) override;
 };

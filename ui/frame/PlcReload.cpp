@@ -7,12 +7,11 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegTextThing.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/frame/FrameMachine.h"
 
 namespace plcreload {
 
@@ -21,21 +20,20 @@ constexpr int32_t kPanelKeyStop = 44;
 constexpr int32_t kStopMachineType = 3;
 }  // namespace
 
-bool IsStopRequested(ScreenMachine& machine) {
-  ScreenMachine& plc = machine;
+bool IsStopRequested(FrameMachine& machine) {
+  FrameMachine& plc = machine;
   return plc.Input(plcbit::kAbortInput) || plc.Flag(plcbit::kAbortFlag) ||
          (gen::Int(gen::CNC_KEYBOARD) == kStopMachineType && plc.GetTemporary(PLC_U_PANEL_KEY) == kPanelKeyStop);
 }
 
-void LoadChannels(ScreenMachine& machine, PegThing* returnTo, bool withSlot) {
+void LoadChannels(FrameMachine& machine, PegThing* returnTo, bool withSlot) {
   static const int32_t kNames[3] = {3395, 3393, 3394};  // "PLC Channel", "Channel 1 ISO", "Channel 2 ISO"
   // The screen may be closed while a box runs: the next boxes go back to none.
   PegPresentationManager::Watch back(returnTo);
   for (int32_t kind : {0, 1, 2}) {
-    IsoChannel& ch = machine.Channel(kind);
     int32_t failed = -1;
-    if (ch.LoadPlcPrograms(&failed) == 1) {
-      ch.SetPlcEnabled(true);
+    if (machine.LoadPlcPrograms(kind, &failed) == 1) {
+      machine.SetPlcEnabled(kind, true);
       continue;
     }
     std::wstring name = PegTextThing::LookupString(kNames[kind]);

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// What stands for an axis of the order that the channel lacks or does not use.
-class ScreenMachine;
+class FrameMachine;
 
+// What stands for an axis of the order that the channel lacks or does not use.
 enum class MissingAxis { EmptyLine, NoLine };
 
 // "G0 <letter><position>\n" for each axis of the homing order that the channel has and that is
-// in use (a diameter axis doubled).
-std::string BuildReturnLines(ScreenMachine& machine, int32_t channel, MissingAxis missing);
+// in use (a diameter axis doubled). What it reads is the channel's axes and their settings.
+std::string BuildReturnLines(FrameMachine& machine, int32_t channel, MissingAxis missing);

@@ -19,6 +19,7 @@
 #include "ui/manual/ManualMachine.h"
 #include "ui/menu/MenuMachine.h"
 #include "ui/params/ParamsMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
 #include "ui/program/ProgramMachine.h"
 #include "ui/service/ServiceMachine.h"
 
@@ -43,7 +44,8 @@ class ScreenMachine : public AutoMachine,
                       public MenuMachine,
                       public ParamsMachine,
                       public ProgramMachine,
-                      public ServiceMachine {
+                      public ServiceMachine,
+                      public ProgramChannelMachine {
  public:
   virtual ~ScreenMachine() = default;
 

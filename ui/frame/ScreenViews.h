@@ -15,6 +15,7 @@ class GeneralMachine;
 class ManualMachine;
 class MenuMachine;
 class ParamsMachine;
+class ProgramChannelMachine;
 class ProgramMachine;
 class ServiceMachine;
 
@@ -22,7 +23,7 @@ class ScreenViews {
  public:
   using Pointers = std::tuple<AutoMachine*, DialogMachine*, FrameMachine*, GeneralMachine*,
                               ManualMachine*, MenuMachine*, ParamsMachine*, ProgramMachine*,
-                              ServiceMachine*>;
+                              ServiceMachine*, ProgramChannelMachine*>;
 
   // Every view from one object that implements them all.
   template <class All>

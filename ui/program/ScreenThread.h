@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/kernel/kernel.h"
-#include "ui/frame/ScreenMachine.h"
+
+// `machine` is the screen's view of the machine (its RegisterThread and UnregisterThread).
 
 // Starts entry(arg) on a stack of `stack` bytes into `thread`; false (thread 0) when none could
 // be started.
-inline bool StartScreenThread(ScreenMachine& machine, HANDLE& thread, ThreadStart entry, void* arg,
-                              unsigned stack, const char* name) {
+template <class Machine>
+bool StartScreenThread(Machine& machine, HANDLE& thread, ThreadStart entry, void* arg,
+                       unsigned stack, const char* name) {
   thread = _beginthreadex(nullptr, stack, entry, arg, 0, nullptr);
   if (thread == 0) return false;
   machine.RegisterThread(thread, name);
@@ -17,7 +19,8 @@ inline bool StartScreenThread(ScreenMachine& machine, HANDLE& thread, ThreadStar
 }
 
 // Waits for the thread to end and lets it go (thread 0 after); none is no wait.
-inline void EndScreenThread(ScreenMachine& machine, HANDLE& thread) {
+template <class Machine>
+void EndScreenThread(Machine& machine, HANDLE& thread) {
   if (thread == 0) return;
   WaitForSingleObject(thread, INFINITE);
   machine.UnregisterThread(thread);

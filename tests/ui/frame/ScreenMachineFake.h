@@ -8,12 +8,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/MachineTime.h"
 #include "io/mlink/MLINK_Module.h"
+#include "iso/CompiledProgram.h"
+#include "iso/PathRecordQueue.h"
+#include "iso/ProgramSource.h"
 #include "ui/frame/MachineSnapshot.h"
 #include "ui/frame/ScreenMachine.h"
 
@@ -192,4 +198,80 @@ class ScreenMachineFake : public ScreenMachine {
   void SetVariable(int32_t channel, int32_t n, double value) override {
     variables[{channel, n}] = value;
   }
+
+  // ---- program view's own (ProgramMachine, ProgramChannelMachine) ----
+  PathRecordQueue pathRecords;  // the graphic channel's path: empty
+  std::unique_ptr<CompiledProgram> program = std::make_unique<CompiledProgram>();
+  std::mutex immediateSlot;
+  int32_t StartGraphCompile(int32_t channel, const char* path, int32_t isoNumber, void* window,
+                            const std::vector<std::string>* lines, int32_t estimateFlag) override {
+    return 0;
+  }
+  void StopGraphCompile(int32_t channel) override {}
+  int32_t IsProgramActive(int32_t channel) override { return 0; }
+  PathRecordQueue& PathRecords(int32_t channel) override { return pathRecords; }
+  int32_t GetOperationCount(int32_t channel, CycleOperation op) override { return 0; }
+  int32_t GetSimulatedTime(int32_t channel) override { return 0; }
+  int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) override { return 0; }
+  const char* GetProgramName(int32_t channel, int32_t slot) override { return ""; }
+  bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
+                     std::string& text) override {
+    return false;
+  }
+  int32_t GetCycleErrorParameter(int32_t channel) override { return 0; }
+  std::unique_lock<std::mutex> LockImmediateSlot(int32_t channel) override {
+    return std::unique_lock<std::mutex>(immediateSlot);
+  }
+  CompiledProgram& Program(int32_t channel, int32_t slot) override { return *program; }
+  int32_t CompileLine(int32_t channel, int32_t slot, const char* text, int32_t line, int32_t block,
+                      int32_t& compensation) override {
+    return 0;
+  }
+  int32_t GetActiveTool(int32_t channel) override { return 0; }
+  int32_t GetActiveMacroNumber(int32_t channel) override { return 0; }
+  void SetResumeDepth(int32_t channel, double depth) override {}
+  void SetResumeHole(int32_t channel, int32_t hole) override {}
+  void SetResumeHoles(int32_t channel, int32_t hole, int32_t row) override {}
+  int32_t GetAxisCount(int32_t channel) override { return 0; }
+  int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return 0; }
+  int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) override { return 0; }
+  uint8_t GetAxisLetter(int32_t channel, int32_t axis) override { return 0; }
+  uint8_t GetCentreLetter(int32_t channel, int32_t axis) override { return 0; }
+  int32_t GetPlaneAxis1(int32_t channel) override { return 0; }
+  int32_t GetPlaneAxis2(int32_t channel) override { return 0; }
+  int32_t GetToolAxis(int32_t channel) override { return 0; }
+  int32_t GetThirdAxis(int32_t channel) override { return 0; }
+  int32_t GetFourthAxis(int32_t channel) override { return 0; }
+  int32_t GetToolAxisDirection(int32_t channel) override { return 0; }
+  double GetTargetPosition(int32_t channel, int32_t axis) override { return 0; }
+  double GetTargetPositionForView(int32_t channel, int32_t axis) override { return 0; }
+  double GetRadiusCompensation(int32_t channel, int32_t axis) override { return 0; }
+  double GetToolLengthOffset(int32_t channel, int32_t axis) override { return 0; }
+  int32_t GetCorrector(int32_t channel) override { return 0; }
+  int32_t GetLengthCorrector(int32_t channel) override { return 0; }
+  double GetCorrectorLength1(int32_t channel, int32_t n) override { return 0; }
+  int32_t GetActiveOrigin(int32_t channel) override { return 0; }
+  double GetDisplayFeed(int32_t channel) override { return 0; }
+  double GetPathFeedPerMinute(int32_t channel) override { return 0; }
+  double GetSpindleSpeedWord(int32_t channel) override { return 0; }
+  void TransformPointForDisplay(int32_t channel, double* x, double* y, double* z,
+                                int32_t record) override {}
+  void TransformPointThroughSnapshot(int32_t channel, double* x, double* y, double* z,
+                                     int32_t snapshot) override {}
+
+  // ---- frame view's own ----
+  bool plcEnabled[3] = {true, true, true};  // the channels' PLC, by kind
+  ProgramSource source;                     // every slot's lines: none
+  int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override { return 0; }
+  void SetPlcEnabled(int32_t channel, bool on) override {
+    if (channel >= 0 && channel < 3) plcEnabled[channel] = on;
+  }
+  bool IsPlcEnabled(int32_t channel) override {
+    return channel >= 0 && channel < 3 && plcEnabled[channel];
+  }
+  void* GetProgressWindow(int32_t channel) override { return nullptr; }
+  void GetExecutionPosition(int32_t channel, ExecutionPosition* out) override {
+    *out = ExecutionPosition{};
+  }
+  ProgramSource& Source(int32_t channel, int32_t slot) override { return source; }
 };

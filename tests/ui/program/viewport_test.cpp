@@ -69,7 +69,7 @@ TEST_F(ViewportTest, LinesAreClippedToTheScreenAsAnIndependentClipperClipsThem) 
       expected = Frame();
       gui::Screen()->Clear();
     }
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     vp.DrawLine2D(c.line.x1, c.line.y1, c.line.x2, c.line.y2, 0);
     EXPECT_TRUE(Frame() == expected) << c.line.x1 << "," << c.line.y1 << " - " << c.line.x2
                                      << "," << c.line.y2;
@@ -77,7 +77,7 @@ TEST_F(ViewportTest, LinesAreClippedToTheScreenAsAnIndependentClipperClipsThem) 
 }
 
 TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   struct Case {
     bool x, y, z;
     double out[3];
@@ -87,7 +87,7 @@ TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
       {true, false, false, {-1, 2, 3}},
   };
   for (const Case& c : cases) {
-    GraphicViewport v(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport v(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     if (c.x) v.SelectAxisX(), v.ToggleMirrorOfSelectedAxis();
     if (c.y) v.SelectAxisY(), v.ToggleMirrorOfSelectedAxis();
     if (c.z) v.SelectAxisZ(), v.ToggleMirrorOfSelectedAxis();
@@ -115,7 +115,7 @@ TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
 }
 
 TEST_F(ViewportTest, PacingFollowsTheAnimationAndNeitherDrawingMode) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   EXPECT_EQ(vp.GetContinue(), 1);
   EXPECT_DOUBLE_EQ(vp.GetAnimationFeed(), 100.0);
   struct Case {
