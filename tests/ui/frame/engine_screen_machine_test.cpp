@@ -10,6 +10,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
+#include "core/math/FrameSet.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
@@ -1014,6 +1015,19 @@ void Distinct(Engine& r) {
   P::Feeds(Ch(3)).m_DisplayedFeedPerMinute = 77.0;
 }
 
+// The graphic channel with one frame snapshot that moves a point by (10, 0, 0), and a first
+// path record stamped with it.
+void Framed(Engine& r) {
+  TwoChannels(r);
+  FrameData data;
+  data.enabled = 1;
+  data.count[FRAME_APPLIED_LIST] = 1;
+  data.lists[FRAME_APPLIED_LIST][0].TRS_X = 10.0;
+  P::Frames(Ch(3)).m_FrameSnapshotData.push_back(data);
+  P::Frames(Ch(3)).m_FrameSnapshots = 1;  // the stamp the next record takes
+  Ch(3).PathRecords().Add(PathRecord{});
+}
+
 const ChannelRow kChannelRows[] = {
     {"GetAxisCount", Distinct,
      [](Engine&, ProgramChannelMachine& m) {
@@ -1084,10 +1098,13 @@ const ChannelRow kChannelRows[] = {
      [](Engine& r) {
        r.PlaceAxis5();
        TwoChannels(r);
+       P::Tools(Ch(1)).m_ActiveOrigin = 3;
+       g_CNC.SetParam(PAR_ORIGIN, 2, 5, 2.0);  // the program position leaves it out, the view not
      },
      [](Engine&, ProgramChannelMachine& m) {
        EXPECT_EQ(m.GetTargetPositionForView(1, 5), Ch(1).GetTargetPositionForView(5));
        EXPECT_NE(m.GetTargetPositionForView(1, 5), 0.0);
+       EXPECT_DOUBLE_EQ(m.GetTargetPosition(1, 5), m.GetTargetPositionForView(1, 5) - 2.0);
      }},
     {"GetRadiusCompensation", Distinct,
      [](Engine&, ProgramChannelMachine& m) {
@@ -1144,7 +1161,7 @@ const ChannelRow kChannelRows[] = {
        r.plc().SetTemporary(5, 1500);
      },
      [](Engine&, ProgramChannelMachine& m) { EXPECT_EQ(m.GetSpindleSpeedWord(1), 1500.0); }},
-    {"TransformPointForDisplay", TwoChannels,
+    {"TransformPointForDisplay", Framed,
      [](Engine&, ProgramChannelMachine& m) {
        double x = 1.0, y = 2.0, z = 3.0, ex = 1.0, ey = 2.0, ez = 3.0;
        m.TransformPointForDisplay(1, &x, &y, &z, -1);
@@ -1152,13 +1169,29 @@ const ChannelRow kChannelRows[] = {
        EXPECT_EQ(x, ex);
        EXPECT_EQ(y, ey);
        EXPECT_EQ(z, ez);
+       // The graphic channel's record 0 names snapshot 1: its frame moves the point.
+       double gx = 1.0, gy = 2.0, gz = 3.0;
+       m.TransformPointForDisplay(3, &gx, &gy, &gz, 0);
+       const FramePoint p =
+           FrameSet::Apply(P::Frames(Ch(3)).m_FrameSnapshotData[0], 1.0, 2.0, 3.0, 0);
+       EXPECT_DOUBLE_EQ(gx, p.x);
+       EXPECT_DOUBLE_EQ(gz, p.z);
+       EXPECT_NE(gx, 1.0);
      }},
-    {"TransformPointThroughSnapshot", TwoChannels,
+    {"TransformPointThroughSnapshot", Framed,
      [](Engine&, ProgramChannelMachine& m) {
        double x = 1.0, y = 2.0, z = 3.0;
-       m.TransformPointThroughSnapshot(3, &x, &y, &z, 1);  // no snapshot: unchanged
-       EXPECT_EQ(x, 1.0);
-       EXPECT_EQ(z, 3.0);
+       m.TransformPointThroughSnapshot(3, &x, &y, &z, 1);
+       const FramePoint p =
+           FrameSet::Apply(P::Frames(Ch(3)).m_FrameSnapshotData[0], 1.0, 2.0, 3.0, 0);
+       EXPECT_DOUBLE_EQ(x, p.x);
+       EXPECT_DOUBLE_EQ(y, p.y);
+       EXPECT_NE(x, 1.0);
+       double n = 1.0, o = 2.0, q = 3.0;
+       m.TransformPointThroughSnapshot(3, &n, &o, &q, 0);  // snapshot 0: none, no record's
+       EXPECT_EQ(n, 1.0);
+       m.TransformPointThroughSnapshot(1, &n, &o, &q, 1);  // ISO 1 keeps no snapshots
+       EXPECT_EQ(n, 1.0);
      }},
 };
 
