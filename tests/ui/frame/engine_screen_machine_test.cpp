@@ -1119,6 +1119,7 @@ const ChannelRow kChannelRows[] = {
      },
      [](Engine&, ProgramChannelMachine& m) {
        EXPECT_EQ(m.GetToolLengthOffset(1, 1), Ch(1).GetToolLengthOffset(1));
+       EXPECT_NE(m.GetToolLengthOffset(1, 1), 0.0);  // ISO 1's tool axis: its H's length
        EXPECT_EQ(m.GetToolLengthOffset(3, 4), 0.0);  // length compensation off
      }},
     {"GetCorrector", Distinct,
@@ -1148,12 +1149,17 @@ const ChannelRow kChannelRows[] = {
      }},
     {"GetPathFeedPerMinute",
      [](Engine& r) {
-       r.Start();
+       r.TwoChannels();  // axis 6 alone on motion channel 2
        TwoChannels(r);
+       P::Axes(Ch(3)).m_AxisLetters[0] = 'U';
+       P::Axes(Ch(3)).m_MachineAxisByLetter[uint8_t('U')] = 6;
+       r.axes().MoveAxis(0, 6000.0, 0.0, 0.0, 300.0, 7, 0);
+       r.Ticks(20);
      },
-     [](Engine&, ProgramChannelMachine& m) {
-       EXPECT_EQ(m.GetPathFeedPerMinute(1), Ch(1).GetPathFeedPerMinute());
-       EXPECT_EQ(m.GetPathFeedPerMinute(3), Ch(3).GetPathFeedPerMinute());
+     [](Engine& r, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetPathFeedPerMinute(1), r.axes().GetPathSpeed(0));
+       EXPECT_GT(m.GetPathFeedPerMinute(1), 0.0);
+       EXPECT_EQ(m.GetPathFeedPerMinute(3), 0.0);  // its first axis stands
      }},
     {"GetSpindleSpeedWord",
      [](Engine& r) {
