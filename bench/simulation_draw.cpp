@@ -173,7 +173,7 @@ void DrawPath(int records) {
   const std::vector<Point3> points = FillPath(records);
   static EngineScreenMachine machine(g_CNC);
   auto* s = new SimulationScreen(0, 35, nullptr, nullptr, nullptr, -1, -1, "BENCH",
-                                 "C:\\ISO\\BENCH.TXT", 2, machine);
+                                 "C:\\ISO\\BENCH.TXT", 2, machine, machine);
   s->SetReusePath(1);  // the records stay in the queue for the next round
   // Shown, so that its lines reach the frame buffer (no message is handled while it runs).
   PegThing::Presentation()->Add(s);

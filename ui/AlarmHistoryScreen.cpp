@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/TextEntryDialog.h"
@@ -30,7 +30,7 @@ PegRect Placed(int x, int y, const PegRect& r) {
 
 }  // namespace
 
-AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+AlarmHistoryScreen::AlarmHistoryScreen(int x, int y, PegThing* parent, GeneralMachine& machine)
     : ListScreen(PegRect(x, y, x + 799, y + 494), Placed(x, y, kListRect), 5, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);

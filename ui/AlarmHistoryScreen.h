@@ -11,14 +11,14 @@
 
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 
 class AlarmHistoryRow;
 
 class AlarmHistoryScreen : public ListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  GeneralMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  AlarmHistoryScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  AlarmHistoryScreen(int x, int y, PegThing* parent, GeneralMachine& machine);
   ~AlarmHistoryScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegTextThing.h"
@@ -80,7 +80,7 @@ const PegBitmap* FlagBitmap(int row) {
 
 }  // namespace
 
-ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine)
+ChangeLanguageScreen::ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, GeneralMachine& machine)
     : ModalEntryWindow(PegRect(x, y, x + 399, y + 419), FF_RAISED), m_Machine(machine), m_Related(related), m_Owner(owner) {
   Add(new PegTitle(PegTextThing::LookupString(963)), false);
   m_Group = new PegGroup(PegRect(x + 75, y + 25, x + 329, y + 404), nullptr, AF_ENABLED);

@@ -12,14 +12,14 @@
 #include "platform/gui/PegPictures.h"
 #include "platform/gui/PegWindow.h"
 #include "ui/widgets/ModalEntryWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 
 class RadioButtonItem;
 
 class ChangeLanguageScreen : public ModalEntryWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  GeneralMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, ScreenMachine& machine);
+  ChangeLanguageScreen(int x, int y, PegThing* owner, PegThing* related, GeneralMachine& machine);
   ~ChangeLanguageScreen() override;
 
   // Switches to the first selected language (nothing when none is selected); F9 applies it.

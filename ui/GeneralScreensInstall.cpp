@@ -17,7 +17,7 @@ void InstallGeneralScreens() {
   variables.id = "ui.variables";
   variables.title = 3405;
   variables.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ParametricVariablesScreen(0, 35, a.parent, a.values[0], a.values[1] ? a.values[1] : 100, *a.machine);
+    auto* s = new ParametricVariablesScreen(0, 35, a.parent, a.values[0], a.values[1] ? a.values[1] : 100, a.views.Get<GeneralMachine>());
     s->SetOpenFlag(a.openFlag);
     return s;
   };
@@ -28,7 +28,7 @@ void InstallGeneralScreens() {
   ScreenKind temporary;
   temporary.id = "ui.temporary_variables";
   temporary.title = 3429;
-  temporary.make = [](const ScreenArgs& a) -> PegThing* { return new TemporaryVariablesScreen(0, 35, a.parent, *a.machine); };
+  temporary.make = [](const ScreenArgs& a) -> PegThing* { return new TemporaryVariablesScreen(0, 35, a.parent, a.views.Get<GeneralMachine>()); };
   temporary.count = [] { return TemporaryVariablesScreen::GetInstanceCount(); };
   temporary.file = "ui/TemporaryVariablesScreen.h";
   Register(temporary);
@@ -37,7 +37,7 @@ void InstallGeneralScreens() {
   language.id = "ui.language";
   language.title = 963;
   language.modal = true;
-  language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent, *a.machine); };
+  language.make = [](const ScreenArgs& a) -> PegThing* { return new ChangeLanguageScreen(200, 90, a.opener, a.parent, a.views.Get<GeneralMachine>()); };
   language.file = "ui/ChangeLanguageScreen.h";
   Register(language);
 
@@ -45,7 +45,7 @@ void InstallGeneralScreens() {
   limits.id = "ui.override_limits";
   limits.title = 135;  // "Max|Feed"
   limits.modal = true;
-  limits.make = [](const ScreenArgs& a) -> PegThing* { return new OverrideLimitsScreen(150, 140, *a.machine); };
+  limits.make = [](const ScreenArgs& a) -> PegThing* { return new OverrideLimitsScreen(150, 140, a.views.Get<GeneralMachine>()); };
   limits.file = "ui/OverrideLimitsScreen.h";
   Register(limits);
 }

@@ -1,6 +1,6 @@
 #include "ui/OverrideLimitsScreen.h"
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "ui/params/TabFocusGroup.h"
@@ -33,7 +33,7 @@ int ScaleIndex(double scale) {
 
 }  // namespace
 
-OverrideLimitsScreen::OverrideLimitsScreen(int x, int y, ScreenMachine& machine)
+OverrideLimitsScreen::OverrideLimitsScreen(int x, int y, GeneralMachine& machine)
     : ModalEntryWindow(PegRect(x, y, x + 499, y + 319), FF_RAISED), m_Machine(machine) {
   Add(new PegTitle(L"FEED - SPEED MAX"), false);
   for (int g = 0; g < 2; ++g) {

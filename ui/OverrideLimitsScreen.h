@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "ui/widgets/ModalEntryWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 
 class TabFocusGroup;
 class RadioButtonItem;
 
 class OverrideLimitsScreen : public ModalEntryWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  GeneralMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  OverrideLimitsScreen(int x, int y, ScreenMachine& machine);
+  OverrideLimitsScreen(int x, int y, GeneralMachine& machine);
   ~OverrideLimitsScreen() override;
 
   // Selects in each group the button of the scale in force (100 % for any other value).

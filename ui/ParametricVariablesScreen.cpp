@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 #include "iso/IsoModule.h"
 #include "ui/widgets/NumberEntry.h"
 
@@ -26,7 +26,7 @@ std::wstring Widen(const char* text) { return std::wstring(text, text + std::str
 
 }  // namespace
 
-ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, ScreenMachine& machine)
+ParametricVariablesScreen::ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, GeneralMachine& machine)
     : VariableListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 284, y + 80, x + 512, y + 414), 3, parent,
                          kTimerId, kKeys, kValue, kEntryLength),
       m_Machine(machine), m_First(first), m_End(end) {
@@ -64,7 +64,7 @@ std::wstring ParametricVariablesScreen::FormatValue(double value) {
 }
 
 double ParametricVariablesScreen::ReadVariable(int32_t n) const {
-  return m_Machine.Channel(m_Channel).GetVariable(n);
+  return m_Machine.GetVariable(m_Channel, n);
 }
 
 std::wstring ParametricVariablesScreen::ValueText(int32_t index) const {
@@ -80,7 +80,7 @@ void ParametricVariablesScreen::PrepareValueText(int32_t index, char* out, size_
 }
 
 void ParametricVariablesScreen::StoreValue(int32_t index, double value) {
-  m_Machine.Channel(m_Channel).SetVariable(m_First + index, value);
+  m_Machine.SetVariable(m_Channel, m_First + index, value);
 }
 
 void ParametricVariablesScreen::SelectChannel(int32_t channel) {

@@ -11,12 +11,12 @@
 
 #include "platform/gui/gui.h"
 #include "ui/VariableListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 
 class ParametricVariablesScreen : public VariableListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  GeneralMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, ScreenMachine& machine);
+  ParametricVariablesScreen(int x, int y, PegThing* parent, int32_t first, int32_t end, GeneralMachine& machine);
   ~ParametricVariablesScreen() override;
 
   // The opener's flag byte; the destructor writes 0 through it.

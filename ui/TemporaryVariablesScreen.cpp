@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 #include "io/plc/PLC_Module.h"
 #include "ui/widgets/NumberEntry.h"
 
@@ -22,7 +22,7 @@ constexpr VariableListScreen::Keys kKeys{3429, {3650, 3651, 3652, 3653, 3654, 36
 
 }  // namespace
 
-TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+TemporaryVariablesScreen::TemporaryVariablesScreen(int x, int y, PegThing* parent, GeneralMachine& machine)
     : VariableListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x + 285, y + 110, x + 513, y + 444), 5, parent,
                          kTimerId, kKeys, kWord, kEntryLength),
       m_Machine(machine) {

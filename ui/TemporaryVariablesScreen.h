@@ -11,12 +11,12 @@
 
 #include "platform/gui/gui.h"
 #include "ui/VariableListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/GeneralMachine.h"
 
 class TemporaryVariablesScreen : public VariableListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  GeneralMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  TemporaryVariablesScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  TemporaryVariablesScreen(int x, int y, PegThing* parent, GeneralMachine& machine);
   ~TemporaryVariablesScreen() override;
 
   static int32_t GetInstanceCount() { return s_InstanceCount; }

@@ -261,4 +261,35 @@ class EngineScreenMachine : public ScreenMachine {
 
  private:
   CNC& m_Cnc;
+
+  // ---- general view's own ----
+ public:
+  double GetVariable(int32_t channel, int32_t n) override;
+  void SetVariable(int32_t channel, int32_t n, double value) override;
+
+  // ---- program view's own (ProgramMachine, ProgramChannelMachine) ----
+  PathRecordQueue& PathRecords(int32_t channel) override;
+  int32_t GetOperationCount(int32_t channel, CycleOperation op) override;
+  int32_t GetCycleErrorParameter(int32_t channel) override;
+  std::unique_lock<std::mutex> LockImmediateSlot(int32_t channel) override;
+  CompiledProgram& Program(int32_t channel, int32_t slot) override;
+  int32_t GetActiveMacroNumber(int32_t channel) override;
+  void SetResumeDepth(int32_t channel, double depth) override;
+  void SetResumeHole(int32_t channel, int32_t hole) override;
+  void SetResumeHoles(int32_t channel, int32_t hole, int32_t row) override;
+  int32_t GetToolAxisDirection(int32_t channel) override;
+  double GetTargetPositionForView(int32_t channel, int32_t axis) override;
+  double GetToolLengthOffset(int32_t channel, int32_t axis) override;
+  double GetCorrectorLength1(int32_t channel, int32_t n) override;
+  double GetDisplayFeed(int32_t channel) override;
+  double GetPathFeedPerMinute(int32_t channel) override;
+  double GetSpindleSpeedWord(int32_t channel) override;
+  void TransformPointForDisplay(int32_t channel, double* x, double* y, double* z,
+                                int32_t record) override;
+  void TransformPointThroughSnapshot(int32_t channel, double* x, double* y, double* z,
+                                     int32_t snapshot) override;
+
+  // ---- frame view's own ----
+  void* GetProgressWindow(int32_t channel) override;
+  ProgramSource& Source(int32_t channel, int32_t slot) override;
 };

@@ -5,9 +5,3 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 
-int32_t EngineScreenMachine::LoadPlcPrograms(int32_t channel, int32_t* failedSlot) {
-  return m_Cnc.Iso().Channel(channel).LoadPlcPrograms(failedSlot);
-}
-void EngineScreenMachine::SetPlcEnabled(int32_t channel, bool on) {
-  m_Cnc.Iso().Channel(channel).SetPlcEnabled(on);
-}

@@ -9,9 +9,6 @@
 int32_t EngineScreenMachine::GetElapsedTime(int32_t channel) {
   return m_Cnc.Iso().Channel(channel).GetElapsedTime();
 }
-bool EngineScreenMachine::IsPlcEnabled(int32_t channel) {
-  return m_Cnc.Iso().Channel(channel).IsPlcEnabled();
-}
 int32_t EngineScreenMachine::GetPlcPeriod(int32_t channel) {
   return m_Cnc.Iso().Channel(channel).GetPlcPeriod();
 }
@@ -88,10 +85,6 @@ void EngineScreenMachine::ClearStatements(int32_t channel, int32_t slot) {
 }
 void EngineScreenMachine::ClearBlocks(int32_t channel, int32_t slot) {
   m_Cnc.Iso().Channel(channel).Program(slot).ClearBlocks();
-}
-int32_t EngineScreenMachine::CompileLine(int32_t channel, int32_t slot, const char* text,
-                                         int32_t line, int32_t block, int32_t& compensation) {
-  return m_Cnc.Iso().Channel(channel).CompileLine(slot, text, line, block, compensation);
 }
 int32_t EngineScreenMachine::ReadBlockWords(int32_t channel, int32_t slot, int32_t block,
                                             int32_t first, BlockWord* words, int32_t modal,

@@ -230,7 +230,7 @@ void MainFrame::ForwardToMainWindow(int32_t titleId, const wchar_t* text) {
 void MainFrame::PostKey(int32_t key, int32_t data) {
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, static_cast<int16_t>(key), data));
   if (key == 13) {
-    Machine().WaitMs(100);
+    FrameView().WaitMs(100);
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY_RELEASE, nullptr, 13, 0));
   }
 }
@@ -272,9 +272,9 @@ double MainFrame::GetMachineType() {
 
 bool MainFrame::IsCannedCycleG(int32_t g) { return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89); }
 
-bool MainFrame::IsIoImageBit0() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock0) != 0; }
-bool MainFrame::IsIoImageBit1() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock1) != 0; }
-bool MainFrame::IsIoImageBit2() { return g_MainFrame.Machine().Flag(plcbit::kMenuLock2) != 0; }
+bool MainFrame::IsIoImageBit0() { return g_MainFrame.FrameView().Flag(plcbit::kMenuLock0) != 0; }
+bool MainFrame::IsIoImageBit1() { return g_MainFrame.FrameView().Flag(plcbit::kMenuLock1) != 0; }
+bool MainFrame::IsIoImageBit2() { return g_MainFrame.FrameView().Flag(plcbit::kMenuLock2) != 0; }
 bool MainFrame::IsAnyIoImageBit0to2() { return IsIoImageBit0() || IsIoImageBit1() || IsIoImageBit2(); }
 
 // The PLC asks in every real-time cycle: the editor kind's counter is looked up by its id only
@@ -290,7 +290,7 @@ int32_t MainFrame::GetEditorCount() {
   return count ? count() : 0;
 }
 
-bool MainFrame::IsUsbDiskInserted() { return g_MainFrame.Machine().IsUsbKeyInserted() != 0; }
+bool MainFrame::IsUsbDiskInserted() { return g_MainFrame.FrameView().IsUsbKeyInserted() != 0; }
 
 bool MainFrame::FileExists(const char* path) {
   FILE* f = krn::fopen(path, "rb");
@@ -299,16 +299,16 @@ bool MainFrame::FileExists(const char* path) {
   return true;
 }
 
-void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_MainFrame.Machine().WriteStartUpLog(level, text); }
+void MainFrame::WriteStartUpLog(int32_t level, const char* text) { g_MainFrame.FrameView().WriteStartUpLog(level, text); }
 
 // The pocketing engine reports its sweeps on the graphic channel's progress window, in the CNC
 // object's time base.
 void MainFrame::InstallPocketProgress() {
   BoolProgressHooks hooks;
-  hooks.timeMs = [] { return static_cast<int64_t>(g_MainFrame.Machine().GetTimeMs()); };
+  hooks.timeMs = [] { return static_cast<int64_t>(g_MainFrame.FrameView().GetTimeMs()); };
   hooks.pocketChannel = [] { return g_MainFrame.GetPocketChannel(); };
   hooks.postProgress = [](uint32_t step) {
-    auto* window = static_cast<PegThing*>(g_MainFrame.Machine().Channel(3).GetProgressWindow());
+    auto* window = static_cast<PegThing*>(g_MainFrame.FrameView().GetProgressWindow(3));
     g_MainFrame.PostUserMessage401D(1, static_cast<int32_t>(step), window);
   };
   SetBoolProgressHooks(hooks);

@@ -224,6 +224,8 @@ class MainFrame : public OperatorDisplay {
   ScreenMachine& Machine() { return *m_Machine.load(std::memory_order_acquire); }
   // The same machine as each feature folder's view of it (ui/frame/ScreenViews.h).
   ScreenViews Views() const;
+  // The frame's own view of the machine (its parts' reads and commands).
+  FrameMachine& FrameView() const { return Views().Get<FrameMachine>(); }
 
   // ---- The widgets half of the frame (clipboard, editor slots, MDI history, shared files,
   // pictures): its members and operations go in this block. ----------------------------------

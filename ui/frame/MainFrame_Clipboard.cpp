@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+#include "ui/frame/FrameMachine.h"
+#include "iso/CompiledProgram.h"
+#include "iso/PathRecordQueue.h"
+#include "iso/ProgramSource.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
@@ -80,7 +82,7 @@ void MainFrame::StartDeleteIsoProgramMemory() {
     if (!m_ReleaseWake) m_ReleaseWake = CreateEventA(nullptr, FALSE, FALSE, "Del. mem. wake");
   }
   m_ReleaseThread = _beginthreadex(nullptr, kJobStack, ReleaseJobEntry, this, 0, nullptr);
-  if (m_ReleaseThread) Machine().RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");
+  if (m_ReleaseThread) FrameView().RegisterThread(m_ReleaseThread, "Del. mem. prog. ISO");
 }
 
 void MainFrame::QueueLinesForRelease(std::deque<char*>& lines) {
@@ -133,24 +135,25 @@ size_t MainFrame::GetPendingReleaseCount() {
 void MainFrame::StartDeleteDrawMemory() {
   if (m_DrawReleaseThread != 0) {
     WaitForSingleObject(m_DrawReleaseThread, INFINITE);
-    Machine().UnregisterThread(m_DrawReleaseThread);
+    FrameView().UnregisterThread(m_DrawReleaseThread);
     CloseHandle(m_DrawReleaseThread);
     m_DrawReleaseThread = 0;
   }
   m_DrawReleaseThread = _beginthreadex(nullptr, kJobStack, DrawReleaseEntry, this, 0, nullptr);
-  if (m_DrawReleaseThread) Machine().RegisterThread(m_DrawReleaseThread, "Del. mem. draw");
+  if (m_DrawReleaseThread) FrameView().RegisterThread(m_DrawReleaseThread, "Del. mem. draw");
 }
 
 unsigned MainFrame::DeleteDrawMemoryJob() {
   std::lock_guard<std::mutex> lock(m_DrawReleaseLock);
-  IsoChannel& graphic = Machine().Channel(3);
+  FrameMachine& machine = FrameView();
+  constexpr int32_t kGraphic = 3;
   ExecutionPosition position;
-  graphic.GetExecutionPosition(&position);
-  graphic.PathRecords().Clear();
+  machine.GetExecutionPosition(kGraphic, &position);
+  machine.PathRecords(kGraphic).Clear();
   if (position.slot >= 0 && position.slot < PROGRAM_SLOTS) {
-    graphic.Source(position.slot).Clear();
-    graphic.Program(position.slot).ClearStatements();
-    graphic.Program(position.slot).ClearBlocks();
+    machine.Source(kGraphic, position.slot).Clear();
+    machine.Program(kGraphic, position.slot).ClearStatements();
+    machine.Program(kGraphic, position.slot).ClearBlocks();
   }
   ++m_DrawReleases;
   return 0;
@@ -161,13 +164,13 @@ void MainFrame::StopReleaseJobs() {
   if (m_ReleaseThread) {
     SetEvent(m_ReleaseWake);
     WaitForSingleObject(m_ReleaseThread, INFINITE);
-    Machine().UnregisterThread(m_ReleaseThread);
+    FrameView().UnregisterThread(m_ReleaseThread);
     CloseHandle(m_ReleaseThread);
     m_ReleaseThread = 0;
   }
   if (m_DrawReleaseThread) {
     WaitForSingleObject(m_DrawReleaseThread, INFINITE);
-    Machine().UnregisterThread(m_DrawReleaseThread);
+    FrameView().UnregisterThread(m_DrawReleaseThread);
     CloseHandle(m_DrawReleaseThread);
     m_DrawReleaseThread = 0;
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/frame/FrameMachine.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"
 #include "core/TextLines.h"
@@ -313,14 +313,14 @@ bool MainFrame::SetMachineSet(bool lathe, PegThing* returnTo) {
   };
   for (const Value& v : kSet) {
     if (lathe && !v.inLathe) continue;
-    Machine().SetParam(PAR_GENERAL, 0, v.number, lathe ? v.lathe : v.milling);
+    FrameView().SetParam(PAR_GENERAL, 0, v.number, lathe ? v.lathe : v.milling);
   }
-  if (Machine().SaveParamFile(PAR_GENERAL) != 1) {
+  if (FrameView().SaveParamFile(PAR_GENERAL) != 1) {
     ShowFileBox(1098, 482, returnTo);
     return false;
   }
-  Machine().SetParam(PAR_AXIS, 0, axp::DIAMETER, lathe ? 1 : 0);
-  if (Machine().SaveParamFile(PAR_AXIS) != 1) {
+  FrameView().SetParam(PAR_AXIS, 0, axp::DIAMETER, lathe ? 1 : 0);
+  if (FrameView().SaveParamFile(PAR_AXIS) != 1) {
     ShowFileBox(1098, 482, returnTo);
     return false;
   }

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/frame/FrameMachine.h"
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory_status.h"
@@ -76,7 +75,7 @@ std::wstring MainWindow::AlarmLineText(int32_t code, const char* text, const wch
 // ---- Construction -----------------------------------------------------------------------------
 
 MainWindow::MainWindow(int x, int y)
-    : PegWindow(PegRect(x, y, x + 799, y + 599), gui::FF_NONE), m_Machine(g_MainFrame.Machine()) {
+    : PegWindow(PegRect(x, y, x + 799, y + 599), gui::FF_NONE), m_Machine(g_MainFrame.FrameView()) {
   m_PlcState = Field(this, 5, 69, 23, gui::TJ_CENTER | gui::FF_NONE, kBandFill);
   m_Temperature = Field(this, 645, 709, 22, gui::TJ_CENTER | gui::FF_NONE, kBandFill);
   m_Page = Field(this, 715, 794, 21, gui::TJ_LEFT | gui::FF_NONE, kBandFill);
@@ -447,15 +446,14 @@ void MainWindow::RefreshTemperature() {
 }
 
 void MainWindow::RefreshPlcState() {
-  ScreenMachine& plc = m_Machine;
+  FrameMachine& plc = m_Machine;
   if (plc.Flag(plcbit::kHomingRunning)) {
     int32_t axis = plc.GetSelectedAxis();
     wchar_t letter[2] = {0, 0};
     if (axis >= 0 && axis <= 255) letter[0] = wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis)));
     m_PlcState->DataSet(letter);
     m_PlcState->SetColor(0, kYellow);
-  } else if (!m_Machine.Channel(0).IsPlcEnabled() || !m_Machine.Channel(1).IsPlcEnabled() ||
-             !m_Machine.Channel(2).IsPlcEnabled()) {
+  } else if (!m_Machine.IsPlcEnabled(0) || !m_Machine.IsPlcEnabled(1) || !m_Machine.IsPlcEnabled(2)) {
     m_PlcState->DataSet(L"STOP");
     m_PlcState->SetColor(0, PegColorRed);
   } else if (plc.Flag(plcbit::kCycleStop) && !plc.Flag(plcbit::kAutoMode)) {

@@ -33,7 +33,7 @@ constexpr int32_t kHalfSecondTimer = 3;
 // The history's machine path.
 constexpr const char* kAlarmHistoryPath = "C:\\SYS\\STORY-WRN-ALR.TXT";
 
-class ScreenMachine;
+class FrameMachine;
 
 class MainWindow : public PegWindow {
  public:
@@ -89,7 +89,7 @@ class MainWindow : public PegWindow {
   size_t GetHistoryCount() const { return m_HistoryList.size(); }
 
  private:
-  ScreenMachine& m_Machine;  // the frame's, handed at install
+  FrameMachine& m_Machine;  // the frame's, handed at install
   friend class MainWindowProbe;  // the tests' view of the band and the soft keys
 
   void FirstShow();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/frame/FrameMachine.h"
 #include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"

@@ -20,6 +20,7 @@
 #include "ui/manual/ManualMachine.h"
 #include "ui/menu/MenuMachine.h"
 #include "ui/params/ParamsMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
 #include "ui/program/ProgramMachine.h"
 #include "ui/service/ServiceMachine.h"
 #include "ui/service/ServicePlcMachine.h"
@@ -49,7 +50,8 @@ class ScreenMachine : public AutoMachine,
                       public ServiceMachine,
                       public ManualChannel,
                       public ServicePlcMachine,
-                      public ServiceSystemMachine {
+                      public ServiceSystemMachine,
+                      public ProgramChannelMachine {
  public:
   virtual ~ScreenMachine() = default;
 

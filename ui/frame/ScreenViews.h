@@ -16,6 +16,7 @@ class ManualChannel;
 class ManualMachine;
 class MenuMachine;
 class ParamsMachine;
+class ProgramChannelMachine;
 class ProgramMachine;
 class ServiceMachine;
 class ServicePlcMachine;
@@ -26,7 +27,7 @@ class ScreenViews {
   using Pointers = std::tuple<AutoMachine*, DialogMachine*, FrameMachine*, GeneralMachine*,
                               ManualMachine*, MenuMachine*, ParamsMachine*, ProgramMachine*,
                               ServiceMachine*, ManualChannel*, ServicePlcMachine*,
-                              ServiceSystemMachine*>;
+                              ServiceSystemMachine*, ProgramChannelMachine*>;
 
   // Every view from one object that implements them all.
   template <class All>

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "core/CNC.h"
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -82,8 +81,8 @@ std::vector<int32_t> GWords(const std::string& text) {
 }  // namespace
 
 IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot,
-                                 int32_t mode, ScreenMachine& machine)
-    : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE), m_Machine(machine),
+                                 int32_t mode, ProgramMachine& machine, ProgramChannelMachine& channels)
+    : PegWindow(PegRect(x, y, x + 800, y + 494), gui::FF_NONE), m_Machine(machine), m_Channels(channels),
       m_Parent(parent),
       m_Slot(slot),
       m_Mode(mode) {
@@ -126,10 +125,10 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* pat
   Remove(m_ProgressBar, false);
 
   m_TimerId = static_cast<uint16_t>(++s_InstanceCount);
-  IsoChannel& channel = m_Machine.Channel(1);
+  constexpr int32_t kChannel = 1;
   for (int32_t k = 0; k < 8; ++k) {
-    m_AxisLetters[k] = static_cast<char>(channel.GetAxisLetter(k));
-    m_CentreLetters[k] = static_cast<char>(channel.GetCentreLetter(k));
+    m_AxisLetters[k] = static_cast<char>(m_Channels.GetAxisLetter(kChannel, k));
+    m_CentreLetters[k] = static_cast<char>(m_Channels.GetCentreLetter(kChannel, k));
   }
 }
 
@@ -137,9 +136,8 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* pat
 IsoEditorScreen::~IsoEditorScreen() {
   if (m_CheckRequested) {
     // The graphic channel reports to this window: it must be done before the window goes.
-    IsoChannel& graphic = m_Machine.Channel(CH_GRAPHIC);
-    graphic.StopGraphCompile();
-    for (int k = 0; k < 5000 && graphic.IsProgramActive(); ++k) Sleep(1);
+    m_Machine.StopGraphCompile(CH_GRAPHIC);
+    for (int k = 0; k < 5000 && m_Machine.IsProgramActive(CH_GRAPHIC); ++k) Sleep(1);
   }
   if (m_ProgressBar && m_ProgressBar->Parent() != this) delete m_ProgressBar;
   // A simulation still open on these lines must not tell a gone editor that it goes.

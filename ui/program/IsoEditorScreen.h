@@ -17,7 +17,8 @@
 #include "macros/MacroForm.h"
 #include "platform/gui/gui.h"
 #include "ui/program/SimulationOpener.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class PegPrompt;
 struct ScreenArgs;
@@ -25,8 +26,8 @@ class PegProgressBar;
 class PegVScroll;
 
 class IsoEditorScreen : public PegWindow, public SimulationOpener {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Graphic();
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
   friend class IsoEditorProbe;  // the tests' way to the save
 
  public:
@@ -39,7 +40,7 @@ class IsoEditorScreen : public PegWindow, public SimulationOpener {
   static constexpr int32_t kTextZeroByte = 3901;     // a file line holds a zero byte: not opened
 
   // Slot 1 or 2 of the frame's editor slots; the open mode is the file manager's.
-  IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode, ScreenMachine& machine);
+  IsoEditorScreen(int x, int y, PegThing* parent, const char* path, int32_t slot, int32_t mode, ProgramMachine& machine, ProgramChannelMachine& channels);
   ~IsoEditorScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+#include "ui/program/ProgramMachine.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "iso/IsoModule.h"
-
-IsoChannel& IsoEditorScreen::Graphic() { return m_Machine.Channel(CH_GRAPHIC); }
 
 namespace {
 
@@ -60,7 +57,7 @@ void IsoEditorScreen::StartCheck() {
   m_ErrorHere = 0;
   m_ProgressBar->Update(0);
   // The channel copies the lines; a compile already running there (a simulation) is stopped.
-  Graphic().StartGraphCompile(m_Path.c_str(), 1, static_cast<PegThing*>(this), &lines, 0);
+  m_Machine.StartGraphCompile(CH_GRAPHIC, m_Path.c_str(), 1, static_cast<PegThing*>(this), &lines, 0);
 }
 
 void IsoEditorScreen::OnCheckProgress(int32_t code, int32_t value) {
@@ -102,14 +99,13 @@ void IsoEditorScreen::EndCheckWithoutMove() {
 // "Line No.: N", and for a machining-macro call with a faulty parameter K "Line No.: NPAR No. K";
 // only a line of this text moves the cursor (a called program's line is only named).
 std::wstring IsoEditorScreen::ErrorLineText() {
-  IsoChannel& graphic = Graphic();
   ExecutionPosition position;
-  const int32_t index = graphic.GetDisplayPosition(&position);
+  const int32_t index = m_Machine.GetDisplayPosition(CH_GRAPHIC, &position);
   const long line = static_cast<long>(index) + 1;
   std::string source;
-  graphic.GetSourceLine(position.slot, index, 1, source);
+  m_Machine.GetSourceLine(CH_GRAPHIC, position.slot, index, 1, source);
   const bool macro = IsMacroCallLine(source.c_str(), false);
-  const char* name = graphic.GetProgramName(position.slot);
+  const char* name = m_Machine.GetProgramName(CH_GRAPHIC, position.slot);
   if (!name || !name[0]) {
     g_MainFrame.ShowMessageBox(kTitleWarning, 432, this, PegTextThing::LookupString(kBlank));
     return PegTextThing::LookupString(kBlank);
@@ -120,7 +116,7 @@ std::wstring IsoEditorScreen::ErrorLineText() {
     std::swprintf(text, 200, L"%ls %ld", lineNo.c_str(), line);
     return text;
   }
-  const int32_t parameter = graphic.GetCycleErrorParameter();
+  const int32_t parameter = m_Machine.GetCycleErrorParameter(CH_GRAPHIC);
   if (macro && parameter != 0)
     std::swprintf(text, 200, L"%ls %ld%ls %ld", lineNo.c_str(), line, PegTextThing::LookupString(410),
                   static_cast<long>(parameter));

@@ -14,9 +14,9 @@ ComposedProgramCopy::ComposedProgramCopy(const std::deque<char*>* lines) : m_Giv
 
 MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine,
                                          MacroForm* form, int32_t mode, const char* programPath,
-                                         const std::deque<char*>* programLines, ScreenMachine& machine)
+                                         const std::deque<char*>* programLines, ProgramMachine& machine, ProgramChannelMachine& channels)
     : ComposedProgramCopy(mode == 2 ? programLines : nullptr),
-      PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Machine(machine),
+      PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Machine(machine), m_Channels(channels),
       m_Opener(opener),
       m_ParentScreen(parentScreen),
       m_CallLine(callLine) {
@@ -26,7 +26,7 @@ MacroComposedDialog::MacroComposedDialog(int x, int y, PegThing* opener, PegThin
     Add(m_MacroWindow, false);
   } else if (mode == 2) {
     m_HostsGraphics = true;
-    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, Lines(), -1, -1, kCaption, programPath, 1, m_Machine);
+    m_Graphics = new SimulationScreen(0, 35, parentScreen, nullptr, Lines(), -1, -1, kCaption, programPath, 1, m_Machine, m_Channels);
     m_Graphics->SetHost(this);
     Add(m_Graphics, false);
   }

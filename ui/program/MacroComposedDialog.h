@@ -12,7 +12,8 @@
 
 #include "macros/MacroForm.h"
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class ProgramMacroScreen;
 class SimulationScreen;
@@ -31,12 +32,13 @@ class ComposedProgramCopy {
 };
 
 class MacroComposedDialog : private ComposedProgramCopy, public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
  public:
   static constexpr const char* kCaption = "MACRO COMPOSED";
 
   MacroComposedDialog(int x, int y, PegThing* opener, PegThing* parentScreen, char* callLine, MacroForm* form,
-                      int32_t mode, const char* programPath, const std::deque<char*>* programLines, ScreenMachine& machine);
+                      int32_t mode, const char* programPath, const std::deque<char*>* programLines, ProgramMachine& machine, ProgramChannelMachine& channels);
   SIGNED Message(const PegMessage& mesg) override;
 
   ProgramMacroScreen* HostedMacroWindow() const { return m_MacroWindow; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/frame/ScreenMachine.h"
+
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegButton.h"
@@ -40,8 +40,8 @@ bool HasUserMacroFiles() {
 
 }  // namespace
 
-MacroSelectionScreen::MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form, ScreenMachine& machine)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED), m_Machine(machine),
+MacroSelectionScreen::MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form, ProgramMachine& machine, ProgramChannelMachine& channels)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED), m_Machine(machine), m_Channels(channels),
       m_X(x),
       m_Y(y),
       m_CallerParent(callerParent),
@@ -274,7 +274,7 @@ void MacroSelectionScreen::EditActiveEntry(int32_t index) {
   char line[301];
   std::snprintf(line, sizeof line, "%s", g_MainFrame.GetManualList()[size_t(index)].text);
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, line, Form(), 1, m_ProgramPath.c_str(),
-                                         &m_ProgramLines, m_Machine);
+                                         &m_ProgramLines, m_Machine, m_Channels);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   const SIGNED answer = dialog->Execute();

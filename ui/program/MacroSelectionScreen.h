@@ -15,14 +15,16 @@
 #include "macros/MacroForm.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class PegPrompt;
 class PegTextButton;
 class PegVertList;
 
 class MacroSelectionScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
  public:
   static constexpr uint16_t kMsgRestore = 0x4024;
   static constexpr uint16_t kMsgRunProgram = 0x4036;
@@ -30,7 +32,7 @@ class MacroSelectionScreen : public PegDecoratedWindow {
   static constexpr uint16_t kMacroListId = 3;
   static constexpr uint16_t kActiveListId = 8;
 
-  MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form, ScreenMachine& machine);
+  MacroSelectionScreen(int x, int y, PegThing* callerParent, PegThing* owner, MacroForm* form, ProgramMachine& machine, ProgramChannelMachine& channels);
   ~MacroSelectionScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/frame/FrameMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ReturnMoves.h"
 #include "ui/program/MacroComposedDialog.h"
@@ -67,7 +68,8 @@ void MacroSelectionScreen::ClearProgramLines() {
 
 void MacroSelectionScreen::AddReturnMoves() {
   if (gen::Bit(gen::PANEL_REMAP, gen::kNoComposedReturnMoves)) return;
-  const std::string lines = BuildReturnLines(m_Machine, 1, MissingAxis::NoLine);
+  FrameMachine& frame = g_MainFrame.Views().Get<FrameMachine>();
+  const std::string lines = BuildReturnLines(frame, frame, 1, MissingAxis::NoLine);
   for (size_t at = 0; at < lines.size();) {
     const size_t end = lines.find('\n', at);
     AddProgramLine(lines.substr(at, end - at + 1));
@@ -247,7 +249,7 @@ void MacroSelectionScreen::SaveComposedProgram() {
 void MacroSelectionScreen::ShowGraphics() {
   if (SimulationScreen::GetInstanceCount() != 0) return;
   auto* dialog = new MacroComposedDialog(0, 35, this, m_CallerParent, nullptr, nullptr, 2, m_ProgramPath.c_str(),
-                                         &m_ProgramLines, m_Machine);
+                                         &m_ProgramLines, m_Machine, m_Channels);
   Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);
   dialog->Execute();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 #include "core/ReplacementFile.h"
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -50,7 +50,7 @@ bool LineValue(const char* line, double* value) {
 
 }  // namespace
 
-OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+OriginTableScreen::OriginTableScreen(int x, int y, PegThing* parent, ProgramMachine& machine)
     : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 40, x + 799, y + 474), 4, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);

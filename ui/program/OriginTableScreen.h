@@ -11,17 +11,17 @@
 
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class OriginTableRow;
 
 class OriginTableScreen : public ListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr int32_t kOrigins = 250;
   static constexpr int32_t kAxes = 8;
 
-  OriginTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  OriginTableScreen(int x, int y, PegThing* parent, ProgramMachine& machine);
   ~OriginTableScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

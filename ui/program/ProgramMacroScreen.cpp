@@ -6,9 +6,8 @@
 #include <set>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegButton.h"
 #include "platform/gui/PegFont.h"
@@ -51,7 +50,7 @@ class ProgramMacroScreen::Client : public PegWindow {
 };
 
 ProgramMacroScreen::ProgramMacroScreen(int x, int y, int32_t callerKind, char* callerLine, PegThing* owner,
-                                       int32_t context, const MacroForm* form, ScreenMachine& machine)
+                                       int32_t context, const MacroForm* form, ProgramMachine& machine)
     : PegWindow(PegRect(x, y, x + 799, y + 494), FF_NONE), m_Machine(machine),
       m_X(x),
       m_Y(y),
@@ -516,8 +515,8 @@ void ProgramMacroScreen::Close() {
 // ---- "Update|Cycle|Data": the running user macro's variables ------------------------------------------
 
 bool ProgramMacroScreen::UpdateAllowed() const {
-  IsoChannel& ch = m_Machine.Channel(1);
-  return ch.IsProgramActive() == 1 && m_UserMacro && ch.GetActiveMacroNumber() == m_MacroNumber &&
+  constexpr int32_t kChannel = 1;
+  return m_Machine.IsProgramActive(kChannel) == 1 && m_UserMacro && m_Machine.GetActiveMacroNumber(kChannel) == m_MacroNumber &&
          gen::Bit(gen::ISO_OPTIONS, gen::kIsoUpdateMacroData);
 }
 
@@ -535,13 +534,13 @@ void ProgramMacroScreen::UpdateCycleData() {
   // The values go into the variables: numbers, or a variable reference, which writes 0 (a text
   // with letters was written as 0 too and is refused).
   if (!FieldsAreNumbers(true)) return;
-  IsoChannel& ch = m_Machine.Channel(1);
+  constexpr int32_t kChannel = 1;
   const int32_t t = m_CurrentType;
   const MacroForm& f = F();
   for (int32_t o = 1; o <= f.dialCount[t]; ++o)
     for (int32_t k = 0; k < f.dialCount[t] && k < kMacroElements; ++k)
-      if (f.dials[t][k].id == o) ch.SetVariable(f.dials[t][k].resultVar, m_IconState[t][k] + 1);
+      if (f.dials[t][k].id == o) m_Machine.SetVariable(kChannel, f.dials[t][k].resultVar, m_IconState[t][k] + 1);
   for (int32_t i = 0; i < f.editCount[t] && i < kMacroElements; ++i)
-    ch.SetVariable(f.edits[t][i].resultVar, CheckNumber(kParameter, std::string_view(FieldText8(i))).value);
+    m_Machine.SetVariable(kChannel, f.edits[t][i].resultVar, CheckNumber(kParameter, std::string_view(FieldText8(i))).value);
   g_MainFrame.ShowMessageBox(1123, 565, this, nullptr);
 }

@@ -20,14 +20,14 @@
 #include "macros/MacroForm.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class EditField;
 class PegPrompt;
 class PegBitmapButton;
 
 class ProgramMacroScreen : public PegWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   static constexpr uint16_t kMsgDone = 0x4009;
   static constexpr uint16_t kMsgLeft = 0x400B;
@@ -40,7 +40,7 @@ class ProgramMacroScreen : public PegWindow {
   enum CallerKind : int32_t { kManual = 0, kEditor = 1, kCad = 2, kComposed = 3 };
 
   ProgramMacroScreen(int x, int y, int32_t callerKind, char* callerLine, PegThing* owner, int32_t context,
-                     const MacroForm* form, ScreenMachine& machine);
+                     const MacroForm* form, ProgramMachine& machine);
   ~ProgramMacroScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+#include "ui/program/ProgramMachine.h"
+#include "iso/CompiledProgram.h"
 #include "iso/IsoModule.h"
 #include "ui/program/ProgramMacroScreen.h"
 #include "ui/widgets/EditField.h"
@@ -69,13 +69,13 @@ void ProgramMacroScreen::ReadLine(const char* line) {
     }
 
   // The words through the graphic channel's compiler: a variable reference shows as such.
-  IsoChannel& graphic = m_Machine.Channel(3);
-  auto slot = graphic.LockImmediateSlot();
-  CompiledProgram& program = graphic.Program(SLOT_IMMEDIATE);
+  constexpr int32_t kGraphic = 3;
+  auto slot = m_Machine.LockImmediateSlot(kGraphic);
+  CompiledProgram& program = m_Machine.Program(kGraphic, SLOT_IMMEDIATE);
   program.ClearStatements();
   program.ClearBlocks();
   int32_t compensation = 0;
-  if (graphic.CompileLine(SLOT_IMMEDIATE, line, 0, -1, compensation) < 0) return;
+  if (m_Machine.CompileLine(kGraphic, SLOT_IMMEDIATE, line, 0, -1, compensation) < 0) return;
   const std::vector<std::string> operands = WordOperands(line);
   const BlockEntry block = program.GetBlock(0);
   const int32_t words = program.GetBlockWordCount(0);

@@ -48,7 +48,7 @@ PegThing* MakeFileChooser(const ScreenArgs& a) {
 }
 
 PegThing* MakeEditor(const ScreenArgs& a) {
-  auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1], *a.machine);
+  auto* s = new IsoEditorScreen(0, 35, a.parent, a.path ? a.path : "", a.values[0] ? a.values[0] : 1, a.values[1], a.views.Get<ProgramMachine>(), a.views.Get<ProgramChannelMachine>());
   if (a.values[2] == 1) s->SetSecondPass(1);
   return s;
 }
@@ -56,7 +56,7 @@ PegThing* MakeEditor(const ScreenArgs& a) {
 PegThing* MakeSimulation(const ScreenArgs& a) {
   auto* s = new SimulationScreen(0, 35, a.parent, dynamic_cast<SimulationOpener*>(a.opener),
                                  static_cast<const std::deque<char*>*>(a.service), a.values[0], a.values[1],
-                                 a.path, a.path, a.values[2], *a.machine);
+                                 a.path, a.path, a.values[2], a.views.Get<ProgramMachine>(), a.views.Get<ProgramChannelMachine>());
   s->SetReusePath(static_cast<uint8_t>(a.values[3]));
   return s;
 }
@@ -64,7 +64,7 @@ PegThing* MakeSimulation(const ScreenArgs& a) {
 PegThing* MakeToolData(const ScreenArgs& a) {
   const auto* e = static_cast<const ToolDataEdit*>(a.service);
   return new ToolDataScreen(0, 35, a.parent, e->tools, e->toolIndex, e->changed, a.opener,
-                            e->changedFlags, *a.machine);
+                            e->changedFlags, a.views.Get<ProgramMachine>(), a.views.Get<ProgramChannelMachine>());
 }
 
 // The macro screens take a MacroScreenArgs in `service`; the window values {caller kind,
@@ -72,12 +72,12 @@ PegThing* MakeToolData(const ScreenArgs& a) {
 PegThing* MakeMacroWindow(const ScreenArgs& a) {
   const auto* m = static_cast<const MacroScreenArgs*>(a.service);
   return new ProgramMacroScreen(0, 35, a.values[0], m ? m->line : nullptr, a.opener, a.values[1],
-                                m ? m->form : nullptr, *a.machine);
+                                m ? m->form : nullptr, a.views.Get<ProgramMachine>());
 }
 
 PegThing* MakeMacroSelection(const ScreenArgs& a) {
   const auto* m = static_cast<const MacroScreenArgs*>(a.service);
-  auto* s = new MacroSelectionScreen(0, 35, a.parent, a.opener, m ? m->form : nullptr, *a.machine);
+  auto* s = new MacroSelectionScreen(0, 35, a.parent, a.opener, m ? m->form : nullptr, a.views.Get<ProgramMachine>(), a.views.Get<ProgramChannelMachine>());
   if (m && m->executed) s->SetManualMacroFlag(m->executed);
   return s;
 }
@@ -86,7 +86,7 @@ PegThing* MakeMacroSelection(const ScreenArgs& a) {
 // its lines (a std::deque<char*>) in `service`, the opener's host window as parent.
 PegThing* MakeMacroComposed(const ScreenArgs& a) {
   return new MacroComposedDialog(0, 35, a.opener, a.parent, nullptr, nullptr, a.values[0], a.path,
-                                 static_cast<const std::deque<char*>*>(a.service), *a.machine);
+                                 static_cast<const std::deque<char*>*>(a.service), a.views.Get<ProgramMachine>(), a.views.Get<ProgramChannelMachine>());
 }
 
 // In registration order. The tool dialogs: the orientation codes' picture (the tool data
@@ -100,7 +100,7 @@ const ScreenKind kProgramKinds[] = {
     {.id = "program.tool_data", .title = 685, .modal = true, .make = MakeToolData, .file = "ui/program/ToolDataScreen.h"},
     {.id = "program.tool_type_info", .title = 1119, .modal = true, .make = [](const ScreenArgs&) -> PegThing* { return new ToolTypeInfoDialog(55, 140); }, .file = "ui/program/ToolDialogs.h"},
     {.id = "program.tool_colors", .title = 968, .modal = true, .make = [](const ScreenArgs&) -> PegThing* { return new ToolColorScreen(); }, .file = "ui/program/ToolDialogs.h"},
-    {.id = "program.quick_macro", .title = 1095, .modal = true, .make = [](const ScreenArgs& a) -> PegThing* { return new QuickMacroScreen(100, 175, a.values[0], a.values[1], *a.machine); }, .file = "ui/program/QuickMacroScreen.h"},
+    {.id = "program.quick_macro", .title = 1095, .modal = true, .make = [](const ScreenArgs& a) -> PegThing* { return new QuickMacroScreen(100, 175, a.values[0], a.values[1], a.views.Get<ProgramMachine>()); }, .file = "ui/program/QuickMacroScreen.h"},
     {.id = "program.macro_window", .title = 1058, .make = MakeMacroWindow, .count = Live<ProgramMacroScreen>, .file = "ui/program/ProgramMacroScreen.h"},
     {.id = "program.macro_selection", .title = 1109, .modal = true, .make = MakeMacroSelection, .file = "ui/program/MacroSelectionScreen.h"},
     {.id = "program.macro_composed", .title = 640, .modal = true, .make = MakeMacroComposed, .file = "ui/program/MacroComposedDialog.h"},

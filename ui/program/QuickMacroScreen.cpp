@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+#include "ui/program/ProgramMachine.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -57,7 +56,7 @@ QuickMacroScreen::Rows QuickMacroScreen::RowsFor(int32_t g) {
   }
 }
 
-QuickMacroScreen::QuickMacroScreen(int x, int y, int32_t g, int32_t context, ScreenMachine& machine)
+QuickMacroScreen::QuickMacroScreen(int x, int y, int32_t g, int32_t context, ProgramMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 599, y + 199), FF_RAISED), m_Machine(machine), m_MacroG(g), m_Context(context) {
   Add(new PegTitle(PegTextThing::LookupString(kTitle)), false);
   m_UpperCaption = new PegPrompt(PegRect(x + 55, y + 75, x + 394, y + 99), nullptr, kUpperCaptionId, 0x21);
@@ -118,27 +117,27 @@ std::optional<double> QuickMacroScreen::ValueOf(EditField* field, PegPrompt* cap
 // Values of the record that the macro's rows do not cover keep what they held. False, with
 // nothing written, when a field holds no number.
 bool QuickMacroScreen::WriteValues() {
-  IsoChannel& ch = m_Machine.Channel(1);
+  constexpr int32_t kChannel = 1;
   switch (RowsFor(m_MacroG)) {
     case Rows::StartZ:
     case Rows::StartX:
     case Rows::Depth: {
       const std::optional<double> depth = ValueOf(m_UpperField, m_UpperCaption, kDepth);
       if (!depth) return false;
-      ch.SetResumeDepth(*depth);
+      m_Machine.SetResumeDepth(kChannel, *depth);
       break;
     }
     case Rows::HoleXY: {
       const std::optional<double> upper = ValueOf(m_UpperField, m_UpperCaption, kHole);
       const std::optional<double> lower = upper ? ValueOf(m_LowerField, m_LowerCaption, kHole) : std::nullopt;
       if (!lower) return false;
-      ch.SetResumeHoles(int32_t(*upper), int32_t(*lower));
+      m_Machine.SetResumeHoles(kChannel, int32_t(*upper), int32_t(*lower));
       break;
     }
     case Rows::Hole: {
       const std::optional<double> hole = ValueOf(m_UpperField, m_UpperCaption, kHole);
       if (!hole) return false;
-      ch.SetResumeHole(int32_t(*hole));
+      m_Machine.SetResumeHole(kChannel, int32_t(*hole));
       break;
     }
     case Rows::None: break;
@@ -166,7 +165,7 @@ SIGNED QuickMacroScreen::Message(const PegMessage& mesg) {
       });
 }
 
-SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo, ScreenMachine& machine) {
+SIGNED QuickMacroScreen::Run(int32_t g, int32_t context, PegThing* returnTo, ProgramMachine& machine) {
   auto* window = new QuickMacroScreen(100, 175, g, context, machine);
   PegThing::Presentation()->Add(window);
   PegPresentationManager::Watch back(returnTo);  // the opener may be closed while the window runs

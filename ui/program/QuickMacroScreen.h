@@ -8,25 +8,25 @@
 #include <optional>
 
 #include "platform/gui/PegWindow.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class EditField;
 class PegPrompt;
 struct NumberField;
 
 class QuickMacroScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // What the rows of a G number ask for.
   enum class Rows { None, StartZ, StartX, Depth, HoleXY, Hole };
   static Rows RowsFor(int32_t g);
 
-  QuickMacroScreen(int x, int y, int32_t g, int32_t context, ScreenMachine& machine);
+  QuickMacroScreen(int x, int y, int32_t g, int32_t context, ProgramMachine& machine);
   SIGNED Message(const PegMessage& mesg) override;
 
   // The editor's entry: the window for the macro call's G number at its place, run modally;
   // the focus goes back to `returnTo`. Its result (1002 or 1003).
-  static SIGNED Run(int32_t g, int32_t context, PegThing* returnTo, ScreenMachine& machine);
+  static SIGNED Run(int32_t g, int32_t context, PegThing* returnTo, ProgramMachine& machine);
 
  private:
   friend class QuickMacroScreenProbe;  // the tests' view of the widgets

@@ -5,8 +5,10 @@
 
 #include "platform/kernel/kernel.h"
 
+// `machine` is the screen's view of the machine (its RegisterThread and UnregisterThread).
+
 // Starts entry(arg) on a stack of `stack` bytes into `thread`; false (thread 0) when none could
-// be started. `machine`: the screen's view of the machine (RegisterThread, UnregisterThread).
+// be started.
 template <class Machine>
 bool StartScreenThread(Machine& machine, HANDLE& thread, ThreadStart entry, void* arg,
                        unsigned stack, const char* name) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 #include "ui/dialogs/ModalDialog.h"
 #include "ui/program/FieldDialog.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -43,7 +43,7 @@ void ValueText(double value, PEGCHAR (&out)[31]) {
 
 }  // namespace
 
-SetOriginScreen::SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ScreenMachine& machine)
+SetOriginScreen::SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ProgramMachine& machine)
     : PegDecoratedWindow(PegRect(x, y, x + 424, y + 399), FF_RAISED), m_Machine(machine), m_Origins(origins), m_Offsets(offsets) {
   m_TitleBar = new PegTitle(PegTextThing::LookupString(1110));
   Add(m_TitleBar, false);

@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "platform/gui/gui.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class EditField;
 
 class SetOriginScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
   // origins and offsets: the opener's eight values each (axes 0-7), written on confirmation only.
-  SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ScreenMachine& machine);
+  SetOriginScreen(int x, int y, double* origins, double* offsets, uint8_t offsetsReadOnly, ProgramMachine& machine);
 
   SIGNED Message(const PegMessage& mesg) override;
   // Replaces the title text ("G28 modify", "G29 modify"); `what` follows it after a blank (the

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegProgressBar.h"
 #include "platform/gui/PegScreen.h"
@@ -57,15 +56,15 @@ SimulationScreen::SavedView SimulationScreen::s_SavedView;
 SimulationScreen::SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                                    const std::deque<char*>* lines, int32_t firstLine,
                                    int32_t lastLine, const char* name, const char* path,
-                                   int32_t mode, ScreenMachine& machine)
-    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine),
+                                   int32_t mode, ProgramMachine& machine, ProgramChannelMachine& channels)
+    : PegWindow(PegRect(x, y, x + 799, y + 494), gui::FF_NONE), m_Machine(machine), m_Channels(channels),
       m_Parent(parent),
       m_Opener(opener),
       m_Mode(mode),
       m_TriadView(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
       m_MainView(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
       m_GridView(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0),
-      m_Viewport(this, 800, 495, machine),
+      m_Viewport(this, 800, 495, machine, channels),
       m_Path(path ? path : ""),
       m_FirstLine(firstLine),
       m_LastLine(lastLine),

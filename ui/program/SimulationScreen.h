@@ -31,19 +31,21 @@
 #include "ui/program/SimulationOpener.h"
 #include "ui/program/graphics/GraphicViewport.h"
 #include "ui/program/graphics/ViewTransform.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class PegProgressBar;
 
 class SimulationScreen : public PegWindow, public SimulationLink {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
-  IsoChannel& Graphic() const { return m_Machine.Channel(3); }
-  IsoChannel& Iso1() const { return m_Machine.Channel(1); }
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
+  static constexpr int32_t kGraphic = 3;  // the channel that runs the simulation
+  static constexpr int32_t kIso1 = 1;     // the channel the real path follows
  public:
   // lines: the program's lines or null; first and last line -1, -1 take the whole program.
   SimulationScreen(int x, int y, PegThing* parent, SimulationOpener* opener,
                    const std::deque<char*>* lines, int32_t firstLine, int32_t lastLine,
-                   const char* name, const char* path, int32_t mode, ScreenMachine& machine);
+                   const char* name, const char* path, int32_t mode, ProgramMachine& machine, ProgramChannelMachine& channels);
   ~SimulationScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;

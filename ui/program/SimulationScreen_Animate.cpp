@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegScreen.h"

@@ -4,9 +4,7 @@
 #include <thread>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
-#include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/kernel/kernel.h"
 #include "ui/program/ScreenThread.h"
@@ -176,11 +174,10 @@ int32_t SimulationScreen::PlaneCodeForDrawing(PathRecord& r) const {
 }
 
 void SimulationScreen::ApplyOrigin(PathRecord& r, double lastProgrammed[3]) const {
-  IsoChannel& g = Graphic();
   for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
     const int a = m_Axes[i];
     lastProgrammed[i] = r.end[a];
-    const int32_t m = g.GetMachineAxis(a);
+    const int32_t m = m_Channels.GetMachineAxis(kGraphic, a);
     if (m < 0) continue;
     const double v = m_Machine.GetParam(PAR_ORIGIN, r.origin - 1, m);
     r.end[a] += v;
@@ -190,11 +187,10 @@ void SimulationScreen::ApplyOrigin(PathRecord& r, double lastProgrammed[3]) cons
 
 void SimulationScreen::ApplyOriginChange(PathRecord& r, int32_t previous, int32_t origin,
                                          const double lastProgrammed[3]) const {
-  IsoChannel& g = Graphic();
   for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
     const int a = m_Axes[i];
     if (r.end[a] != lastProgrammed[i]) continue;
-    const int32_t m = g.GetMachineAxis(a);
+    const int32_t m = m_Channels.GetMachineAxis(kGraphic, a);
     if (m < 0) continue;
     const double shift =
         m_Machine.GetParam(PAR_ORIGIN, origin - 1, m) - m_Machine.GetParam(PAR_ORIGIN, previous - 1, m);
@@ -281,7 +277,7 @@ SimulationScreen::WalkEnd SimulationScreen::WalkRecord(const PathRecord& shared,
   PathRecord r;
   CopyRecord(shared, r);
   // The record is at hand: its frame snapshot goes with the selector.
-  m_MainView.SetFrameSelector(i, shared.frameStamp, m_Machine);
+  m_MainView.SetFrameSelector(i, shared.frameStamp, m_Channels);
   if (g_GraphicOptions.OriginOffset) {
     // The first record's origin is no change.
     if (state.previousOrigin == -1) state.previousOrigin = r.origin;

@@ -8,8 +8,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
 #include "iso/PathRecordQueue.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegProgressBar.h"
@@ -71,7 +69,7 @@ void SimulationScreen::OnPrepare() {
   if (m_Lines && !m_Lines->empty() && (!m_ReusePath || SimulationPathDrawn == 0)) {
     SimulationPathDrawn = 0;
     std::vector<std::string> lines(m_Lines->begin(), m_Lines->end());
-    Graphic().StartGraphCompile(m_Path.empty() ? nullptr : m_Path.c_str(), 1,
+    m_Machine.StartGraphCompile(kGraphic, m_Path.empty() ? nullptr : m_Path.c_str(), 1,
                                 static_cast<PegThing*>(this), &lines, 0);
     return;
   }
@@ -121,8 +119,7 @@ void SimulationScreen::TakeOverPath() {
   StopDrawCycle();
   SetupAxes();
   UpdateSoftKeys();
-  IsoChannel& g = Graphic();
-  PathRecordQueue& queue = g.PathRecords();
+  PathRecordQueue& queue = m_Machine.PathRecords(kGraphic);
   m_PathList.views.push_front(queue.TakeView());
   // The records stay the channel's as it recorded them: the working copy of each takes the
   // directions (CopyRecord), so a second opening on the same records corrects nothing twice.
@@ -132,7 +129,7 @@ void SimulationScreen::TakeOverPath() {
     m_Extents.maximum[a] = queue.m_Maximum[a];
   }
   for (int op = 0; op < CYCLE_OPERATIONS; ++op)
-    m_Extents.operations[op] = g.GetOperationCount(static_cast<CycleOperation>(op));
+    m_Extents.operations[op] = m_Machine.GetOperationCount(kGraphic, static_cast<CycleOperation>(op));
   for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
     if (m_Directions[i] != -1) continue;
     const int a = m_Axes[i];
@@ -165,12 +162,11 @@ void SimulationScreen::TakeOverPath() {
 }
 
 void SimulationScreen::BuildErrorLineText(std::wstring& extra) {
-  IsoChannel& g = Graphic();
   ExecutionPosition pos;
-  const int32_t index = g.GetDisplayPosition(&pos);
+  const int32_t index = m_Machine.GetDisplayPosition(kGraphic, &pos);
   const long line = static_cast<long>(index) + 1;
   const bool macroLine = m_Mode == 0 && m_Opener && m_Opener->IsMacroCallLine(index);
-  const char* name = g.GetProgramName(pos.slot);
+  const char* name = m_Machine.GetProgramName(kGraphic, pos.slot);
   wchar_t buffer[300];
   if (!name || !*name) {
     PegPresentationManager::Watch self(this);
@@ -183,7 +179,7 @@ void SimulationScreen::BuildErrorLineText(std::wstring& extra) {
   const std::wstring lineNo = PegTextThing::LookupString(kTextLineNo);
   // Drives do not tell letter case apart.
   if (strcasecmp(name, m_Path.c_str()) == 0) {
-    const int32_t parameter = g.GetCycleErrorParameter();
+    const int32_t parameter = m_Machine.GetCycleErrorParameter(kGraphic);
     if (macroLine && parameter != 0)
       std::swprintf(buffer, 300, L"%ls %ld%ls %ld", lineNo.c_str(), line,
                     PegTextThing::LookupString(kTextParNo), static_cast<long>(parameter));

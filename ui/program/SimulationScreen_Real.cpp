@@ -8,9 +8,7 @@
 
 #include "core/CncTypes.h"
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/program/SimulationScreen.h"
@@ -36,12 +34,11 @@ void SimulationScreen::StartRealSimulation() {
 }
 
 double SimulationScreen::GetAxisDisplayPosition(int32_t axis, int32_t machineAxis) const {
-  IsoChannel& c = Iso1();
   const int32_t mode = static_cast<int32_t>(axp::Get(machineAxis, axp::DISPLAY_MODE));
-  double position = g_GraphicOptions.OriginOffset ? c.GetTargetPositionForView(axis)
-                                                   : c.GetTargetPosition(axis);
+  double position = g_GraphicOptions.OriginOffset ? m_Channels.GetTargetPositionForView(kIso1, axis)
+                                                   : m_Channels.GetTargetPosition(kIso1, axis);
   double error = m_Machine.GetFollowingError(machineAxis);
-  if (m_TwoAxis && axis == c.GetThirdAxis()) error *= c.GetToolAxisDirection();
+  if (m_TwoAxis && axis == m_Channels.GetThirdAxis(kIso1)) error *= m_Channels.GetToolAxisDirection(kIso1);
   if (axp::Get(machineAxis, axp::DIAMETER) != 0) {
     position *= 2;
     error *= 2;
@@ -50,18 +47,16 @@ double SimulationScreen::GetAxisDisplayPosition(int32_t axis, int32_t machineAxi
 }
 
 void SimulationScreen::TrackMachinePosition(double p1, double p2, double p3) {
-  IsoChannel& g = Graphic();
   double p[3] = {p1, p2, p3};
   for (int i = 0; i < 3; ++i) {
-    const int32_t m = g.GetMachineAxis(m_Axes[i]);
+    const int32_t m = m_Channels.GetMachineAxis(kGraphic, m_Axes[i]);
     if (m < 0) continue;
     if (axp::Get(m, axp::DIRECTION) != 1) p[i] = -p[i];
     // A diameter shown doubled on the panel is drawn at the radius.
     if (axp::Get(m, axp::DIAMETER) != 0) p[i] /= 2;
   }
-  IsoChannel& c = Iso1();
-  const double radius = c.GetRadiusCompensation(m_Axes[0]);
-  const double length = std::trunc(c.GetCorrectorLength1(c.GetCorrector()));
+  const double radius = m_Channels.GetRadiusCompensation(kIso1, m_Axes[0]);
+  const double length = std::trunc(m_Channels.GetCorrectorLength1(kIso1, m_Channels.GetCorrector(kIso1)));
   if (!m_TrackRestart) {
     m_Viewport.DrawToolMarkerAt(s_Tracked[0], s_Tracked[1], s_Tracked[2], m_MainView, m_PlaneCode,
                                 radius, length, 0);
@@ -77,16 +72,15 @@ void SimulationScreen::TrackMachinePosition(double p1, double p2, double p3) {
 void SimulationScreen::RealSimulationStep() {
   // A step queued before the drawing started waits for its end.
   if (!m_RealSimulation || IsDrawing()) return;
-  m_MainView.SetFrameSelector(-1, m_Machine);
+  m_MainView.SetFrameSelector(-1, m_Channels);
   if (m_RedrawRequest) {
     m_RedrawRequest = 0;
     Redraw();
     if (IsDrawing()) return;
   }
-  IsoChannel& c = Iso1();
   double p[3] = {0, 0, 0};
   for (int i = 0; i < (m_TwoAxis ? 2 : 3); ++i) {
-    const int32_t m = c.GetMachineAxis(m_Axes[i]);
+    const int32_t m = m_Channels.GetMachineAxis(kIso1, m_Axes[i]);
     if (m >= 0) p[i] = GetAxisDisplayPosition(m_Axes[i], m);
   }
   TrackMachinePosition(p[0], p[1], p[2]);
@@ -94,22 +88,21 @@ void SimulationScreen::RealSimulationStep() {
 }
 
 std::vector<std::wstring> SimulationScreen::RealSimulationPanel() const {
-  IsoChannel& c = Iso1();
-  const double t = c.GetActiveTool();
-  const double d = c.GetCorrector();
-  const double h = c.GetLengthCorrector();
-  const double feed = c.GetDisplayFeed() * m_Machine.GetAxisOverride(c.GetMachineAxis(0)) / 100.0;
-  const double pathFeed = c.GetPathFeedPerMinute();
-  const double spindle = c.GetSpindleSpeedWord();
-  const int32_t queued = m_Machine.GetQueuedSegmentCount(c.GetMachineAxis(m_Axes[0]));
+  const double t = m_Machine.GetActiveTool(kIso1);
+  const double d = m_Channels.GetCorrector(kIso1);
+  const double h = m_Channels.GetLengthCorrector(kIso1);
+  const double feed = m_Channels.GetDisplayFeed(kIso1) * m_Machine.GetAxisOverride(m_Channels.GetMachineAxis(kIso1, 0)) / 100.0;
+  const double pathFeed = m_Channels.GetPathFeedPerMinute(kIso1);
+  const double spindle = m_Channels.GetSpindleSpeedWord(kIso1);
+  const int32_t queued = m_Machine.GetQueuedSegmentCount(m_Channels.GetMachineAxis(kIso1, m_Axes[0]));
   std::vector<std::wstring> lines;
   wchar_t b[64];
   std::swprintf(b, 64, L"N: %9.0f", static_cast<double>(queued));
   lines.push_back(b);
-  for (int32_t a = 0; a < c.GetAxisCount(); ++a) {
-    const int32_t m = c.GetMachineAxis(a);
+  for (int32_t a = 0; a < m_Channels.GetAxisCount(kIso1); ++a) {
+    const int32_t m = m_Channels.GetMachineAxis(kIso1, a);
     if (m < 0 || axp::Get(m, axp::DISPLAY_ENABLE) == 0) continue;
-    std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(c.GetAxisLetter(a)),
+    std::swprintf(b, 64, L"%lc: %9.3f", static_cast<wchar_t>(m_Channels.GetAxisLetter(kIso1, a)),
                   GetAxisDisplayPosition(a, m));
     lines.push_back(b);
   }
@@ -124,9 +117,8 @@ void SimulationScreen::StartProfileRecording() {
     w->SetSoftKeyText(kHighlight, 2);
     w->SetSoftKeyString(PegTextThing::LookupString(kKeyStartProfile), 2);
   }
-  IsoChannel& g = Graphic();
-  m_Machine.StartTrace3(g.GetMachineAxis(m_Axes[0]), g.GetMachineAxis(m_Axes[1]),
-                    g.GetMachineAxis(m_Axes[2]));
+  m_Machine.StartTrace3(m_Channels.GetMachineAxis(kGraphic, m_Axes[0]), m_Channels.GetMachineAxis(kGraphic, m_Axes[1]),
+                    m_Channels.GetMachineAxis(kGraphic, m_Axes[2]));
 }
 
 // Without a recording under way there is nothing to stop: the ring holds no profile of this
@@ -174,13 +166,12 @@ void SimulationScreen::CopyRecordedProfile() {
 }
 
 void SimulationScreen::DrawRecordedProfile() {
-  IsoChannel& g = Graphic();
   double offset[3] = {0, 0, 0};
-  const int32_t n = g.GetActiveOrigin();
+  const int32_t n = m_Channels.GetActiveOrigin(kGraphic);
   for (int i = 0; i < 3; ++i) {
-    const int32_t m = g.GetMachineAxis(m_Axes[i]);
+    const int32_t m = m_Channels.GetMachineAxis(kGraphic, m_Axes[i]);
     if (n > 0 && m >= 0) offset[i] -= m_Machine.GetParam(PAR_ORIGIN, n - 1, m);
-    offset[i] -= g.GetToolLengthOffset(m_Axes[i]);
+    offset[i] -= m_Channels.GetToolLengthOffset(kGraphic, m_Axes[i]);
   }
   if (m_Profile[0].empty()) return;
   for (int set = 0; set < 2; ++set) {

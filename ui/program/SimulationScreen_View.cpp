@@ -5,9 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
 #include "ui/program/SimulationScreen.h"
 #include "iso/IsoModule.h"
 
@@ -20,17 +18,16 @@ constexpr int32_t kKeyShift = 0x10;
 
 
 // +1 when the axis counts positive, else -1.
-int32_t DirectionOf(IsoChannel& graphic, int32_t channelAxis) {
-  const int32_t m = graphic.GetMachineAxis(channelAxis);
+int32_t DirectionOf(ProgramChannelMachine& channels, int32_t channel, int32_t channelAxis) {
+  const int32_t m = channels.GetMachineAxis(channel, channelAxis);
   return m >= 0 && axp::Get(m, axp::DIRECTION) == 1 ? 1 : -1;
 }
 }  // namespace
 
 void SimulationScreen::SetupAxes() {
-  IsoChannel& g = Graphic();
-  m_Axes[0] = g.GetPlaneAxis1();
-  m_Axes[1] = g.GetPlaneAxis2();
-  m_Axes[2] = g.GetToolAxis();
+  m_Axes[0] = m_Channels.GetPlaneAxis1(kGraphic);
+  m_Axes[1] = m_Channels.GetPlaneAxis2(kGraphic);
+  m_Axes[2] = m_Channels.GetToolAxis(kGraphic);
   // A channel without a plane (never set up for a run) shows its first two axes.
   auto valid = [](int32_t a) { return a >= 0 && a < CHANNEL_AXES; };
   if (!valid(m_Axes[0]) || !valid(m_Axes[1]) || m_Axes[0] == m_Axes[1]) {
@@ -38,12 +35,12 @@ void SimulationScreen::SetupAxes() {
     m_Axes[1] = 1;
   }
   if (!valid(m_Axes[2])) m_Axes[2] = -1;
-  m_AxisLetters[0] = static_cast<char>(g.GetAxisLetter(m_Axes[0]));
-  m_AxisLetters[1] = static_cast<char>(g.GetAxisLetter(m_Axes[1]));
-  m_AxisLetters[2] = m_Axes[2] == -1 ? ' ' : static_cast<char>(g.GetAxisLetter(m_Axes[2]));
-  m_Directions[0] = DirectionOf(Graphic(), m_Axes[0]);
-  m_Directions[1] = DirectionOf(Graphic(), m_Axes[1]);
-  m_Directions[2] = m_Axes[2] == -1 ? 1 : DirectionOf(Graphic(), m_Axes[2]);
+  m_AxisLetters[0] = static_cast<char>(m_Channels.GetAxisLetter(kGraphic, m_Axes[0]));
+  m_AxisLetters[1] = static_cast<char>(m_Channels.GetAxisLetter(kGraphic, m_Axes[1]));
+  m_AxisLetters[2] = m_Axes[2] == -1 ? ' ' : static_cast<char>(m_Channels.GetAxisLetter(kGraphic, m_Axes[2]));
+  m_Directions[0] = DirectionOf(m_Channels, kGraphic, m_Axes[0]);
+  m_Directions[1] = DirectionOf(m_Channels, kGraphic, m_Axes[1]);
+  m_Directions[2] = m_Axes[2] == -1 ? 1 : DirectionOf(m_Channels, kGraphic, m_Axes[2]);
   m_TwoAxis = m_Axes[2] == -1 ? 1 : 0;
   if (m_Axes[2] == -1) m_Axes[2] = 0;
 }
@@ -95,7 +92,7 @@ void SimulationScreen::ViewExtents(double mn[3], double mx[3]) {
     mx[i] = m_Extents.maximum[m_Axes[i]];
     if (mx[i] < mn[i]) mn[i] = mx[i] = 0;
   }
-  const double r = Graphic().GetRadiusCompensation(m_Axes[0]);
+  const double r = m_Channels.GetRadiusCompensation(kGraphic, m_Axes[0]);
   for (int i = 0; i < 3; ++i)
     if (std::fabs(mx[i] - mn[i]) < 2 * r) {
       mx[i] += r;

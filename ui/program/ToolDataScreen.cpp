@@ -11,9 +11,8 @@
 
 #include "core/CncTypes.h"
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
+
 #include "core/params/AxisParams.h"
-#include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegFont.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -120,8 +119,8 @@ bool SameToolRecord(const ToolRecord& a, const ToolRecord& b) {
 }
 
 ToolDataScreen::ToolDataScreen(int x, int y, PegThing* mainWindow, ToolRecord* tools, int32_t toolIndex,
-                               uint8_t* modified, PegThing* opener, uint8_t* touched, ScreenMachine& machine)
-    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED), m_Machine(machine),
+                               uint8_t* modified, PegThing* opener, uint8_t* touched, ProgramMachine& machine, ProgramChannelMachine& channels)
+    : PegDecoratedWindow(PegRect(x, y, x + 799, y + 494), FF_RAISED), m_Machine(machine), m_Channels(channels),
       m_Tools(tools),
       m_MainWindow(mainWindow),
       m_Opener(opener),
@@ -292,10 +291,10 @@ EditField* ToolDataScreen::Field(uint16_t id) const {
 
 // The wear offset of a diameter axis (ISO 1's third or fourth axis) is shown doubled.
 bool ToolDataScreen::Diameter(bool fourth) const {
-  IsoChannel& ch = m_Machine.Channel(1);
-  const int32_t axis = fourth ? ch.GetFourthAxis() : ch.GetThirdAxis();
+  constexpr int32_t kChannel = 1;
+  const int32_t axis = fourth ? m_Channels.GetFourthAxis(kChannel) : m_Channels.GetThirdAxis(kChannel);
   if (axis < 0) return false;
-  const int32_t machineAxis = ch.GetMachineAxisOfLetter(ch.GetAxisLetter(axis));
+  const int32_t machineAxis = m_Channels.GetMachineAxisOfLetter(kChannel, m_Channels.GetAxisLetter(kChannel, axis));
   return machineAxis >= 0 && machineAxis < CNC_AXES && m_Machine.GetParam(PAR_AXIS, machineAxis, axp::DIAMETER) != 0;
 }
 

@@ -13,17 +13,19 @@
 
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class EditField;
 class CheckBoxItem;
 class TabFocusGroup;
 
 class ToolDataScreen : public PegDecoratedWindow {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
  public:
   ToolDataScreen(int x, int y, PegThing* mainWindow, ToolRecord* tools, int32_t toolIndex, uint8_t* modified,
-                 PegThing* opener, uint8_t* touched, ScreenMachine& machine);
+                 PegThing* opener, uint8_t* touched, ProgramMachine& machine, ProgramChannelMachine& channels);
   SIGNED Message(const PegMessage& mesg) override;
   void Draw() override;
 

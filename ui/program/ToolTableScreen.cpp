@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ScreenMachine.h"
-#include "iso/IsoChannel.h"
+#include "ui/program/ProgramMachine.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/dialogs/ConfirmDialog.h"
@@ -50,7 +49,7 @@ bool IsoScreenOpen() { return screens::LiveCount("auto.run") > 0; }
 
 }  // namespace
 
-ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine)
+ToolTableScreen::ToolTableScreen(int x, int y, PegThing* parent, ProgramMachine& machine)
     : ListScreen(PegRect(x, y, x + 799, y + 494), PegRect(x, y + 35, x + 799, y + 494), 20, gui::FF_THIN), m_Machine(machine),
       m_Parent(parent) {
   SetColor(0, PegColorLightGray);
@@ -133,7 +132,7 @@ void ToolTableScreen::Rebuild() {
 }
 
 void ToolTableScreen::MarkActiveTool() {
-  const int32_t t = m_Machine.Channel(1).GetActiveTool();
+  const int32_t t = m_Machine.GetActiveTool(1);
   if (t == m_MarkedTool) return;
   if (m_MarkedTool >= 1 && m_MarkedTool <= TOOL_RECORDS) m_Rows[m_MarkedTool - 1]->ToggleSelected();
   if (t >= 1 && t <= TOOL_RECORDS) m_Rows[t - 1]->ToggleSelected();

@@ -12,14 +12,14 @@
 #include "core/ToolRecord.h"
 #include "platform/gui/gui.h"
 #include "ui/widgets/ListScreen.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class ToolTableRow;
 
 class ToolTableScreen : public ListScreen {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
  public:
-  ToolTableScreen(int x, int y, PegThing* parent, ScreenMachine& machine);
+  ToolTableScreen(int x, int y, PegThing* parent, ProgramMachine& machine);
   ~ToolTableScreen() override;
   SIGNED Message(const PegMessage& mesg) override;
 

@@ -8,11 +8,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/MachineTime.h"
 #include "io/mlink/MLINK_Module.h"
+#include "iso/CompiledProgram.h"
+#include "iso/PathRecordQueue.h"
+#include "iso/ProgramSource.h"
 #include "ui/frame/MachineSnapshot.h"
 #include "ui/frame/ScreenMachine.h"
 
@@ -192,6 +199,20 @@ class ScreenMachineFake : public ScreenMachine {
                               int32_t streamed, int32_t dnc) override {
     return 0;
   }
+  // ---- general view's own ----
+  std::map<std::pair<int32_t, int32_t>, double> variables;  // (channel kind, number)
+  double GetVariable(int32_t channel, int32_t n) override {
+    auto it = variables.find({channel, n});
+    return it == variables.end() ? 0.0 : it->second;
+  }
+  void SetVariable(int32_t channel, int32_t n, double value) override {
+    variables[{channel, n}] = value;
+  }
+
+  // ---- program view's own (ProgramMachine, ProgramChannelMachine) ----
+  PathRecordQueue pathRecords;  // the graphic channel's path: empty
+  std::unique_ptr<CompiledProgram> program = std::make_unique<CompiledProgram>();
+  std::mutex immediateSlot;
   int32_t StartGraphCompile(int32_t channel, const char* path, int32_t isoNumber, void* window,
                             const std::vector<std::string>* lines, int32_t estimateFlag) override {
     return 0;
@@ -245,11 +266,13 @@ class ScreenMachineFake : public ScreenMachine {
   void ResetPlcTimeMax(int32_t channel) override {}
   bool IsMacroLoaded(int32_t channel, int32_t n) override { return false; }
   int32_t GetSourceLineCount(int32_t channel, int32_t slot) override { return 0; }
+  PathRecordQueue& PathRecords(int32_t channel) override { return pathRecords; }
+  int32_t GetOperationCount(int32_t channel, CycleOperation op) override { return 0; }
+  int32_t GetSimulatedTime(int32_t channel) override { return 0; }
   bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
                      std::string& text) override {
     return false;
   }
-  int32_t GetSimulatedTime(int32_t channel) override { return 0; }
   int32_t GetRunProgress(int32_t channel, const ExecutionPosition& position, int32_t line,
                          int32_t runningChannel) override {
     return kTimeUnknown;
@@ -339,4 +362,30 @@ class ScreenMachineFake : public ScreenMachine {
                          int32_t mode) override {
     return 0;
   }
+  int32_t GetCycleErrorParameter(int32_t channel) override { return 0; }
+  std::unique_lock<std::mutex> LockImmediateSlot(int32_t channel) override {
+    return std::unique_lock<std::mutex>(immediateSlot);
+  }
+  CompiledProgram& Program(int32_t channel, int32_t slot) override { return *program; }
+  int32_t GetActiveMacroNumber(int32_t channel) override { return 0; }
+  void SetResumeDepth(int32_t channel, double depth) override {}
+  void SetResumeHole(int32_t channel, int32_t hole) override {}
+  void SetResumeHoles(int32_t channel, int32_t hole, int32_t row) override {}
+  int32_t GetToolAxisDirection(int32_t channel) override { return 0; }
+  double GetTargetPositionForView(int32_t channel, int32_t axis) override { return 0; }
+  double GetToolLengthOffset(int32_t channel, int32_t axis) override { return 0; }
+  double GetCorrectorLength1(int32_t channel, int32_t n) override { return 0; }
+  double GetDisplayFeed(int32_t channel) override { return 0; }
+  double GetPathFeedPerMinute(int32_t channel) override { return 0; }
+  double GetSpindleSpeedWord(int32_t channel) override { return 0; }
+  void TransformPointForDisplay(int32_t channel, double* x, double* y, double* z,
+                                int32_t record) override {}
+  void TransformPointThroughSnapshot(int32_t channel, double* x, double* y, double* z,
+                                     int32_t snapshot) override {}
+
+  // ---- frame view's own ----
+  bool plcEnabled[3] = {true, true, true};  // the channels' PLC, by kind
+  ProgramSource source;                     // every slot's lines: none
+  void* GetProgressWindow(int32_t channel) override { return nullptr; }
+  ProgramSource& Source(int32_t channel, int32_t slot) override { return source; }
 };

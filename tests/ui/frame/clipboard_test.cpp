@@ -9,6 +9,7 @@
 #include "core/CNC.h"
 #include "tests/ui/frame/FrameFilesFixture.h"
 #include "tests/ui/frame/MainFrameProbe.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -169,6 +170,21 @@ TEST_F(ClipboardTest, SecondDrawReleaseStartsAfterTheFirstHasEnded) {
   frame.StopReleaseJobs();
   EXPECT_EQ(frame.GetDrawReleaseCount(), 2);
   EXPECT_EQ(Registered("Del. mem. draw"), 0);
+}
+
+// On a machine view of its own (no channel running) the draw release empties that view's
+// graphic channel: the lines of the slot it shows and its path.
+TEST_F(ClipboardTest, TheDrawReleaseEmptiesTheFramesViewOfTheGraphicChannel) {
+  ScreenMachineFake fake;
+  fake.source.AddLine("G1 X1");
+  fake.source.AddLine("G1 Y2");
+  MainFrame frame;
+  frame.SetMachine(fake);
+  frame.StartDeleteDrawMemory();
+  frame.StopReleaseJobs();
+  EXPECT_EQ(frame.GetDrawReleaseCount(), 1);
+  EXPECT_EQ(fake.source.GetLineCount(), 0);
+  EXPECT_EQ(fake.pathRecords.Count(), 0);
 }
 
 }  // namespace

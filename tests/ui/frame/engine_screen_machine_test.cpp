@@ -11,6 +11,7 @@
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
 #include "core/MATH_Module.h"
+#include "core/math/FrameSet.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
 #include "core/params/GeneralParams.h"
@@ -19,8 +20,10 @@
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcBits.h"
 #include "io/plc/PlcLayout.h"
+#include "iso/CompiledProgram.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "iso/PathRecordQueue.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
@@ -1838,3 +1841,566 @@ const SystemRow kSystemRows[] = {
 VIEW_FORWARDS(SystemForwards, ServiceSystemMachine, kSystemRows);
 
 }  // namespace service_forwards
+// ---- The general screens' view's own calls
+namespace general_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using Row = engine_forwards::Row<GeneralMachine>;
+using GeneralForwards = engine_forwards::Forwards<GeneralMachine>;
+
+const Row kRows[] = {
+    {"GetVariable",
+     [](Engine&) {
+       g_CNC.Iso().Channel(2).SetVariable(14, -3.25);
+       g_CNC.Iso().Channel(1).SetVariable(14, 8.5);
+       g_CNC.Iso().Channel(2).SetVariable(15, 6.0);
+     },
+     [](Engine&, GeneralMachine& m) {
+       EXPECT_EQ(m.GetVariable(2, 14), -3.25);
+       EXPECT_EQ(m.GetVariable(1, 14), 8.5);
+       EXPECT_EQ(m.GetVariable(2, 15), 6.0);
+     }},
+    {"SetVariable", Nothing,
+     [](Engine&, GeneralMachine& m) {
+       m.SetVariable(3, 16, 41.5);
+       EXPECT_EQ(g_CNC.Iso().Channel(3).GetVariable(16), 41.5);
+       EXPECT_EQ(g_CNC.Iso().Channel(0).GetVariable(16), 0.0);
+       EXPECT_EQ(g_CNC.Iso().Channel(3).GetVariable(17), 0.0);
+     }},
+};
+
+TEST_P(GeneralForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, GeneralForwards, ::testing::ValuesIn(kRows),
+                         engine_forwards::RowName<GeneralMachine>);
+
+}  // namespace general_forwards
+
+// ---- The program screens' views' own calls: each row gives ISO 1 and the graphic channel (or
+// two record numbers) values of their own, so a call forwarded to the wrong channel or the
+// wrong IsoChannel call fails.
+namespace program_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using MachineRow = engine_forwards::Row<ProgramMachine>;
+using ChannelRow = engine_forwards::Row<ProgramChannelMachine>;
+using ProgramMachineForwards = engine_forwards::Forwards<ProgramMachine>;
+using ProgramChannelMachineForwards = engine_forwards::Forwards<ProgramChannelMachine>;
+using P = IsoChannelProbe;
+
+IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+// ISO 1 and the graphic channel set up on the eight axes X Y Z C A B U W, without threads.
+void TwoChannels(Engine&) {
+  IsoTools::SetUpChannels();
+  IsoTools::Open(1);
+  IsoTools::Open(3);
+}
+
+const MachineRow kMachineRows[] = {
+    {"StartGraphCompile", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       const std::vector<std::string> lines = {"G1 X10 F1000", "G1 Y20", "M30"};
+       EXPECT_EQ(m.StartGraphCompile(3, nullptr, 2, nullptr, &lines, 0), 1);
+       Ch(3).WaitCompileThread();
+       EXPECT_EQ(P::Compile(Ch(3)).m_HasSourceList, 1);
+       EXPECT_EQ(P::Identity(Ch(3)).m_IsoNumber, 2);
+       EXPECT_EQ(P::Compile(Ch(1)).m_HasSourceList, 0);
+     }},
+    {"StopGraphCompile", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       m.StopGraphCompile(3);
+       EXPECT_EQ(P::Compile(Ch(3)).m_CompileStopRequest, 1);
+       EXPECT_EQ(P::Compile(Ch(1)).m_CompileStopRequest, 0);
+     }},
+    {"IsProgramActive",
+     [](Engine& r) {
+       TwoChannels(r);
+       P::Run(Ch(3)).m_ProgramActive = 1;
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.IsProgramActive(3), 1);
+       EXPECT_EQ(m.IsProgramActive(1), 0);
+     }},
+    {"PathRecords", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(&m.PathRecords(3), &Ch(3).PathRecords());
+       EXPECT_EQ(&m.PathRecords(1), &Ch(1).PathRecords());
+     }},
+    {"GetOperationCount",
+     [](Engine& r) {
+       TwoChannels(r);
+       Ch(3).CountOperation(static_cast<CycleOperation>(1));
+       Ch(3).CountOperation(static_cast<CycleOperation>(1));
+       Ch(1).CountOperation(static_cast<CycleOperation>(1));
+       Ch(3).CountOperation(static_cast<CycleOperation>(0));
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.GetOperationCount(3, static_cast<CycleOperation>(1)), 2);
+       EXPECT_EQ(m.GetOperationCount(1, static_cast<CycleOperation>(1)), 1);
+       EXPECT_EQ(m.GetOperationCount(3, static_cast<CycleOperation>(0)), 1);
+     }},
+    {"GetSimulatedTime",
+     [](Engine& r) {
+       TwoChannels(r);
+       Ch(3).PathRecords().m_SimulatedTime = 75.6;
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.GetSimulatedTime(3), 75);
+       EXPECT_EQ(m.GetSimulatedTime(1), 0);
+     }},
+    {"GetDisplayPosition",
+     [](Engine& r) {
+       TwoChannels(r);
+       P::Compile(Ch(3)).m_DisplayLine = 41;
+       P::Compile(Ch(3)).m_DisplayPosition.slot = 7;
+       P::Compile(Ch(1)).m_DisplayLine = 12;
+     },
+     [](Engine&, ProgramMachine& m) {
+       ExecutionPosition a, b;
+       EXPECT_EQ(m.GetDisplayPosition(3, &a), 41);
+       EXPECT_EQ(a.slot, 7);
+       EXPECT_EQ(m.GetDisplayPosition(1, &b), 12);
+     }},
+    {"GetProgramName",
+     [](Engine& r) {
+       TwoChannels(r);
+       std::snprintf(P::Programs(Ch(3)).m_ProgramNames[5], 256, "%s", "C:\\PRG\\G.ISO");
+       std::snprintf(P::Programs(Ch(1)).m_ProgramNames[5], 256, "%s", "C:\\PRG\\ONE.ISO");
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_STREQ(m.GetProgramName(3, 5), "C:\\PRG\\G.ISO");
+       EXPECT_STREQ(m.GetProgramName(1, 5), "C:\\PRG\\ONE.ISO");
+     }},
+    {"GetSourceLine",
+     [](Engine& r) {
+       TwoChannels(r);
+       IsoTools::Load(Ch(3), 4, {"N1 G0 X0", "N2 G1 X7"});
+       IsoTools::Load(Ch(1), 4, {"N1 M3", "N2 M5"});
+     },
+     [](Engine&, ProgramMachine& m) {
+       std::string a, b;
+       EXPECT_TRUE(m.GetSourceLine(3, 4, 1, 0, a));
+       EXPECT_NE(a.find("N2 G1 X7"), std::string::npos) << a;
+       EXPECT_TRUE(m.GetSourceLine(1, 4, 1, 0, b));
+       EXPECT_NE(b.find("N2 M5"), std::string::npos) << b;
+     }},
+    {"GetCycleErrorParameter",
+     [](Engine& r) {
+       TwoChannels(r);
+       Ch(3).SetCycleErrorParameter(6);
+       Ch(1).SetCycleErrorParameter(2);
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.GetCycleErrorParameter(3), 6);
+       EXPECT_EQ(m.GetCycleErrorParameter(1), 2);
+     }},
+    {"LockImmediateSlot", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       auto held = m.LockImmediateSlot(3);
+       EXPECT_TRUE(held.owns_lock());
+       EXPECT_FALSE(P::Immediate(Ch(3)).m_ImmediateSlotLock.try_lock());
+       ASSERT_TRUE(P::Immediate(Ch(1)).m_ImmediateSlotLock.try_lock());
+       P::Immediate(Ch(1)).m_ImmediateSlotLock.unlock();
+     }},
+    {"Program", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(&m.Program(3, SLOT_IMMEDIATE), &Ch(3).Program(SLOT_IMMEDIATE));
+       EXPECT_EQ(&m.Program(1, 2), &Ch(1).Program(2));
+     }},
+    {"CompileLine", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       IsoTools::Load(Ch(3), SLOT_IMMEDIATE, {"G1 X12 Y3"});
+       int32_t compensation = 0;
+       EXPECT_GE(m.CompileLine(3, SLOT_IMMEDIATE, "G1 X12 Y3", 0, -1, compensation), 0);
+       EXPECT_GT(Ch(3).Program(SLOT_IMMEDIATE).GetBlockWordCount(0), 1);
+       EXPECT_EQ(Ch(1).Program(SLOT_IMMEDIATE).GetBlockWordCount(0), 0);
+     }},
+    {"GetActiveTool",
+     [](Engine& r) {
+       TwoChannels(r);
+       P::Tools(Ch(1)).m_ToolNumber = 17;
+       P::Tools(Ch(3)).m_ToolNumber = 4;
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.GetActiveTool(1), 17);
+       EXPECT_EQ(m.GetActiveTool(3), 4);
+     }},
+    {"GetActiveMacroNumber",
+     [](Engine& r) {
+       TwoChannels(r);
+       P::Position(Ch(1)).m_MacroActive = 612;
+     },
+     [](Engine&, ProgramMachine& m) {
+       EXPECT_EQ(m.GetActiveMacroNumber(1), 612);
+       EXPECT_EQ(m.GetActiveMacroNumber(3), 0);
+     }},
+    {"SetVariable", Nothing,
+     [](Engine&, ProgramMachine& m) {
+       m.SetVariable(1, 33, -2.5);
+       EXPECT_EQ(Ch(1).GetVariable(33), -2.5);
+       EXPECT_EQ(Ch(3).GetVariable(33), 0.0);
+     }},
+    {"SetResumeDepth", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       m.SetResumeDepth(1, -7.25);
+       EXPECT_EQ(Ch(1).GetResumeRequest().depth, -7.25);
+       EXPECT_EQ(Ch(3).GetResumeRequest().depth, 0.0);
+     }},
+    {"SetResumeHole", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       m.SetResumeHoles(1, 2, 9);
+       m.SetResumeHole(1, 5);
+       EXPECT_EQ(Ch(1).GetResumeRequest().hole, 5);
+       EXPECT_EQ(Ch(1).GetResumeRequest().row, 9);
+       EXPECT_EQ(Ch(3).GetResumeRequest().hole, ResumeRequest{}.hole);
+     }},
+    {"SetResumeHoles", TwoChannels,
+     [](Engine&, ProgramMachine& m) {
+       m.SetResumeHoles(1, 3, 8);
+       EXPECT_EQ(Ch(1).GetResumeRequest().hole, 3);
+       EXPECT_EQ(Ch(1).GetResumeRequest().row, 8);
+       EXPECT_EQ(Ch(3).GetResumeRequest().row, ResumeRequest{}.row);
+     }},
+};
+
+TEST_P(ProgramMachineForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ProgramMachineForwards,
+                         ::testing::ValuesIn(kMachineRows),
+                         engine_forwards::RowName<ProgramMachine>);
+
+// ISO 1 and the graphic channel with axes, planes and correctors of their own.
+void Distinct(Engine& r) {
+  TwoChannels(r);
+  ChannelAxisConfig& a1 = P::Axes(Ch(1));
+  ChannelAxisConfig& a3 = P::Axes(Ch(3));
+  a1.m_AxisCount = 5;
+  a3.m_AxisCount = 3;
+  a1.m_AxisLetters[4] = 'B';
+  a1.m_MachineAxisByLetter[uint8_t('B')] = 3;
+  a3.m_AxisLetters[4] = 'B';
+  a3.m_MachineAxisByLetter[uint8_t('B')] = 5;
+  a1.m_MachineAxisByLetter[uint8_t('W')] = 2;
+  a3.m_MachineAxisByLetter[uint8_t('W')] = 6;
+  a1.m_AxisLetters[5] = 'V';
+  a3.m_AxisLetters[5] = 'U';
+  a1.m_AxisLetters[6] = 'X';
+  a3.m_AxisLetters[6] = 'Z';
+  a1.m_PlaneAxis1 = 1, a1.m_PlaneAxis2 = 3, a1.m_ToolAxis = 1;
+  a3.m_PlaneAxis1 = 2, a3.m_PlaneAxis2 = 0, a3.m_ToolAxis = 4;
+  a1.m_SecondLengthAxis = 7, a3.m_SecondLengthAxis = 3;
+  a1.m_ToolAxisSign = 1, a3.m_ToolAxisSign = -1;
+  ChannelToolState& t1 = P::Tools(Ch(1));
+  ChannelToolState& t3 = P::Tools(Ch(3));
+  t1.m_Corrector = 4, t3.m_Corrector = 7;
+  t1.m_LengthCorrector = 5, t3.m_LengthCorrector = 8;
+  t1.m_CorrectorBase = 1, t3.m_CorrectorBase = 1;
+  t1.m_ActiveOrigin = 4, t3.m_ActiveOrigin = 9;
+  t1.m_CorrectorLength1[4] = 11.5, t3.m_CorrectorLength1[4] = 22.5;
+  t1.m_CorrectorRadius[3] = 3.5, t3.m_CorrectorRadius[6] = 1.25;
+  P::Feeds(Ch(1)).m_DisplayedFeedPerMinute = 1234.0;
+  P::Feeds(Ch(3)).m_DisplayedFeedPerMinute = 77.0;
+}
+
+// The graphic channel with one frame snapshot that moves a point by (10, 0, 0), and a first
+// path record stamped with it.
+void Framed(Engine& r) {
+  TwoChannels(r);
+  FrameData data;
+  data.enabled = 1;
+  data.count[FRAME_APPLIED_LIST] = 1;
+  data.lists[FRAME_APPLIED_LIST][0].TRS_X = 10.0;
+  P::Frames(Ch(3)).m_FrameSnapshotData.push_back(data);
+  P::Frames(Ch(3)).m_FrameSnapshots = 1;  // the stamp the next record takes
+  Ch(3).PathRecords().Add(PathRecord{});
+}
+
+const ChannelRow kChannelRows[] = {
+    {"GetAxisCount", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetAxisCount(1), 5);
+       EXPECT_EQ(m.GetAxisCount(3), 3);
+     }},
+    {"GetMachineAxis", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetMachineAxis(1, 4), 3);
+       EXPECT_EQ(m.GetMachineAxis(3, 4), 5);
+     }},
+    {"GetMachineAxisOfLetter", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetMachineAxisOfLetter(1, 'W'), 2);
+       EXPECT_EQ(m.GetMachineAxisOfLetter(3, 'W'), 6);
+     }},
+    {"GetAxisLetter", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetAxisLetter(1, 5), 'V');
+       EXPECT_EQ(m.GetAxisLetter(3, 5), 'U');
+     }},
+    {"GetCentreLetter", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetCentreLetter(1, 6), 'I');
+       EXPECT_EQ(m.GetCentreLetter(3, 6), 'K');
+     }},
+    {"GetPlaneAxis1", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetPlaneAxis1(1), 1);
+       EXPECT_EQ(m.GetPlaneAxis1(3), 2);
+     }},
+    {"GetPlaneAxis2", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetPlaneAxis2(1), 3);
+       EXPECT_EQ(m.GetPlaneAxis2(3), 0);
+     }},
+    {"GetToolAxis", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetToolAxis(1), -1);  // on the plane: none
+       EXPECT_EQ(m.GetToolAxis(3), 4);
+     }},
+    {"GetThirdAxis", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetThirdAxis(1), 1);
+       EXPECT_EQ(m.GetThirdAxis(3), 4);
+     }},
+    {"GetFourthAxis", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetFourthAxis(1), 7);
+       EXPECT_EQ(m.GetFourthAxis(3), 3);
+     }},
+    {"GetToolAxisDirection", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetToolAxisDirection(1), 1);
+       EXPECT_EQ(m.GetToolAxisDirection(3), -1);
+     }},
+    {"GetTargetPosition",
+     [](Engine& r) {
+       r.PlaceAxis5();
+       TwoChannels(r);
+     },
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetTargetPosition(1, 5), Ch(1).GetTargetPosition(5));
+       EXPECT_NE(m.GetTargetPosition(1, 5), 0.0);
+       EXPECT_EQ(m.GetTargetPosition(1, 4), Ch(1).GetTargetPosition(4));
+     }},
+    {"GetTargetPositionForView",
+     [](Engine& r) {
+       r.PlaceAxis5();
+       TwoChannels(r);
+       P::Tools(Ch(1)).m_ActiveOrigin = 3;
+       g_CNC.SetParam(PAR_ORIGIN, 2, 5, 2.0);  // the program position leaves it out, the view not
+     },
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetTargetPositionForView(1, 5), Ch(1).GetTargetPositionForView(5));
+       EXPECT_NE(m.GetTargetPositionForView(1, 5), 0.0);
+       EXPECT_DOUBLE_EQ(m.GetTargetPosition(1, 5), m.GetTargetPositionForView(1, 5) - 2.0);
+     }},
+    {"GetRadiusCompensation", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetRadiusCompensation(1, 3), 3.5);
+       EXPECT_EQ(m.GetRadiusCompensation(3, 2), 1.25);
+       EXPECT_EQ(m.GetRadiusCompensation(1, 0), 0.0);  // off the plane
+     }},
+    {"GetToolLengthOffset",
+     [](Engine& r) {
+       Distinct(r);
+       P::Axes(Ch(1)).m_LengthCompOn = 1;
+     },
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetToolLengthOffset(1, 1), Ch(1).GetToolLengthOffset(1));
+       EXPECT_NE(m.GetToolLengthOffset(1, 1), 0.0);  // ISO 1's tool axis: its H's length
+       EXPECT_EQ(m.GetToolLengthOffset(3, 4), 0.0);  // length compensation off
+     }},
+    {"GetCorrector", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetCorrector(1), 4);
+       EXPECT_EQ(m.GetCorrector(3), 7);
+     }},
+    {"GetLengthCorrector", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetLengthCorrector(1), 5);
+       EXPECT_EQ(m.GetLengthCorrector(3), 8);
+     }},
+    {"GetCorrectorLength1", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetCorrectorLength1(1, 5), 11.5);
+       EXPECT_EQ(m.GetCorrectorLength1(3, 5), 22.5);
+     }},
+    {"GetActiveOrigin", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetActiveOrigin(1), 4);
+       EXPECT_EQ(m.GetActiveOrigin(3), 9);
+     }},
+    {"GetDisplayFeed", Distinct,
+     [](Engine&, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetDisplayFeed(1), 1234.0);
+       EXPECT_EQ(m.GetDisplayFeed(3), 77.0);
+     }},
+    {"GetPathFeedPerMinute",
+     [](Engine& r) {
+       r.TwoChannels();  // axis 6 alone on motion channel 2
+       TwoChannels(r);
+       P::Axes(Ch(3)).m_AxisLetters[0] = 'U';
+       P::Axes(Ch(3)).m_MachineAxisByLetter[uint8_t('U')] = 6;
+       r.axes().MoveAxis(0, 6000.0, 0.0, 0.0, 300.0, 7, 0);
+       r.Ticks(20);
+     },
+     [](Engine& r, ProgramChannelMachine& m) {
+       EXPECT_EQ(m.GetPathFeedPerMinute(1), r.axes().GetPathSpeed(0));
+       EXPECT_GT(m.GetPathFeedPerMinute(1), 0.0);
+       EXPECT_EQ(m.GetPathFeedPerMinute(3), 0.0);  // its first axis stands
+     }},
+    {"GetSpindleSpeedWord",
+     [](Engine& r) {
+       Distinct(r);
+       r.plc().SetTemporary(5, 1500);
+     },
+     [](Engine&, ProgramChannelMachine& m) { EXPECT_EQ(m.GetSpindleSpeedWord(1), 1500.0); }},
+    {"TransformPointForDisplay", Framed,
+     [](Engine&, ProgramChannelMachine& m) {
+       double x = 1.0, y = 2.0, z = 3.0, ex = 1.0, ey = 2.0, ez = 3.0;
+       m.TransformPointForDisplay(1, &x, &y, &z, -1);
+       Ch(1).TransformPointForDisplay(&ex, &ey, &ez, -1);
+       EXPECT_EQ(x, ex);
+       EXPECT_EQ(y, ey);
+       EXPECT_EQ(z, ez);
+       // The graphic channel's record 0 names snapshot 1: its frame moves the point.
+       double gx = 1.0, gy = 2.0, gz = 3.0;
+       m.TransformPointForDisplay(3, &gx, &gy, &gz, 0);
+       const FramePoint p =
+           FrameSet::Apply(P::Frames(Ch(3)).m_FrameSnapshotData[0], 1.0, 2.0, 3.0, 0);
+       EXPECT_DOUBLE_EQ(gx, p.x);
+       EXPECT_DOUBLE_EQ(gz, p.z);
+       EXPECT_NE(gx, 1.0);
+     }},
+    {"TransformPointThroughSnapshot", Framed,
+     [](Engine&, ProgramChannelMachine& m) {
+       double x = 1.0, y = 2.0, z = 3.0;
+       m.TransformPointThroughSnapshot(3, &x, &y, &z, 1);
+       const FramePoint p =
+           FrameSet::Apply(P::Frames(Ch(3)).m_FrameSnapshotData[0], 1.0, 2.0, 3.0, 0);
+       EXPECT_DOUBLE_EQ(x, p.x);
+       EXPECT_DOUBLE_EQ(y, p.y);
+       EXPECT_NE(x, 1.0);
+       double n = 1.0, o = 2.0, q = 3.0;
+       m.TransformPointThroughSnapshot(3, &n, &o, &q, 0);  // snapshot 0: none, no record's
+       EXPECT_EQ(n, 1.0);
+       m.TransformPointThroughSnapshot(1, &n, &o, &q, 1);  // ISO 1 keeps no snapshots
+       EXPECT_EQ(n, 1.0);
+     }},
+};
+
+TEST_P(ProgramChannelMachineForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ProgramChannelMachineForwards,
+                         ::testing::ValuesIn(kChannelRows),
+                         engine_forwards::RowName<ProgramChannelMachine>);
+
+}  // namespace program_forwards
+
+// ---- The frame's view's own calls
+namespace frame_forwards {
+
+using engine_forwards::Engine;
+using engine_forwards::Nothing;
+using Row = engine_forwards::Row<FrameMachine>;
+using FrameForwards = engine_forwards::Forwards<FrameMachine>;
+using P = IsoChannelProbe;
+
+IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+void Channels(Engine&) {
+  IsoTools::SetUpChannels();
+  for (int kind : {1, 2, 3}) IsoTools::Open(kind);
+}
+
+const Row kRows[] = {
+    {"LoadPlcPrograms",
+     [](Engine& r) {
+       Channels(r);
+       P::PlcScan(Ch(1)).m_PlcState = 1;
+       P::PlcScan(Ch(2)).m_PlcState = 1;
+     },
+     [](Engine& r, FrameMachine& m) {
+       int32_t failed = 5, loaded = -1;
+       r.Played([&] { loaded = m.LoadPlcPrograms(1, &failed); });
+       EXPECT_EQ(loaded, 1);
+       EXPECT_EQ(failed, SLOT_PLC - 1);  // the last M program slot looked up
+       EXPECT_EQ(P::PlcScan(Ch(1)).m_PlcProgramsLoaded, 1);
+       EXPECT_EQ(P::PlcScan(Ch(2)).m_PlcProgramsLoaded, 0);
+       EXPECT_EQ(P::PlcScan(Ch(1)).m_PlcState, 0);
+       EXPECT_EQ(P::PlcScan(Ch(2)).m_PlcState, 1);
+     }},
+    {"SetPlcEnabled", Channels,
+     [](Engine&, FrameMachine& m) {
+       m.SetPlcEnabled(2, true);
+       EXPECT_EQ(P::PlcScan(Ch(2)).m_PlcState, 1);
+       EXPECT_EQ(P::PlcScan(Ch(1)).m_PlcState, 0);
+       m.SetPlcEnabled(2, false);
+       EXPECT_EQ(P::PlcScan(Ch(2)).m_PlcState, 0);
+     }},
+    {"IsPlcEnabled",
+     [](Engine& r) {
+       Channels(r);
+       Ch(1).SetPlcEnabled(true);
+     },
+     [](Engine&, FrameMachine& m) {
+       EXPECT_TRUE(m.IsPlcEnabled(1));
+       EXPECT_FALSE(m.IsPlcEnabled(2));
+     }},
+    {"GetProgressWindow",
+     [](Engine& r) {
+       Channels(r);
+       static int windows[2];
+       P::Compile(Ch(3)).m_ProgressWindow = &windows[0];
+       P::Compile(Ch(1)).m_ProgressWindow = &windows[1];
+     },
+     [](Engine&, FrameMachine& m) {
+       EXPECT_EQ(m.GetProgressWindow(3), P::Compile(Ch(3)).m_ProgressWindow);
+       EXPECT_EQ(m.GetProgressWindow(1), P::Compile(Ch(1)).m_ProgressWindow);
+       EXPECT_NE(m.GetProgressWindow(3), m.GetProgressWindow(1));
+     }},
+    {"GetExecutionPosition",
+     [](Engine& r) {
+       Channels(r);
+       P::Position(Ch(3)).m_ExecPos.slot = 6;
+       P::Position(Ch(3)).m_ExecPos.block = 17;
+       P::Position(Ch(1)).m_ExecPos.slot = 2;
+     },
+     [](Engine&, FrameMachine& m) {
+       ExecutionPosition a, b;
+       m.GetExecutionPosition(3, &a);
+       m.GetExecutionPosition(1, &b);
+       EXPECT_EQ(a.slot, 6);
+       EXPECT_EQ(a.block, 17);
+       EXPECT_EQ(b.slot, 2);
+     }},
+    {"Source", Channels,
+     [](Engine&, FrameMachine& m) {
+       EXPECT_EQ(&m.Source(3, 4), &Ch(3).Source(4));
+       EXPECT_EQ(&m.Source(1, 4), &Ch(1).Source(4));
+       EXPECT_EQ(&m.Source(3, 5), &Ch(3).Source(5));
+     }},
+};
+
+TEST_P(FrameForwards, ForwardsToTheEngine) {
+  EngineScreenMachine machine(g_CNC);
+  GetParam().set(*this);
+  GetParam().check(*this, machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, FrameForwards, ::testing::ValuesIn(kRows),
+                         engine_forwards::RowName<FrameMachine>);
+
+}  // namespace frame_forwards

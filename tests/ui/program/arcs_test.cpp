@@ -34,7 +34,7 @@ TEST_F(ArcsTest, UnpacedArcsRunTheirWayInHalfDegreesAndCloseOnTheEnd) {
   };
   for (const Case& c : cases) {
     gui::Screen()->Clear();
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     ViewTransform vt = Identity(400, 300);
     vt.Scale(10);
     vp.DrawArcXY(0, 0, 0, c.sx, c.sy, 0, c.ex, c.ey, 0, c.direction, 0, vt);
@@ -51,7 +51,7 @@ TEST_F(ArcsTest, AHelixReachesItsEndHeight) {
   // x across and z upwards: the full turn from z 0 to z -5 falls 50 pixels, half of it by 180.
   ViewTransform vt(10, 0, 0, 0, 0, 0, 10, 0, 0, 1, 0, 0);
   vt.SetScreenOrigin(400, 300);
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   vp.DrawArcXY(0, 0, 0, 10, 0, 0, 10, 0, -5, 3, 0, vt);
   const std::vector<UCHAR> f = Frame();
   int lowest = 0;
@@ -63,7 +63,7 @@ TEST_F(ArcsTest, AHelixReachesItsEndHeight) {
 }
 
 TEST_F(ArcsTest, SetContinueZeroEndsAnUnpacedArcAfterItsStepAndStillCloses) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   ViewTransform vt = Identity(400, 300);
   vt.Scale(10);
   vp.SetContinue(0);
@@ -73,7 +73,7 @@ TEST_F(ArcsTest, SetContinueZeroEndsAnUnpacedArcAfterItsStepAndStillCloses) {
 }
 
 TEST_F(ArcsTest, ArcStepsFollowTheAnimationFeed) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   vp.SetAnimation(1);
   struct Case {
     double feed, radius, sweep;
@@ -104,7 +104,7 @@ TEST_F(ArcsTest, ArcStepsFollowTheAnimationFeed) {
 // The clock may run far ahead of a drawing thread kept off the processor (a loaded machine): only
 // a guard on the host's time ends a drawing that never finishes.
 TEST_F(ArcsTest, APacedArcStepsOneUnitOfArcEveryHundredMilliseconds) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   ViewTransform vt = Identity(400, 300);
   vt.Scale(10);
   vp.SetAnimationFeed(600, 100);
@@ -140,7 +140,7 @@ TEST_F(ArcsTest, APacedArcStepsOneUnitOfArcEveryHundredMilliseconds) {
 }
 
 TEST_F(ArcsTest, AShortPacedLineTakesItsTimeWithTheMarkerAtItsEndFromTheFirstStep) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   ViewTransform vt = Identity(400, 300);
   vt.Scale(100);
   vp.SetAnimationFeed(6000, 100);

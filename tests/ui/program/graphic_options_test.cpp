@@ -40,7 +40,7 @@ TEST_F(GraphicOptionsTest, MotionTypesTakeTheirColoursAndTheToolColoursWhenEnabl
   for (const Case& c : cases) {
     table.enabled = c.enabled;
     g_MainFrame.SetToolColorTable(table);
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     vp.SetToolNumber(c.tool);
     for (int type = 0; type < 24; ++type) {
       const bool toolColoured = type == 2 || type == 7 || type == 21;

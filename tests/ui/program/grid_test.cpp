@@ -26,7 +26,7 @@ struct Views {
 };
 
 TEST_F(GridTest, LabelsGiveTheModelCoordinatesOfTheLines) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   struct Case {
     const char* name;
     Views views;
@@ -84,7 +84,7 @@ TEST_F(GridTest, DiameterAxesAreLabelledDoubledAndTheSecondFormSignsThem) {
   };
   for (const Case& c : cases) {
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, c.options);
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     if (c.noDiameterLabels) vp.SetNoDiameterLabels();
     EXPECT_EQ(firstX(vp, c.second), c.x) << c.options << c.noDiameterLabels << c.second;
     EXPECT_EQ(firstY(vp, c.second), c.y) << c.options << c.noDiameterLabels << c.second;
@@ -92,7 +92,7 @@ TEST_F(GridTest, DiameterAxesAreLabelledDoubledAndTheSecondFormSignsThem) {
 }
 
 TEST_F(GridTest, LinesCoverTheDrawingAreaAroundTheOrigin) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   const Views views(1, 0, 0);
   vp.DrawGrid(views.label, views.view, PegColorDarkGray);
   const std::vector<UCHAR> f = Frame();

@@ -50,7 +50,7 @@ class MacroSelection : public ScreenFixture {
   MSS* Open() {
     m_Owner = new TestScreen(642);
     Root()->Add(m_Owner);
-    auto* s = new MSS(0, 35, Root(), m_Owner, m_Form.get(), ControllerScreenMachine());
+    auto* s = new MSS(0, 35, Root(), m_Owner, m_Form.get(), ControllerScreenMachine(), ControllerScreenMachine());
     Root()->Add(s);
     Run();
     return s;
@@ -126,7 +126,7 @@ TEST_F(MacroSelection, FamiliesFollowTheApplicationAndTheMachine) {
     SetGen(49, c.machine);
     if (c.userFile) WriteBytes("C:\\PLC\\SYS-GUI-G500", "#NR_TYPE_MACRO#=1\n");
     else DeleteFileA("C:\\PLC\\SYS-GUI-G500");
-    MSS s(0, 35, nullptr, nullptr, m_Form.get(), ControllerScreenMachine());
+    MSS s(0, 35, nullptr, nullptr, m_Form.get(), ControllerScreenMachine(), ControllerScreenMachine());
     for (int k = 0; k < 4; ++k) {
       PegTextButton* b = MacroSelectionScreenProbe::FamilyButton(s, uint16_t(4 + k));
       if (c.texts[k] < 0) {
@@ -264,7 +264,7 @@ TEST_F(MacroSelection, TheListComposesIntoOneProgram) {
     SetGen(38, c.panelRemap);
     g_MainFrame.GetManualList().clear();
     for (const auto& e : c.entries) AddEntry(e.first, e.second);
-    MSS s(0, 35, nullptr, nullptr, m_Form.get(), ControllerScreenMachine());
+    MSS s(0, 35, nullptr, nullptr, m_Form.get(), ControllerScreenMachine(), ControllerScreenMachine());
     ASSERT_TRUE(s.ComposeProgram());
     EXPECT_EQ(Program(&s), c.program);
     EXPECT_EQ(NoCr(Bytes("C:\\TEMP\\PROGRAM_LIST_ACTIVE")), c.program);

@@ -14,6 +14,7 @@
 #include "tests/rig/SaveFaults.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/dialogs/BoxWatch.h"
+#include "tests/ui/frame/ScreenMachineFake.h"
 #include "tests/ui/program/SetOriginScreenProbe.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/MessageBox.h"
@@ -167,14 +168,15 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
     SCOPED_TRACE(c.name);
     double origins[8] = {1.23456789, -2.0, 0, 0, 0, 0, 0, 7};
     double offsets[8] = {0.5};
-    auto* d = new SetOriginScreen(187, 125, origins, offsets, c.readOnly, ControllerScreenMachine());
+    ScreenMachineFake fake;  // the dialog reads no channel: the letters are the view's
+    auto* d = new SetOriginScreen(187, 125, origins, offsets, c.readOnly, fake);
     BoxWatch box;
     box.after = {KEY_ESC};
     for (int k : c.keys) QueueKey(k);
     box.Queue();
     EXPECT_EQ(d->Execute(), c.result);
     if (c.refused) {
-      const std::wstring letter(1, wchar_t(g_CNC.GetAxisLetter(0)));
+      const std::wstring letter(1, wchar_t(fake.GetAxisLetter(0)));
       EXPECT_EQ(box.text, L"Value not valid! " + LS(686) + L" " + letter + L": a number from -99999999 to 99999999 (" +
                               LS(3850) + L")");
     } else {
@@ -189,13 +191,14 @@ TEST_F(OriginTable, SetOriginHandsBackWhatWasTyped) {
 
 TEST_F(OriginTable, SetOriginShowsLettersValuesAndTheFocus) {
   double origins[8] = {1.23456789}, offsets[8] = {-0.5};
-  auto* d = new SetOriginScreen(187, 125, origins, offsets, 0, ControllerScreenMachine());
+  ScreenMachineFake fake;  // the dialog reads no channel: the letters are the view's
+  auto* d = new SetOriginScreen(187, 125, origins, offsets, 0, fake);
   Pm()->Add(d);
   Run();
   EXPECT_EQ(d->mReal, PegRect(187, 125, 611, 524));
   EXPECT_EQ(Text(d->Title()), LS(1110));
-  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 0)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(0))));
-  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 2)), std::wstring(1, wchar_t(g_CNC.GetAxisLetter(2))));
+  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 0)), L"X");
+  EXPECT_EQ(Text(SetOriginScreenProbe::LetterText(d, 2)), L"Z");
   EXPECT_EQ(Text(SetOriginScreenProbe::OriginField(d, 0)), L"1.234568");
   EXPECT_EQ(Text(SetOriginScreenProbe::OffsetField(d, 0)), L"-0.500000");
   ASSERT_EQ(Pm()->GetInputFocus(), SetOriginScreenProbe::OriginField(d, 0));

@@ -13,7 +13,7 @@ TEST_F(SymbolsTest, AxisLettersShowTheDirectionAndNothingWithoutOne) {
   ASSERT_EQ(graph.GetAxisLetter(0), 'X');
   ASSERT_EQ(graph.GetAxisLetter(1), 'Y');
   ASSERT_EQ(graph.GetAxisLetter(2), 'Z');
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   const ViewTransform vt = Identity(400, 300);
   struct Case {
     int32_t direction[3];
@@ -88,7 +88,7 @@ TEST_F(SymbolsTest, SummaryShowsTheWorkingTimeAndTheCyclesDone) {
 }
 
 TEST_F(SymbolsTest, TheOriginMarkerStandsAtTheModelZeroForOriginsOutsideTheTable) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   ViewTransform vt = Identity(400, 300);
   vt.Translate(30, 40, 0);
   for (int32_t origin : {0, 251, -3}) {
@@ -124,14 +124,14 @@ TEST_F(SymbolsTest, FiguresAreCutAsDrawnAndTheTriadFollowsTheMirror) {
        145 + 4},
   };
   for (const Case& c : cases) {
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     c.draw(vp, vt);
     EXPECT_EQ(GraphicViewportProbe::LinesAsked(vp), c.lines) << c.name;
   }
   // The X arrow's base stands at x 45: right of the origin, left of it when X is mirrored.
   for (bool mirrored : {false, true}) {
     gui::Screen()->Clear();
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     if (mirrored) {
       vp.SelectAxisX();
       vp.ToggleMirrorOfSelectedAxis();

@@ -54,7 +54,7 @@ class ToolData : public ScreenFixture {
   }
   ToolDataScreen* Open(int index, double kind = 0) {
     SetGen(gen::CNC_KEYBOARD, kind);
-    auto* d = new ToolDataScreen(0, 35, Root(), tools, index, &modified, nullptr, touched, ControllerScreenMachine());
+    auto* d = new ToolDataScreen(0, 35, Root(), tools, index, &modified, nullptr, touched, ControllerScreenMachine(), ControllerScreenMachine());
     Pm()->Add(d);
     Run();
     editor = d;

@@ -9,7 +9,7 @@ namespace {
 using ToolMarkerTest = GraphicsFixture;
 
 TEST_F(ToolMarkerTest, MovesLeaveThePathAsItWas) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   ViewTransform vt = Identity();
   vt.Scale(10);
   struct Case {
@@ -41,7 +41,7 @@ TEST_F(ToolMarkerTest, MovesLeaveThePathAsItWas) {
 }
 
 TEST_F(ToolMarkerTest, ARadiusOfZeroDrawsTheSmallCrossAndLeavesTheCentre) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   const ViewTransform vt = Identity(400, 300);
   gui::Screen()->BeginDraw(nullptr);
   gui::Screen()->SetPixel(nullptr, 410, 290, PegColor(PegColorWhite, PegColorWhite));
@@ -83,7 +83,7 @@ TEST_F(ToolMarkerTest, TheCylinderHasOneLevelPerStepUpToTheToolLength) {
   for (const Case& c : cases) {
     gui::Screen()->Clear();
     g_CNC.SetParam(PAR_GENERAL, 0, gen::ISO_OPTIONS, c.options);
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     vp.SetToolDimensions(10, c.length, 0);
     vp.SetAnimation(1);
     vp.UpdateToolMarker(0, 0, 0, vt);

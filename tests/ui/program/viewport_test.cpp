@@ -69,7 +69,7 @@ TEST_F(ViewportTest, LinesAreClippedToTheScreenAsAnIndependentClipperClipsThem) 
       expected = Frame();
       gui::Screen()->Clear();
     }
-    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     vp.DrawLine2D(c.line.x1, c.line.y1, c.line.x2, c.line.y2, 0);
     EXPECT_TRUE(Frame() == expected) << c.line.x1 << "," << c.line.y1 << " - " << c.line.x2
                                      << "," << c.line.y2;
@@ -84,7 +84,7 @@ TEST_F(ViewportTest, ASegmentWithAnEndThatIsNoNumberDrawsNothing) {
   const double nan = std::nan(""), inf = HUGE_VAL;
   const Segment cases[] = {{400, 300, 400, nan}, {nan, nan, 100, 100}, {400, 300, inf, 300},
                            {-inf, 300, inf, 300},  {400, -inf, 400, 300}, {nan, 300, 500, nan}};
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   for (const Segment& c : cases) {
     gui::Screen()->Clear();
     vp.DrawLine2D(c.x1, c.y1, c.x2, c.y2, 0);
@@ -97,7 +97,7 @@ TEST_F(ViewportTest, ASegmentWithAnEndThatIsNoNumberDrawsNothing) {
 }
 
 TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   struct Case {
     bool x, y, z;
     double out[3];
@@ -107,7 +107,7 @@ TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
       {true, false, false, {-1, 2, 3}},
   };
   for (const Case& c : cases) {
-    GraphicViewport v(nullptr, 800, 495, ControllerScreenMachine());
+    GraphicViewport v(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
     if (c.x) v.SelectAxisX(), v.ToggleMirrorOfSelectedAxis();
     if (c.y) v.SelectAxisY(), v.ToggleMirrorOfSelectedAxis();
     if (c.z) v.SelectAxisZ(), v.ToggleMirrorOfSelectedAxis();
@@ -135,7 +135,7 @@ TEST_F(ViewportTest, SegmentsGoThroughTheMirrorAndTheTransform) {
 }
 
 TEST_F(ViewportTest, PacingFollowsTheAnimationAndNeitherDrawingMode) {
-  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine());
+  GraphicViewport vp(nullptr, 800, 495, ControllerScreenMachine(), ControllerScreenMachine());
   EXPECT_EQ(vp.GetContinue(), 1);
   EXPECT_DOUBLE_EQ(vp.GetAnimationFeed(), 100.0);
   struct Case {

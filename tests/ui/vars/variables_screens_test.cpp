@@ -32,8 +32,9 @@ class VariablesScreens : public ScreenFixture {
     ShowAsCurrent(screen);  // as the main menu does
     return screen;
   }
-  ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end) {
-    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end, ControllerScreenMachine()));
+  ParametricVariablesScreen* OpenParametric(int32_t first, int32_t end,
+                                            GeneralMachine& machine = ControllerScreenMachine()) {
+    auto* s = Show(new ParametricVariablesScreen(0, 35, Root(), first, end, machine));
     flag = 1;
     s->SetOpenFlag(&flag);
     return s;
@@ -98,9 +99,13 @@ TEST_F(VariablesScreens, ParametricRangesOfTheTwoOpenersAndTheClose) {
   EXPECT_EQ(ParametricVariablesScreen::GetInstanceCount(), 0);
 }
 
+// On a machine view of its own (no channel running): the keys choose the channel kind whose
+// variables the view gives.
 TEST_F(VariablesScreens, ParametricChannelKeys) {
-  g_CNC.Iso().Channel(2).SetVariable(10, -4.0);
-  ParametricVariablesScreen* s = OpenParametric(10, 100);
+  ScreenMachineFake fake;
+  fake.variables[{2, 10}] = -4.0;
+  g_CNC.Iso().Channel(1).SetVariable(10, 9.0);
+  ParametricVariablesScreen* s = OpenParametric(10, 100, fake);
   Key(gui::KEY_DOWN);
   Key(gui::KEY_DOWN);
   ASSERT_EQ(s->GetSelectedIndex(), 2);
@@ -124,6 +129,21 @@ TEST_F(VariablesScreens, ParametricChannelKeys) {
   // Regression: the rebuilt list lost the focus and the arrows no longer moved the selection.
   Key(gui::KEY_DOWN);
   EXPECT_EQ(s->GetSelectedIndex(), 1);
+}
+
+// The edit goes to the view's variable of the channel shown, and to no other channel's.
+TEST_F(VariablesScreens, ParametricEditGoesToTheViewsChannelShown) {
+  ScreenMachineFake fake;
+  g_CNC.Iso().Channel(3).SetVariable(12, 5.0);
+  OpenParametric(10, 100, fake);
+  Key(654);  // channel 3
+  Key(gui::KEY_DOWN);
+  Key(gui::KEY_DOWN);  // #12
+  Edit("-6.5");
+  EXPECT_EQ(fake.variables[std::make_pair(3, 12)], -6.5);
+  EXPECT_EQ(fake.variables.count({0, 12}), 0u);
+  EXPECT_EQ(fake.variables.count({3, 11}), 0u);
+  EXPECT_EQ(g_CNC.Iso().Channel(3).GetVariable(12), 5.0);
 }
 
 // Regression: the leading number of the entry was stored ("12abc" as 12, "abc" as 0); now only

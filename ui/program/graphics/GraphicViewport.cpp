@@ -3,7 +3,7 @@
 #include <cmath>
 #include <thread>
 
-#include "ui/frame/ScreenMachine.h"
+
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
@@ -72,10 +72,11 @@ bool ClipToScreen(double& x1, double& y1, double& x2, double& y2) {
 }  // namespace
 
 GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height)
-    : GraphicViewport(window, width, height, g_MainFrame.Machine()) {}
+    : GraphicViewport(window, width, height, g_MainFrame.Views().Get<ProgramMachine>(),
+                      g_MainFrame.Views().Get<ProgramChannelMachine>()) {}
 
-GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height, ScreenMachine& machine)
-    : m_Machine(machine), m_Window(window), m_Width(width), m_Height(height) {
+GraphicViewport::GraphicViewport(PegThing* window, int32_t width, int32_t height, ProgramMachine& machine, ProgramChannelMachine& channels)
+    : m_Machine(machine), m_Channels(channels), m_Window(window), m_Width(width), m_Height(height) {
   for (int i = 0; i < 360; ++i) {
     m_Cos[i] = std::cos(i * ViewTransform::kPi / 180.0);
     m_Sin[i] = std::sin(i * ViewTransform::kPi / 180.0);
@@ -323,9 +324,8 @@ GraphicViewport::Status* GraphicViewport::GetStatus(Status* out) const {
   // Diameter axes of the graphic channel's plane show doubled, as the panels do.
   bool doubleX = false, doubleY = false;
   if (gen::Bit(gen::ISO_OPTIONS, gen::kIsoDiameterGraphics)) {
-    IsoChannel& graph = m_Machine.Channel(3);
-    const int32_t mx = graph.GetMachineAxis(graph.GetPlaneAxis1());
-    const int32_t my = graph.GetMachineAxis(graph.GetPlaneAxis2());
+    const int32_t mx = m_Channels.GetMachineAxis(3, m_Channels.GetPlaneAxis1(3));
+    const int32_t my = m_Channels.GetMachineAxis(3, m_Channels.GetPlaneAxis2(3));
     doubleX = mx >= 0 && axp::Get(mx, axp::DIAMETER) != 0;
     doubleY = my >= 0 && axp::Get(my, axp::DIAMETER) != 0;
   }

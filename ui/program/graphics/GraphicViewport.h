@@ -14,17 +14,19 @@
 
 #include "iso/IsoTypes.h"
 #include "platform/gui/PegTypes.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
+#include "ui/program/ProgramMachine.h"
 
 class PegFont;
 class PegThing;
 class ViewTransform;
 
 class GraphicViewport {
-  ScreenMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramMachine& m_Machine;  // what the screen reads and commands on the machine
+  ProgramChannelMachine& m_Channels;  // and what it reads of the channels' axes
  public:
   // `window` may be null: the whole screen then.
-  GraphicViewport(PegThing* window, int32_t width, int32_t height, ScreenMachine& machine);
+  GraphicViewport(PegThing* window, int32_t width, int32_t height, ProgramMachine& machine, ProgramChannelMachine& channels);
   // On the frame's machine view (the commissioning tools' windows, which take none of their own).
   GraphicViewport(PegThing* window, int32_t width, int32_t height);
   GraphicViewport(const GraphicViewport&) = delete;

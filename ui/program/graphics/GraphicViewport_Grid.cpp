@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "iso/IsoModule.h"
@@ -17,9 +16,9 @@
 
 namespace {
 // The machine axes of the graphic channel's active plane.
-void PlaneMachineAxes(IsoChannel& graph, int32_t& abscissa, int32_t& ordinate) {
-  abscissa = graph.GetMachineAxis(graph.GetPlaneAxis1());
-  ordinate = graph.GetMachineAxis(graph.GetPlaneAxis2());
+void PlaneMachineAxes(ProgramChannelMachine& channels, int32_t& abscissa, int32_t& ordinate) {
+  abscissa = channels.GetMachineAxis(3, channels.GetPlaneAxis1(3));
+  ordinate = channels.GetMachineAxis(3, channels.GetPlaneAxis2(3));
 }
 
 bool IsDiameterAxis(int32_t machineAxis) {
@@ -54,7 +53,7 @@ std::vector<GraphicViewport::GridLabel> GraphicViewport::GridLabels(
   const int ox = label.GetScreenOriginX();
   const int oy = label.GetScreenOriginY();
   int32_t ma, mo;
-  PlaneMachineAxes(m_Machine.Channel(3), ma, mo);
+  PlaneMachineAxes(m_Channels, ma, mo);
   // The second form doubles diameter axes always and shows each axis with its direction.
   const bool doubleX = IsDiameterAxis(ma) && (signed2 || m_NoDiameterLabels == 0);
   const bool doubleY = IsDiameterAxis(mo) && (signed2 || m_NoDiameterLabels == 0);

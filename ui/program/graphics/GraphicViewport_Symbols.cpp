@@ -5,7 +5,6 @@
 #include <cwchar>
 
 #include "core/params/ParamSource.h"
-#include "ui/frame/ScreenMachine.h"
 #include "iso/IsoModule.h"
 #include "iso/IsoTypes.h"
 #include "platform/gui/PegFont.h"
@@ -44,12 +43,12 @@ void GraphicViewport::DrawAxisTriad(const ViewTransform& vt) {
 std::vector<GraphicViewport::GridLabel> GraphicViewport::AxisLetters(
     const ViewTransform& vt, const int32_t direction[3], const int32_t axis[3], bool twoAxis,
     int32_t channel) const {
-  IsoChannel& ch = m_Machine.Channel(channel == -1 ? 3 : channel);
+  const int32_t shown = channel == -1 ? 3 : channel;
   static constexpr double kTips[3][3] = {{50, 5, 0}, {5, 50, 0}, {5, 5, 50}};
   std::vector<GridLabel> letters;
   for (int i = 0; i < (twoAxis ? 2 : 3); ++i) {
     if (direction[i] != 1 && direction[i] != -1) continue;
-    std::wstring text(1, static_cast<wchar_t>(ch.GetAxisLetter(axis[i])));
+    std::wstring text(1, static_cast<wchar_t>(m_Channels.GetAxisLetter(shown, axis[i])));
     if (direction[i] == -1) text += L'-';
     // At the arrow tips, through the channel frame but not mirrored: the letters name the axes.
     double x = kTips[i][0], y = kTips[i][1], z = kTips[i][2];
@@ -85,10 +84,9 @@ void GraphicViewport::DrawOriginMarker(const ViewTransform& vt, int32_t origin, 
                                        int32_t a2, int32_t a3, uint8_t twoAxis) {
   double p[3] = {0, 0, 0};
   if (origin >= 1 && origin <= 250) {
-    IsoChannel& iso1 = m_Machine.Channel(1);
     const int32_t axes[3] = {a1, a2, a3};
     for (int i = 0; i < (twoAxis ? 2 : 3); ++i) {
-      const int32_t m = iso1.GetMachineAxis(axes[i]);
+      const int32_t m = m_Channels.GetMachineAxis(1, axes[i]);
       if (m >= 0) p[i] = m_Machine.GetParam(PAR_ORIGIN, origin - 1, m);
     }
   }
@@ -219,7 +217,7 @@ std::vector<GraphicViewport::GridLabel> GraphicViewport::SummaryTexts(
 void GraphicViewport::DrawSimulationSummary(const ViewTransform& vt,
                                             const int32_t counts[CYCLE_OPERATIONS]) {
   const std::vector<GridLabel> texts =
-      SummaryTexts(vt, m_Machine.Channel(3).GetSimulatedTime(), counts);
+      SummaryTexts(vt, m_Machine.GetSimulatedTime(3), counts);
   Begin();
   for (const GridLabel& t : texts)
     gui::Screen()->DrawText(m_Window,

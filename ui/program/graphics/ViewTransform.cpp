@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "iso/IsoChannel.h"
-#include "ui/frame/ScreenMachine.h"
+#include "ui/program/ProgramChannelMachine.h"
 
 ViewTransform::ViewTransform(double mxx, double mxy, double mxz, double tx, double myx,
                              double myy, double myz, double ty, double mzx, double mzy,
@@ -61,11 +60,11 @@ void ViewTransform::TransformPoint(double& x, double& y, double& z, bool applyFr
   if (applyFrame && m_Frames) {
     if (m_FrameSelector >= 0 && m_FrameSnapshot >= 0) {
       if (m_FrameSnapshot > 0)
-        m_Frames->Channel(3).TransformPointThroughSnapshot(&x, &y, &z, m_FrameSnapshot);
+        m_Frames->TransformPointThroughSnapshot(3, &x, &y, &z, m_FrameSnapshot);
     } else if (m_FrameSelector >= 0) {
-      m_Frames->Channel(3).TransformPointForDisplay(&x, &y, &z, m_FrameSelector);
+      m_Frames->TransformPointForDisplay(3, &x, &y, &z, m_FrameSelector);
     } else if (m_FrameSelector == -1) {
-      m_Frames->Channel(1).TransformPointForDisplay(&x, &y, &z, -1);
+      m_Frames->TransformPointForDisplay(1, &x, &y, &z, -1);
     }
   }
   double tx = m_M[0] * x + m_M[1] * y + m_M[2] * z + m_M[3];

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class ScreenMachine;
+class ProgramChannelMachine;
 
 class ViewTransform {
  public:
@@ -51,18 +51,18 @@ class ViewTransform {
   double GetTranslationZ() const { return m_M[11]; }
   void SetMatrix(const double* block);
   double* GetMatrix(double* block) const;
-  // The frame of the graphic channel's selector (-1: ISO 1's own) is read through `machine`.
-  void SetFrameSelector(int32_t selector, ScreenMachine& machine) {
+  // The frame of the graphic channel's selector (-1: ISO 1's own) is read through `channels`.
+  void SetFrameSelector(int32_t selector, ProgramChannelMachine& channels) {
     m_FrameSelector = selector;
     m_FrameSnapshot = -1;
-    m_Frames = &machine;
+    m_Frames = &channels;
   }
   // A path record's index with the frame snapshot it names, read already by the caller, so that
   // no point has to fetch the record again (0: the record names no frame).
-  void SetFrameSelector(int32_t selector, int32_t snapshot, ScreenMachine& machine) {
+  void SetFrameSelector(int32_t selector, int32_t snapshot, ProgramChannelMachine& channels) {
     m_FrameSelector = selector;
     m_FrameSnapshot = snapshot;
-    m_Frames = &machine;
+    m_Frames = &channels;
   }
   int32_t GetFrameSelector() const { return m_FrameSelector; }
 
@@ -73,5 +73,5 @@ class ViewTransform {
   int32_t m_ScreenOriginY = 0;
   int32_t m_FrameSelector = -2;
   int32_t m_FrameSnapshot = -1;  // of the record selected, when known; else -1
-  ScreenMachine* m_Frames = nullptr;
+  ProgramChannelMachine* m_Frames = nullptr;
 };
