@@ -15,7 +15,7 @@
 #include "net/NetScreensInstall.h"
 #include "ui/GeneralScreensInstall.h"
 #include "ui/auto/AutoScreensInstall.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreensInstall.h"
 #include "ui/menu/MenuScreensInstall.h"
@@ -24,7 +24,7 @@
 #include "ui/service/ServiceScreensInstall.h"
 
 // The controller's machine view of the screens (tests build screens of their own on it).
-inline ScreenMachine& ControllerScreenMachine() {
+inline EngineScreenMachine& ControllerScreenMachine() {
   static EngineScreenMachine& machine = *new EngineScreenMachine(g_CNC);
   return machine;
 }

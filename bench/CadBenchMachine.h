@@ -11,7 +11,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 
 inline std::string StartCadBenchMachine(const char* name) {

@@ -9,7 +9,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "ui/auto/IsoRunScreen.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/CNC.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {

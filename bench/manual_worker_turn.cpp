@@ -8,7 +8,7 @@
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/kernel.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/manual/ManualScreen.h"
 

@@ -37,7 +37,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/program/SimulationScreen.h"
 #include "ui/program/graphics/ViewTransform.h"
 

@@ -10,11 +10,11 @@
 #include "platform/kernel/kernel.h"
 #include "ui/ParametricVariablesScreen.h"
 #include "ui/TemporaryVariablesScreen.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 namespace {
 
-ScreenMachine& BenchScreens() {
+EngineScreenMachine& BenchScreens() {
   static EngineScreenMachine machine(g_CNC);
   return machine;
 }

@@ -95,16 +95,8 @@ def engine_includes_no_feature(tree):
                        f'nothing of {", ".join(d + "/" for d in ENGINE_MAY_NOT_INCLUDE)}')
 
 
-# The whole machine of the screens implements every folder's view until each folder takes its own;
-# it goes with the last of them.
-KIT_VIEWS_ALL = ["ui/frame/ScreenMachine.h"]
-VIEW_HEADER = re.compile(r"(Machine|Channel)\.h$")
-
-
 def kit_includes_no_feature(tree):
     for path, line, inc in tree.includes():
-        if path in KIT_VIEWS_ALL and VIEW_HEADER.search(inc):
-            continue
         if any(within(path, k) for k in KIT) and feature_of(inc):
             yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the kit ({", ".join(KIT)}) includes no '
                    f'feature folder')
@@ -200,8 +192,8 @@ CONTROL_MODULES = ["ui/manual/control", "commissioning/drivetest", "commissionin
 GUI = ["platform/gui", "ui/frame", "ui/widgets", "ui/dialogs"]
 
 
-# The screens' machine view names no GUI type: a control module may take it.
-GUI_FREE = ["ui/frame/ScreenMachine.h"]
+# The screens' views of the machine name no GUI type: a control module may take them.
+GUI_FREE = ["ui/frame/ScreenViews.h", "ui/frame/FrameMachine.h", "ui/dialogs/DialogMachine.h"]
 
 
 def control_modules_have_no_gui(tree):

@@ -11,7 +11,7 @@
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"

@@ -2,7 +2,7 @@
 // the run state, the overrides and the tool data of one channel. The real-time cycle's values
 // are read inside the scheduler lock, so a refresh never shows a position of one tick beside a
 // following error of the next; the drawing thread then formats from this copy only. A screen
-// takes it through its ScreenMachine (TakeSnapshot), inside the kit's drawing lock, which
+// takes it through its folder's view (TakeSnapshot), inside the kit's drawing lock, which
 // tool-table changes take.
 #pragma once
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "ui/frame/ScreenMachine.h"
 #include "core/params/GeneralParams.h"
 #include "geometry/boolean/BoolProgress.h"
 #include "io/plc/PlcBits.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"
 #include "platform/kernel/files.h"
+#include "ui/frame/FrameMachine.h"
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
@@ -27,10 +27,9 @@ uint16_t UserType(uint16_t type) { return type; }
 
 }  // namespace
 
-void MainFrame::SetMachine(ScreenMachine& machine) {
-  m_Machine.store(&machine, std::memory_order_release);
+void MainFrame::SetViews(const ScreenViews& views) {
   std::lock_guard<std::mutex> lock(m_ViewsLock);
-  m_Views = ScreenViews::Of(machine);
+  m_Views = views;
 }
 
 ScreenViews MainFrame::Views() const {

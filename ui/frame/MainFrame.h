@@ -35,7 +35,6 @@ class MainWindow;
 class ServiceScreen;
 class MessageBox;
 class MainMenuAccess;
-class ScreenMachine;
 
 class MainFrame : public OperatorDisplay {
  public:
@@ -217,12 +216,16 @@ class MainFrame : public OperatorDisplay {
   // Tests: back to the state after construction (no window, no screens, empty lists).
   void ResetForTest();
 
-  // What the frame and its parts read and command on the machine, handed at install (start-up,
-  // before the GUI starts); it outlives the frame. Any thread (the pocketing progress reads it
-  // on the channels' threads).
-  void SetMachine(ScreenMachine& machine);
-  ScreenMachine& Machine() { return *m_Machine.load(std::memory_order_acquire); }
-  // The same machine as each feature folder's view of it (ui/frame/ScreenViews.h).
+  // What the screens and the frame's parts read and command on the machine: one object that
+  // implements every folder's view (the controller's EngineScreenMachine, a test's fake), handed
+  // at install (start-up, before the GUI starts); it outlives the frame. Any thread (the
+  // pocketing progress reads it on the channels' threads).
+  template <class AllViews>
+  void SetMachine(AllViews& machine) {
+    SetViews(ScreenViews::Of(machine));
+  }
+  void SetViews(const ScreenViews& views);
+  // Each feature folder's view of it (ui/frame/ScreenViews.h).
   ScreenViews Views() const;
   // The frame's own view of the machine (its parts' reads and commands).
   FrameMachine& FrameView() const { return Views().Get<FrameMachine>(); }
@@ -328,7 +331,6 @@ class MainFrame : public OperatorDisplay {
 
  private:
   friend class MainFrameProbe;
-  std::atomic<ScreenMachine*> m_Machine{nullptr};
   mutable std::mutex m_ViewsLock;
   ScreenViews m_Views;  // under m_ViewsLock
   void ShowFileBox(int32_t title, int32_t text, PegThing* returnTo);

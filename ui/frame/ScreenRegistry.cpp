@@ -52,7 +52,6 @@ PegThing* Open(std::string_view id, const ScreenArgs& args) {
   if (!k || k->modal || !k->make) return nullptr;
   ScreenArgs a = args;
   if (!a.parent) a.parent = g_MainFrame.GetMainWindow();
-  if (!a.machine) a.machine = &g_MainFrame.Machine();
   if (a.views.Empty()) a.views = g_MainFrame.Views();
   PegThing* screen = k->make(a);
   if (!screen) return nullptr;
@@ -68,7 +67,6 @@ SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo) {
   const ScreenKind* k = Find(id);
   if (!k || !k->modal || !k->make) return 0;
   ScreenArgs a = args;
-  if (!a.machine) a.machine = &g_MainFrame.Machine();
   if (a.views.Empty()) a.views = g_MainFrame.Views();
   auto* window = dynamic_cast<PegWindow*>(k->make(a));
   if (!window) return 0;

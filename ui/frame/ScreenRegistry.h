@@ -18,8 +18,6 @@
 #include "platform/gui/gui.h"
 #include "ui/frame/ScreenViews.h"
 
-class ScreenMachine;
-
 // What an opener hands a kind's factory; each kind says which of them it reads.
 struct ScreenArgs {
   PegThing* parent = nullptr;     // the window the screen goes into (the root window by default)
@@ -29,9 +27,6 @@ struct ScreenArgs {
   const wchar_t* text = nullptr;  // a folder the screen starts in
   const char* path = nullptr;     // a file the screen works on
   void* service = nullptr;        // an object the screen shows (a server)
-  // What the screen reads and commands on the machine (the frame's, handed at install, unless
-  // the opener names one).
-  ScreenMachine* machine = nullptr;
   // The views of the machine, one per feature folder (the frame's, unless the opener names them).
   ScreenViews views;
 };
@@ -65,8 +60,8 @@ PegThing* Open(std::string_view id, const ScreenArgs& args);
 // result, or 0 for an unknown id.
 SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo);
 
-// A kind built as `new Screen(0, 35, parent)`, or with the machine after the parent when the
-// screen takes one, that takes the opener's flag (the least screens).
+// A kind built as `new Screen(0, 35, parent)`, or with its folder's view after the parent when
+// the screen takes one, that takes the opener's flag (the least screens).
 template <class Screen>
 void RegisterLeast(const char* id, int32_t title, const char* file, int32_t access = 0) {
   Register({.id = id,
@@ -74,10 +69,7 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
             .access = access,
             .make = [](const ScreenArgs& a) -> PegThing* {
               Screen* s = nullptr;
-              if constexpr (std::is_constructible_v<Screen, int, int, PegThing*, ScreenMachine&>)
-                s = new Screen(0, 35, a.parent, *a.machine);
-              else
-                s = NewScreen<Screen>(a.views, 0, 35, a.parent);
+              s = NewScreen<Screen>(a.views, 0, 35, a.parent);
               s->SetOpenFlag(a.openFlag);
               return s;
             },
@@ -85,8 +77,8 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
             .file = file});
 }
 
-// A modal kind built as `new Dialog(X, Y, opener)`, or with the machine after the opener when
-// the dialog takes one.
+// A modal kind built as `new Dialog(X, Y, opener)`, or with its folder's view after the opener
+// when the dialog takes one.
 template <class Dialog, int X, int Y>
 void RegisterModal(const char* id, int32_t title, const char* file, int32_t access = 0) {
   Register({.id = id,
@@ -94,10 +86,7 @@ void RegisterModal(const char* id, int32_t title, const char* file, int32_t acce
             .access = access,
             .modal = true,
             .make = [](const ScreenArgs& a) -> PegThing* {
-              if constexpr (std::is_constructible_v<Dialog, int, int, PegThing*, ScreenMachine&>)
-                return new Dialog(X, Y, a.opener, *a.machine);
-              else
-                return NewScreen<Dialog>(a.views, X, Y, a.opener);
+              return NewScreen<Dialog>(a.views, X, Y, a.opener);
             },
             .file = file});
 }

@@ -14,7 +14,7 @@
 
 #include "platform/gui/gui.h"
 #include "tests/core/CncFixture.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 class FrameFilesFixture : public CncFixture {
  protected:

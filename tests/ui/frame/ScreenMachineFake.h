@@ -1,4 +1,4 @@
-// A machine view for a screen or frame part tested alone: parameters in a map (saves recorded),
+// Every view of the machine for a screen or frame part tested alone: parameters in a map (saves recorded),
 // the override limits, the PLC's words, four tool records, a time and an emergency the test sets, a
 // USB key, the machine's counters; everything else reads 0 and commands nothing. The channels are
 // not faked: a test that needs them runs on the controller's own (ControllerScreenMachine,
@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/AllScreenViews.h"
 #include "core/MachineTime.h"
 #include "io/mlink/MLINK_Module.h"
 #include "iso/CompiledProgram.h"
 #include "iso/PathRecordQueue.h"
 #include "iso/ProgramSource.h"
 #include "ui/frame/MachineSnapshot.h"
-#include "ui/frame/ScreenMachine.h"
 
-class ScreenMachineFake : public ScreenMachine {
+class ScreenMachineFake : public AllScreenViews {
  public:
   using ParamKey = std::tuple<int32_t, int32_t, int32_t>;
   static ParamKey Key(int32_t file, int32_t index, int32_t number) {
@@ -45,7 +45,6 @@ class ScreenMachineFake : public ScreenMachine {
     out = MachineSnapshot{};
     out.channel = channel;
   }
-  IsoChannel& Channel(int32_t kind) override { std::abort(); }  // not faked
   bool Flag(const PlcBit& bit) override { return false; }
   bool Input(const PlcBit& bit) override { return false; }
   int32_t GetInputBit(int32_t byte, int32_t bit) override { return 0; }
@@ -66,7 +65,6 @@ class ScreenMachineFake : public ScreenMachine {
   void SetTemporary(int32_t index, int32_t value) override {
     if (index >= 0 && index < 400) words[index] = value;
   }
-  int32_t GetLoadWord(int32_t k) override { return 0; }
   int32_t GetModeWord() override { return 0; }
   int32_t GetSelectedAxis() override { return 0; }
   int32_t GetTemperature() override { return 0; }
@@ -132,8 +130,6 @@ class ScreenMachineFake : public ScreenMachine {
     if (i >= 0 && i < 3) overrides[i] = percent;
   }
   double GetAxisOverride(int32_t axis) override { return 0; }
-  double GetSpindleOverride() override { return 0; }
-  double GetOverrideFromSelector(int32_t selector) override { return 0; }
   char GetAxisLetter(int32_t axis) override {
     return axis >= 0 && axis < 8 ? "XYZABCUV"[axis] : ' ';
   }

@@ -31,7 +31,7 @@
 #include "tests/io/plc/PlcProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/EngineForwards.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MachineSnapshot.h"
 
 namespace screen_forwards {
@@ -39,8 +39,8 @@ namespace screen_forwards {
 using engine_forwards::Engine;
 using engine_forwards::Nothing;
 using engine_forwards::SamePosted;
-using Row = engine_forwards::Row<ScreenMachine>;
-using ScreenForwards = engine_forwards::Forwards<ScreenMachine>;
+using Row = engine_forwards::Row<EngineScreenMachine>;
+using ScreenForwards = engine_forwards::Forwards<EngineScreenMachine>;
 
 const Row kRows[] = {
     {"TakeSnapshot",
@@ -52,7 +52,7 @@ const Row kRows[] = {
        r.plc().SetLoadWord(0, 111);
        r.plc().SetLoadWord(1, 222);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        const int32_t rows[] = {0, 1, 2};
        auto snapshot = std::make_unique<MachineSnapshot>();
        m.TakeSnapshot(1, rows, 3, *snapshot);
@@ -69,32 +69,32 @@ const Row kRows[] = {
 
     // ---- PLC image
     {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_TRUE(m.Flag({17, 3}));
        EXPECT_FALSE(m.Flag({17, 2}));
      }},
     {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_TRUE(m.Input({19, 5}));
        EXPECT_FALSE(m.Input({19, 4}));
      }},
     {"GetInputBit", [](Engine& r) { r.plc().SetInputByte(21, 0x04); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetInputBit(21, 2), 1);
        EXPECT_EQ(m.GetInputBit(21, 3), 0);
      }},
     {"GetHardwareInputBit", [](Engine& r) { r.plc().SetHardwareInputByte(22, 0x40); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetHardwareInputBit(22, 6), 1);
        EXPECT_EQ(r.plc().GetInputBit(22, 6), 0);  // not yet through the cycle
      }},
     {"GetFlagBit", [](Engine& r) { r.plc().SetFlagBit(23, 1, 1); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetFlagBit(23, 1), 1);
        EXPECT_EQ(m.GetFlagBit(23, 0), 0);
      }},
     {"SetFlagBit", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.SetFlagBit(24, 5, 1);
        EXPECT_EQ(r.plc().GetFlagBit(24, 5), 1);
        EXPECT_EQ(r.plc().GetFmdBit(24, 5), 0);
@@ -103,71 +103,62 @@ const Row kRows[] = {
      [](Engine& r) {
        for (int b = 0; b < 8; ++b) r.plc().SetFlagBit(25, b, (0x5A >> b) & 1);
      },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetFlagByte(25), 0x5A); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetFlagByte(25), 0x5A); }},
     {"GetFmdBit", [](Engine& r) { r.plc().SetFmdBit(2, 3, 1); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetFmdBit(2, 3), 1);
        EXPECT_EQ(m.GetFmdBit(2, 2), 0);
        EXPECT_EQ(m.GetFlagBit(2, 3), 0);
      }},
     {"SetFmdBit", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.SetFmdBit(1, 2, 1);
        EXPECT_EQ(r.plc().GetFmdBit(1, 2), 1);
        EXPECT_EQ(r.plc().GetFlagBit(1, 2), 0);
      }},
     {"GetPhysicalOutputBit", [](Engine& r) { r.plc().SetPhysicalOutputBit(5, 3, 1); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetPhysicalOutputBit(5, 3), 1);
        EXPECT_EQ(r.plc().GetOutputBit(5, 3), 0);
      }},
     {"ForceInputBit", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.ForceInputBit(1, 6, 1, 1);
        EXPECT_EQ(r.plc().IsInputForced(6, 1), 1);
        EXPECT_EQ(r.plc().GetOutputForce(6, 1), 0);
      }},
     {"ForceOutputBit", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.ForceOutputBit(1, 7, 2, 1);
        EXPECT_NE(r.plc().GetOutputForce(7, 2), 0);
        EXPECT_EQ(r.plc().IsInputForced(7, 2), 0);
      }},
     {"IsInputForced", [](Engine& r) { r.plc().ForceInputBit(1, 8, 3, 1); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.IsInputForced(8, 3), 1);
        EXPECT_EQ(m.IsInputForced(8, 4), 0);
      }},
     {"GetOutputForce", [](Engine& r) { r.plc().ForceOutputBit(1, 9, 4, 1); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_NE(m.GetOutputForce(9, 4), 0);
        EXPECT_EQ(m.GetOutputForce(9, 4), r.plc().GetOutputForce(9, 4));
        EXPECT_EQ(m.GetOutputForce(9, 5), 0);
      }},
     {"GetTemporary", [](Engine& r) { r.plc().SetTemporary(31, 7331); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTemporary(31), 7331); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTemporary(31), 7331); }},
     {"SetTemporary", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.SetTemporary(32, 8442);
        EXPECT_EQ(r.plc().GetTemporary(32), 8442);
      }},
-    {"GetLoadWord",
-     [](Engine& r) {
-       r.plc().SetLoadWord(0, 111);
-       r.plc().SetLoadWord(1, 222);
-     },
-     [](Engine&, ScreenMachine& m) {
-       EXPECT_EQ(m.GetLoadWord(0), 111);
-       EXPECT_EQ(m.GetLoadWord(1), 222);
-     }},
     {"GetModeWord", [](Engine& r) { r.plc().SetModeWord(9); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetModeWord(), 9); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetModeWord(), 9); }},
     {"GetSelectedAxis", [](Engine& r) { r.plc().SetSelectedAxis(6); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetSelectedAxis(), 6); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetSelectedAxis(), 6); }},
     {"GetTemperature", [](Engine& r) { r.plc().SetTemperature(47); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTemperature(), 47); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTemperature(), 47); }},
     {"StartTimer", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.StartTimer(3, 700);
        EXPECT_NE(r.plc().GetTimerStatus(3), 0);
        EXPECT_EQ(r.plc().GetTimerStatus(4), 0);
@@ -177,24 +168,24 @@ const Row kRows[] = {
        r.plc().StartTimer(4, 700);
        r.plc().StartTimer(5, 700);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.ResetTimer(4);
        EXPECT_EQ(r.plc().GetTimerStatus(4), 0);
        EXPECT_NE(r.plc().GetTimerStatus(5), 0);
      }},
     {"GetTimerValue", [](Engine& r) { r.plc().StartTimer(5, 700); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetTimerValue(5), r.plc().GetTimerValue(5));
        EXPECT_NE(m.GetTimerValue(5), r.plc().GetTimerStatus(5));
      }},
     {"GetTimerStatus", [](Engine& r) { r.plc().StartTimer(6, 700); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetTimerStatus(6), r.plc().GetTimerStatus(6));
        EXPECT_NE(m.GetTimerStatus(6), 0);
        EXPECT_NE(m.GetTimerStatus(6), r.plc().GetTimerValue(6));
      }},
     {"PresetMFunction", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.PresetMFunction(2, 345);
        EXPECT_EQ(r.plc().GetMFunctionValue(2), 345u);
        EXPECT_EQ(r.plc().GetMFunctionValue(3), 0u);
@@ -204,7 +195,7 @@ const Row kRows[] = {
        r.plc().PresetMFunction(3, 77);
        r.plc().PresetMFunction(4, 78);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        const uint32_t before = r.plc().GetMFunctionValue(3);
        const int32_t status = r.plc().GetMFunctionStatus(3);
        m.ResetMFunction(3);
@@ -212,9 +203,9 @@ const Row kRows[] = {
        EXPECT_EQ(r.plc().GetMFunctionValue(4), 78u);
      }},
     {"GetMFunctionValue", [](Engine& r) { r.plc().SetMFunction(4, 901); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMFunctionValue(4), 901u); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetMFunctionValue(4), 901u); }},
     {"GetMFunctionStatus", [](Engine& r) { r.plc().SetMFunctionStatus(1, 1); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetMFunctionStatus(1), 1);
        EXPECT_EQ(m.GetMFunctionStatus(2), 0);
        EXPECT_EQ(m.GetMFunctionValue(1), 0u);
@@ -222,24 +213,24 @@ const Row kRows[] = {
 
     // ---- Axes
     {"GetAxisParam", [](Engine& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetAxisParam(3, axs::OVERRIDE), 4.0);
        EXPECT_NE(m.GetAxisParam(2, axs::OVERRIDE), 4.0);
      }},
     {"SetAxisParam", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.SetAxisParam(3, axs::OVERRIDE, 5.0);
        EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
        EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
      }},
     {"IsChannelMode", [](Engine& r) { r.Start(); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsChannelMode(), 1); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsChannelMode(), 1); }},
     {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
     {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, ScreenMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
     {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
        EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
      }},
@@ -256,7 +247,7 @@ const Row kRows[] = {
        r.axes().SetAxisParam(3, axs::BACKLASH_STEP, 0.01);  // the correction's step per cycle
        r.Ticks(200);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetCorrectionTotal(3), r.axes().GetCorrectionTotal(3));
        EXPECT_NE(m.GetCorrectionTotal(3), 0.0);
        EXPECT_EQ(m.GetCorrectionTotal(2), 0.0);
@@ -266,7 +257,7 @@ const Row kRows[] = {
        r.TwoChannels();
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.IsAxisMoving(2), 1);
        EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
        EXPECT_EQ(m.IsAxisMoving(6), 0);
@@ -276,7 +267,7 @@ const Row kRows[] = {
        r.Start();
        for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
        EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
      }},
@@ -286,7 +277,7 @@ const Row kRows[] = {
        r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
        r.Ticks(20);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
        r.Played([&] { m.StopAxis(2); });
        r.RunToStandstill(2);
@@ -294,7 +285,7 @@ const Row kRows[] = {
        EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
      }},
     {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
        int32_t done = 0;
        r.Played([&] { done = m.ResetAxis(5); });
@@ -308,18 +299,18 @@ const Row kRows[] = {
        g_CNC.ApplyParamFile(PAR_GENERAL);
        r.plc().SetFlagBit(19, 1, 1);  // the guard open
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.LimitFeedForOpenGuard(3000.0), 1500.0);
        EXPECT_EQ(m.LimitFeedForOpenGuard(1000.0), 1000.0);
      }},
     {"PresetAxisPosition", [](Engine& r) { r.Start(); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.PresetAxisPosition(6, 7.25);
        EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
        EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
     {"StartAxisCoupling", [](Engine& r) { r.Start(); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        EXPECT_EQ(m.StartAxisCoupling(0, 4, 3, 2.0, 1.0), 1);
        EXPECT_NE(r.axes().IsAxisCoupled(4), 0);
        EXPECT_EQ(r.axes().IsAxisCoupled(2), 0);
@@ -329,7 +320,7 @@ const Row kRows[] = {
        r.Start();
        r.axes().StartAxisCoupling(0, 4, 3, 2.0, 1.0);
      },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        ASSERT_NE(r.axes().IsAxisCoupled(4), 0);
        m.StopAxisCoupling(0, 4);
        EXPECT_EQ(r.axes().IsAxisCoupled(4), 0);
@@ -337,30 +328,30 @@ const Row kRows[] = {
 
     // ---- Parameters
     {"GetParam", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetParam(PAR_AXIS, 4, 60), 12.75);
        EXPECT_NE(m.GetParam(PAR_AXIS, 3, 60), 12.75);
      }},
     {"SetParam", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.SetParam(PAR_AXIS, 2, 61, 3.5);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 2, 61), 3.5);
      }},
     {"SaveParamFile", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.SaveParamFile(PAR_AXIS);
        g_CNC.SetParam(PAR_AXIS, 4, 60, 1.0);
        g_CNC.LoadParamFile(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 60), 12.75);
      }},
     {"ApplyParamFile", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        ASSERT_NE(g_CNC.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
        m.ApplyParamFile(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
      }},
     {"SetDefaultParams", [](Engine&) { g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.SetDefaultParams(PAR_AXIS);
        EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 4, 60), CNC::DefaultParamValue(PAR_AXIS, 4, 60));
      }},
@@ -372,50 +363,50 @@ const Row kRows[] = {
        std::fputs("005 = 17\n", f);
        std::fclose(f);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.ConvertOldParamFile(), 1);
        EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 5), 17.0);
      }},
 
     // ---- Events of the channels
     {"PostCycleStart", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostCycleStart(2); }, [] { g_CNC.PostCycleStart(2); });
      }},
     {"PostCycleStop", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostCycleStop(2); }, [] { g_CNC.PostCycleStop(2); });
      }},
     {"PostCycleHold", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostCycleHold(2); }, [] { g_CNC.PostCycleHold(2); });
      }},
     {"PostEvent10011", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostEvent10011(2); }, [] { g_CNC.PostEvent10011(2); });
      }},
     {"PostEvent10012", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostEvent10012(2); }, [] { g_CNC.PostEvent10012(2); });
      }},
     {"PostInternalEmergency", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
      }},
 
     // ---- Machine state
     {"StartMachineCycle", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        ASSERT_NE(CncProbe::CycleEnable(), 1);
        m.StartMachineCycle();
        EXPECT_EQ(CncProbe::CycleEnable(), 1);
      }},
     {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
     {"IsPlcSynchronous", [](Engine&) { CncProbe::SyncPlcMode() = 1; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
     {"IsChannelFree", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        // The first asks ISO 1 for its M95 and finds it busy; the request stays posted.
        EXPECT_EQ(m.IsChannelFree(1), 0);
        EXPECT_EQ(g_CNC.Iso().Channel(1).GetPendingMFunction(), 95);
@@ -423,13 +414,13 @@ const Row kRows[] = {
        EXPECT_EQ(m.IsChannelFree(3), 1);
      }},
     {"SetChannelToolNumber", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.SetChannelToolNumber(1, 37);
        EXPECT_EQ(g_CNC.Genm().GetChannelToolNumber(1), 37);
        EXPECT_NE(g_CNC.Genm().GetChannelToolNumber(0), 37);
      }},
     {"IncreaseSoftPot1", [](Engine&) { ManualClockMachine::StartTimeBase(); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -438,7 +429,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[1], 50);
      }},
     {"DecreaseSoftPot1", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -447,7 +438,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[1], 50);
      }},
     {"IncreaseSoftPot2", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -456,7 +447,7 @@ const Row kRows[] = {
        EXPECT_EQ(CncProbe::SoftPot()[0], 50);
      }},
     {"DecreaseSoftPot2", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
        g_CNC.ApplyParamFile(PAR_GENERAL);
        CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
@@ -467,12 +458,12 @@ const Row kRows[] = {
 
     // ---- Overrides: each selector and maximum its own value
     {"GetOverride", [](Engine& r) { r.Overrides(); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetOverride(3), g_CNC.GetOverride(3));
        EXPECT_NE(m.GetOverride(3), g_CNC.GetOverride(2));
      }},
     {"SetOverride", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        const double other = g_CNC.GetOverride(3);
        m.SetOverride(4, 73.0);
        EXPECT_EQ(g_CNC.GetOverride(4), 73.0);
@@ -483,35 +474,21 @@ const Row kRows[] = {
        r.Overrides();
        r.axes().SetAxisParam(1, axs::OVERRIDE, 4.0);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetAxisOverride(1), g_CNC.GetAxisOverride(1));
        EXPECT_NE(m.GetAxisOverride(1), g_CNC.GetSpindleOverride());
      }},
-    {"GetSpindleOverride", [](Engine& r) { r.Overrides(); },
-     [](Engine&, ScreenMachine& m) {
-       EXPECT_EQ(m.GetSpindleOverride(), g_CNC.GetSpindleOverride());
-       EXPECT_NE(m.GetSpindleOverride(), g_CNC.GetOverrideFromSelector(2));
-     }},
-    {"GetOverrideFromSelector", [](Engine& r) { r.Overrides(); },
-     [](Engine&, ScreenMachine& m) {
-       EXPECT_EQ(m.GetOverrideFromSelector(0), 100.0);
-       EXPECT_EQ(m.GetOverrideFromSelector(2), g_CNC.GetOverrideFromSelector(2));
-     }},
     {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
     {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetAxisRpm(2), 1234);
        EXPECT_EQ(m.GetAxisRpm(1), 0);
      }},
 
     // ---- Modules and records handed out: the engine's own
-    {"Channel", Nothing,
-     [](Engine&, ScreenMachine& m) {
-       for (int k = 0; k < 4; ++k) EXPECT_EQ(&m.Channel(k), &g_CNC.Iso().Channel(k)) << k;
-     }},
     {"GetPlane3DData", Nothing,
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetPlane3DData(), g_CNC.Math().GetPlane3DData()); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetPlane3DData(), g_CNC.Math().GetPlane3DData()); }},
     {"Plane3DFromPoints",
      [](Engine&) {
        Plane3DData& p = *g_CNC.Math().GetPlane3DData();
@@ -520,7 +497,7 @@ const Row kRows[] = {
        p.P2 = {0, 10, 3};
        p.P3 = {0, 0, 50};
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        double x = 0, y = 0, ex = 0, ey = 0;
        const int32_t got = m.Plane3DFromPoints(x, y);
        EXPECT_EQ(got, g_CNC.Math().Plane3DFromPoints(ex, ey));
@@ -529,12 +506,12 @@ const Row kRows[] = {
        EXPECT_NE(x, 0.0);
      }},
     {"GetToolRecord", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetToolRecord(4), g_CNC.GetToolRecord(4));
        EXPECT_NE(m.GetToolRecord(4), g_CNC.GetToolRecord(5));
      }},
     {"SaveToolFile", [](Engine&) { g_CNC.GetToolRecord(4)->R = 6.125; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.SaveToolFile(4);
        g_CNC.GetToolRecord(4)->R = 1.0;
        g_CNC.LoadToolFile(4);
@@ -545,25 +522,25 @@ const Row kRows[] = {
        CncProbe::TickPeriod() = 2.0;
        CncProbe::TickCount() = 4321;
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetTimeMs(), g_CNC.GetTimeMs());
        EXPECT_EQ(m.GetTimeMs(), 8642);
      }},
     {"WaitMs", [](Engine& r) { r.Start(); },
-     [](Engine& r, ScreenMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
-    {"Time", Nothing, [](Engine&, ScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
+     [](Engine& r, EngineScreenMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
+    {"Time", Nothing, [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
     {"GetMaintenance", Nothing,
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
     {"GetWarmUpCheck", [](Engine& r) { g_CNC.SetWarmUpCheck(&r.warmUp); },
-     [](Engine& r, ScreenMachine& m) { EXPECT_EQ(m.GetWarmUpCheck(), &r.warmUp); }},
+     [](Engine& r, EngineScreenMachine& m) { EXPECT_EQ(m.GetWarmUpCheck(), &r.warmUp); }},
     {"IsProductionStarted",
      [](Engine& r) {
        r.log.started = 1;
        g_CNC.SetProductionLog(&r.log);
      },
-     [](Engine&, ScreenMachine& m) { EXPECT_TRUE(m.IsProductionStarted()); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_TRUE(m.IsProductionStarted()); }},
     {"LogProductionEvent", [](Engine& r) { g_CNC.SetProductionLog(&r.log); },
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.LogProductionEvent(14, 321);
        EXPECT_EQ(r.log.lastEvent, 14);
        EXPECT_EQ(r.log.lastValue, 321);
@@ -571,7 +548,7 @@ const Row kRows[] = {
 
     // ---- Threads, files, start-up log
     {"RegisterThread", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.RegisterThread(0x4321, "forwarded");
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s)
@@ -579,12 +556,12 @@ const Row kRows[] = {
        EXPECT_TRUE(found);
      }},
     {"UnregisterThread", [](Engine&) { g_CNC.RegisterThread(0x4322, "forwarded"); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.UnregisterThread(0x4322);
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s) EXPECT_NE(g_CNC.GetRegisteredThreadId(s), 0x4322u);
      }},
     {"GetRegisteredThreadId", [](Engine&) { g_CNC.RegisterThread(0x4323, "forwarded"); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s) {
          EXPECT_EQ(m.GetRegisteredThreadId(s), g_CNC.GetRegisteredThreadId(s)) << s;
@@ -593,7 +570,7 @@ const Row kRows[] = {
        EXPECT_TRUE(found);
      }},
     {"GetRegisteredThreadName", [](Engine&) { g_CNC.RegisterThread(0x4324, "forwarded"); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        bool found = false;
        for (int s = 0; s < CNC_THREAD_SLOTS; ++s)
          if (g_CNC.GetRegisteredThreadId(s) == 0x4324u) {
@@ -610,7 +587,7 @@ const Row kRows[] = {
        for (unsigned char c : std::string("\xFF\xFEl\0i\0n\0e\0 \0o\0n\0e\0\n\0", 20)) std::fputc(c, f);
        std::fclose(f);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        FILE* f = m.OpenUnicodeFile("C:\\SYS\\FWD.TXT", "rb");
        ASSERT_NE(f, nullptr);
        wchar_t line[40] = {};
@@ -619,31 +596,31 @@ const Row kRows[] = {
        EXPECT_NE(std::wstring(line).find(L"line one"), std::wstring::npos);
      }},
     {"IsUsbKeyInserted", [](Engine&) { CncProbe::UsbInserted() = 1; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.IsUsbKeyInserted(), 1); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsUsbKeyInserted(), 1); }},
     {"WriteStartUpLog", Nothing,
-     [](Engine& r, ScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        m.WriteStartUpLog(1, "forwarded line");
        EXPECT_NE(r.LogText().find("forwarded line"), std::string::npos);
      }},
     {"HasStartupErrors", [](Engine&) { g_CNC.WriteStartUpLog(3, "an error"); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.HasStartupErrors(), 1); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.HasStartupErrors(), 1); }},
 
     // ---- Tick statistics: each word its own value
     {"GetTickLatency", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatency(), 13); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTickLatency(), 13); }},
     {"GetTickLatencyMin", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMin(), 15); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMin(), 15); }},
     {"GetTickLatencyMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMax(), 14); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTickLatencyMax(), 14); }},
     {"ResetTickLatencyMin", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.ResetTickLatencyMin();
        EXPECT_EQ(CncProbe::Stats().latencyMin, 1000000000);
        EXPECT_EQ(CncProbe::Stats().latencyMax, 14);
        EXPECT_EQ(CncProbe::Stats().execTimeMax, 12);
      }},
     {"ResetTickLatencyMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.ResetTickLatencyMax();
        EXPECT_EQ(CncProbe::Stats().latencyMax, 0);
        EXPECT_EQ(CncProbe::Stats().latencyMin, 15);
@@ -654,13 +631,13 @@ const Row kRows[] = {
        CncProbe::Stats() = {11, 12, 13, 14, 15, 9, 0, 0};
        CncProbe::TickCount() = 1000;
      },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTickEventAverage(), 9); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTickEventAverage(), 9); }},
     {"GetCycleExecTime", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTime(), 11); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTime(), 11); }},
     {"GetCycleExecTimeMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTimeMax(), 12); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetCycleExecTimeMax(), 12); }},
     {"ResetCycleExecTimeMax", [](Engine&) { CncProbe::Stats() = {11, 12, 13, 14, 15, 0, 0, 0}; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.ResetCycleExecTimeMax();
        EXPECT_EQ(CncProbe::Stats().execTimeMax, 0);
        EXPECT_EQ(CncProbe::Stats().latencyMax, 14);
@@ -668,22 +645,22 @@ const Row kRows[] = {
 
     // ---- Trace recorder
     {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
     {"GetTraceSample", Nothing,
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3)); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3)); }},
     {"GetTraceSample2", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetTraceSample2(3), g_CNC.GetTraceSample2(3));
        EXPECT_NE(m.GetTraceSample2(3), g_CNC.GetTraceSample(3));
        EXPECT_NE(m.GetTraceSample2(3), g_CNC.GetTraceSample3(3));
      }},
     {"GetTraceSample3", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetTraceSample3(3), g_CNC.GetTraceSample3(3));
        EXPECT_NE(m.GetTraceSample3(3), g_CNC.GetTraceSample(3));
      }},
     {"StartTrace3", Nothing,
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.StartTrace3(1, 4, 6);
        EXPECT_EQ(CncProbe::Trace().axis, 1);
        EXPECT_EQ(CncProbe::Trace().axis2, 4);
@@ -691,7 +668,7 @@ const Row kRows[] = {
        EXPECT_NE(CncProbe::Trace().active, 0);
      }},
     {"StopTrace", [](Engine&) { g_CNC.StartTrace3(1, 4, 6); },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        ASSERT_NE(CncProbe::Trace().active, 0);
        m.StopTrace();
        EXPECT_EQ(CncProbe::Trace().active, 0);
@@ -699,23 +676,23 @@ const Row kRows[] = {
 
     // ---- Field buses
     {"GetCanConfigState", [](Engine&) { g_CNC.SetParam(PAR_CAN, 0, canp::CARD_TYPE, 1.0); },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetCanConfigState(), 2); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetCanConfigState(), 2); }},
     {"IsMLinkConfigured", [](Engine&) { CncProbe::MLinkFlags() = 0x12; },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        EXPECT_TRUE(m.IsMLinkConfigured());
        CncProbe::MLinkFlags() = 0x14;
        EXPECT_FALSE(m.IsMLinkConfigured());
      }},
     {"GetMLinkFlags", [](Engine&) { CncProbe::MLinkFlags() = 0x35; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.GetMLinkFlags(), 0x15u); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetMLinkFlags(), 0x15u); }},
     {"MLinkStatus", [](Engine&) { g_CNC.MLinkStatus().periodMax = 4321; },
-     [](Engine&, ScreenMachine& m) { EXPECT_EQ(m.MLinkStatus().periodMax, 4321); }},
+     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.MLinkStatus().periodMax, 4321); }},
     {"DisconnectMLink",
      [](Engine&) {
        g_CNC.MLink().stationCount = 2;
        for (int i = 0; i < 2; ++i) g_CNC.MLink().frame[i].hasCurrent = 0;
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        m.DisconnectMLink();
        for (int i = 0; i < 2; ++i) EXPECT_EQ(g_CNC.MLink().frame[i].hasCurrent, 1) << i;
        EXPECT_EQ(g_CNC.MLink().frame[2].hasCurrent, 0);
@@ -724,7 +701,7 @@ const Row kRows[] = {
        CncProbe::MLinkFlags() = 1;
        g_CNC.MLink().ApplyConfig(2);
      },
-     [](Engine&, ScreenMachine& m) {
+     [](Engine&, EngineScreenMachine& m) {
        const MLinkMasterSettings a = m.GetMLinkMasterSettings();
        const MLinkMasterSettings b = g_CNC.MLink().GetMasterSettings();
        EXPECT_EQ(a.cycle, b.cycle);
@@ -741,7 +718,7 @@ TEST_P(ScreenForwards, ForwardsToTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesIn(kRows),
-                         engine_forwards::RowName<ScreenMachine>);
+                         engine_forwards::RowName<EngineScreenMachine>);
 
 }  // namespace screen_forwards
 

@@ -5,7 +5,7 @@
 #include "geometry/boolean/BoolProgress.h"
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegThing.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoFixture.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/service/plcdebug/PlcFileListing.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/core/CncProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/ui/manual/control/RecordingCouplings.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 #include "ui/manual/control/ManualControl.h"
 #include "io/plc/PLC_Module.h"
 

@@ -3,7 +3,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 int32_t EngineScreenMachine::LoadPlcPrograms(int32_t channel, int32_t* failedSlot) {
   return m_Cnc.Iso().Channel(channel).LoadPlcPrograms(failedSlot);

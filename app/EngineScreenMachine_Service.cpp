@@ -1,6 +1,6 @@
 // The service screens' calls on a channel (the general data's run time, the PLC screens' programs,
 // debugger and line compiler), forwarded to the ISO channel of that kind.
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"

@@ -1,4 +1,4 @@
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -132,7 +132,6 @@ void EngineScreenMachine::TakeSnapshot(int32_t channel, const int32_t* rowMachin
   ReadPlc(m_Cnc, out);
 }
 
-IsoChannel& EngineScreenMachine::Channel(int32_t kind) { return m_Cnc.Iso().Channel(kind); }
 bool EngineScreenMachine::Flag(const PlcBit& bit) { return plcbit::Flag(m_Cnc.Plc(), bit); }
 bool EngineScreenMachine::Input(const PlcBit& bit) { return plcbit::Input(m_Cnc.Plc(), bit); }
 int32_t EngineScreenMachine::GetInputBit(int32_t byte, int32_t bit) {
@@ -173,7 +172,6 @@ int32_t EngineScreenMachine::GetTemporary(int32_t index) { return m_Cnc.Plc().Ge
 void EngineScreenMachine::SetTemporary(int32_t index, int32_t value) {
   m_Cnc.Plc().SetTemporary(index, value);
 }
-int32_t EngineScreenMachine::GetLoadWord(int32_t k) { return m_Cnc.Plc().GetLoadWord(k); }
 int32_t EngineScreenMachine::GetModeWord() { return m_Cnc.Plc().GetModeWord(); }
 int32_t EngineScreenMachine::GetSelectedAxis() { return m_Cnc.Plc().GetSelectedAxis(); }
 int32_t EngineScreenMachine::GetTemperature() { return m_Cnc.Plc().GetTemperature(); }
@@ -271,10 +269,6 @@ void EngineScreenMachine::DecreaseSoftPot2() { m_Cnc.DecreaseSoftPot2(); }
 double EngineScreenMachine::GetOverride(int32_t i) { return m_Cnc.GetOverride(i); }
 void EngineScreenMachine::SetOverride(int32_t i, double percent) { m_Cnc.SetOverride(i, percent); }
 double EngineScreenMachine::GetAxisOverride(int32_t axis) { return m_Cnc.GetAxisOverride(axis); }
-double EngineScreenMachine::GetSpindleOverride() { return m_Cnc.GetSpindleOverride(); }
-double EngineScreenMachine::GetOverrideFromSelector(int32_t selector) {
-  return m_Cnc.GetOverrideFromSelector(selector);
-}
 char EngineScreenMachine::GetAxisLetter(int32_t axis) { return m_Cnc.GetAxisLetter(axis); }
 int32_t EngineScreenMachine::GetAxisRpm(int32_t axis) { return m_Cnc.GetAxisRpm(axis); }
 Plane3DData* EngineScreenMachine::GetPlane3DData() { return m_Cnc.Math().GetPlane3DData(); }

@@ -2,7 +2,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 double EngineScreenMachine::GetVariable(int32_t channel, int32_t n) {
   return m_Cnc.Iso().Channel(channel).GetVariable(n);

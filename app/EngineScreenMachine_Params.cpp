@@ -1,5 +1,5 @@
 // The parameter screens' look-up of a program file, the channels' own.
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 #include "iso/IsoChannel.h"
 

@@ -5,7 +5,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 int32_t EngineScreenMachine::GetCycleGNumberForKey(int32_t key) {
   return IsoModule::GetCycleGNumberForKey(key);

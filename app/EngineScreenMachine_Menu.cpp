@@ -1,5 +1,5 @@
 // The main menu's calls on a channel, forwarded to the ISO channel of that kind.
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"

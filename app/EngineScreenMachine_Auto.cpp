@@ -2,7 +2,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 static_assert(AutoMachine::kTimeUnknown == IsoChannel::kTimeUnknown);
 

@@ -1,20 +1,20 @@
-// The controller's own ScreenMachine: each call forwards to the CNC object or the module that
-// holds it (the ISO channels, the PLC image, the axes, the general logic, the field buses). The
-// program's start-up makes one for the process (app/OperatorScreens.h) and hands it to every
-// feature's screens as they are installed.
+// The controller's side of every view the operator screens take (ui/frame/ScreenViews.h): each
+// call forwards to the CNC object or the module that holds it (the ISO channels, the PLC image,
+// the axes, the general logic, the field buses). The program's start-up makes one for the process
+// (app/OperatorScreens.h) and hands it to the frame, which gives each screen its folder's view.
+// The forwards of a folder's own calls are in EngineScreenMachine_<Folder>.cpp.
 #pragma once
 
-#include "ui/frame/ScreenMachine.h"
+#include "app/AllScreenViews.h"
 
 class CNC;
 
-class EngineScreenMachine : public ScreenMachine {
+class EngineScreenMachine : public AllScreenViews {
  public:
   explicit EngineScreenMachine(CNC& cnc) : m_Cnc(cnc) {}
 
   void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
                     MachineSnapshot& out) override;
-  IsoChannel& Channel(int32_t kind) override;
   bool Flag(const PlcBit& bit) override;
   bool Input(const PlcBit& bit) override;
   int32_t GetInputBit(int32_t byte, int32_t bit) override;
@@ -31,7 +31,6 @@ class EngineScreenMachine : public ScreenMachine {
   int32_t GetOutputForce(int32_t byte, int32_t bit) override;
   int32_t GetTemporary(int32_t index) override;
   void SetTemporary(int32_t index, int32_t value) override;
-  int32_t GetLoadWord(int32_t k) override;
   int32_t GetModeWord() override;
   int32_t GetSelectedAxis() override;
   int32_t GetTemperature() override;
@@ -85,8 +84,6 @@ class EngineScreenMachine : public ScreenMachine {
   double GetOverride(int32_t i) override;
   void SetOverride(int32_t i, double percent) override;
   double GetAxisOverride(int32_t axis) override;
-  double GetSpindleOverride() override;
-  double GetOverrideFromSelector(int32_t selector) override;
   char GetAxisLetter(int32_t axis) override;
   int32_t GetAxisRpm(int32_t axis) override;
   Plane3DData* GetPlane3DData() override;

@@ -3,7 +3,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
-#include "ui/frame/EngineScreenMachine.h"
+#include "app/EngineScreenMachine.h"
 
 PathRecordQueue& EngineScreenMachine::PathRecords(int32_t channel) {
   return m_Cnc.Iso().Channel(channel).PathRecords();
