@@ -34,6 +34,16 @@
 #include "app/EngineScreenMachine.h"
 #include "ui/frame/MachineSnapshot.h"
 
+// The channels the views' rows read: a channel by kind, and ISO 1, ISO 2 and the graphic
+// channel initialised without their threads.
+namespace forward_channels {
+IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+void Channels(engine_forwards::Engine&) {
+  IsoTools::SetUpChannels();
+  for (int kind : {CH_ISO1, CH_ISO2, CH_GRAPHIC}) IsoTools::Open(kind);
+}
+}  // namespace forward_channels
+
 namespace screen_forwards {
 
 using engine_forwards::Engine;
@@ -740,14 +750,8 @@ using engine_forwards::Engine;
 template <typename View>
 using Row = engine_forwards::Row<View>;
 
-IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
-// ISO 1 and 2 and the graphic channel initialised without their threads.
-void Channels(Engine&) {
-  IsoTools::SetUpChannels();
-  IsoTools::Open(CH_ISO1);
-  IsoTools::Open(CH_ISO2);
-  IsoTools::Open(CH_GRAPHIC);
-}
+using forward_channels::Ch;
+using forward_channels::Channels;
 void WriteProgram() { IsoTools::WriteFile("C:\\PAR\\RUN.ISO", "G1 X10 F1000\nM30\n"); }
 // The last run of ISO 2 ended with result 7, warning 21 and alarm 33.
 void RunEnded(Engine& r) {
@@ -1485,7 +1489,7 @@ using engine_forwards::Nothing;
 using PlcRow = engine_forwards::Row<ServicePlcMachine>;
 using SystemRow = engine_forwards::Row<ServiceSystemMachine>;
 
-IsoChannel& Ch(int32_t kind) { return g_CNC.Iso().Channel(kind); }
+using forward_channels::Ch;
 
 // Each channel's PLC scan its own figures, no two alike: period 10+c, toggle bit on channel 1
 // only, scan time 30+c, longest 40+c, lateness 50+c, largest 60+c.
@@ -1871,7 +1875,7 @@ using ProgramMachineForwards = engine_forwards::Forwards<ProgramMachine>;
 using ProgramChannelMachineForwards = engine_forwards::Forwards<ProgramChannelMachine>;
 using P = IsoChannelProbe;
 
-IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
+using forward_channels::Ch;
 // ISO 1 and the graphic channel set up on the eight axes X Y Z C A B U W, without threads.
 void TwoChannels(Engine&) {
   IsoTools::SetUpChannels();
@@ -2296,11 +2300,8 @@ using Row = engine_forwards::Row<FrameMachine>;
 using FrameForwards = engine_forwards::Forwards<FrameMachine>;
 using P = IsoChannelProbe;
 
-IsoChannel& Ch(int kind) { return g_CNC.Iso().Channel(kind); }
-void Channels(Engine&) {
-  IsoTools::SetUpChannels();
-  for (int kind : {1, 2, 3}) IsoTools::Open(kind);
-}
+using forward_channels::Ch;
+using forward_channels::Channels;
 
 const Row kRows[] = {
     {"LoadPlcPrograms",
