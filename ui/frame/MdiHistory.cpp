@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "iso/IsoChannel.h"
 #include "core/ReplacementFile.h"
 #include "platform/kernel/files.h"
 
@@ -87,9 +86,6 @@ void MdiHistory::Insert(const char* command, int32_t index) {
 
 // A command the channel does not take (a line is still queued or running) never runs: the line
 // already queued keeps its record.
-void MdiHistory::SetPending(IsoChannel& iso1, const char* command, int32_t index) {
-  SetPendingCommand([&](const char* line) { return iso1.PostImmediateLine(line); }, command, index);
-}
 
 void MdiHistory::SetPendingCommand(const std::function<int32_t(const char*)>& post,
                                    const char* command, int32_t index) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class IsoChannel;
 
 class MdiHistory {
  public:
@@ -32,14 +31,9 @@ class MdiHistory {
   void Insert(const char* command, int32_t index);
   void InsertAt(const char* command, int32_t index) { Insert(command, index); }
   // Records the command about to run (null or empty: none; index -1: a new command) and queues
-  // a non-empty one on ISO channel 1. A command the channel does not take (a line is still
+  // a non-empty one on ISO channel 1 by `post` (its PostImmediateLine through a screen's view:
+  // the line's number, 0 when not taken). A command the channel does not take (a line is still
   // queued or running) changes nothing: it never runs.
-  void SetPending(IsoChannel& iso1, const char* command, int32_t index);
-  void SetPendingCommand(IsoChannel& iso1, const char* command, int32_t index) {
-    SetPending(iso1, command, index);
-  }
-  // The same, the line queued by `post` (ISO 1's PostImmediateLine through a screen's view): the
-  // line's number, 0 when not taken.
   void SetPendingCommand(const std::function<int32_t(const char*)>& post, const char* command,
                          int32_t index);
   void CommitPending();

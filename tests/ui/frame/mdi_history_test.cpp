@@ -2,6 +2,8 @@
 // time, read back after a restart.
 #include <string>
 
+#include <functional>
+
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
@@ -10,6 +12,11 @@
 #include "ui/frame/MdiHistory.h"
 
 namespace {
+
+// What the screens' views hand the history: ISO 1's line queue.
+std::function<int32_t(const char*)> PostOn(IsoChannel& ch) {
+  return [&ch](const char* line) { return ch.PostImmediateLine(line); };
+}
 
 class MdiHistoryTest : public FrameFilesFixture {
  protected:
@@ -84,18 +91,18 @@ TEST_F(MdiHistoryTest, PendingRunsSelectAnOldEntryOrPutANewOneOnTop) {
   MdiHistory h;
   for (const char* c : {"A1", "A2", "A3", "A4"}) h.Add(c);
   Ran();
-  h.SetPending(g_CNC.Iso().Channel(1), "A2", 2);
+  h.SetPendingCommand(PostOn(g_CNC.Iso().Channel(1)), "A2", 2);
   Ran();
   h.CommitPending();
   EXPECT_EQ(h.GetSelected(), 2);
   EXPECT_EQ(Narrow(h.Get(0)), "A4");  // not reordered
-  h.SetPending(g_CNC.Iso().Channel(1), "G0 Z5", -1);
+  h.SetPendingCommand(PostOn(g_CNC.Iso().Channel(1)), "G0 Z5", -1);
   Ran();
   h.CommitPending();
   EXPECT_EQ(Narrow(h.Get(0)), "G0 Z5");
   EXPECT_EQ(h.GetSelected(), 0);
   EXPECT_EQ(h.GetCount(), 5);
-  h.SetPending(g_CNC.Iso().Channel(1), "G0 Z6", -1);
+  h.SetPendingCommand(PostOn(g_CNC.Iso().Channel(1)), "G0 Z6", -1);
   Ran();
   h.DropPending();
   h.CommitPending();  // a dropped command is not filed
@@ -126,8 +133,8 @@ TEST_F(MdiHistoryTest, TheEndOfThePendingLineFilesOrDropsIt) {
     SCOPED_TRACE(c.command);
     Ran();
     const int32_t before = h.GetCount();
-    h.SetPending(g_CNC.Iso().Channel(1), c.command, c.index);
-    h.SetPending(g_CNC.Iso().Channel(1), "G4", -1);  // not taken: the command is queued
+    h.SetPendingCommand(PostOn(g_CNC.Iso().Channel(1)), c.command, c.index);
+    h.SetPendingCommand(PostOn(g_CNC.Iso().Channel(1)), "G4", -1);  // not taken: the command is queued
     const int32_t number = IsoChannelProbe::Immediate(ch).m_ImmediateLineNumber;
     h.FileLineEnd(End(number - 1, false));  // another line's end
     EXPECT_EQ(h.GetCount(), before);

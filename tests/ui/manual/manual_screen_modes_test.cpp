@@ -1,6 +1,9 @@
 // The manual-mode screen's object and its ways of opening: what each opener gets back, the PLC
 // flag of an open screen, the feed mode of over-travel unlock, the memo lines' notice and the
 // layout.
+#include <functional>
+
+#include "iso/IsoChannel.h"
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/manual/ManualScreenProbe.h"
@@ -8,6 +11,11 @@
 #include "ui/frame/MdiHistory.h"
 
 namespace {
+
+// What the screens' views hand the history: ISO 1's line queue.
+std::function<int32_t(const char*)> PostOn(IsoChannel& ch) {
+  return [&ch](const char* line) { return ch.PostImmediateLine(line); };
+}
 
 class ManualModes : public ManualFixture {};
 
@@ -69,8 +77,8 @@ TEST_F(ManualModeLines, HistoryKeepsTheLinesThatRanOnly) {
   ForgetQueued();
   ManualScreen* s = Open();
   ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
-  history.SetPending(ch, "G91", -1);
-  history.SetPending(ch, "G90", -1);  // not taken: G91 is still queued
+  history.SetPendingCommand(PostOn(ch), "G91", -1);
+  history.SetPendingCommand(PostOn(ch), "G90", -1);  // not taken: G91 is still queued
   Locked([&] { ch.ExecuteImmediateLine(); });
   ASSERT_EQ(ch.GetImmediateLineState(), 0);
   ASSERT_TRUE(Until([&] { return history.GetCount() > 0; }, 200));
