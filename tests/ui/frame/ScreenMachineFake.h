@@ -1,8 +1,8 @@
-// Every view of the machine for a screen or frame part tested alone: parameters in a map (saves recorded),
-// the override limits, the PLC's words, four tool records, a time and an emergency the test sets, a
-// USB key, the machine's counters; everything else reads 0 and commands nothing. The channels are
-// not faked: a test that needs them runs on the controller's own (ControllerScreenMachine,
-// app/OperatorScreens.h).
+// Every view of the machine for a screen or frame part tested alone: parameters in a map (saves
+// recorded), the override limits, the PLC's words, four tool records, a time and an emergency the
+// test sets, a USB key, the machine's counters, the channels' variables and the MDI lines queued;
+// everything else reads 0 and commands nothing. A test whose screen needs a running channel runs
+// on the controller's own (ControllerScreenMachine, app/OperatorScreens.h).
 #pragma once
 
 #include <cstdint>
