@@ -2,7 +2,8 @@
 // call forwards to the CNC object or the module that holds it (the ISO channels, the PLC image,
 // the axes, the general logic, the field buses). The program's start-up makes one for the process
 // (app/OperatorScreens.h) and hands it to the frame, which gives each screen its folder's view.
-// The forwards of a folder's own calls are in EngineScreenMachine_<Folder>.cpp.
+// The calls on a channel by kind are forwarded in EngineScreenMachine_Channel.cpp, the machine's
+// own in EngineScreenMachine.cpp.
 #pragma once
 
 #include "app/AllScreenViews.h"

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-class GeneralMachine {
+#include "ui/frame/SharedViews.h"
+
+class GeneralMachine : public ParamWriteView, public UnicodeFilesView {
  public:
   virtual ~GeneralMachine() = default;
 
@@ -19,15 +21,7 @@ class GeneralMachine {
   virtual int32_t GetTemporary(int32_t index) = 0;
   virtual void SetTemporary(int32_t index, int32_t value) = 0;
 
-  // ---- Parameters: file, index, number ----
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
-
   // ---- The override limits by number ----
   virtual double GetOverride(int32_t i) = 0;
   virtual void SetOverride(int32_t i, double percent) = 0;
-
-  // ---- Files: the alarm history ----
-  virtual FILE* OpenUnicodeFile(const char* path, const char* mode) = 0;
-  virtual wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) = 0;
 };

@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "ui/frame/SharedViews.h"
+
 struct ExecutionPosition;
 struct MachineSnapshot;
 
-class AutoMachine {
+class AutoMachine
+    : public SoftPotView,
+      public ThreadRegistryView,
+      public ChannelAxesView,
+      public ProgramTextView {
  public:
   virtual ~AutoMachine() = default;
+  using ChannelAxesView::GetAxisLetter;
 
   // GetRunProgress: the run was never estimated.
   static constexpr int32_t kTimeUnknown = -1;
@@ -22,28 +29,17 @@ class AutoMachine {
   virtual void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
                             MachineSnapshot& out) = 0;
 
-  // ---- Run commands, the panel's soft potentiometers, the override limits ----
+  // ---- Run commands, the override limits ----
   virtual void PostCycleStart(int32_t channel) = 0;
   virtual void PostCycleStop(int32_t channel) = 0;
   virtual void PostCycleHold(int32_t channel) = 0;
-  virtual void IncreaseSoftPot1() = 0;
-  virtual void DecreaseSoftPot1() = 0;
-  virtual void IncreaseSoftPot2() = 0;
-  virtual void DecreaseSoftPot2() = 0;
   virtual int32_t IsChannelMode() = 0;
   virtual double GetOverride(int32_t i) = 0;
   // Letter of a machine axis.
   virtual char GetAxisLetter(int32_t axis) = 0;
 
-  // ---- The refresh thread in the registry the diagnostics list ----
-  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
-  virtual void UnregisterThread(uint32_t handle) = 0;
-
-  // ---- A channel by kind: its axes ----
-  virtual uint8_t GetAxisLetter(int32_t channel, int32_t axis) = 0;
+  // ---- A channel by kind: an axis's centre letter ----
   virtual uint8_t GetCentreLetter(int32_t channel, int32_t axis) = 0;
-  virtual int32_t GetAxisCount(int32_t channel) = 0;
-  virtual int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) = 0;
 
   // ---- A channel: its compiles, the run, the interruption point ----
   virtual int32_t StartProgramCompile(int32_t channel, const char* path, void* window,
@@ -70,12 +66,9 @@ class AutoMachine {
   virtual int32_t GetRunRefusalWarning(int32_t channel) = 0;
   virtual int32_t GetRunEmergencyAlarm(int32_t channel) = 0;
 
-  // ---- A channel: where the run is, its program, the estimate ----
+  // ---- A channel: where the run is, the estimate ----
   virtual void GetExecutionPosition(int32_t channel, ExecutionPosition* out) = 0;
   virtual int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) = 0;
-  virtual const char* GetProgramName(int32_t channel, int32_t slot) = 0;
-  virtual bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
-                             std::string& text) = 0;
   virtual int32_t GetSimulatedTime(int32_t channel) = 0;
   virtual int32_t GetRunProgress(int32_t channel, const ExecutionPosition& position,
                                  int32_t line, int32_t runningChannel) = 0;

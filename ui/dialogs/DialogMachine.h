@@ -6,15 +6,11 @@
 
 #include <cstdint>
 
-struct PlcBit;
+#include "ui/frame/SharedViews.h"
 
-class DialogMachine {
+class DialogMachine : public PlcBitsView {
  public:
   virtual ~DialogMachine() = default;
-
-  // ---- The PLC image: a named bit (io/plc/PlcBits.h) is on ----
-  virtual bool Flag(const PlcBit& bit) = 0;
-  virtual bool Input(const PlcBit& bit) = 0;
 
   // ---- A channel by kind ----
   virtual uint8_t GetAxisLetter(int32_t channel, int32_t axis) = 0;

@@ -8,20 +8,25 @@
 #include <cstdio>
 
 #include "iso/IsoTypes.h"
+#include "ui/frame/SharedViews.h"
 
 class CompiledProgram;
 class PathRecordQueue;
 class ProgramSource;
-struct PlcBit;
 
-class FrameMachine {
+class FrameMachine
+    : public PlcBitsView,
+      public ParamWriteView,
+      public TimeBaseView,
+      public ThreadRegistryView,
+      public UnicodeFilesView,
+      public ChannelAxesView,
+      public PlcProgramsView {
  public:
   virtual ~FrameMachine() = default;
+  using ChannelAxesView::GetAxisLetter;
 
-  // ---- The PLC image: named bits (io/plc/PlcBits.h), a word (U), the selected axis, the
-  // cabinet temperature ----
-  virtual bool Flag(const PlcBit& bit) = 0;
-  virtual bool Input(const PlcBit& bit) = 0;
+  // ---- The PLC image: a word (U), the selected axis, the cabinet temperature ----
   virtual int32_t GetTemporary(int32_t index) = 0;
   virtual int32_t GetSelectedAxis() = 0;
   virtual int32_t GetTemperature() = 0;
@@ -30,32 +35,13 @@ class FrameMachine {
   virtual char GetAxisLetter(int32_t axis) = 0;
   virtual double GetAxisParam(int32_t axis, int32_t id) = 0;
 
-  // ---- Parameters: file, index, number ----
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
-
-  // ---- The machine's cycle, time base and the frame's worker threads ----
+  // ---- The machine's cycle, the USB key and the start-up log ----
   virtual void StartMachineCycle() = 0;
-  virtual int32_t GetTimeMs() = 0;
-  virtual void WaitMs(int32_t ms) = 0;
-  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
-  virtual void UnregisterThread(uint32_t handle) = 0;
-
-  // ---- Files, the USB key and the start-up log ----
-  virtual FILE* OpenUnicodeFile(const char* path, const char* mode) = 0;
-  virtual wchar_t* ReadUnicodeLine(wchar_t* buffer, int32_t max, FILE* file) = 0;
   virtual int32_t IsUsbKeyInserted() = 0;
   virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
 
-  // ---- A channel's axes, by channel kind (the return moves) ----
-  virtual int32_t GetAxisCount(int32_t channel) = 0;
-  virtual uint8_t GetAxisLetter(int32_t channel, int32_t axis) = 0;
-  virtual int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) = 0;
+  // ---- A channel by kind: an axis's target (the return moves), the channel's PLC is on ----
   virtual double GetTargetPosition(int32_t channel, int32_t axis) = 0;
-
-  // ---- A channel's PLC programs: loaded, and the channel's PLC on or off ----
-  virtual int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) = 0;
-  virtual void SetPlcEnabled(int32_t channel, bool on) = 0;
   virtual bool IsPlcEnabled(int32_t channel) = 0;
 
   // ---- The graphic channel's drawing memory and its progress window ----

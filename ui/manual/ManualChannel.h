@@ -8,23 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/frame/SharedViews.h"
+
 struct BlockWord;
 
-class ManualChannel {
+class ManualChannel : public ChannelAxesView, public ChannelPlaneView {
  public:
   virtual ~ManualChannel() = default;
 
-  // ---- Axes: channel axes, their letters and machine axes, the plane, tool and spindle axes ----
-  virtual int32_t GetAxisCount(int32_t channel) = 0;
-  virtual uint8_t GetAxisLetter(int32_t channel, int32_t axis) = 0;
+  // ---- Axes: a letter's channel axis, the spindle axis ----
   virtual int32_t GetAxisIndexOfLetter(int32_t channel, uint8_t letter) = 0;
-  virtual int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) = 0;
-  virtual int32_t GetMachineAxis(int32_t channel, int32_t axis) = 0;
-  virtual int32_t GetPlaneAxis1(int32_t channel) = 0;
-  virtual int32_t GetPlaneAxis2(int32_t channel) = 0;
-  virtual int32_t GetThirdAxis(int32_t channel) = 0;
-  virtual int32_t GetFourthAxis(int32_t channel) = 0;
-  virtual int32_t GetToolAxis(int32_t channel) = 0;
   virtual int32_t GetSpindleAxis(int32_t channel) = 0;
   virtual int32_t GetSpindleSelect(int32_t channel) = 0;
 

@@ -8,11 +8,17 @@
 
 #include <cstdint>
 
+#include "ui/frame/SharedViews.h"
+
 struct MachineSnapshot;
 struct Plane3DData;
 struct ToolRecord;
 
-class ManualMachine {
+class ManualMachine
+    : public ParamWriteView,
+      public SoftPotView,
+      public TimeBaseView,
+      public ThreadRegistryView {
  public:
   virtual ~ManualMachine() = default;
 
@@ -51,9 +57,7 @@ class ManualMachine {
   virtual int32_t AddFrameTransform(int32_t channel, int32_t list, double tx, double ty, double tz,
                                     double rx, double ry, double rz) = 0;
 
-  // ---- Parameters (file, index, number) and tool records (0-based) ----
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
+  // ---- A parameter file applied, and tool records (0-based) ----
   virtual void ApplyParamFile(int32_t file) = 0;
   virtual ToolRecord* GetToolRecord(int32_t record) = 0;
   virtual int32_t SaveToolFile(int32_t record) = 0;
@@ -65,15 +69,4 @@ class ManualMachine {
   virtual void ExecM16FromManual(int32_t channel) = 0;
   // The machining cycle behind a cycle key (10001..10010), 0 when none.
   virtual int32_t GetCycleGNumberForKey(int32_t key) = 0;
-  // The panel's soft potentiometers, one step up or down.
-  virtual void IncreaseSoftPot1() = 0;
-  virtual void DecreaseSoftPot1() = 0;
-  virtual void IncreaseSoftPot2() = 0;
-  virtual void DecreaseSoftPot2() = 0;
-
-  // ---- Time base and the screen's worker thread in the registry the diagnostics list ----
-  virtual int32_t GetTimeMs() = 0;
-  virtual void WaitMs(int32_t ms) = 0;
-  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
-  virtual void UnregisterThread(uint32_t handle) = 0;
 };

@@ -6,24 +6,23 @@
 
 #include <cstdint>
 
+#include "ui/frame/SharedViews.h"
+
 class Maintenance;
 class WarmUpCheck;
-struct PlcBit;
 
-class MenuMachine {
+class MenuMachine
+    : public PlcBitsView,
+      public ParamWriteView,
+      public PlcProgramsView {
  public:
   virtual ~MenuMachine() = default;
 
-  // ---- The PLC image: the named bits the menu's gates and the start-up's abort read, the words
-  // ----
-  virtual bool Flag(const PlcBit& bit) = 0;
-  virtual bool Input(const PlcBit& bit) = 0;
+  // ---- The PLC image: the words (U) ----
   virtual int32_t GetTemporary(int32_t index) = 0;
 
-  // ---- Parameters: file, index, number; the old file's conversion ----
+  // ---- Parameters: a value, a file's defaults, the old file's conversion ----
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
   virtual void SetDefaultParams(int32_t file) = 0;
   virtual int32_t ConvertOldParamFile() = 0;
 
@@ -52,12 +51,9 @@ class MenuMachine {
   virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
   virtual int32_t HasStartupErrors() = 0;
 
-  // ---- A channel by kind: its tool, its spindle, its PLC programs ----
+  // ---- A channel by kind: its tool, its spindle ----
   virtual int32_t GetActiveTool(int32_t channel) = 0;
   virtual int32_t GetSpindleAxis(int32_t channel) = 0;
   // The machine axis of the channel's axis.
   virtual int32_t GetMachineAxis(int32_t channel, int32_t axis) = 0;
-  // The SYS-PLC program and the M-function macros (1 loaded; else the failing slot, -1 none).
-  virtual int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) = 0;
-  virtual void SetPlcEnabled(int32_t channel, bool on) = 0;
 };

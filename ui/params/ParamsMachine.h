@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-class ParamsMachine {
+#include "ui/frame/SharedViews.h"
+
+class ParamsMachine : public ParamWriteView {
  public:
   virtual ~ParamsMachine() = default;
 
-  // ---- Parameters: file, index, number ----
+  // ---- Parameters: a value read, a file applied ----
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
   virtual void ApplyParamFile(int32_t file) = 0;
 
   // ---- Axes by machine axis number, the spindles ----

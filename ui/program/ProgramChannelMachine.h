@@ -7,23 +7,14 @@
 
 #include <cstdint>
 
-class ProgramChannelMachine {
+#include "ui/frame/SharedViews.h"
+
+class ProgramChannelMachine : public ChannelAxesView, public ChannelPlaneView {
  public:
   virtual ~ProgramChannelMachine() = default;
 
-  // ---- The channel's axes (channel axis numbers) and their letters ----
-  virtual int32_t GetAxisCount(int32_t channel) = 0;
-  virtual int32_t GetMachineAxis(int32_t channel, int32_t axis) = 0;
-  virtual int32_t GetMachineAxisOfLetter(int32_t channel, uint8_t letter) = 0;
-  virtual uint8_t GetAxisLetter(int32_t channel, int32_t axis) = 0;
+  // ---- An axis's centre letter, the tool axis's direction ----
   virtual uint8_t GetCentreLetter(int32_t channel, int32_t axis) = 0;
-
-  // ---- The plane, the tool axis and the length axes ----
-  virtual int32_t GetPlaneAxis1(int32_t channel) = 0;
-  virtual int32_t GetPlaneAxis2(int32_t channel) = 0;
-  virtual int32_t GetToolAxis(int32_t channel) = 0;
-  virtual int32_t GetThirdAxis(int32_t channel) = 0;
-  virtual int32_t GetFourthAxis(int32_t channel) = 0;
   virtual int32_t GetToolAxisDirection(int32_t channel) = 0;
 
   // ---- A machine axis's setting (motion/AxisSettings.h) ----

@@ -14,23 +14,26 @@
 
 #include "core/ToolRecord.h"
 #include "iso/IsoTypes.h"
+#include "ui/frame/SharedViews.h"
 
 class CompiledProgram;
 class PathRecordQueue;
 struct PlcBit;
 struct TraceSample;
 
-class ProgramMachine {
+class ProgramMachine
+    : public ParamWriteView,
+      public TimeBaseView,
+      public ThreadRegistryView,
+      public ProgramTextView {
  public:
   virtual ~ProgramMachine() = default;
 
   // ---- The PLC image: a named bit (io/plc/PlcBits.h) is on ----
   virtual bool Flag(const PlcBit& bit) = 0;
 
-  // ---- Parameters: file, index, number ----
+  // ---- Parameters: a value (file, index, number) ----
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
 
   // ---- Axes by machine axis number ----
   virtual char GetAxisLetter(int32_t axis) = 0;
@@ -41,12 +44,6 @@ class ProgramMachine {
   // ---- Tool records (0-based) and their file ----
   virtual ToolRecord* GetToolRecord(int32_t record) = 0;
   virtual int32_t SaveToolFile(int32_t record) = 0;
-
-  // ---- Time base, and the screens' worker threads ----
-  virtual int32_t GetTimeMs() = 0;
-  virtual void WaitMs(int32_t ms) = 0;
-  virtual void RegisterThread(uint32_t handle, const char* name) = 0;
-  virtual void UnregisterThread(uint32_t handle) = 0;
 
   // ---- The trace of three axes ----
   virtual void StartTrace3(int32_t axis1, int32_t axis2, int32_t axis3) = 0;
@@ -67,9 +64,6 @@ class ProgramMachine {
   virtual int32_t GetOperationCount(int32_t channel, CycleOperation op) = 0;
   virtual int32_t GetSimulatedTime(int32_t channel) = 0;
   virtual int32_t GetDisplayPosition(int32_t channel, ExecutionPosition* out) = 0;
-  virtual const char* GetProgramName(int32_t channel, int32_t slot) = 0;
-  virtual bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
-                             std::string& text) = 0;
   virtual int32_t GetCycleErrorParameter(int32_t channel) = 0;
   virtual std::unique_lock<std::mutex> LockImmediateSlot(int32_t channel) = 0;
   virtual CompiledProgram& Program(int32_t channel, int32_t slot) = 0;

@@ -9,25 +9,24 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/frame/SharedViews.h"
+
 struct AxisRecord;
 struct BlockWord;
 struct ExecutionPosition;
-struct PlcBit;
 
-class ServicePlcMachine {
+class ServicePlcMachine
+    : public PlcBitsView,
+      public PlcProgramsView,
+      public ProgramTextView {
  public:
   virtual ~ServicePlcMachine() = default;
 
-  // ---- The PLC image: the reload's stop request; the PLC cycle beside the tick ----
-  virtual bool Flag(const PlcBit& bit) = 0;
-  virtual bool Input(const PlcBit& bit) = 0;
+  // ---- The PLC image: the words (U); the PLC cycle beside the tick ----
   virtual int32_t GetTemporary(int32_t index) = 0;
   virtual int32_t IsPlcSynchronous() = 0;
 
-  // ---- A channel's PLC: its programs, its run and its times ----
-  // The SYS-PLC program and the M-function macros (1 loaded; else the failing slot, -1 none).
-  virtual int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) = 0;
-  virtual void SetPlcEnabled(int32_t channel, bool on) = 0;
+  // ---- A channel's PLC: its run and its times ----
   virtual bool IsPlcEnabled(int32_t channel) = 0;
   virtual int32_t GetPlcPeriod(int32_t channel) = 0;
   virtual int32_t GetPlcToggleBit(int32_t channel) = 0;
@@ -39,10 +38,7 @@ class ServicePlcMachine {
 
   // ---- A channel's programs by slot (-1 the PLC program for the macro questions) ----
   virtual bool IsMacroLoaded(int32_t channel, int32_t n) = 0;
-  virtual const char* GetProgramName(int32_t channel, int32_t slot) = 0;
   virtual int32_t GetSourceLineCount(int32_t channel, int32_t slot) = 0;
-  virtual bool GetSourceLine(int32_t channel, int32_t slot, int32_t line, int32_t flag,
-                             std::string& text) = 0;
   virtual int32_t IsProgramExecuting(int32_t channel, int32_t slot) = 0;
   virtual void GetExecutionPosition(int32_t channel, ExecutionPosition* out) = 0;
 

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "ui/frame/SharedViews.h"
+
 class MachineTime;
 struct MLINK_NetStatus;
 struct MLinkMasterSettings;
 
-class ServiceSystemMachine {
+class ServiceSystemMachine : public ParamWriteView {
  public:
   virtual ~ServiceSystemMachine() = default;
 
@@ -33,11 +35,9 @@ class ServiceSystemMachine {
   virtual int32_t IsChannelMode() = 0;
   virtual int32_t IsPlcSynchronous() = 0;
 
-  // ---- The PLC's words, the parameters, the USB key, the machine's times ----
+  // ---- The PLC's words, a parameter, the USB key, the machine's times ----
   virtual int32_t GetTemporary(int32_t index) = 0;
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
-  virtual void SetParam(int32_t file, int32_t index, int32_t number, double value) = 0;
-  virtual int32_t SaveParamFile(int32_t file) = 0;
   virtual int32_t IsUsbKeyInserted() = 0;
   virtual const MachineTime& Time() = 0;
   // Seconds the channel's program has run.
