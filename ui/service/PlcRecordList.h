@@ -29,7 +29,8 @@ struct PlcRecordKind {
   Heading headings[3];
   const NumberField* entry;
   int32_t maxLength;  // of the entry, terminator included
-  void (*show)(ServiceMachine& machine, IoValueRow* row, int32_t record);  // value and state
+  int32_t (*value)(ServiceMachine& machine, int32_t record);  // shown as a whole number
+  bool (*on)(ServiceMachine& machine, int32_t record);        // its state, "ON" or "OFF"
   void (*set)(ServiceMachine& machine, int32_t record, int32_t value);
   void (*reset)(ServiceMachine& machine, int32_t record);
 };
@@ -47,13 +48,14 @@ class PlcRecordList {
   int32_t Selected() const;
   void SetSelected(PegThing* screen, PegThing* owner);
   void ResetSelected();
-  // Record `record` set to `value`, as the set key does with a typed value.
-  void Preset(int32_t record, int32_t value) { m_Kind.set(m_Machine, record, value); }
 
   PegVertList* List() const { return m_List; }
   IoValueRow* Row(int i) const { return m_Rows[size_t(i)]; }
 
  private:
+  // The record's value and state into its row.
+  void Show(IoValueRow* row, int32_t record);
+
   ServiceMachine& m_Machine;
   const PlcRecordKind& m_Kind;
   PegVertList* m_List = nullptr;
@@ -74,7 +76,6 @@ class PlcRecordScreen : public TestScreenFrame<Kind> {
   IoValueRow* Row(int i) const { return m_Records.Row(i); }
 
  protected:
-  PlcRecordList& Records() { return m_Records; }
   void OnShow() override { m_Records.Fill(); }
   void Refresh() override { m_Records.Refresh(); }
   bool OnKey(int32_t key) override {
