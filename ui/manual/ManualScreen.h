@@ -164,10 +164,17 @@ class ManualScreen : public PegWindow, private ManualControlView {
   bool HandleSoftPotKey(int32_t key, int32_t p93);
   void EnterPage(int32_t page, int32_t operation);
   bool HandleEscape();
-  // The keys of a page with soft keys of its own: each page takes the soft keys it lists to its
-  // operation (On...Key); any other key of the page does nothing. False on the other pages.
   bool HandlePageKey(const PegMessage& mesg);
+  // The page handlers of the message handler: each takes the soft keys its page lists to the
+  // page's operation (On...Key); any other key of the page does nothing.
+  void HandlePresetPageKey(const PegMessage& mesg);
+  void HandleToolMemoPageKey(const PegMessage& mesg);
+  void HandleLearnPageKey(const PegMessage& mesg);
+  void HandleRectanglePageKey(const PegMessage& mesg);
+  void HandleCirclePageKey(const PegMessage& mesg);
+  void HandleInclinedRectanglePageKey(const PegMessage& mesg);
   void HandleSafetyLimitPageKey(const PegMessage& mesg);
+  void HandlePlanePageKey(const PegMessage& mesg);
   bool HandleTab(const PegMessage& mesg, int32_t p93);
   bool HandleCycleKeys(int32_t key);
   bool HandleEntryLetter(int32_t key);

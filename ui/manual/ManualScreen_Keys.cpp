@@ -282,42 +282,61 @@ bool ManualScreen::HandleEscape() {
   return true;
 }
 
+bool ManualScreen::HandlePageKey(const PegMessage& mesg) {
+  switch (m_Page.load()) {
+    case 1: HandlePresetPageKey(mesg); return true;
+    case 2: HandleToolMemoPageKey(mesg); return true;
+    case 3: HandleLearnPageKey(mesg); return true;
+    case 4: HandleRectanglePageKey(mesg); return true;
+    case 5: HandleCirclePageKey(mesg); return true;
+    case 7: HandleInclinedRectanglePageKey(mesg); return true;
+    case 9: HandlePlanePageKey(mesg); return true;
+    default: return false;
+  }
+}
+
 namespace {
 
-// One of a page's soft keys, `keys` a bit a soft key (bit 0 is F1).
-bool IsPageKey(const PegMessage& mesg, uint8_t keys) {
-  const int32_t key = mesg.iData - gui::KEY_F1;
-  return key >= 0 && key < 8 && (keys >> key & 1) != 0;
+// Soft key first..last of a page (0 is F1).
+bool IsPageKey(const PegMessage& mesg, int32_t first, int32_t last) {
+  return mesg.iData >= gui::KEY_F1 + first && mesg.iData <= gui::KEY_F1 + last;
 }
 
 }  // namespace
 
-bool ManualScreen::HandlePageKey(const PegMessage& mesg) {
-  struct Page {
-    int32_t page;
-    uint8_t keys;
-    SIGNED (ManualScreen::*onKey)(const PegMessage&);
-  };
-  // On the learning page keys 1-4 lead to the measuring pages, 7 and 8 memorise G28 and G29.
-  static constexpr Page kPages[] = {
-      {1, 0x03, &ManualScreen::OnPresetPageKey},  {2, 0x0F, &ManualScreen::OnToolMemoPageKey},
-      {3, 0xCF, &ManualScreen::OnLearnPageKey},   {4, 0x1F, &ManualScreen::OnRectangle4PKey},
-      {5, 0x0F, &ManualScreen::OnCircle3PKey},    {7, 0x1F, &ManualScreen::OnRectangle3PKey},
-      {9, 0xFF, &ManualScreen::OnPlane7PKey},
-  };
-  const int32_t page = m_Page.load();
-  for (const Page& p : kPages) {
-    if (p.page != page) continue;
-    if (IsPageKey(mesg, p.keys)) (this->*p.onKey)(mesg);
-    return true;
-  }
-  return false;
+void ManualScreen::HandlePresetPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 1)) OnPresetPageKey(mesg);
+}
+
+void ManualScreen::HandleToolMemoPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3)) OnToolMemoPageKey(mesg);
+}
+
+// Keys 1-4 lead to the measuring pages, 7 and 8 memorise G28 and G29.
+void ManualScreen::HandleLearnPageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3) || IsPageKey(mesg, 6, 7)) OnLearnPageKey(mesg);
+}
+
+void ManualScreen::HandleRectanglePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 4)) OnRectangle4PKey(mesg);
+}
+
+void ManualScreen::HandleCirclePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 3)) OnCircle3PKey(mesg);
+}
+
+void ManualScreen::HandleInclinedRectanglePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 4)) OnRectangle3PKey(mesg);
 }
 
 // The four limit keys, and Up and Down for the axis.
 void ManualScreen::HandleSafetyLimitPageKey(const PegMessage& mesg) {
-  if (IsPageKey(mesg, 0x0F) || mesg.iData == gui::KEY_UP || mesg.iData == gui::KEY_DOWN)
+  if (IsPageKey(mesg, 0, 3) || mesg.iData == gui::KEY_UP || mesg.iData == gui::KEY_DOWN)
     OnSafetyLimitPageKey(mesg);
+}
+
+void ManualScreen::HandlePlanePageKey(const PegMessage& mesg) {
+  if (IsPageKey(mesg, 0, 7)) OnPlane7PKey(mesg);
 }
 
 bool ManualScreen::HandleTab(const PegMessage& mesg, int32_t p93) {
