@@ -8,4 +8,9 @@
 class MFunctionTestScreen : public PlcRecordScreen<MFunctionTestScreen> {
  public:
   MFunctionTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
+  // The rows created and filled, as the show message does.
+  void BuildList() { Records().Fill(); }
+  void SetFunction() { SetSelected(); }
+  void ResetFunction() { ResetSelected(); }
+  void PresetFunction(int32_t index, int32_t value) { Records().Preset(index, value); }
 };

@@ -48,6 +48,8 @@ class PlcRecordList {
   int32_t Selected() const;
   void SetSelected(PegThing* screen, PegThing* owner);
   void ResetSelected();
+  // Record `record` set to `value`, as the set key does with a typed value.
+  void Preset(int32_t record, int32_t value) { m_Kind.set(m_Machine, record, value); }
 
   PegVertList* List() const { return m_List; }
   IoValueRow* Row(int i) const { return m_Rows[size_t(i)]; }
@@ -76,6 +78,7 @@ class PlcRecordScreen : public TestScreenFrame<Kind> {
   IoValueRow* Row(int i) const { return m_Records.Row(i); }
 
  protected:
+  PlcRecordList& Records() { return m_Records; }
   void OnShow() override { m_Records.Fill(); }
   void Refresh() override { m_Records.Refresh(); }
   bool OnKey(int32_t key) override {

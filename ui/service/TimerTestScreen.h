@@ -9,4 +9,8 @@
 class TimerTestScreen : public PlcRecordScreen<TimerTestScreen> {
  public:
   TimerTestScreen(int x, int y, PegThing* owner, ServiceMachine& machine);
+  void FillTimerList() { Records().Fill(); }
+  void SetSelectedTimer() { SetSelected(); }
+  void ResetSelectedTimer() { ResetSelected(); }
+  void StartTimer(int32_t index, int32_t ms) { Records().Preset(index, ms); }
 };

@@ -43,6 +43,18 @@ class CanStationRow : public TableRow {
   explicit CanStationRow(uint16_t id);
   // Column 1..12; a null text is ignored.
   void SetText(int column, const PEGCHAR* text);
+  void SetText1(const PEGCHAR* t) { SetText(1, t); }
+  void SetText2(const PEGCHAR* t) { SetText(2, t); }
+  void SetText3(const PEGCHAR* t) { SetText(3, t); }
+  void SetText4(const PEGCHAR* t) { SetText(4, t); }
+  void SetText5(const PEGCHAR* t) { SetText(5, t); }
+  void SetText6(const PEGCHAR* t) { SetText(6, t); }
+  void SetText7(const PEGCHAR* t) { SetText(7, t); }
+  void SetText8(const PEGCHAR* t) { SetText(8, t); }
+  void SetText9(const PEGCHAR* t) { SetText(9, t); }
+  void SetText10(const PEGCHAR* t) { SetText(10, t); }
+  void SetText11(const PEGCHAR* t) { SetText(11, t); }
+  void SetText12(const PEGCHAR* t) { SetText(12, t); }
   void Refresh();
 };
 

@@ -36,11 +36,11 @@ TEST_F(TableRowsTest, SettersCutFormatAndColourAsEachTableNeeds) {
       {"alarm date", [] { return new AlarmHistoryRow(1, 9); },
        [](PegPrompt* r) { static_cast<AlarmHistoryRow*>(r)->SetDate(L"31/12/2025"); }, 0, L"31/12/20"},
       {"can column of 10", [] { return new CanStationRow(1); },
-       [](PegPrompt* r) { static_cast<CanStationRow*>(r)->SetText(1, L"0123456789"); }, 0, L"012345678"},
+       [](PegPrompt* r) { static_cast<CanStationRow*>(r)->SetText1(L"0123456789"); }, 0, L"012345678"},
       {"can null", [] { return new CanStationRow(1); },
        [](PegPrompt* r) {
-         static_cast<CanStationRow*>(r)->SetText(12, L"OK");
-         static_cast<CanStationRow*>(r)->SetText(12, nullptr);
+         static_cast<CanStationRow*>(r)->SetText12(L"OK");
+         static_cast<CanStationRow*>(r)->SetText12(nullptr);
        },
        11, L"OK"},
       {"drive number", [] { return new DriveParamRow(1); },

@@ -132,8 +132,16 @@ class GraphicViewport {
   void DrawArcIn(ArcPlane plane, double cx, double cy, double cz, double sx, double sy, double sz,
                  double ex, double ey, double ez, int32_t direction, int32_t motionType,
                  const ViewTransform& vt);
-  // The XY plane's (the CAD and test windows draw only in it).
   void DrawArcXY(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
+  void DrawArcXZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
+  void DrawArcYZ(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
+                 double ey, double ez, int32_t direction, int32_t motionType,
+                 const ViewTransform& vt);
+  void DrawArcZX(double cx, double cy, double cz, double sx, double sy, double sz, double ex,
                  double ey, double ez, int32_t direction, int32_t motionType,
                  const ViewTransform& vt);
   void DrawLineAnimated(double x1, double y1, double z1, double x2, double y2, double z2,

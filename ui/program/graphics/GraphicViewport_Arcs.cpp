@@ -124,6 +124,24 @@ void GraphicViewport::DrawArcXY(double cx, double cy, double cz, double sx, doub
   DrawArcIn(ArcPlane::XY, cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, motionType, vt);
 }
 
+void GraphicViewport::DrawArcXZ(double cx, double cy, double cz, double sx, double sy, double sz,
+                                double ex, double ey, double ez, int32_t direction,
+                                int32_t motionType, const ViewTransform& vt) {
+  DrawArcIn(ArcPlane::XZ, cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, motionType, vt);
+}
+
+void GraphicViewport::DrawArcYZ(double cx, double cy, double cz, double sx, double sy, double sz,
+                                double ex, double ey, double ez, int32_t direction,
+                                int32_t motionType, const ViewTransform& vt) {
+  DrawArcIn(ArcPlane::YZ, cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, motionType, vt);
+}
+
+void GraphicViewport::DrawArcZX(double cx, double cy, double cz, double sx, double sy, double sz,
+                                double ex, double ey, double ez, int32_t direction,
+                                int32_t motionType, const ViewTransform& vt) {
+  DrawArcIn(ArcPlane::ZX, cx, cy, cz, sx, sy, sz, ex, ey, ez, direction, motionType, vt);
+}
+
 void GraphicViewport::DrawLineAnimated(double x1, double y1, double z1, double x2, double y2,
                                        double z2, int32_t motionType, const ViewTransform& vt) {
   double start[3] = {x1, y1, z1}, end[3] = {x2, y2, z2};
