@@ -60,6 +60,12 @@ PegThing* Open(std::string_view id, const ScreenArgs& args);
 // result, or 0 for an unknown id.
 SIGNED Run(std::string_view id, const ScreenArgs& args, PegThing* returnTo);
 
+// A kind's live instances, as its screen class counts them (a kind's `count`).
+template <class Screen>
+int32_t Live() {
+  return static_cast<int32_t>(Screen::GetInstanceCount());
+}
+
 // A kind built as `new Screen(0, 35, parent)`, or with its folder's view after the parent when
 // the screen takes one, that takes the opener's flag (the least screens).
 template <class Screen>
@@ -73,7 +79,7 @@ void RegisterLeast(const char* id, int32_t title, const char* file, int32_t acce
               s->SetOpenFlag(a.openFlag);
               return s;
             },
-            .count = [] { return static_cast<int32_t>(Screen::GetInstanceCount()); },
+            .count = Live<Screen>,
             .file = file});
 }
 

@@ -9,32 +9,27 @@
 #include "ui/menu/ServiceScreen.h"
 
 namespace {
+
 NetMachine* s_Net = nullptr;  // set at start-up, before the main menu opens
 std::optional<CommissioningMachine> s_Commissioning;
+
+PegThing* MakeMainMenu(const ScreenArgs& a) {
+  auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, a.views.Get<MenuMachine>(),
+                              s_Commissioning->control, s_Commissioning->axes,
+                              s_Commissioning->plc);
+  g_MainFrame.SetMainMenu(s, s, s);
+  return s;
+}
+
+const ScreenKind kMenuKinds[] = {
+    {.id = "menu.main", .title = 644, .make = MakeMainMenu, .count = [] { return g_MainFrame.GetMainMenuScreen() ? 1 : 0; }, .file = "ui/menu/ServiceScreen.h"},
+    {.id = "menu.access_level", .title = 3583, .modal = true, .make = [](const ScreenArgs&) -> PegThing* { return new AccessLevelDialog(290, 160); }, .file = "ui/menu/AccessLevelDialog.h"},
+};
+
 }  // namespace
 
 void InstallMenuScreens(NetMachine& net, const CommissioningMachine& commissioning) {
   s_Net = &net;
   s_Commissioning.emplace(commissioning);
-  ScreenKind main;
-  main.id = "menu.main";
-  main.title = 644;
-  main.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ServiceScreen(0, 35, a.parent, *s_Net, a.views.Get<MenuMachine>(),
-                                s_Commissioning->control, s_Commissioning->axes,
-                                s_Commissioning->plc);
-    g_MainFrame.SetMainMenu(s, s, s);
-    return s;
-  };
-  main.count = [] { return g_MainFrame.GetMainMenuScreen() ? 1 : 0; };
-  main.file = "ui/menu/ServiceScreen.h";
-  screens::Register(main);
-
-  ScreenKind access;
-  access.id = "menu.access_level";
-  access.title = 3583;
-  access.modal = true;
-  access.make = [](const ScreenArgs&) -> PegThing* { return new AccessLevelDialog(290, 160); };
-  access.file = "ui/menu/AccessLevelDialog.h";
-  screens::Register(access);
+  for (const ScreenKind& kind : kMenuKinds) screens::Register(kind);
 }

@@ -181,6 +181,10 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   bool IsManualScreenOpen() const;
   void OpenUnlockManualScreen();
   PegThing* NewManualScreen(int32_t slot, int32_t unlock, int32_t openLoop, int32_t safetyPage);
+  // The manual screen of `slot` opened in its form when none is open, else the kept one shown again.
+  void OpenOrShowManualScreen(int32_t slot, int32_t unlock, int32_t safetyPage);
+  // False, after the box that says so, when the manual screen waits for the axes to be homed.
+  bool HomedForManual();
   void OpenLimitManualScreen();
   void OpenVariablesScreen(int32_t slot, int32_t first, int32_t count);
   void OpenTemporaryVariablesScreen();

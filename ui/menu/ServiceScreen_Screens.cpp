@@ -29,43 +29,37 @@ static void ShowAgain(PegThing* screen) {
   PegThing::MessageQueue()->Push(PegMessage(gui::MSG_CURRENT, screen));
 }
 
+void ServiceScreen::OpenOrShowManualScreen(int32_t slot, int32_t unlock, int32_t safetyPage) {
+  if (!IsManualScreenOpen() && m_OpenFlag[slot] == 0) {
+    NewManualScreen(slot, unlock, 0, safetyPage);
+  } else if (m_OpenFlag[slot] == 1 && m_Kept[slot]) {
+    ShowAgain(m_Kept[slot]);
+  }
+}
+
+bool ServiceScreen::HomedForManual() {
+  if (gen::Int(gen::HOMING_BEFORE_MANUAL) == 0 || m_Machine.Flag(plcbit::kAxesHomed)) return true;
+  g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
+  return false;
+}
+
 void ServiceScreen::OpenManualScreen() {
   if (m_Machine.IsEmergency()) return;
   if (MainFrame::IsAnyIoImageBit0to2() && !MainFrame::IsIoImageBit2()) return;
-  if (IsRunScreenOpen()) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
-    g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
-    return;
-  }
+  if (IsRunScreenOpen() || !HomedForManual()) return;
   if (g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (!IsManualScreenOpen() && m_OpenFlag[kManual] == 0) {
-    NewManualScreen(kManual, 0, 0, 0);
-  } else if (m_OpenFlag[kManual] == 1 && m_Kept[kManual]) {
-    ShowAgain(m_Kept[kManual]);
-  }
+  OpenOrShowManualScreen(kManual, 0, 0);
 }
 
 void ServiceScreen::OpenUnlockManualScreen() {
   if (m_Machine.IsEmergency() || IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (!IsManualScreenOpen() && m_OpenFlag[kUnlockManual] == 0) {
-    NewManualScreen(kUnlockManual, 1, 0, 0);
-  } else if (m_OpenFlag[kUnlockManual] == 1 && m_Kept[kUnlockManual]) {
-    ShowAgain(m_Kept[kUnlockManual]);
-  }
+  OpenOrShowManualScreen(kUnlockManual, 1, 0);
 }
 
 void ServiceScreen::OpenLimitManualScreen() {
   if (IsRunScreenOpen() || g_MainFrame.CheckWindowLimit(this) || m_ToolPending) return;
-  if (gen::Int(gen::HOMING_BEFORE_MANUAL) != 0 && !m_Machine.Flag(plcbit::kAxesHomed)) {
-    g_MainFrame.ShowMessageBox(1123, 438, this, PegTextThing::LookupString(kBlank));
-    return;
-  }
-  if (!GateServiceFunction(m_Password, 1)) return;
-  if (!IsManualScreenOpen() && m_OpenFlag[kLimitManual] == 0) {
-    NewManualScreen(kLimitManual, 0, 0, 1);
-  } else if (m_OpenFlag[kLimitManual] == 1 && m_Kept[kLimitManual]) {
-    ShowAgain(m_Kept[kLimitManual]);
-  }
+  if (!HomedForManual() || !GateServiceFunction(m_Password, 1)) return;
+  OpenOrShowManualScreen(kLimitManual, 0, 1);
 }
 
 void ServiceScreen::OpenVariablesScreen(int32_t slot, int32_t first, int32_t end) {

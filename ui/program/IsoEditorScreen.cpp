@@ -17,6 +17,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/QuickMacroScreen.h"
+#include "ui/widgets/LineScrollInfo.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/ScreenDialog.h"
 #include "macros/MacroFormCatalogue.h"
@@ -101,12 +102,7 @@ IsoEditorScreen::IsoEditorScreen(int x, int y, PegThing* parent, const char* pat
   m_Columns = 760 / m_CellWidth;
   m_Rows = 449 / m_CellHeight;
 
-  PegScrollInfo info;
-  info.wMin = 0;
-  info.wMax = 0;
-  info.wCurrent = 0;
-  info.wStep = 1;
-  info.wVisible = 1;
+  const PegScrollInfo info = LineScrollInfo(0, 0);
   m_ScrollBar = new PegVScroll(PegRect(x + 775, y + 35, x + 791, y + 483), &info, 0);
   Add(m_ScrollBar);
   constexpr uint16_t kFieldStyle = 0x4048 | gui::TT_COPY;

@@ -8,6 +8,7 @@
 
 #include "ui/frame/MainFrame.h"
 #include "ui/program/IsoEditorScreen.h"
+#include "ui/widgets/LineScrollInfo.h"
 
 namespace {
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -253,12 +254,7 @@ void IsoEditorScreen::Redraw() {
 
 // The bar only shows where the cursor line lies in the text.
 void IsoEditorScreen::UpdateScrollBar() {
-  PegScrollInfo info;
-  info.wMin = 0;
-  info.wMax = m_LastLine;
-  info.wCurrent = m_CurLine;
-  info.wStep = 1;
-  info.wVisible = 1;
+  const PegScrollInfo info = LineScrollInfo(m_LastLine, m_CurLine);
   m_ScrollBar->Reset(&info);
 }
 

@@ -103,9 +103,7 @@ SIGNED OriginTableScreen::Message(const PegMessage& mesg) {
           if (Save()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
           break;
         default:
-          if (HandleCommonKey(mesg.iData)) break;
-          // The cursor and page keys move the list's selection when the screen holds the focus.
-          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) GetList()->Message(mesg);
+          HandleListKey(mesg);
           break;
       }
       return 0;

@@ -23,9 +23,6 @@ namespace {
 
 using namespace screens;
 
-template <class Screen>
-int32_t Live() { return Screen::GetInstanceCount(); }
-
 PegThing* MakeFileManager(const ScreenArgs& a) {
   auto* s = new FileManagerScreen(0, 35, a.parent, a.values[0], a.values[1], a.text,
                                   a.openFlag, a.values[2]);

@@ -175,8 +175,7 @@ SIGNED ToolTableScreen::Message(const PegMessage& mesg) {
           if (SaveIfAllowed()) MessageQueue()->Push(PegMessage(gui::MSG_CLOSE, this));
           break;
         default:
-          if (HandleCommonKey(mesg.iData)) break;
-          if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) GetList()->Message(mesg);
+          HandleListKey(mesg);
           break;
       }
       return 0;

@@ -29,7 +29,7 @@ void PlcRecordList::Fill() {
     wchar_t text[16];
     std::swprintf(text, 16, L"%ld", long(i));
     row->SetNumberText(text);
-    m_Kind.show(m_Machine, row, int32_t(i));
+    Show(row, int32_t(i));
     m_List->AddToEnd(row);
     m_Rows[i] = row;
   }
@@ -39,10 +39,17 @@ void PlcRecordList::Fill() {
 void PlcRecordList::Refresh() {
   for (size_t i = 0; i < m_Rows.size(); ++i) {
     if (!m_Rows[i]) continue;
-    m_Kind.show(m_Machine, m_Rows[i], int32_t(i));
+    Show(m_Rows[i], int32_t(i));
     m_Rows[i]->Invalidate();
     m_Rows[i]->Draw();
   }
+}
+
+void PlcRecordList::Show(IoValueRow* row, int32_t record) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%ld", long(m_Kind.value(m_Machine, record)));
+  row->SetNameText(text);
+  row->SetState(m_Kind.on(m_Machine, record));
 }
 
 int32_t PlcRecordList::Selected() const {

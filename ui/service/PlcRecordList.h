@@ -29,7 +29,8 @@ struct PlcRecordKind {
   Heading headings[3];
   const NumberField* entry;
   int32_t maxLength;  // of the entry, terminator included
-  void (*show)(ServiceMachine& machine, IoValueRow* row, int32_t record);  // value and state
+  int32_t (*value)(ServiceMachine& machine, int32_t record);  // shown as a whole number
+  bool (*on)(ServiceMachine& machine, int32_t record);        // its state, "ON" or "OFF"
   void (*set)(ServiceMachine& machine, int32_t record, int32_t value);
   void (*reset)(ServiceMachine& machine, int32_t record);
 };
@@ -54,6 +55,9 @@ class PlcRecordList {
   IoValueRow* Row(int i) const { return m_Rows[size_t(i)]; }
 
  private:
+  // The record's value and state into its row.
+  void Show(IoValueRow* row, int32_t record);
+
   ServiceMachine& m_Machine;
   const PlcRecordKind& m_Kind;
   PegVertList* m_List = nullptr;

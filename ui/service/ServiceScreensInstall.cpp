@@ -9,8 +9,46 @@
 #include "ui/service/TestScreens.h"
 #include "ui/service/plcdebug/PlcFilesScreen.h"
 
+namespace {
+
+using namespace screens;
+
+PegThing* MakeSystem(const ScreenArgs& a) {
+  auto* s = new SystemDiagnosticsScreen(0, 35, a.parent, static_cast<FtpServer*>(a.service), a.views.Get<ServiceSystemMachine>());
+  s->SetOpenFlag(a.openFlag);
+  return s;
+}
+
+// The list dialog: values {title id (-1: the command templates), x, y}; `service` the caller's
+// 301-byte result buffer; `text` a plain list's entries, one per line, the first selected.
+PegThing* MakeSelectList(const ScreenArgs& a) {
+  auto* dialog = new SelectListDialog(a.values[1], a.values[2], static_cast<char*>(a.service), a.values[0]);
+  if (a.text && a.values[0] != -1) {
+    std::string entry;
+    for (const wchar_t* c = a.text; *c; ++c) {
+      if (*c != L'\n') {
+        entry += static_cast<char>(*c & 0xFF);
+        continue;
+      }
+      dialog->AddItem(entry.c_str());
+      entry.clear();
+    }
+    dialog->SelectFirstItem();
+  }
+  return dialog;
+}
+
+// In registration order, after the test screens. The PLC files screen is the way into the PLC
+// debugger, opened by the PLC test screen with its open flag.
+const ScreenKind kServiceKinds[] = {
+    {.id = "service.system", .title = 3411, .make = MakeSystem, .count = Live<SystemDiagnosticsScreen>, .file = "ui/service/SystemDiagnosticsScreen.h"},
+    {.id = "service.select_list", .title = 969, .modal = true, .make = MakeSelectList, .file = "ui/service/SelectListDialog.h"},
+    {.id = "service.plc_files", .title = 3372, .make = [](const ScreenArgs& a) -> PegThing* { return new PlcFilesScreen(0, 35, a.parent, a.openFlag, a.views.Get<ServicePlcMachine>()); }, .count = Live<PlcFilesScreen>, .file = "ui/service/plcdebug/PlcFilesScreen.h"},
+};
+
+}  // namespace
+
 void InstallServiceScreens() {
-  using namespace screens;
   RegisterLeast<KeyboardTestScreen>("service.keyboard", 3402, "ui/service/KeyboardTestScreen.h");
   RegisterLeast<EncoderTestScreen>("service.encoder", 3418, "ui/service/EncoderTestScreen.h");
   RegisterLeast<AnalogInputTestScreen>("service.analog_in", 3413, "ui/service/AnalogInputTestScreen.h");
@@ -26,53 +64,7 @@ void InstallServiceScreens() {
   RegisterLeast<CanDeviceTestScreen>("service.can", 3417, "ui/service/CanDeviceTestScreen.h");
   RegisterLeast<MlinkTestScreen>("service.mlink", 3424, "ui/service/MlinkTestScreen.h");
 
-  ScreenKind system;
-  system.id = "service.system";
-  system.title = 3411;
-  system.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new SystemDiagnosticsScreen(0, 35, a.parent, static_cast<FtpServer*>(a.service), a.views.Get<ServiceSystemMachine>());
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  system.count = [] { return SystemDiagnosticsScreen::GetInstanceCount(); };
-  system.file = "ui/service/SystemDiagnosticsScreen.h";
-  Register(system);
-
-  // The list dialog: values {title id (-1: the command templates), x, y}; `service` the
-  // caller's 301-byte result buffer; `text` a plain list's entries, one per line, the first
-  // selected.
-  ScreenKind list;
-  list.id = "service.select_list";
-  list.title = 969;
-  list.modal = true;
-  list.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* dialog = new SelectListDialog(a.values[1], a.values[2], static_cast<char*>(a.service), a.values[0]);
-    if (a.text && a.values[0] != -1) {
-      std::string entry;
-      for (const wchar_t* c = a.text; *c; ++c) {
-        if (*c != L'\n') {
-          entry += static_cast<char>(*c & 0xFF);
-          continue;
-        }
-        dialog->AddItem(entry.c_str());
-        entry.clear();
-      }
-      dialog->SelectFirstItem();
-    }
-    return dialog;
-  };
-  list.file = "ui/service/SelectListDialog.h";
-  Register(list);
-
-  // The way into the PLC debugger, opened by the PLC test screen with its open flag.
-  ScreenKind plcFiles;
-  plcFiles.id = "service.plc_files";
-  plcFiles.title = 3372;
-  plcFiles.make = [](const ScreenArgs& a) -> PegThing* { return new PlcFilesScreen(0, 35, a.parent, a.openFlag, a.views.Get<ServicePlcMachine>()); };
-  plcFiles.count = [] { return PlcFilesScreen::GetInstanceCount(); };
-  plcFiles.file = "ui/service/plcdebug/PlcFilesScreen.h";
-  Register(plcFiles);
-
+  for (const ScreenKind& kind : kServiceKinds) Register(kind);
   RegisterModal<GeneralDataScreen, 100, 80>("service.general_data", 1053, "ui/service/GeneralDataScreen.h");
   RegisterModal<VersionInfoScreen, 200, 140>("service.version", 1111, "ui/service/VersionInfoScreen.h");
 }

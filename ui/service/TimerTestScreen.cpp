@@ -1,10 +1,7 @@
 #include "ui/service/TimerTestScreen.h"
 
-#include <cwchar>
-
 #include "io/plc/PLC_Module.h"
 #include "ui/widgets/NumberEntry.h"
-#include "ui/widgets/TableRows.h"
 
 namespace {
 
@@ -12,18 +9,13 @@ namespace {
 constexpr NumberField kTime{.caption = 1122, .min = -2147483648.0, .max = 2147483647.0};
 const NumberFieldTable kNumberFields("TimerTestScreen", {&kTime});
 
-void ShowTimer(ServiceMachine& plc, IoValueRow* row, int32_t i) {
-  wchar_t text[16];
-  std::swprintf(text, 16, L"%ld", long(plc.GetTimerValue(i)));
-  row->SetNameText(text);
-  row->SetState(plc.GetTimerStatus(i));
-}
-
 // Of the entry only the first ten characters count.
 const PlcRecordKind kTimers{
     .title = 3426, .firstKey = 3555, .timerId = 15, .count = PLC_TIMERS, .listId = 2, .listFirst = true,
     .headings = {{3, 447, 546, 3124}, {4, 287, 446, 516}, {5, 237, 286, 3567}},
-    .entry = &kTime, .maxLength = 11, .show = ShowTimer,
+    .entry = &kTime, .maxLength = 11,
+    .value = [](ServiceMachine& m, int32_t i) { return m.GetTimerValue(i); },
+    .on = [](ServiceMachine& m, int32_t i) { return m.GetTimerStatus(i) != 0; },
     .set = [](ServiceMachine& m, int32_t i, int32_t ms) { m.StartTimer(i, ms); },
     .reset = [](ServiceMachine& m, int32_t i) { m.ResetTimer(i); }};
 

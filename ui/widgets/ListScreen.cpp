@@ -67,3 +67,8 @@ bool ListScreen::HandleCommonKey(int32_t key) {
       return false;
   }
 }
+
+void ListScreen::HandleListKey(const PegMessage& mesg) {
+  if (HandleCommonKey(mesg.iData)) return;
+  if (mesg.iData >= gui::KEY_PAGE_UP && mesg.iData <= gui::KEY_DOWN) m_List->Message(mesg);
+}

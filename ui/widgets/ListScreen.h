@@ -39,6 +39,9 @@ class ListScreen : public PegWindow {
   void ShowList(bool keepFocus);
   // Esc and F9 close, F10 brings the main menu's keys, F11 the next screen; false for any other.
   bool HandleCommonKey(int32_t key);
+  // A key the screen has no use of its own for: the common keys, and the cursor and page keys move
+  // the list's selection when the screen holds the focus.
+  void HandleListKey(const PegMessage& mesg);
 
  private:
   PegVertList* NewList() const;

@@ -13,6 +13,7 @@
 #include "ui/dialogs/FindDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/widgets/LineScrollInfo.h"
 
 using namespace gui;
 
@@ -117,12 +118,7 @@ void PlcDebuggerScreen::Draw() {
 void PlcDebuggerScreen::UpdateScrollBar() {
   Shown s;
   if (!GetShown(&s)) return;
-  PegScrollInfo info;
-  info.wMin = 0;
-  info.wMax = s.listing->GetLineCount() - 1;
-  info.wCurrent = s.line;
-  info.wStep = 1;
-  info.wVisible = 1;
+  const PegScrollInfo info = LineScrollInfo(s.listing->GetLineCount() - 1, s.line);
   m_ScrollBar->Reset(&info);
 }
 
