@@ -10,6 +10,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/ScreenThread.h"
 
 using namespace gui;
 
@@ -51,14 +52,6 @@ double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const 
   return n * m_TickPeriod;
 }
 
-void OscilloscopeScreen::CloseThread(HANDLE& handle) {
-  if (!handle) return;
-  WaitForSingleObject(handle, INFINITE);
-  m_Control.Services().UnregisterThread(handle);
-  CloseHandle(handle);
-  handle = 0;
-}
-
 // ---- Drawing and abort-draw flags ----------------------------------------------------------------
 
 void OscilloscopeScreen::SetDrawing(int32_t on) { SetFlag(m_DrawingLock, m_Drawing, on); }
@@ -77,27 +70,22 @@ void OscilloscopeScreen::StartAcquisition(int32_t axis) {
   m_AcquireAxis = axis;
   m_Running = 1;
   m_Acquiring = 1;
-  CloseThread(s_AcquisitionThread);
-  s_AcquisitionThread = _beginthreadex(nullptr, kStackSize, &OscilloscopeScreen::AcquisitionThread, this, 0, nullptr);
-  if (!s_AcquisitionThread) {
+  EndScreenThread(m_Control.Services(), s_AcquisitionThread);
+  if (!StartScreenThread(m_Control.Services(), s_AcquisitionThread, &OscilloscopeScreen::AcquisitionThread, this,
+                         kStackSize, "Oscilloscope")) {
     m_Acquiring = 0;
     m_Running = 0;
-    return;
   }
-  m_Control.Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
 }
 
 void OscilloscopeScreen::StartDrawing() {
   if ((IsRunning() && IsAcquiring()) || IsDrawing()) return;
-  CloseThread(s_DrawingThread);
+  EndScreenThread(m_Control.Services(), s_DrawingThread);
   SetDrawing(1);
   SetAbortDraw(0);
-  s_DrawingThread = _beginthreadex(nullptr, kStackSize, &OscilloscopeScreen::DrawingThread, this, 0, nullptr);
-  if (!s_DrawingThread) {
+  if (!StartScreenThread(m_Control.Services(), s_DrawingThread, &OscilloscopeScreen::DrawingThread, this, kStackSize,
+                         "Draw Oscill."))
     SetDrawing(0);
-    return;
-  }
-  m_Control.Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
 }
 
 void OscilloscopeScreen::StopDrawing() {
