@@ -34,6 +34,17 @@ bool MoveInList(List& list, Match match, bool up) {
   return true;
 }
 
+// Puts the item at the front or the back of its list; the item as it stands there.
+template <typename T>
+T* PutInList(std::deque<std::unique_ptr<T>>& list, std::unique_ptr<T> item, bool atFront) {
+  T* raw = item.get();
+  if (atFront)
+    list.push_front(std::move(item));
+  else
+    list.push_back(std::move(item));
+  return raw;
+}
+
 // Erases the entry that `match` finds; false when there is none.
 template <typename List, typename Match>
 bool EraseFromList(List& list, Match match) {
@@ -158,9 +169,7 @@ CadProfile* CadProfile::NewIsland(int32_t id) {
   auto island = std::make_unique<CadProfile>(id, name.c_str());
   island->SetIsTascaIrregolare(1);
   island->SetIdFather(m_Id);
-  CadProfile* raw = island.get();
-  m_Islands.push_back(std::move(island));
-  return raw;
+  return PutInList(m_Islands, std::move(island), false);
 }
 
 void CadProfile::AddIsland(std::unique_ptr<CadProfile> island) {
@@ -204,10 +213,7 @@ void CadMacro::SetIsoText(const char* text) {
 void CadMacro::SetTitle(const char* text) { m_Title = Cut(text, kTextCapacity); }
 
 CadMacro* CadMacro::NewUnderMacro(int32_t id, const char* title) {
-  auto macro = std::make_unique<CadMacro>(id, title);
-  CadMacro* raw = macro.get();
-  m_UnderMacros.push_back(std::move(macro));
-  return raw;
+  return PutInList(m_UnderMacros, std::make_unique<CadMacro>(id, title), false);
 }
 
 void CadMacro::AddUnderMacro(std::unique_ptr<CadMacro> macro) {
@@ -225,8 +231,7 @@ bool CadMacro::RemoveUnderMacro(int32_t id) {
 }
 
 CadRefProfile* CadMacro::NewRefProfile(int32_t refId, int32_t profileId, int32_t fatherId) {
-  m_RefProfiles.push_back(std::make_unique<CadRefProfile>(refId, profileId, fatherId));
-  return m_RefProfiles.back().get();
+  return PutInList(m_RefProfiles, std::make_unique<CadRefProfile>(refId, profileId, fatherId), false);
 }
 
 void CadMacro::AddRefProfile(std::unique_ptr<CadRefProfile> ref) {
@@ -285,18 +290,11 @@ bool CadMacro::MoveRefProfileDown(int32_t refId) {
 void CadPiece::SetName(const char* text) { m_Name = Cut(text, kNameCapacity); }
 
 CadProfile* CadPiece::NewProfile(const char* name, int32_t id) {
-  m_Profiles.push_back(std::make_unique<CadProfile>(id, name));
-  return m_Profiles.back().get();
+  return PutInList(m_Profiles, std::make_unique<CadProfile>(id, name), false);
 }
 
 CadMacro* CadPiece::NewMacro(const char* title, int32_t id, bool atFront) {
-  auto macro = std::make_unique<CadMacro>(id, title);
-  CadMacro* raw = macro.get();
-  if (atFront)
-    m_Macros.push_front(std::move(macro));
-  else
-    m_Macros.push_back(std::move(macro));
-  return raw;
+  return PutInList(m_Macros, std::make_unique<CadMacro>(id, title), atFront);
 }
 
 void CadPiece::AddProfile(std::unique_ptr<CadProfile> profile) {
@@ -312,13 +310,7 @@ void CadPiece::AddMacroFront(std::unique_ptr<CadMacro> macro) {
 }
 
 CadNode* CadPiece::NewNode(int32_t id, bool atFront) {
-  auto node = std::make_unique<CadNode>(id);
-  CadNode* raw = node.get();
-  if (atFront)
-    m_Nodes.push_front(std::move(node));
-  else
-    m_Nodes.push_back(std::move(node));
-  return raw;
+  return PutInList(m_Nodes, std::make_unique<CadNode>(id), atFront);
 }
 
 void CadPiece::AddNode(std::unique_ptr<CadNode> node) {
