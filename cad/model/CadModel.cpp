@@ -45,6 +45,24 @@ T* PutInList(std::deque<std::unique_ptr<T>>& list, std::unique_ptr<T> item, bool
   return raw;
 }
 
+// The entry that `match` finds; nullptr when there is none.
+template <typename List, typename Match>
+auto FindInList(const List& list, Match match) -> decltype(list.front().get()) {
+  auto it = std::find_if(list.begin(), list.end(), match);
+  return it == list.end() ? nullptr : it->get();
+}
+
+// The matches of an entry by its id, its ref id, its node id.
+auto IdIs(int32_t id) {
+  return [id](const auto& p) { return p->GetId() == id; };
+}
+auto RefIdIs(int32_t refId) {
+  return [refId](const auto& r) { return r->GetRefId() == refId; };
+}
+auto NodeIdIs(int32_t id) {
+  return [id](const auto& n) { return n->GetIdNode() == id; };
+}
+
 // Erases the entry that `match` finds; false when there is none.
 template <typename List, typename Match>
 bool EraseFromList(List& list, Match match) {
@@ -129,14 +147,10 @@ int32_t CadProfile::IndexOfSolved(int32_t id) const {
   return -1;
 }
 
-CadElement* CadProfile::FindElement(int32_t id) const {
-  for (const auto& e : m_Elements)
-    if (e->GetId() == id) return e.get();
-  return nullptr;
-}
+CadElement* CadProfile::FindElement(int32_t id) const { return FindInList(m_Elements, IdIs(id)); }
 
 bool CadProfile::RemoveElement(int32_t id) {
-  if (!EraseFromList(m_Elements, [id](const auto& e) { return e->GetId() == id; })) return false;
+  if (!EraseFromList(m_Elements, IdIs(id))) return false;
   const int32_t solved = IndexOfSolved(id);
   if (solved >= 0) m_Solved.erase(m_Solved.begin() + solved);
   return true;
@@ -177,22 +191,19 @@ void CadProfile::AddIsland(std::unique_ptr<CadProfile> island) {
 }
 
 CadProfile* CadProfile::FindIsland(int32_t id) {
-  if (m_Id == id) return this;
-  for (const auto& island : m_Islands)
-    if (island->GetId() == id) return island.get();
-  return nullptr;
+  return m_Id == id ? this : FindInList(m_Islands, IdIs(id));
 }
 
 bool CadProfile::RemoveIsland(int32_t id) {
-  return EraseFromList(m_Islands, [id](const auto& p) { return p->GetId() == id; });
+  return EraseFromList(m_Islands, IdIs(id));
 }
 
 bool CadProfile::MoveIslandUp(int32_t id) {
-  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, true);
+  return MoveInList(m_Islands, IdIs(id), true);
 }
 
 bool CadProfile::MoveIslandDown(int32_t id) {
-  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, false);
+  return MoveInList(m_Islands, IdIs(id), false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,14 +231,10 @@ void CadMacro::AddUnderMacro(std::unique_ptr<CadMacro> macro) {
   if (macro) m_UnderMacros.push_back(std::move(macro));
 }
 
-CadMacro* CadMacro::FindUnderMacro(int32_t id) const {
-  for (const auto& m : m_UnderMacros)
-    if (m->GetId() == id) return m.get();
-  return nullptr;
-}
+CadMacro* CadMacro::FindUnderMacro(int32_t id) const { return FindInList(m_UnderMacros, IdIs(id)); }
 
 bool CadMacro::RemoveUnderMacro(int32_t id) {
-  return EraseFromList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; });
+  return EraseFromList(m_UnderMacros, IdIs(id));
 }
 
 CadRefProfile* CadMacro::NewRefProfile(int32_t refId, int32_t profileId, int32_t fatherId) {
@@ -239,13 +246,11 @@ void CadMacro::AddRefProfile(std::unique_ptr<CadRefProfile> ref) {
 }
 
 CadRefProfile* CadMacro::FindRefProfile(int32_t refId) const {
-  for (const auto& r : m_RefProfiles)
-    if (r->GetRefId() == refId) return r.get();
-  return nullptr;
+  return FindInList(m_RefProfiles, RefIdIs(refId));
 }
 
 bool CadMacro::RemoveRefProfile(int32_t refId) {
-  return EraseFromList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; });
+  return EraseFromList(m_RefProfiles, RefIdIs(refId));
 }
 
 bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::string>* labels) {
@@ -266,24 +271,22 @@ bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::str
 
 bool CadMacro::MoveUnderMacroUp(int32_t id) {
   if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, true);
+    return MoveInList(m_UnderMacros, IdIs(id), true);
   return MoveRefProfileUp(id);
 }
 
 bool CadMacro::MoveUnderMacroDown(int32_t id) {
   if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, false);
+    return MoveInList(m_UnderMacros, IdIs(id), false);
   return MoveRefProfileDown(id);
 }
 
 bool CadMacro::MoveRefProfileUp(int32_t refId) {
-  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
-                    true);
+  return MoveInList(m_RefProfiles, RefIdIs(refId), true);
 }
 
 bool CadMacro::MoveRefProfileDown(int32_t refId) {
-  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
-                    false);
+  return MoveInList(m_RefProfiles, RefIdIs(refId), false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,8 +339,7 @@ CadMacro* CadPiece::FindMacro(int32_t id) const {
 }
 
 bool CadPiece::HasNode(int32_t id) const {
-  return std::any_of(m_Nodes.begin(), m_Nodes.end(),
-                     [id](const auto& n) { return n->GetIdNode() == id; });
+  return std::any_of(m_Nodes.begin(), m_Nodes.end(), NodeIdIs(id));
 }
 
 bool CadPiece::RemoveProfile(int32_t id) {
@@ -373,15 +375,15 @@ bool CadPiece::RemoveMacro(int32_t id) {
 }
 
 bool CadPiece::RemoveNode(int32_t id) {
-  return EraseFromList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; });
+  return EraseFromList(m_Nodes, NodeIdIs(id));
 }
 
 bool CadPiece::MoveNodeUp(int32_t id) {
-  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, true);
+  return MoveInList(m_Nodes, NodeIdIs(id), true);
 }
 
 bool CadPiece::MoveNodeDown(int32_t id) {
-  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, false);
+  return MoveInList(m_Nodes, NodeIdIs(id), false);
 }
 
 bool CadPiece::MoveItemUp(int32_t id) {
