@@ -198,13 +198,7 @@ bool CadProfile::RemoveIsland(int32_t id) {
   return EraseFromList(m_Islands, IdIs(id));
 }
 
-bool CadProfile::MoveIslandUp(int32_t id) {
-  return MoveInList(m_Islands, IdIs(id), true);
-}
-
-bool CadProfile::MoveIslandDown(int32_t id) {
-  return MoveInList(m_Islands, IdIs(id), false);
-}
+bool CadProfile::MoveIsland(int32_t id, bool up) { return MoveInList(m_Islands, IdIs(id), up); }
 
 // ---------------------------------------------------------------------------------------------
 CadMacro::CadMacro(int32_t id, const char* title) : m_Id(id) { SetTitle(title); }
@@ -269,24 +263,13 @@ bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::str
   return removed;
 }
 
-bool CadMacro::MoveUnderMacroUp(int32_t id) {
-  if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, IdIs(id), true);
-  return MoveRefProfileUp(id);
+bool CadMacro::MoveUnderMacro(int32_t id, bool up) {
+  if (FindUnderMacro(id)) return MoveInList(m_UnderMacros, IdIs(id), up);
+  return MoveRefProfile(id, up);
 }
 
-bool CadMacro::MoveUnderMacroDown(int32_t id) {
-  if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, IdIs(id), false);
-  return MoveRefProfileDown(id);
-}
-
-bool CadMacro::MoveRefProfileUp(int32_t refId) {
-  return MoveInList(m_RefProfiles, RefIdIs(refId), true);
-}
-
-bool CadMacro::MoveRefProfileDown(int32_t refId) {
-  return MoveInList(m_RefProfiles, RefIdIs(refId), false);
+bool CadMacro::MoveRefProfile(int32_t refId, bool up) {
+  return MoveInList(m_RefProfiles, RefIdIs(refId), up);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,27 +361,13 @@ bool CadPiece::RemoveNode(int32_t id) {
   return EraseFromList(m_Nodes, NodeIdIs(id));
 }
 
-bool CadPiece::MoveNodeUp(int32_t id) {
-  return MoveInList(m_Nodes, NodeIdIs(id), true);
-}
+bool CadPiece::MoveNode(int32_t id, bool up) { return MoveInList(m_Nodes, NodeIdIs(id), up); }
 
-bool CadPiece::MoveNodeDown(int32_t id) {
-  return MoveInList(m_Nodes, NodeIdIs(id), false);
-}
-
-bool CadPiece::MoveItemUp(int32_t id) {
+bool CadPiece::MoveItem(int32_t id, bool up) {
   for (const auto& p : m_Profiles)
-    if (p->MoveIslandUp(id)) return true;
+    if (p->MoveIsland(id, up)) return true;
   for (const auto& m : m_Macros)
-    if (m->MoveUnderMacroUp(id)) return true;
-  return false;
-}
-
-bool CadPiece::MoveItemDown(int32_t id) {
-  for (const auto& p : m_Profiles)
-    if (p->MoveIslandDown(id)) return true;
-  for (const auto& m : m_Macros)
-    if (m->MoveUnderMacroDown(id)) return true;
+    if (m->MoveUnderMacro(id, up)) return true;
   return false;
 }
 

@@ -422,9 +422,7 @@ void CadMainPanel::MoveItem(bool up) {
   const std::wstring label = cursor->text;
   const int32_t id = cursor->id;
   m_Editor->StopDrawing();
-  const bool moved = up ? (m_Piece->MoveNodeUp(id) || m_Piece->MoveItemUp(id))
-                        : (m_Piece->MoveNodeDown(id) || m_Piece->MoveItemDown(id));
-  if (moved) RebuildTreeAt(label);
+  if (m_Piece->MoveNode(id, up) || m_Piece->MoveItem(id, up)) RebuildTreeAt(label);
   m_Editor->SetFullRedraw(true);
   m_Editor->StartDrawing();
 }
