@@ -5,6 +5,7 @@
 #include "cad/panel/CadElementPanel.h"
 #include "cad/panel/CadMainPanel.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -18,12 +19,12 @@ constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextFileExisting = 982;
 constexpr int32_t kTextErrorFileOpening = 983;
 constexpr int32_t kQuestionRemoveSelected = 346;
-constexpr int32_t kBlank = 651;
 
 // Soft-key pages, keys 1 to 8.
-constexpr int32_t kElementKeys[8] = {85, 87, 89, 92, 97, 94, kBlank, 100};
-constexpr int32_t kIntersectionKeys[8] = {85, 87, 90, 93, kBlank, kBlank, kBlank, kBlank};
-constexpr int32_t kProfileCreationKeys[8] = {86, 88, 91, kBlank, 95, kBlank, kBlank, 101};
+using gui::TEXT_EMPTY;
+constexpr int32_t kElementKeys[8] = {85, 87, 89, 92, 97, 94, TEXT_EMPTY, 100};
+constexpr int32_t kIntersectionKeys[8] = {85, 87, 90, 93, TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY};
+constexpr int32_t kProfileCreationKeys[8] = {86, 88, 91, TEXT_EMPTY, 95, TEXT_EMPTY, TEXT_EMPTY, 101};
 
 enum Key : int32_t {
   kKeyTab = 9,
@@ -49,7 +50,6 @@ enum Key : int32_t {
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
 };
-constexpr int32_t kShiftBit = 16;
 constexpr int32_t kMainPanelWidth = 550;
 constexpr int32_t kFullWidth = 800;
 }  // namespace
@@ -84,7 +84,7 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
       return 0;
     case gui::MSG_KEY:
       if (ViewKey(mesg.iData)) return 0;
-      ElementKey(mesg.iData, (mesg.lData & kShiftBit) != 0);
+      ElementKey(mesg.iData, (mesg.lData & gui::KEY_SHIFT_FLAG) != 0);
       return 0;
     default:
       return PegWindow::Message(mesg);
@@ -537,7 +537,8 @@ void CadEditorWindow::SelectNextElement(bool previous) {
 // ---- questions and files ----
 
 bool CadEditorWindow::Confirm(int32_t questionId, int32_t titleId, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra ? extra : PegTextThing::LookupString(kBlank), this);
+  auto* dialog =
+      new ConfirmDialog(100, 175, titleId, questionId, extra ? extra : PegTextThing::LookupString(TEXT_EMPTY), this);
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // no yes for an editor closed while the question ran
   const bool yes = dialog->Execute() == 1002;

@@ -22,7 +22,6 @@ constexpr int32_t kQuestionSaveBeforeEsc = 477;
 constexpr int32_t kTextProfile = 428;
 constexpr int32_t kTextSaving = 383;
 constexpr int32_t kTextWriteError = 1125;
-constexpr int32_t kShiftBit = 16;
 
 enum Key : int32_t {
   kKeyTab = 9,
@@ -171,7 +170,7 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
       }
       return 0;
     case gui::MSG_KEY:
-      if (Key(mesg.iData, (mesg.lData & kShiftBit) != 0)) return 0;
+      if (Key(mesg.iData, (mesg.lData & gui::KEY_SHIFT_FLAG) != 0)) return 0;
       return PegWindow::Message(mesg);
     default:
       return PegWindow::Message(mesg);
