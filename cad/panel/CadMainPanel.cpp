@@ -24,22 +24,16 @@ constexpr int32_t kTextSaving = 383;
 constexpr int32_t kTextWriteError = 1125;
 
 enum Key : int32_t {
-  kKeyTab = 9,
-  kKeyF12 = 661,
   kSoft2 = 651,
   kSoft6 = 655,
   kSoft7 = 656,
   kFirstCycleKey = 10001,
   kLastCycleKey = 10010,
-  kKeyEsc = 27,
-  kKeyHome = 602,
-  kKeyEnd = 603,
   kSoft1 = 650,
   kSoft3 = 652,
   kSoft4 = 653,
   kSoft5 = 654,
   kSoft8 = 657,
-  kKeyConfirm = 658,
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
 };
@@ -194,18 +188,18 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
     case kKeyMainMenu:
       g_MainFrame.SetMainMenuSoftKeys();
       return true;
-    case kKeyHome:
+    case gui::KEY_HOME:
       m_Piece->SetTreeCursor(m_Tree->Root());
       m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);
       CursorMoved();
       return true;
-    case kKeyEnd:
+    case gui::KEY_END:
       if (m_Tree->Root()->children.empty()) return true;
       m_Piece->SetTreeCursor(m_Tree->Root()->children.back().get());
       m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
       CursorMoved();
       return true;
-    case kKeyTab:
+    case gui::KEY_TAB:
       if (!AtRoot()) MoveItem(shifted);
       return true;
     case kSoft1:
@@ -216,7 +210,7 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       }
       return true;
     case kSoft2:
-    case kKeyF12:
+    case gui::KEY_F12:
       if (AtRoot())
         OpenMacroSelection();
       else
@@ -260,10 +254,10 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
     case kSoft8:
       if (AtRoot()) ChooseDxfFile();
       return true;
-    case kKeyConfirm:
+    case gui::KEY_F9:
       if (!m_FilePickerOpen) SaveAndClose();
       return true;
-    case kKeyEsc:
+    case gui::KEY_ESC:
       if (!m_FilePickerOpen) AskBeforeLeaving();
       return true;
     default:
