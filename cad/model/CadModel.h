@@ -205,6 +205,8 @@ class CadProfile {
   bool RemoveIsland(int32_t id);
   // Swaps the island with its neighbour before (up) or after it; false at the end or unknown.
   bool MoveIsland(int32_t id, bool up);
+  bool MoveIslandUp(int32_t id) { return MoveIsland(id, true); }
+  bool MoveIslandDown(int32_t id) { return MoveIsland(id, false); }
   void DeleteAllIslands() { m_Islands.clear(); }
 
  private:
@@ -374,8 +376,12 @@ class CadPiece {
   bool RemoveMacro(int32_t id);
   bool RemoveNode(int32_t id);
   bool MoveNode(int32_t id, bool up);
+  bool MoveNodeUp(int32_t id) { return MoveNode(id, true); }
+  bool MoveNodeDown(int32_t id) { return MoveNode(id, false); }
   // An island, a sub-macro or a ref profile up or down among its own.
   bool MoveItem(int32_t id, bool up);
+  bool MoveItemUp(int32_t id) { return MoveItem(id, true); }
+  bool MoveItemDown(int32_t id) { return MoveItem(id, false); }
   void DeleteAllProfiles() { m_Profiles.clear(); }
   void DeleteAllMacros() { m_Macros.clear(); }
   void DeleteAllNodes() { m_Nodes.clear(); }

@@ -155,10 +155,10 @@ TEST(CadModel, MacroTextSetsTheTypeAndIsCut) {
 TEST(CadModel, MovesRefuseTheEndsAndUnknownIds) {
   CadPiece piece;
   for (int id : {1, 2, 3}) piece.NewNode(id, false);
-  EXPECT_FALSE(piece.MoveNode(1, true));
-  EXPECT_FALSE(piece.MoveNode(3, false));
-  EXPECT_FALSE(piece.MoveNode(42, true));
-  EXPECT_TRUE(piece.MoveNode(3, true));
+  EXPECT_FALSE(piece.MoveNodeUp(1));
+  EXPECT_FALSE(piece.MoveNodeDown(3));
+  EXPECT_FALSE(piece.MoveNodeUp(42));
+  EXPECT_TRUE(piece.MoveNodeUp(3));
   std::vector<int> order;
   for (const auto& n : piece.Nodes()) order.push_back(n->GetIdNode());
   EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
@@ -169,11 +169,11 @@ TEST(CadModel, MovesRefuseTheEndsAndUnknownIds) {
   macro->NewUnderMacro(12, "U2");
   macro->NewRefProfile(12, 1, 10);  // a ref with the same number as the sub-macro
   macro->NewRefProfile(13, 2, 10);
-  EXPECT_FALSE(piece.MoveItem(12, false));
+  EXPECT_FALSE(piece.MoveItemDown(12));
   EXPECT_EQ(macro->RefProfiles()[0]->GetRefId(), 12);
-  EXPECT_TRUE(piece.MoveItem(12, true));
+  EXPECT_TRUE(piece.MoveItemUp(12));
   EXPECT_EQ(macro->UnderMacros()[0]->GetId(), 12);
-  EXPECT_TRUE(piece.MoveItem(13, true));  // a ref profile by its ref id
+  EXPECT_TRUE(piece.MoveItemUp(13));  // a ref profile by its ref id
   EXPECT_EQ(macro->RefProfiles()[0]->GetRefId(), 13);
 }
 
