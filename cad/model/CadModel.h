@@ -288,6 +288,10 @@ class CadMacro {
   // A sub-macro up or down, or the ref profile of that ref id when no sub-macro has the id.
   bool MoveUnderMacro(int32_t id, bool up);
   bool MoveRefProfile(int32_t refId, bool up);
+  bool MoveUnderMacroUp(int32_t id) { return MoveUnderMacro(id, true); }
+  bool MoveUnderMacroDown(int32_t id) { return MoveUnderMacro(id, false); }
+  bool MoveRefProfileUp(int32_t refId) { return MoveRefProfile(refId, true); }
+  bool MoveRefProfileDown(int32_t refId) { return MoveRefProfile(refId, false); }
 
  private:
   double m_TypeMacro = -1.0;
