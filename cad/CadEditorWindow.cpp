@@ -5,6 +5,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/ScreenThread.h"
 
 std::atomic<int32_t> CadEditorWindow::s_Instances{0};
 HANDLE CadEditorWindow::s_DrawThread = 0;
@@ -89,12 +90,7 @@ CadEditorWindow::CadEditorWindow(int x, int y, PegThing* owner, const char* path
 CadEditorWindow::~CadEditorWindow() {
   StopDrawing();
   // The last window closing releases the drawing thread, which no later start would.
-  if (s_Instances == 1 && s_DrawThread != 0) {
-    WaitForSingleObject(s_DrawThread, INFINITE);
-    m_Machine.Services().UnregisterThread(s_DrawThread);
-    CloseHandle(s_DrawThread);
-    s_DrawThread = 0;
-  }
+  if (s_Instances == 1) EndScreenThread(m_Machine.Services(), s_DrawThread);
   delete m_ElementPanel;
   delete m_MainPanel;
   g_MainFrame.ReleaseCadEditor(this);
@@ -145,12 +141,7 @@ double CadEditorWindow::GetViewScale() const {
 
 void CadEditorWindow::StartDrawing() {
   if (m_DrawingBusy.load()) return;
-  if (s_DrawThread != 0) {
-    WaitForSingleObject(s_DrawThread, INFINITE);
-    m_Machine.Services().UnregisterThread(s_DrawThread);
-    CloseHandle(s_DrawThread);
-    s_DrawThread = 0;
-  }
+  EndScreenThread(m_Machine.Services(), s_DrawThread);
   m_DrawState.p1Shown = m_Points.p1.shown;
   m_DrawState.p1x = m_Points.p1.x;
   m_DrawState.p1y = m_Points.p1.y;
@@ -162,10 +153,8 @@ void CadEditorWindow::StartDrawing() {
   m_PassPlane = m_Machine.Plane();
   m_DrawingBusy = true;
   m_StopRequest = false;
-  s_DrawThread = _beginthreadex(nullptr, kDrawStack, &CadEditorWindow::DrawThreadEntry, this, 0, nullptr);
-  if (s_DrawThread != 0) {
-    m_Machine.Services().RegisterThread(s_DrawThread, "Draw TorCad");
-  } else {
+  if (!StartScreenThread(m_Machine.Services(), s_DrawThread, &CadEditorWindow::DrawThreadEntry, this, kDrawStack,
+                         "Draw TorCad")) {
     // No pass runs: a busy flag left set would refuse every later start.
     m_DrawingBusy = false;
     m_Machine.Services().WriteStartUpLog(3, "Draw TorCad: the drawing thread could not be created");

@@ -5,6 +5,7 @@
 #include "cad/panel/CadElementPanel.h"
 #include "cad/panel/CadMainPanel.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
 #include "platform/kernel/files.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -18,25 +19,14 @@ constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextFileExisting = 982;
 constexpr int32_t kTextErrorFileOpening = 983;
 constexpr int32_t kQuestionRemoveSelected = 346;
-constexpr int32_t kBlank = 651;
 
 // Soft-key pages, keys 1 to 8.
-constexpr int32_t kElementKeys[8] = {85, 87, 89, 92, 97, 94, kBlank, 100};
-constexpr int32_t kIntersectionKeys[8] = {85, 87, 90, 93, kBlank, kBlank, kBlank, kBlank};
-constexpr int32_t kProfileCreationKeys[8] = {86, 88, 91, kBlank, 95, kBlank, kBlank, 101};
+using gui::TEXT_EMPTY;
+constexpr int32_t kElementKeys[8] = {85, 87, 89, 92, 97, 94, TEXT_EMPTY, 100};
+constexpr int32_t kIntersectionKeys[8] = {85, 87, 90, 93, TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY};
+constexpr int32_t kProfileCreationKeys[8] = {86, 88, 91, TEXT_EMPTY, 95, TEXT_EMPTY, TEXT_EMPTY, 101};
 
 enum Key : int32_t {
-  kKeyTab = 9,
-  kKeyEnter = 13,
-  kKeyEsc = 27,
-  kKeyDelete = 600,
-  kKeyHome = 602,
-  kKeyPageUp = 604,
-  kKeyPageDown = 605,
-  kKeyUp = 606,
-  kKeyDown = 607,
-  kKeyLeft = 608,
-  kKeyRight = 609,
   kSoft1 = 650,
   kSoft2,
   kSoft3,
@@ -45,11 +35,9 @@ enum Key : int32_t {
   kSoft6,
   kSoft7,
   kSoft8,
-  kKeyConfirm = 658,
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
 };
-constexpr int32_t kShiftBit = 16;
 constexpr int32_t kMainPanelWidth = 550;
 constexpr int32_t kFullWidth = 800;
 }  // namespace
@@ -84,7 +72,7 @@ SIGNED CadEditorWindow::Message(const PegMessage& mesg) {
       return 0;
     case gui::MSG_KEY:
       if (ViewKey(mesg.iData)) return 0;
-      ElementKey(mesg.iData, (mesg.lData & kShiftBit) != 0);
+      ElementKey(mesg.iData, (mesg.lData & gui::KEY_SHIFT_FLAG) != 0);
       return 0;
     default:
       return PegWindow::Message(mesg);
@@ -210,21 +198,21 @@ void CadEditorWindow::SetIntersectionKeys() { SetKeys(kIntersectionKeys); }
 
 bool CadEditorWindow::ViewKey(int32_t key) {
   switch (key) {
-    case kKeyHome: case kKeyPageUp: case kKeyPageDown: case kKeyUp: case kKeyDown: case kKeyLeft:
-    case kKeyRight:
+    case gui::KEY_HOME: case gui::KEY_PAGE_UP: case gui::KEY_PAGE_DOWN:
+    case gui::KEY_UP: case gui::KEY_DOWN: case gui::KEY_LEFT: case gui::KEY_RIGHT:
       break;
     default:
       return false;
   }
   StopDrawing();
   switch (key) {
-    case kKeyHome: ResetViews(); break;
-    case kKeyPageUp: ZoomIn(); break;
-    case kKeyPageDown: ZoomOut(); break;
-    case kKeyUp: PanUp(); break;
-    case kKeyDown: PanDown(); break;
-    case kKeyLeft: PanLeft(); break;
-    case kKeyRight: PanRight(); break;
+    case gui::KEY_HOME: ResetViews(); break;
+    case gui::KEY_PAGE_UP: ZoomIn(); break;
+    case gui::KEY_PAGE_DOWN: ZoomOut(); break;
+    case gui::KEY_UP: PanUp(); break;
+    case gui::KEY_DOWN: PanDown(); break;
+    case gui::KEY_LEFT: PanLeft(); break;
+    case gui::KEY_RIGHT: PanRight(); break;
     default: break;
   }
   StartDrawing();
@@ -315,10 +303,10 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
           CurrentElement()->SetIsChangeSolution(1);
         });
       return true;
-    case kKeyEnter:
+    case gui::KEY_ENTER:
       if (profile && !m_ProfileCreation && CurrentElement()) command([&] { OpenElementPanel(); });
       return true;
-    case kKeyDelete:
+    case gui::KEY_DELETE:
       if (profile && !m_ProfileCreation && CurrentElement()) {
         PegPresentationManager::Watch self(this);
         const bool yes = Confirm(kQuestionRemoveSelected, kTitleWarning);
@@ -328,10 +316,10 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
         if (yes) command([&] { DeleteCurrentElement(); });
       }
       return true;
-    case kKeyTab:
+    case gui::KEY_TAB:
       if (profile) command([&] { SelectNextElement(shifted); });
       return true;
-    case kKeyConfirm:
+    case gui::KEY_F9:
       if (m_ProfileCreation) {
         command([&] {
           m_DrawState.wholePieceView = !m_DrawState.wholePieceView;
@@ -344,7 +332,7 @@ bool CadEditorWindow::ElementKey(int32_t key, bool shifted) {
         MessageQueue()->Push(PegMessage(kMsgMainPanel, this));
       }
       return true;
-    case kKeyEsc:
+    case gui::KEY_ESC:
       if (m_IntersectionMode) command([&] { LeaveIntersectionMode(false); });
       return true;
     default:
@@ -537,7 +525,8 @@ void CadEditorWindow::SelectNextElement(bool previous) {
 // ---- questions and files ----
 
 bool CadEditorWindow::Confirm(int32_t questionId, int32_t titleId, const wchar_t* extra) {
-  auto* dialog = new ConfirmDialog(100, 175, titleId, questionId, extra ? extra : PegTextThing::LookupString(kBlank), this);
+  auto* dialog =
+      new ConfirmDialog(100, 175, titleId, questionId, extra ? extra : PegTextThing::LookupString(TEXT_EMPTY), this);
   PegThing::Presentation()->Add(dialog);
   PegPresentationManager::Watch self(this);  // no yes for an editor closed while the question ran
   const bool yes = dialog->Execute() == 1002;

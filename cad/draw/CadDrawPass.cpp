@@ -41,6 +41,16 @@ void SetEnds(CadElement& e, double xi, double yi, double xf, double yf, int32_t 
   e.SetYF(yf, raise);
 }
 
+// A solved arc's ends, centre (given), radius and direction into its solved copy.
+void SetSolvedArc(CadElement& s, double xi, double yi, double xf, double yf, double xc, double yc, double r,
+                  double g23) {
+  SetEnds(s, xi, yi, xf, yf, 1);
+  s.SetXC(xc, 1);
+  s.SetYC(yc, 1);
+  s.SetR(r);
+  s.SetG23(g23);
+}
+
 constexpr int32_t kTypeTexts[6] = {0, 85, 87, 89, 92, 98};  // Line, Arc, Connection, Chamfer, Tangent
 }  // namespace
 
@@ -201,13 +211,9 @@ void CadDrawPass::DrawArc(size_t position, int32_t style, CadProfile& profile) {
     result = m_Solver.SolveArc(e, xi, xf, yi, yf, r, g23, xc, yc, xm, ym, &q);
   }
   if (CadElement* s = SolvedCopy(profile, e)) {
-    SetEnds(*s, xi, yi, xf, yf, 1);
-    s->SetXC(xc, 1);
-    s->SetYC(yc, 1);
+    SetSolvedArc(*s, xi, yi, xf, yf, xc, yc, r, g23);
     s->SetXM(xm);
     s->SetYM(ym);
-    s->SetR(r);
-    s->SetG23(g23);
     s->SetA(a);
   }
   const int32_t g = Direction(g23);
@@ -221,13 +227,7 @@ void CadDrawPass::DrawConnection(size_t position, int32_t style, CadProfile& pro
   double xi = e.GetXI(), xf = e.GetXF(), yi = e.GetYI(), yf = e.GetYF(), r = e.GetR(), g23 = e.GetG23();
   double xc = e.GetXC(), yc = e.GetYC();
   const int32_t result = m_Solver.SolveConnection(profile, position, xi, xf, yi, yf, r, g23, xc, yc);
-  if (CadElement* s = SolvedCopy(profile, e)) {
-    SetEnds(*s, xi, yi, xf, yf, 1);
-    s->SetXC(xc, 1);
-    s->SetYC(yc, 1);
-    s->SetR(r);
-    s->SetG23(g23);
-  }
+  if (CadElement* s = SolvedCopy(profile, e)) SetSolvedArc(*s, xi, yi, xf, yf, xc, yc, r, g23);
   // The element takes the result without its given flags; its R stays as the operator gave it.
   SetEnds(e, xi, yi, xf, yf, 0);
   e.SetXC(xc, 0);

@@ -34,6 +34,35 @@ bool MoveInList(List& list, Match match, bool up) {
   return true;
 }
 
+// Puts the item at the front or the back of its list; the item as it stands there.
+template <typename T>
+T* PutInList(std::deque<std::unique_ptr<T>>& list, std::unique_ptr<T> item, bool atFront) {
+  T* raw = item.get();
+  if (atFront)
+    list.push_front(std::move(item));
+  else
+    list.push_back(std::move(item));
+  return raw;
+}
+
+// The entry that `match` finds; nullptr when there is none.
+template <typename List, typename Match>
+auto FindInList(const List& list, Match match) -> decltype(list.front().get()) {
+  auto it = std::find_if(list.begin(), list.end(), match);
+  return it == list.end() ? nullptr : it->get();
+}
+
+// The matches of an entry by its id, its ref id, its node id.
+auto IdIs(int32_t id) {
+  return [id](const auto& p) { return p->GetId() == id; };
+}
+auto RefIdIs(int32_t refId) {
+  return [refId](const auto& r) { return r->GetRefId() == refId; };
+}
+auto NodeIdIs(int32_t id) {
+  return [id](const auto& n) { return n->GetIdNode() == id; };
+}
+
 // Erases the entry that `match` finds; false when there is none.
 template <typename List, typename Match>
 bool EraseFromList(List& list, Match match) {
@@ -118,14 +147,10 @@ int32_t CadProfile::IndexOfSolved(int32_t id) const {
   return -1;
 }
 
-CadElement* CadProfile::FindElement(int32_t id) const {
-  for (const auto& e : m_Elements)
-    if (e->GetId() == id) return e.get();
-  return nullptr;
-}
+CadElement* CadProfile::FindElement(int32_t id) const { return FindInList(m_Elements, IdIs(id)); }
 
 bool CadProfile::RemoveElement(int32_t id) {
-  if (!EraseFromList(m_Elements, [id](const auto& e) { return e->GetId() == id; })) return false;
+  if (!EraseFromList(m_Elements, IdIs(id))) return false;
   const int32_t solved = IndexOfSolved(id);
   if (solved >= 0) m_Solved.erase(m_Solved.begin() + solved);
   return true;
@@ -158,9 +183,7 @@ CadProfile* CadProfile::NewIsland(int32_t id) {
   auto island = std::make_unique<CadProfile>(id, name.c_str());
   island->SetIsTascaIrregolare(1);
   island->SetIdFather(m_Id);
-  CadProfile* raw = island.get();
-  m_Islands.push_back(std::move(island));
-  return raw;
+  return PutInList(m_Islands, std::move(island), false);
 }
 
 void CadProfile::AddIsland(std::unique_ptr<CadProfile> island) {
@@ -168,23 +191,14 @@ void CadProfile::AddIsland(std::unique_ptr<CadProfile> island) {
 }
 
 CadProfile* CadProfile::FindIsland(int32_t id) {
-  if (m_Id == id) return this;
-  for (const auto& island : m_Islands)
-    if (island->GetId() == id) return island.get();
-  return nullptr;
+  return m_Id == id ? this : FindInList(m_Islands, IdIs(id));
 }
 
 bool CadProfile::RemoveIsland(int32_t id) {
-  return EraseFromList(m_Islands, [id](const auto& p) { return p->GetId() == id; });
+  return EraseFromList(m_Islands, IdIs(id));
 }
 
-bool CadProfile::MoveIslandUp(int32_t id) {
-  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, true);
-}
-
-bool CadProfile::MoveIslandDown(int32_t id) {
-  return MoveInList(m_Islands, [id](const auto& p) { return p->GetId() == id; }, false);
-}
+bool CadProfile::MoveIsland(int32_t id, bool up) { return MoveInList(m_Islands, IdIs(id), up); }
 
 // ---------------------------------------------------------------------------------------------
 CadMacro::CadMacro(int32_t id, const char* title) : m_Id(id) { SetTitle(title); }
@@ -204,29 +218,21 @@ void CadMacro::SetIsoText(const char* text) {
 void CadMacro::SetTitle(const char* text) { m_Title = Cut(text, kTextCapacity); }
 
 CadMacro* CadMacro::NewUnderMacro(int32_t id, const char* title) {
-  auto macro = std::make_unique<CadMacro>(id, title);
-  CadMacro* raw = macro.get();
-  m_UnderMacros.push_back(std::move(macro));
-  return raw;
+  return PutInList(m_UnderMacros, std::make_unique<CadMacro>(id, title), false);
 }
 
 void CadMacro::AddUnderMacro(std::unique_ptr<CadMacro> macro) {
   if (macro) m_UnderMacros.push_back(std::move(macro));
 }
 
-CadMacro* CadMacro::FindUnderMacro(int32_t id) const {
-  for (const auto& m : m_UnderMacros)
-    if (m->GetId() == id) return m.get();
-  return nullptr;
-}
+CadMacro* CadMacro::FindUnderMacro(int32_t id) const { return FindInList(m_UnderMacros, IdIs(id)); }
 
 bool CadMacro::RemoveUnderMacro(int32_t id) {
-  return EraseFromList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; });
+  return EraseFromList(m_UnderMacros, IdIs(id));
 }
 
 CadRefProfile* CadMacro::NewRefProfile(int32_t refId, int32_t profileId, int32_t fatherId) {
-  m_RefProfiles.push_back(std::make_unique<CadRefProfile>(refId, profileId, fatherId));
-  return m_RefProfiles.back().get();
+  return PutInList(m_RefProfiles, std::make_unique<CadRefProfile>(refId, profileId, fatherId), false);
 }
 
 void CadMacro::AddRefProfile(std::unique_ptr<CadRefProfile> ref) {
@@ -234,13 +240,11 @@ void CadMacro::AddRefProfile(std::unique_ptr<CadRefProfile> ref) {
 }
 
 CadRefProfile* CadMacro::FindRefProfile(int32_t refId) const {
-  for (const auto& r : m_RefProfiles)
-    if (r->GetRefId() == refId) return r.get();
-  return nullptr;
+  return FindInList(m_RefProfiles, RefIdIs(refId));
 }
 
 bool CadMacro::RemoveRefProfile(int32_t refId) {
-  return EraseFromList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; });
+  return EraseFromList(m_RefProfiles, RefIdIs(refId));
 }
 
 bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::string>* labels) {
@@ -259,44 +263,24 @@ bool CadMacro::RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::str
   return removed;
 }
 
-bool CadMacro::MoveUnderMacroUp(int32_t id) {
-  if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, true);
-  return MoveRefProfileUp(id);
+bool CadMacro::MoveUnderMacro(int32_t id, bool up) {
+  if (FindUnderMacro(id)) return MoveInList(m_UnderMacros, IdIs(id), up);
+  return MoveRefProfile(id, up);
 }
 
-bool CadMacro::MoveUnderMacroDown(int32_t id) {
-  if (FindUnderMacro(id))
-    return MoveInList(m_UnderMacros, [id](const auto& m) { return m->GetId() == id; }, false);
-  return MoveRefProfileDown(id);
-}
-
-bool CadMacro::MoveRefProfileUp(int32_t refId) {
-  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
-                    true);
-}
-
-bool CadMacro::MoveRefProfileDown(int32_t refId) {
-  return MoveInList(m_RefProfiles, [refId](const auto& r) { return r->GetRefId() == refId; },
-                    false);
+bool CadMacro::MoveRefProfile(int32_t refId, bool up) {
+  return MoveInList(m_RefProfiles, RefIdIs(refId), up);
 }
 
 // ---------------------------------------------------------------------------------------------
 void CadPiece::SetName(const char* text) { m_Name = Cut(text, kNameCapacity); }
 
 CadProfile* CadPiece::NewProfile(const char* name, int32_t id) {
-  m_Profiles.push_back(std::make_unique<CadProfile>(id, name));
-  return m_Profiles.back().get();
+  return PutInList(m_Profiles, std::make_unique<CadProfile>(id, name), false);
 }
 
 CadMacro* CadPiece::NewMacro(const char* title, int32_t id, bool atFront) {
-  auto macro = std::make_unique<CadMacro>(id, title);
-  CadMacro* raw = macro.get();
-  if (atFront)
-    m_Macros.push_front(std::move(macro));
-  else
-    m_Macros.push_back(std::move(macro));
-  return raw;
+  return PutInList(m_Macros, std::make_unique<CadMacro>(id, title), atFront);
 }
 
 void CadPiece::AddProfile(std::unique_ptr<CadProfile> profile) {
@@ -312,13 +296,7 @@ void CadPiece::AddMacroFront(std::unique_ptr<CadMacro> macro) {
 }
 
 CadNode* CadPiece::NewNode(int32_t id, bool atFront) {
-  auto node = std::make_unique<CadNode>(id);
-  CadNode* raw = node.get();
-  if (atFront)
-    m_Nodes.push_front(std::move(node));
-  else
-    m_Nodes.push_back(std::move(node));
-  return raw;
+  return PutInList(m_Nodes, std::make_unique<CadNode>(id), atFront);
 }
 
 void CadPiece::AddNode(std::unique_ptr<CadNode> node) {
@@ -344,8 +322,7 @@ CadMacro* CadPiece::FindMacro(int32_t id) const {
 }
 
 bool CadPiece::HasNode(int32_t id) const {
-  return std::any_of(m_Nodes.begin(), m_Nodes.end(),
-                     [id](const auto& n) { return n->GetIdNode() == id; });
+  return std::any_of(m_Nodes.begin(), m_Nodes.end(), NodeIdIs(id));
 }
 
 bool CadPiece::RemoveProfile(int32_t id) {
@@ -381,30 +358,16 @@ bool CadPiece::RemoveMacro(int32_t id) {
 }
 
 bool CadPiece::RemoveNode(int32_t id) {
-  return EraseFromList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; });
+  return EraseFromList(m_Nodes, NodeIdIs(id));
 }
 
-bool CadPiece::MoveNodeUp(int32_t id) {
-  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, true);
-}
+bool CadPiece::MoveNode(int32_t id, bool up) { return MoveInList(m_Nodes, NodeIdIs(id), up); }
 
-bool CadPiece::MoveNodeDown(int32_t id) {
-  return MoveInList(m_Nodes, [id](const auto& n) { return n->GetIdNode() == id; }, false);
-}
-
-bool CadPiece::MoveItemUp(int32_t id) {
+bool CadPiece::MoveItem(int32_t id, bool up) {
   for (const auto& p : m_Profiles)
-    if (p->MoveIslandUp(id)) return true;
+    if (p->MoveIsland(id, up)) return true;
   for (const auto& m : m_Macros)
-    if (m->MoveUnderMacroUp(id)) return true;
-  return false;
-}
-
-bool CadPiece::MoveItemDown(int32_t id) {
-  for (const auto& p : m_Profiles)
-    if (p->MoveIslandDown(id)) return true;
-  for (const auto& m : m_Macros)
-    if (m->MoveUnderMacroDown(id)) return true;
+    if (m->MoveUnderMacro(id, up)) return true;
   return false;
 }
 

@@ -203,8 +203,10 @@ class CadProfile {
   void AddIsland(std::unique_ptr<CadProfile> island);
   CadProfile* FindIsland(int32_t id);
   bool RemoveIsland(int32_t id);
-  bool MoveIslandUp(int32_t id);
-  bool MoveIslandDown(int32_t id);
+  // Swaps the island with its neighbour before (up) or after it; false at the end or unknown.
+  bool MoveIsland(int32_t id, bool up);
+  bool MoveIslandUp(int32_t id) { return MoveIsland(id, true); }
+  bool MoveIslandDown(int32_t id) { return MoveIsland(id, false); }
   void DeleteAllIslands() { m_Islands.clear(); }
 
  private:
@@ -283,10 +285,13 @@ class CadMacro {
   // of each removed one, so that the tree can drop their items.
   bool RemoveRefProfileOfProfile(int32_t profileId, std::vector<std::string>* labels);
   void DeleteAllRefProfiles() { m_RefProfiles.clear(); }
-  bool MoveUnderMacroUp(int32_t id);
-  bool MoveUnderMacroDown(int32_t id);
-  bool MoveRefProfileUp(int32_t refId);
-  bool MoveRefProfileDown(int32_t refId);
+  // A sub-macro up or down, or the ref profile of that ref id when no sub-macro has the id.
+  bool MoveUnderMacro(int32_t id, bool up);
+  bool MoveRefProfile(int32_t refId, bool up);
+  bool MoveUnderMacroUp(int32_t id) { return MoveUnderMacro(id, true); }
+  bool MoveUnderMacroDown(int32_t id) { return MoveUnderMacro(id, false); }
+  bool MoveRefProfileUp(int32_t refId) { return MoveRefProfile(refId, true); }
+  bool MoveRefProfileDown(int32_t refId) { return MoveRefProfile(refId, false); }
 
  private:
   double m_TypeMacro = -1.0;
@@ -374,10 +379,13 @@ class CadPiece {
   bool RemoveProfile(int32_t id);
   bool RemoveMacro(int32_t id);
   bool RemoveNode(int32_t id);
-  bool MoveNodeUp(int32_t id);
-  bool MoveNodeDown(int32_t id);
-  bool MoveItemUp(int32_t id);
-  bool MoveItemDown(int32_t id);
+  bool MoveNode(int32_t id, bool up);
+  bool MoveNodeUp(int32_t id) { return MoveNode(id, true); }
+  bool MoveNodeDown(int32_t id) { return MoveNode(id, false); }
+  // An island, a sub-macro or a ref profile up or down among its own.
+  bool MoveItem(int32_t id, bool up);
+  bool MoveItemUp(int32_t id) { return MoveItem(id, true); }
+  bool MoveItemDown(int32_t id) { return MoveItem(id, false); }
   void DeleteAllProfiles() { m_Profiles.clear(); }
   void DeleteAllMacros() { m_Macros.clear(); }
   void DeleteAllNodes() { m_Nodes.clear(); }

@@ -4,14 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gui/TextTables.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 
 namespace {
-constexpr int32_t kConfirmKey = 658;
-constexpr int32_t kBlank = 651;
 constexpr uint16_t kFieldId = 6;
 
 void Close(PegThing* dialog, bool confirmed) {
@@ -43,7 +42,7 @@ SIGNED SelectMacroDialog::Message(const PegMessage& mesg) {
       Close(this, false);
       return 0;
     case gui::MSG_KEY:
-      if (mesg.iData == kConfirmKey) {
+      if (mesg.iData == gui::KEY_F9) {
         if (m_Result) {
           if (m_G163->IsSelected())
             *m_Result = 163;
@@ -148,13 +147,13 @@ void WorkingOptionsDialog::Confirm() {
 SIGNED WorkingOptionsDialog::Message(const PegMessage& mesg) {
   switch (mesg.wType) {
     case gui::MSG_SHOW:
-      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
+      for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(gui::TEXT_EMPTY, k);
       return PegDecoratedWindow::Message(mesg);
     case MSG_CHILD_ESC:
       Close(this, false);
       return 0;
     case gui::MSG_KEY:
-      if (mesg.iData == kConfirmKey && NumberAccepted()) {
+      if (mesg.iData == gui::KEY_F9 && NumberAccepted()) {
         Confirm();
         Close(this, true);
       }

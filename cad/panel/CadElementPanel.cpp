@@ -6,6 +6,7 @@
 #include "cad/CadEditorWindow.h"
 #include "cad/panel/ElementEntryRules.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
@@ -13,11 +14,9 @@
 using cad::CadElement;
 
 namespace {
-constexpr int32_t kBlank = 651;
 constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextNotCorrect = 358;
 constexpr int32_t kTextNotSet = 343;
-constexpr int32_t kConfirmKey = 658;
 constexpr UCHAR kPromptBack = 195;
 constexpr uint16_t kPromptStyle = 0x81;
 constexpr uint16_t kTitleId = 34;
@@ -295,8 +294,9 @@ void CadElementPanel::SetCarryOverPoint(double x, double y) {
 
 void CadElementPanel::SetPasteSoftKeys() {
   const bool p1 = m_Owner && m_Owner->IsP1Shown(), p2 = m_Owner && m_Owner->IsP2Shown();
-  const int32_t keys[8] = {p1 ? 654 : kBlank, p1 ? 655 : kBlank, p2 ? 656 : kBlank, p2 ? 657 : kBlank,
-                           kBlank, kBlank, kBlank, kBlank};
+  using gui::TEXT_EMPTY;
+  const int32_t keys[8] = {p1 ? 654 : TEXT_EMPTY, p1 ? 655 : TEXT_EMPTY, p2 ? 656 : TEXT_EMPTY, p2 ? 657 : TEXT_EMPTY,
+                           TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY, TEXT_EMPTY};
   for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(keys[k], k);
 }
 
@@ -345,7 +345,7 @@ void CadElementPanel::Confirm() {
   for (int32_t r = 0; r < kRows; ++r) fields[size_t(r)] = Narrow(m_Fields[r]->DataGet());
   if (!cad::ElementEntryRules::CheckValues(fields, *m_Element)) {
     PegPresentationManager::Watch self(this);  // the editor may be closed while the box runs
-    g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotCorrect, PegTextThing::LookupString(kBlank));
+    g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotCorrect, PegTextThing::LookupString(gui::TEXT_EMPTY));
     if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetPasteSoftKeys();
@@ -362,7 +362,7 @@ void CadElementPanel::Confirm() {
 void CadElementPanel::Escape() {
   if (m_Element && !ElementHasValues(*m_Element)) {
     PegPresentationManager::Watch self(this);
-    g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotSet, PegTextThing::LookupString(kBlank));
+    g_MainFrame.ShowMessageBoxNoReturn(kTitleWarning, kTextNotSet, PegTextThing::LookupString(gui::TEXT_EMPTY));
     if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     if (m_Owner) {
@@ -406,7 +406,7 @@ SIGNED CadElementPanel::Message(const PegMessage& mesg) {
         case 653:
           if (points && points->p2.shown) PasteValue(m_Focused, points->p2.y, 1);
           return 0;
-        case kConfirmKey:
+        case gui::KEY_F9:
           Confirm();
           return 0;
         case gui::KEY_TAB:

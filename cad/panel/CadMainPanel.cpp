@@ -22,25 +22,18 @@ constexpr int32_t kQuestionSaveBeforeEsc = 477;
 constexpr int32_t kTextProfile = 428;
 constexpr int32_t kTextSaving = 383;
 constexpr int32_t kTextWriteError = 1125;
-constexpr int32_t kShiftBit = 16;
 
 enum Key : int32_t {
-  kKeyTab = 9,
-  kKeyF12 = 661,
   kSoft2 = 651,
   kSoft6 = 655,
   kSoft7 = 656,
   kFirstCycleKey = 10001,
   kLastCycleKey = 10010,
-  kKeyEsc = 27,
-  kKeyHome = 602,
-  kKeyEnd = 603,
   kSoft1 = 650,
   kSoft3 = 652,
   kSoft4 = 653,
   kSoft5 = 654,
   kSoft8 = 657,
-  kKeyConfirm = 658,
   kKeyMainMenu = 659,
   kKeyNextScreen = 660,
 };
@@ -171,7 +164,7 @@ SIGNED CadMainPanel::Message(const PegMessage& mesg) {
       }
       return 0;
     case gui::MSG_KEY:
-      if (Key(mesg.iData, (mesg.lData & kShiftBit) != 0)) return 0;
+      if (Key(mesg.iData, (mesg.lData & gui::KEY_SHIFT_FLAG) != 0)) return 0;
       return PegWindow::Message(mesg);
     default:
       return PegWindow::Message(mesg);
@@ -195,18 +188,18 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
     case kKeyMainMenu:
       g_MainFrame.SetMainMenuSoftKeys();
       return true;
-    case kKeyHome:
+    case gui::KEY_HOME:
       m_Piece->SetTreeCursor(m_Tree->Root());
       m_Piece->OpenTreePath(m_Tree->Root(), *m_Tree);
       CursorMoved();
       return true;
-    case kKeyEnd:
+    case gui::KEY_END:
       if (m_Tree->Root()->children.empty()) return true;
       m_Piece->SetTreeCursor(m_Tree->Root()->children.back().get());
       m_Piece->OpenTreePath(m_Piece->GetTreeCursor(), *m_Tree);
       CursorMoved();
       return true;
-    case kKeyTab:
+    case gui::KEY_TAB:
       if (!AtRoot()) MoveItem(shifted);
       return true;
     case kSoft1:
@@ -217,7 +210,7 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
       }
       return true;
     case kSoft2:
-    case kKeyF12:
+    case gui::KEY_F12:
       if (AtRoot())
         OpenMacroSelection();
       else
@@ -261,10 +254,10 @@ bool CadMainPanel::Key(int32_t key, bool shifted) {
     case kSoft8:
       if (AtRoot()) ChooseDxfFile();
       return true;
-    case kKeyConfirm:
+    case gui::KEY_F9:
       if (!m_FilePickerOpen) SaveAndClose();
       return true;
-    case kKeyEsc:
+    case gui::KEY_ESC:
       if (!m_FilePickerOpen) AskBeforeLeaving();
       return true;
     default:
@@ -422,9 +415,7 @@ void CadMainPanel::MoveItem(bool up) {
   const std::wstring label = cursor->text;
   const int32_t id = cursor->id;
   m_Editor->StopDrawing();
-  const bool moved = up ? (m_Piece->MoveNodeUp(id) || m_Piece->MoveItemUp(id))
-                        : (m_Piece->MoveNodeDown(id) || m_Piece->MoveItemDown(id));
-  if (moved) RebuildTreeAt(label);
+  if (m_Piece->MoveNode(id, up) || m_Piece->MoveItem(id, up)) RebuildTreeAt(label);
   m_Editor->SetFullRedraw(true);
   m_Editor->StartDrawing();
 }

@@ -239,6 +239,27 @@ size_t NextCandidate(cad::DxfChainIndex& index, const CadElement& current, bool 
   if (!atStartToo) return atEnd;
   return std::min(atEnd, index.FirstFree(current.GetXI(), current.GetYI()));
 }
+
+// Grows the profile's chain from `current` for at most `rounds` candidates: each is joined at the
+// current end or, where it does not meet there, by `otherwise`, the chain's last element then
+// turned round; the candidate is taken and becomes the current one.
+template <class Otherwise>
+void GrowChain(cad::CadPiece& piece, CadProfile& profile, const std::vector<CadElement*>& list,
+               cad::DxfChainIndex& index, CadElement* current, size_t rounds, bool atStartEveryRound,
+               Otherwise otherwise) {
+  for (size_t round = 0; round < rounds; ++round) {
+    const size_t next = NextCandidate(index, *current, atStartEveryRound || round == 0);
+    if (next == cad::DxfChainIndex::kNone) break;
+    CadElement* c = list[next];
+    if (!CadMainPanel::JoinAtEnd(*current, *c)) {
+      otherwise(*current, *c);
+      TurnLast(profile);
+    }
+    TakeInto(piece, profile, *c);
+    index.Take(next);
+    current = c;
+  }
+}
 }  // namespace
 
 // Elements with both ends meeting others lie inside a chain or a closed outline and are left to
@@ -266,21 +287,9 @@ void CadMainPanel::BuildOpenChains(const std::vector<CadElement*>& list) {
     CadProfile* profile = StartChain(*e);
     index.Take(i);
     const bool lineOrArc = (e->GetType() == cad::kLine || e->GetType() == cad::kArc) && e->GetIsSetXI() && e->GetIsSetYI();
-    if (lineOrArc && (endLinked[i] || startLinked[i])) {
-      CadElement* current = e;
-      for (size_t round = 0; round < n; ++round) {
-        const size_t next = NextCandidate(index, *current, true);
-        if (next == cad::DxfChainIndex::kNone) break;
-        CadElement* c = list[next];
-        if (!JoinAtEnd(*current, *c)) {
-          JoinAtStart(*current, *c);
-          TurnLast(*profile);
-        }
-        TakeInto(*m_Piece, *profile, *c);
-        index.Take(next);
-        current = c;
-      }
-    }
+    if (lineOrArc && (endLinked[i] || startLinked[i]))
+      GrowChain(*m_Piece, *profile, list, index, e, n, true,
+                [](CadElement& current, CadElement& c) { JoinAtStart(current, c); });
     profile->EnsureStartElement();
   }
   g_MainFrame.CloseBusyWindow(this);
@@ -304,20 +313,10 @@ void CadMainPanel::BuildRemainingChains(const std::vector<CadElement*>& list) {
       profile->EnsureStartElement();
       continue;
     }
-    CadElement* current = e;
-    for (size_t round = 0; round + 1 < n; ++round) {
-      const size_t next = NextCandidate(index, *current, round == 0);
-      if (next == cad::DxfChainIndex::kNone) break;
-      CadElement* c = list[next];
-      if (!JoinAtEnd(*current, *c)) {
-        ReverseElement(*current);
-        JoinAtEnd(*current, *c);
-        TurnLast(*profile);
-      }
-      TakeInto(*m_Piece, *profile, *c);
-      index.Take(next);
-      current = c;
-    }
+    GrowChain(*m_Piece, *profile, list, index, e, n - 1, false, [](CadElement& current, CadElement& c) {
+      ReverseElement(current);
+      JoinAtEnd(current, c);
+    });
     profile->EnsureStartElement();
   }
   NameCircleProfiles();

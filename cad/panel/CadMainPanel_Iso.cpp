@@ -18,7 +18,6 @@ constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextGenerationError = 341;
 constexpr int32_t kTitleGenerationOk = 339;
 constexpr int32_t kTextPasteInEditor = 462;
-constexpr int32_t kConfirmed = 1002;
 constexpr int32_t kComposedGraphics = 2;
 }  // namespace
 
@@ -43,7 +42,7 @@ void CadMainPanel::GenerateSelectedProfiles() {
   const SIGNED answer = dialog->Execute();
   if (!self.Get()) return;
   g_MainFrame.FocusObject(m_Tree);
-  if (answer == kConfirmed) {
+  if (answer == gui::ID_OK) {
     m_Piece->SetIsReverse(m_WorkingDirection);
     m_Editor->Machine().ClearProgramLines();
     cad::CadIsoGenerator generator(*m_Piece, m_Editor->Machine());

@@ -12,6 +12,7 @@
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ScreenRegistry.h"
 
@@ -21,9 +22,7 @@ using cad::CadProfile;
 
 namespace {
 constexpr int32_t kTextMacro = 427;
-constexpr int32_t kTextBlank = 651;
 constexpr int32_t kMacroWindowKind = 2;  // the CAD editor's calls
-constexpr int32_t kConfirmed = 1002;
 constexpr size_t kLabelLimit = 16, kLabelKeep = 12;
 
 std::string Narrow(const std::wstring& s) {
@@ -38,7 +37,7 @@ bool IsPattern(int32_t g) { return g >= 169 && g <= 172; }
 int32_t CadMainPanel::MacroLabel(const char* iso, std::wstring* label) const {
   const int32_t g = cad::CadIsoGenerator::ParseGNumber(iso ? iso : "");
   int32_t id = g_MacroFormCatalogue.GetShortNameTextId(g);
-  if (id == kTextBlank) id = kTextMacro;
+  if (id == gui::TEXT_EMPTY) id = kTextMacro;
   std::wstring text = PegTextThing::LookupString(id);
   if (text.size() > kLabelLimit) text = text.substr(0, kLabelKeep) + L"...";
   if (label) *label = text;
@@ -164,7 +163,7 @@ void CadMainPanel::OpenMacroSelection() {
 }
 
 void CadMainPanel::MacroChosen(int32_t result) {
-  if (result != kConfirmed) {
+  if (result != gui::ID_OK) {
     m_UnderMacroMode = 0;
     m_Editor->StopDrawing();
     Refresh();
@@ -195,7 +194,7 @@ void CadMainPanel::OpenSelectMacro() {
   if (!dialog->ExecuteFor(this, &answer)) return;
   g_MainFrame.FocusObject(m_Tree);
   m_Editor->StopDrawing();
-  if (answer != kConfirmed) {
+  if (answer != gui::ID_OK) {
     m_MacroAdding = 0;
     m_ProfileIdForMacro = -1;
     m_NewMacroNode = nullptr;

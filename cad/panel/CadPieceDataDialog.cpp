@@ -4,13 +4,12 @@
 #include <cwchar>
 
 #include "platform/gui/PegPresentationManager.h"
+#include "platform/gui/TextTables.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/NumberEntry.h"
 
 namespace {
-constexpr int32_t kConfirmKey = 658;
-constexpr int32_t kBlank = 651;
 constexpr UCHAR kCaptionBack = 195;
 
 struct Row {
@@ -36,7 +35,7 @@ double ValueOf(const EditField* f, int32_t field) {
 }
 
 void BlankKeys() {
-  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kBlank, k);
+  for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(gui::TEXT_EMPTY, k);
 }
 
 std::wstring Letter(uint8_t letter) { return std::wstring(1, wchar_t(letter ? letter : L'?')); }
@@ -144,7 +143,7 @@ SIGNED CadPieceDataDialog::Message(const PegMessage& mesg) {
       MessageQueue()->Push(PegMessage(gui::MSG_CANCEL, this, gui::ID_CANCEL));
       return 0;
     case gui::MSG_KEY:
-      if (mesg.iData == kConfirmKey) {
+      if (mesg.iData == gui::KEY_F9) {
         // A field that holds no number in its range is named; empty fields and a scale of 0
         // are "not correctly set".
         if (const int32_t refused = RefusedField(); refused >= 0) {

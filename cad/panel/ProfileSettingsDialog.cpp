@@ -7,7 +7,6 @@
 #include "ui/widgets/Notebook.h"
 
 namespace {
-constexpr int32_t kConfirmKey = 658;
 constexpr uint16_t kFieldStyle = 0x8108;  // enabled, editable, framed
 constexpr int kRow = 26;
 // The soft keys shown with the dialog: the element keys of the profile drawing.
@@ -74,7 +73,7 @@ SIGNED ProfileSettingsDialog::Message(const PegMessage& mesg) {
       for (int32_t k = 0; k < 8; ++k) g_MainFrame.SetSoftKeyText(kSoftKeys[k], k);
       return PegDecoratedWindow::Message(mesg);
     case gui::MSG_KEY:
-      if (mesg.iData == kConfirmKey) MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
+      if (mesg.iData == gui::KEY_F9) MessageQueue()->Push(PegMessage(gui::MSG_OK, this, gui::ID_OK));
       return 0;
     default:
       return PegDecoratedWindow::Message(mesg);

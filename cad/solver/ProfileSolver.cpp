@@ -123,50 +123,31 @@ bool ProfileSolver::LineStartFromPrevious(size_t position, const CadProfile& pro
                                           const CadElement& e, double& xi, double& yi,
                                           double xf, double yf) const {
   const auto& list = profile.Elements();
-  auto collapse = [&] {
-    xi = xf;
-    yi = yf;
-    return false;
+  auto startAt = [&](double x, double y) {
+    xi = x;
+    yi = y;
+    return true;
   };
+  auto collapse = [&] { return !startAt(xf, yf); };
   if (list.size() <= 1 || (!list.empty() && list[0].get() == &e)) return collapse();
   size_t pos = position < list.size() ? position : list.size() - 1;
+  // The nearest line or arc before it whose end is known: its solved copy's when the pass solved
+  // it from its neighbours, else its given end; a line given by angle and length, its computed
+  // end; one given by angle alone is passed over.
   while (true) {
     if (pos == 0) return collapse();
     --pos;
     const CadElement& p = *list[pos];
-    if (p.GetType() == kLine) {
-      const CadElement* solved = SolvedCopy(profile, p);
-      if (IsLengthOnlyLine(p) && solved) {
-        xi = solved->GetXF();
-        yi = solved->GetYF();
-        return true;
-      }
-      const bool usable = !p.GetIsSetA() || p.GetIsSetLX();
-      if (!usable) continue;
-      if (p.GetIsSetXF() && p.GetIsSetYF()) {
-        xi = p.GetXF();
-        yi = p.GetYF();
-        return true;
-      }
-      double pxi = p.GetXI(), pyi = p.GetYI(), pxf = p.GetXF(), pyf = p.GetYF();
-      LineFromLength(p, pxi, pyi, pxf, pyf, p.GetA(), p.GetLX());
-      xi = pxf;
-      yi = pyf;
-      return true;
-    }
-    if (p.GetType() == kArc) {
-      const CadElement* solved = SolvedCopy(profile, p);
-      if (IsChainedArc(p) && solved) {
-        xi = solved->GetXF();
-        yi = solved->GetYF();
-        return true;
-      }
-      if (p.GetIsSetXF() && p.GetIsSetYF()) {
-        xi = p.GetXF();
-        yi = p.GetYF();
-        return true;
-      }
-    }
+    const bool line = p.GetType() == kLine;
+    if (!line && p.GetType() != kArc) continue;
+    const CadElement* solved = SolvedCopy(profile, p);
+    if ((line ? IsLengthOnlyLine(p) : IsChainedArc(p)) && solved) return startAt(solved->GetXF(), solved->GetYF());
+    if (line && p.GetIsSetA() && !p.GetIsSetLX()) continue;
+    if (p.GetIsSetXF() && p.GetIsSetYF()) return startAt(p.GetXF(), p.GetYF());
+    if (!line) continue;
+    double pxi = p.GetXI(), pyi = p.GetYI(), pxf = p.GetXF(), pyf = p.GetYF();
+    LineFromLength(p, pxi, pyi, pxf, pyf, p.GetA(), p.GetLX());
+    return startAt(pxf, pyf);
   }
 }
 

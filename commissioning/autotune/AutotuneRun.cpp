@@ -7,6 +7,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
+#include "ui/program/ScreenThread.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ AutotuneRun::AutotuneRun(AutotuneSettings* settings, AutotuneReport* owner, Comm
 AutotuneRun::~AutotuneRun() {
   if (!m_OwnsThread || !s_threadHandle) return;
   Abort();
-  WaitForSingleObject(s_threadHandle, INFINITE);
-  m_Control.Services().UnregisterThread(s_threadHandle);
-  CloseHandle(s_threadHandle);
-  s_threadHandle = 0;
+  EndScreenThread(m_Control.Services(), s_threadHandle);
 }
 
 // ---- Start -------------------------------------------------------------------------------------
@@ -87,22 +85,16 @@ bool AutotuneRun::StartAutotuning() {
   // Cleared here, not by the thread: an abort asked for as soon as the run starts is kept.
   m_AbortRequested = 0;
   m_RunActive = 1;
-  if (s_threadHandle) {
-    WaitForSingleObject(s_threadHandle, INFINITE);
-    m_Control.Services().UnregisterThread(s_threadHandle);
-    CloseHandle(s_threadHandle);
-    s_threadHandle = 0;
-  }
-  s_threadHandle = _beginthreadex(nullptr, kStackSize, &AutotuneRun::AutotuneThreadEntry, this, 0, nullptr);
-  m_OwnsThread = s_threadHandle != 0;
-  if (!s_threadHandle) {
+  EndScreenThread(m_Control.Services(), s_threadHandle);
+  m_OwnsThread = StartScreenThread(m_Control.Services(), s_threadHandle, &AutotuneRun::AutotuneThreadEntry, this,
+                                   kStackSize, "AUTOTUNING");
+  if (!m_OwnsThread) {
     // Nothing runs to restore the axes: they get back what they had, the enable its logic.
     for (int32_t a = 0; a < 8; ++a) RestoreAxis(a, false);
     ReleaseOutput(m_EnableByte, m_EnableBit);
     m_RunActive = 0;
     return false;
   }
-  m_Control.Services().RegisterThread(s_threadHandle, "AUTOTUNING");
   return true;
 }
 

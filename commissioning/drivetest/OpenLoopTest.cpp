@@ -6,6 +6,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AxisSettings.h"
+#include "ui/program/ScreenThread.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ int32_t SavedIndex(int32_t id) {
 void OpenLoopTest::StopSupervision() {
   if (!m_Thread) return;
   m_Stop = 1;
-  WaitForSingleObject(m_Thread, INFINITE);
-  m_Control.Services().UnregisterThread(m_Thread);
-  CloseHandle(m_Thread);
-  m_Thread = 0;
+  EndScreenThread(m_Control.Services(), m_Thread);
 }
 
 double OpenLoopTest::GetSaved(int32_t axis, int32_t id) const {
@@ -50,12 +48,8 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
     if (!krn::SleepOrStop(100) || ++tries >= 20) return false;
   }
   // Only one supervision at a time; an earlier one that does not end soon refuses the start.
-  if (m_Thread) {
-    if (WaitForSingleObject(m_Thread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
-    m_Control.Services().UnregisterThread(m_Thread);
-    CloseHandle(m_Thread);
-    m_Thread = 0;
-  }
+  if (m_Thread && WaitForSingleObject(m_Thread, kPreviousTestWaitMs) != WAIT_OBJECT_0) return false;
+  EndScreenThread(m_Control.Services(), m_Thread);
   CommissioningAxes& axes = m_Axes;
   for (int32_t axis = 0; axis < 8; ++axis) {
     for (int32_t i = 0; i < 11; ++i) m_Saved[axis][i] = axes.AxisSetting(axis, kOpenLoopIds[i]);
@@ -74,13 +68,11 @@ bool OpenLoopTest::Start(std::function<void()> onPowerOutput) {
   m_StartUs = krn::NowUs();
   m_Running = 1;
   m_Stop = 0;
-  m_Thread = _beginthreadex(nullptr, 32768, &OpenLoopTest::Entry, this, 0, nullptr);
-  if (!m_Thread) {
+  if (!StartScreenThread(m_Control.Services(), m_Thread, &OpenLoopTest::Entry, this, 32768, "OPEN LOOP")) {
     End();
     m_Running = 0;
     return false;
   }
-  m_Control.Services().RegisterThread(m_Thread, "OPEN LOOP");
   return true;
 }
 

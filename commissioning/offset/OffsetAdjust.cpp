@@ -5,6 +5,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
 #include "motion/AxisSettings.h"
+#include "ui/program/ScreenThread.h"
 
 namespace {
 
@@ -19,28 +20,17 @@ OffsetAdjust::OffsetAdjust(OffsetAdjustView* view, CommissioningControl& control
 
 OffsetAdjust::~OffsetAdjust() {
   Interrupt();
-  Wait();
-  if (!s_Thread) return;
-  m_Control.Services().UnregisterThread(s_Thread);
-  CloseHandle(s_Thread);
-  s_Thread = 0;
+  EndScreenThread(m_Control.Services(), s_Thread);
 }
 
 bool OffsetAdjust::Start() {
-  if (s_Thread) {
-    WaitForSingleObject(s_Thread, INFINITE);
-    m_Control.Services().UnregisterThread(s_Thread);
-    CloseHandle(s_Thread);
-    s_Thread = 0;
-  }
+  EndScreenThread(m_Control.Services(), s_Thread);
   m_Outcome = kRunning;
   m_Run = 1;
-  s_Thread = _beginthreadex(nullptr, kStackSize, &OffsetAdjust::Entry, this, 0, nullptr);
-  if (!s_Thread) {
+  if (!StartScreenThread(m_Control.Services(), s_Thread, &OffsetAdjust::Entry, this, kStackSize, "Offset")) {
     m_Run = 0;
     return false;
   }
-  m_Control.Services().RegisterThread(s_Thread, "Offset");
   return true;
 }
 

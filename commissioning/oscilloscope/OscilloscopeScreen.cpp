@@ -12,6 +12,7 @@
 #include "core/params/AxisParams.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/ScreenThread.h"
 
 using namespace gui;
 
@@ -88,8 +89,8 @@ OscilloscopeScreen::~OscilloscopeScreen() {
   }
   StopDrawing();
   // One screen at a time: its workers' handles go with it.
-  CloseThread(s_AcquisitionThread);
-  CloseThread(s_DrawingThread);
+  EndScreenThread(m_Control.Services(), s_AcquisitionThread);
+  EndScreenThread(m_Control.Services(), s_DrawingThread);
   delete m_Run;
   // A run that ended, well (0) or with its failure code: the settings screen then reports it.
   if (m_Mode == kAutotune && m_Receiver && m_TuneSettings && m_TuneSettings->runEnd != 0) {

@@ -132,8 +132,6 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
   void DrawGridAndUnits();
   void ReadOutAnalyzer(int32_t last);
   void DrawPass();
-  // Waits for the thread, unregisters and closes it; nothing without one.
-  void CloseThread(HANDLE& handle);
   void PostToSelf(uint16_t type, int16_t param = 0);
 
   // ---- Axis curves and the autotuning texts (OscilloscopeScreen_Curves.cpp) ----

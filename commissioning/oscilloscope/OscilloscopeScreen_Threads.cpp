@@ -10,6 +10,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "core/params/AxisParams.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/program/ScreenThread.h"
 
 using namespace gui;
 
@@ -27,6 +28,33 @@ ScopeRecord RecordOf(const TraceSample& s) {
 }
 
 int32_t SlotBefore(int32_t index, int32_t size) { return index == 0 ? size - 1 : index - 1; }
+
+enum class Newest { kNone, kMissing, kTaken };
+
+// The recorder's write index into `w` and, when it moved from `last`, the sample of the slot
+// before it into `out`, read in one moment under the scheduler lock together with what `also`
+// reads.
+template <class Sample, class Index, class At, class Also>
+Newest ReadNewest(int32_t last, int32_t& w, Sample& out, Index index, At at, Also also) {
+  krn::SchedulerGuard rt;
+  w = index();
+  also();
+  if (w == last) return Newest::kNone;
+  const Sample* s = at(SlotBefore(w, OscilloscopeScreen::kRecords));
+  if (!s) return Newest::kMissing;
+  out = *s;
+  return Newest::kTaken;
+}
+
+// A live sample at the end of its list; a whole ring counted starts the list again.
+template <class List, class Item>
+void AppendLive(List& list, const Item& item, int32_t& count) {
+  if (count >= OscilloscopeScreen::kRecords) {
+    list.clear();
+    count = 0;
+  }
+  list.push_back(item);
+}
 
 // A flag the workers and the GUI thread share, under its own lock.
 void SetFlag(CRITICAL_SECTION& lock, int32_t& flag, int32_t on) {
@@ -51,14 +79,6 @@ double OscilloscopeScreen::ElapsedMs(int32_t newIndex, int32_t lastIndex) const 
   return n * m_TickPeriod;
 }
 
-void OscilloscopeScreen::CloseThread(HANDLE& handle) {
-  if (!handle) return;
-  WaitForSingleObject(handle, INFINITE);
-  m_Control.Services().UnregisterThread(handle);
-  CloseHandle(handle);
-  handle = 0;
-}
-
 // ---- Drawing and abort-draw flags ----------------------------------------------------------------
 
 void OscilloscopeScreen::SetDrawing(int32_t on) { SetFlag(m_DrawingLock, m_Drawing, on); }
@@ -77,27 +97,22 @@ void OscilloscopeScreen::StartAcquisition(int32_t axis) {
   m_AcquireAxis = axis;
   m_Running = 1;
   m_Acquiring = 1;
-  CloseThread(s_AcquisitionThread);
-  s_AcquisitionThread = _beginthreadex(nullptr, kStackSize, &OscilloscopeScreen::AcquisitionThread, this, 0, nullptr);
-  if (!s_AcquisitionThread) {
+  EndScreenThread(m_Control.Services(), s_AcquisitionThread);
+  if (!StartScreenThread(m_Control.Services(), s_AcquisitionThread, &OscilloscopeScreen::AcquisitionThread, this,
+                         kStackSize, "Oscilloscope")) {
     m_Acquiring = 0;
     m_Running = 0;
-    return;
   }
-  m_Control.Services().RegisterThread(s_AcquisitionThread, "Oscilloscope");
 }
 
 void OscilloscopeScreen::StartDrawing() {
   if ((IsRunning() && IsAcquiring()) || IsDrawing()) return;
-  CloseThread(s_DrawingThread);
+  EndScreenThread(m_Control.Services(), s_DrawingThread);
   SetDrawing(1);
   SetAbortDraw(0);
-  s_DrawingThread = _beginthreadex(nullptr, kStackSize, &OscilloscopeScreen::DrawingThread, this, 0, nullptr);
-  if (!s_DrawingThread) {
+  if (!StartScreenThread(m_Control.Services(), s_DrawingThread, &OscilloscopeScreen::DrawingThread, this, kStackSize,
+                         "Draw Oscill."))
     SetDrawing(0);
-    return;
-  }
-  m_Control.Services().RegisterThread(s_DrawingThread, "Draw Oscill.");
 }
 
 void OscilloscopeScreen::StopDrawing() {
@@ -165,29 +180,17 @@ void OscilloscopeScreen::AcquisitionLoop() {
 bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& first, bool& emergencyReported) {
   int32_t w;
   TraceSample sample;
-  bool have = false;
-  {
-    krn::SchedulerGuard rt;
-    w = m_Trace.GetTraceWriteIndex();
-    if (w != last)
-      if (const TraceSample* s = m_Trace.GetTraceSample(SlotBefore(w, kRecords))) {
-        sample = *s;
-        have = true;
-      }
-  }
-  if (w == last) return false;
-  if (!have) return true;
+  const Newest got = ReadNewest(
+      last, w, sample, [&] { return m_Trace.GetTraceWriteIndex(); }, [&](int32_t i) { return m_Trace.GetTraceSample(i); },
+      [] {});
+  if (got != Newest::kTaken) return got == Newest::kMissing;
   ++count;
   ScopeRecord r = RecordOf(sample);
   r.timeStepMs = ElapsedMs(w, last);
   m_Recorded += std::llround(r.timeStepMs / m_TickPeriod);
   last = w;
   if (static_cast<int32_t>(m_Live.size()) >= kRecords) m_Live.pop_front();
-  if (count >= kRecords) {
-    m_Live.clear();
-    count = 0;
-  }
-  m_Live.push_back(r);
+  AppendLive(m_Live, r, count);
   PlotAxisLive(first);
   first = false;
   if (m_Control.IsEmergency() == 1 && !emergencyReported) {
@@ -198,28 +201,15 @@ bool OscilloscopeScreen::AcquireAxisSample(int32_t& last, int32_t& count, bool& 
 }
 
 bool OscilloscopeScreen::AcquireAnalyzerSample(int32_t& last, int32_t& count, bool& first) {
-  int32_t w, state;
+  int32_t w = 0, state = 0;
   uint16_t sample = 0;
-  bool have = false;
-  {
-    krn::SchedulerGuard rt;
-    w = m_Trace.GetIoAnalyzerWriteIndex();
-    state = m_Trace.GetIoAnalyzerState();
-    if (w != last)
-      if (const uint16_t* s = m_Trace.GetIoAnalyzerSample(SlotBefore(w, kRecords))) {
-        sample = *s;
-        have = true;
-      }
-  }
-  if (w == last) return false;
-  if (!have) return true;
+  const Newest got = ReadNewest(
+      last, w, sample, [&] { return m_Trace.GetIoAnalyzerWriteIndex(); },
+      [&](int32_t i) { return m_Trace.GetIoAnalyzerSample(i); }, [&] { state = m_Trace.GetIoAnalyzerState(); });
+  if (got != Newest::kTaken) return got == Newest::kMissing;
   ++count;
   last = w;
-  if (count >= kRecords) {
-    m_Analyzer.clear();
-    count = 0;
-  }
-  m_Analyzer.push_back(sample);
+  AppendLive(m_Analyzer, sample, count);
   PlotAnalyzerLive(first);
   first = false;
   if (state == 4) {

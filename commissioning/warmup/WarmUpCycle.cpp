@@ -9,6 +9,7 @@
 #include "commissioning/CommissioningMachine.h"
 #include "core/Maintenance.h"
 #include "core/OperatorDisplay.h"
+#include "ui/program/ScreenThread.h"
 
 namespace {
 
@@ -49,11 +50,8 @@ WarmUpCycle::WarmUpCycle(CommissioningControl& control, CommissioningAxes& axes,
     : m_Control(control), m_Channel(channel), m_Genm(channel, axes), m_Spindle(spindle ? spindle : &m_Genm) {}
 
 WarmUpCycle::~WarmUpCycle() {
-  if (!m_Thread) return;
-  if (m_Running.load()) Stop();
-  WaitForSingleObject(m_Thread, INFINITE);
-  m_Control.Services().UnregisterThread(m_Thread);
-  CloseHandle(m_Thread);
+  if (m_Thread && m_Running.load()) Stop();
+  EndScreenThread(m_Control.Services(), m_Thread);
 }
 
 bool WarmUpCycle::CheckDue(int32_t notify) {
@@ -154,16 +152,8 @@ bool WarmUpCycle::Start(int32_t level) {
   if (level == 0) return false;
   m_Running = 1;
   m_FirstStartTime = 0;
-  if (m_Thread) {
-    WaitForSingleObject(m_Thread, INFINITE);
-    m_Control.Services().UnregisterThread(m_Thread);
-    CloseHandle(m_Thread);
-    m_Thread = 0;
-  }
-  m_Thread = _beginthreadex(nullptr, 32768, &WarmUpCycle::Entry, this, 0, nullptr);
-  if (m_Thread)
-    m_Control.Services().RegisterThread(m_Thread, "Cycle Warm-up");
-  else
+  EndScreenThread(m_Control.Services(), m_Thread);
+  if (!StartScreenThread(m_Control.Services(), m_Thread, &WarmUpCycle::Entry, this, 32768, "Cycle Warm-up"))
     m_Running = 0;
   return true;
 }
