@@ -213,7 +213,7 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
 
 // The group's forms by G number.
 using F = MacroFormsDrilling;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
     {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
     {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
@@ -223,11 +223,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsDrilling::MacroFormsDrilling() : MacroFormGroup(kForms) {}
 
 void MacroFormsDrilling::BuildG191(MacroForm* form) {
   PageTable s;

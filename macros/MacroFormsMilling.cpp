@@ -51,7 +51,7 @@ OwnDial Descent(int16_t x, int16_t y, int32_t id) { return {2, x, y, "ICO_DESCEN
 
 // The group's forms by G number.
 using F = MacroFormsMilling;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {103, F::BuildG103}, {150, F::BuildG150}, {151, F::BuildG151}, {161, F::BuildG161},
     {162, F::BuildG162}, {163, F::BuildG163}, {164, F::BuildG164}, {168, F::BuildG168},
     {173, F::BuildG173}, {174, F::BuildG174}, {175, F::BuildG175}, {176, F::BuildG176},
@@ -60,11 +60,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsMilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsMilling::MacroFormsMilling() : MacroFormGroup(kForms) {}
 
 void MacroFormsMilling::BuildG103(MacroForm* form) {
   PageTable s;
