@@ -63,30 +63,17 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
 void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
                        TextFileFindings* found, std::vector<bool>* read) {
   TextLineReader reader(in);
-  while (reader.Next()) {
-    ++found->lines;
-    long n = 0;
-    double value = 0.0;
-    LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
-    found->lastLineCut = !reader.Ended() && form != LineForm::Blank;
-    if (form == LineForm::Blank) {
-      ++found->blankLines;
-      continue;
-    }
-    if (form == LineForm::Bad) {
-      found->Bad(reader.LineNumber());
-      continue;
-    }
+  ForEachNumberedLine(reader, found, [&](long n, double value) {
     if (n < 0 || n >= f.count) {
       cnc.WriteStartUpLog(3, f.outOfRange);
-      break;
+      return false;
     }
     int32_t index, number;
     StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
     cnc.SetParam(f.code, index, number, value);
     (*read)[static_cast<size_t>(n)] = true;
-    ++found->values;
-  }
+    return true;
+  });
 }
 
 // The numbers not read, as ranges ("492-999", "5, 7-9"); empty when every number was read.
