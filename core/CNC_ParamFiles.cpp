@@ -57,9 +57,10 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
   *number = origins ? n % 8 : n;
 }
 
-// Reads the lines of one open file over the defaults already laid down. A number out of range
-// is logged and ends the file, keeping what was read before it; a line of any other form is
-// skipped and counted. `read` marks each number taken.
+// Reads the lines of one open file over the defaults already laid down, then closes it (while
+// the reader still holds the stream's buffer). A number out of range is logged and ends the
+// file, keeping what was read before it; a line of any other form is skipped and counted.
+// `read` marks each number taken.
 void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
                        TextFileFindings* found, std::vector<bool>* read) {
   TextLineReader reader(in);
@@ -74,6 +75,7 @@ void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
     (*read)[static_cast<size_t>(n)] = true;
     return true;
   });
+  std::fclose(in);
 }
 
 // The numbers not read, as ranges ("492-999", "5, 7-9"); empty when every number was read.
@@ -109,7 +111,6 @@ int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
   TextFileFindings found;
   std::vector<bool> read(static_cast<size_t>(f.count), false);
   ReadNumberedLines(cnc, f, axis, in, &found, &read);
-  std::fclose(in);
   // A file cut at a line end reads as sound: the parameters it lacks are reported by number
   // (one line per file: a file already found damaged is not reported twice).
   if (!cnc.ReportFileFindings(path, found, f.count)) {
