@@ -10,17 +10,30 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   set(CNC_GCC12_OPTIMISED ON)
 endif()
 
+# cnc_pch_target(NAME HEADER [OPTIONS flags...] [LIBS libs...]): the library that compiles HEADER
+# once, for the targets that reuse it, from an empty generated source; made on the first call.
+function(cnc_pch_target name header)
+  cmake_parse_arguments(P "" "" "OPTIONS;LIBS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/${name}.cpp")
+  file(WRITE "${src}" "")
+  add_library(${name} STATIC "${src}")
+  if(P_OPTIONS)
+    target_compile_options(${name} PRIVATE ${P_OPTIONS})
+  endif()
+  if(P_LIBS)
+    target_link_libraries(${name} PRIVATE ${P_LIBS})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+
 # The product's common standard headers, compiled once with the product's own flags for every
 # library (cmake/ProductPch.h).
 function(cnc_product_pch)
-  if(TARGET cnc_product_pch)
-    return()
-  endif()
-  set(src "${CMAKE_BINARY_DIR}/cnc_product_pch.cpp")
-  file(WRITE "${src}" "")
-  add_library(cnc_product_pch STATIC "${src}")
-  target_compile_options(cnc_product_pch PRIVATE ${CNC_PRODUCT_COMPILE_OPTIONS})
-  target_precompile_headers(cnc_product_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h)
+  cnc_pch_target(cnc_product_pch ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h
+                 OPTIONS ${CNC_PRODUCT_COMPILE_OPTIONS})
 endfunction()
 
 # cnc_library(NAME SOURCES... [DEPS libs...]): one static library per source folder.
@@ -56,14 +69,8 @@ endfunction()
 # program half a minute of a cold build). The flags that reach the header match every test's:
 # the same global flags, GoogleTest and the thread flag.
 function(cnc_test_pch)
-  if(TARGET cnc_test_pch)
-    return()
-  endif()
-  set(src "${CMAKE_BINARY_DIR}/cnc_test_pch.cpp")
-  file(WRITE "${src}" "")
-  add_library(cnc_test_pch STATIC "${src}")
-  target_link_libraries(cnc_test_pch PRIVATE Threads::Threads GTest::gmock GTest::gtest)
-  target_precompile_headers(cnc_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestPch.h)
+  cnc_pch_target(cnc_test_pch ${CMAKE_SOURCE_DIR}/tests/TestPch.h
+                 LIBS Threads::Threads GTest::gmock GTest::gtest)
 endfunction()
 
 # The tree's folders as the test programs find them at run time (tests/TestPaths.h): one small

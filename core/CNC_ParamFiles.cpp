@@ -57,36 +57,25 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
   *number = origins ? n % 8 : n;
 }
 
-// Reads the lines of one open file over the defaults already laid down. A number out of range
-// is logged and ends the file, keeping what was read before it; a line of any other form is
-// skipped and counted. `read` marks each number taken.
+// Reads the lines of one open file over the defaults already laid down, then closes it (while
+// the reader still holds the stream's buffer). A number out of range is logged and ends the
+// file, keeping what was read before it; a line of any other form is skipped and counted.
+// `read` marks each number taken.
 void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
                        TextFileFindings* found, std::vector<bool>* read) {
   TextLineReader reader(in);
-  while (reader.Next()) {
-    ++found->lines;
-    long n = 0;
-    double value = 0.0;
-    LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
-    found->lastLineCut = !reader.Ended() && form != LineForm::Blank;
-    if (form == LineForm::Blank) {
-      ++found->blankLines;
-      continue;
-    }
-    if (form == LineForm::Bad) {
-      found->Bad(reader.LineNumber());
-      continue;
-    }
+  ForEachNumberedLine(reader, found, [&](long n, double value) {
     if (n < 0 || n >= f.count) {
       cnc.WriteStartUpLog(3, f.outOfRange);
-      break;
+      return false;
     }
     int32_t index, number;
     StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
     cnc.SetParam(f.code, index, number, value);
     (*read)[static_cast<size_t>(n)] = true;
-    ++found->values;
-  }
+    return true;
+  });
+  std::fclose(in);
 }
 
 // The numbers not read, as ranges ("492-999", "5, 7-9"); empty when every number was read.
@@ -122,7 +111,6 @@ int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
   TextFileFindings found;
   std::vector<bool> read(static_cast<size_t>(f.count), false);
   ReadNumberedLines(cnc, f, axis, in, &found, &read);
-  std::fclose(in);
   // A file cut at a line end reads as sound: the parameters it lacks are reported by number
   // (one line per file: a file already found damaged is not reported twice).
   if (!cnc.ReportFileFindings(path, found, f.count)) {

@@ -169,13 +169,7 @@ int32_t CNC::LoadToolFile(int32_t record) {
   std::string refusedAll;
   TextLineReader reader(in);
   while (reader.Next()) {
-    ++found.lines;
-    bool blank = IsBlankLine(reader.Line()) && !reader.TooLong();
-    found.lastLineCut = !reader.Ended() && !blank;
-    if (blank) {
-      ++found.blankLines;
-      continue;
-    }
+    if (found.CountLine(reader)) continue;
     std::string refused;
     if (ReadToolLine(*tool, reader.Line(), reader.TooLong(), &refused))
       ++found.values;

@@ -53,14 +53,8 @@ int32_t MachineTime::Load() {
   TextFileFindings found;
   TextLineReader reader(f);
   while (reader.Next()) {
-    ++found.lines;
+    if (found.CountLine(reader)) continue;
     const std::string& line = reader.Line();
-    bool blank = IsBlankLine(line) && !reader.TooLong();
-    found.lastLineCut = !reader.Ended() && !blank;
-    if (blank) {
-      ++found.blankLines;
-      continue;
-    }
     bool refused = false;
     if (!reader.TooLong() && ReadKeyLine(line.c_str(), &refused)) {
       ++found.values;

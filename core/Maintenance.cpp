@@ -51,27 +51,14 @@ uint8_t Maintenance::ReadFile() {
   if (!in) return 0;
   TextFileFindings found;
   TextLineReader reader(in);
-  while (reader.Next()) {
-    ++found.lines;
-    long n = 0;
-    double value = 0.0;
-    LineForm form = reader.TooLong() ? LineForm::Bad : ParseNumberedLine(reader.Line(), &n, &value);
-    found.lastLineCut = !reader.Ended() && form != LineForm::Blank;
-    if (form == LineForm::Blank) {
-      ++found.blankLines;
-      continue;
-    }
-    if (form == LineForm::Bad) {
-      found.Bad(reader.LineNumber());
-      continue;
-    }
+  ForEachNumberedLine(reader, &found, [this](long n, double value) {
     if (n < 0 || n >= MAINTENANCE_PARAMS) {
       m_Findings.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range");
-      break;
+      return false;
     }
     m_Table[n] = value;
-    ++found.values;
-  }
+    return true;
+  });
   std::fclose(in);
   m_Findings.ReportFileFindings(m_Path, found, MAINTENANCE_PARAMS);
   return 1;

@@ -129,15 +129,10 @@ bool Load(Entries* out, TextFileFindings* found) {
   {
     TextLineReader reader(f);
     while (reader.Next()) {
-      ++found->lines;
+      if (found->CountLine(reader)) continue;
       std::string name;
       Entry e;
-      const bool blank = !reader.TooLong() && IsBlankLine(reader.Line());
-      const bool good = !blank && !reader.TooLong() && ParseLine(reader.Line(), &name, &e);
-      found->lastLineCut = !reader.Ended() && !blank;
-      if (blank) {
-        ++found->blankLines;
-      } else if (good) {
+      if (!reader.TooLong() && ParseLine(reader.Line(), &name, &e)) {
         (*out)[name] = e;
         ++found->values;
       } else {

@@ -91,6 +91,14 @@ bool IsBlankLine(const std::string& line) {
   return true;
 }
 
+bool TextFileFindings::CountLine(const TextLineReader& reader) {
+  ++lines;
+  const bool blank = !reader.TooLong() && IsBlankLine(reader.Line());
+  lastLineCut = !reader.Ended() && !blank;
+  if (blank) ++blankLines;
+  return blank;
+}
+
 LineForm ParseNumberedLine(const std::string& line, long* number, double* value) {
   const char* begin = line.data();
   const char* end = begin + line.size();

@@ -49,6 +49,8 @@ struct TextFileFindings {
   void Bad(int32_t lineNumber) {
     if (badLines++ == 0) firstBadLine = lineNumber;
   }
+  // Counts the reader's present line; true, counted blank, when it is nothing but blanks.
+  bool CountLine(const TextLineReader& reader);
 };
 
 enum class LineForm : uint8_t { Blank, Numbered, Bad };
@@ -60,6 +62,24 @@ bool IsBlankLine(const std::string& line);
 // "=", and one decimal number; blanks around each part. Anything else is Bad, a line of
 // blanks is Blank.
 LineForm ParseNumberedLine(const std::string& line, long* number, double* value);
+
+// The "NNN = value" lines of the reader's file, counted in `found`: blank lines and lines of
+// another form are counted, each numbered line goes to take(n, value), which answers false to
+// end the file there. The caller closes the file while the reader still holds its buffer.
+template <class Take>
+void ForEachNumberedLine(TextLineReader& reader, TextFileFindings* found, Take take) {
+  while (reader.Next()) {
+    if (found->CountLine(reader)) continue;
+    long n = 0;
+    double value = 0.0;
+    if (reader.TooLong() || ParseNumberedLine(reader.Line(), &n, &value) != LineForm::Numbered) {
+      found->Bad(reader.LineNumber());
+      continue;
+    }
+    if (!take(n, value)) break;
+    ++found->values;
+  }
+}
 
 // A decimal number that fills the whole text, blanks around it allowed ("1.5", "-2", "1e-300");
 // no hexadecimal, no "inf" or "nan". False when the text is anything else.

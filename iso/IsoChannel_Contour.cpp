@@ -3,6 +3,7 @@
 // element is computed and written back into the block's records, so that the executor runs the
 // compensated path as if it had been programmed. Where two offset elements do not meet, the
 // spare records that the compiler appends to every compensated line become a connecting move.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -52,6 +53,18 @@ double Sign(double v) { return v < 0.0 ? -1.0 : 1.0; }
 // A failing line is reported as itself; line 0 must not read as success.
 int32_t Failed(int32_t line) { return line > 0 ? line : -1; }
 
+// The next word group from (block, first) on, stepping over finished blocks: its end index, with
+// block and first moved to where it starts; 0 when the program ends first, -1 when a block
+// cannot be read. `read(block, first)` reads one block's group.
+template <class Read>
+int32_t ReadNextGroup(int32_t blocks, int32_t& block, int32_t& first, Read read) {
+  for (; block < blocks; ++block, first = 0) {
+    int32_t n = read(block, first);
+    if (n != 0) return n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The element after the one being compensated: kind 0 the profile ends, 1 a line, 2 an arc.
@@ -80,15 +93,10 @@ int32_t IsoChannel::LookAheadElement(int32_t modal, AxisRecord* records, int32_t
   records[a1].end = ex;
   records[a2].end = ey;
   BlockWord w[BLOCK_WORDS];
-  int32_t blocks = m_Programs[slot].GetBlockCount();
-  for (int32_t b = block, i = next; b < blocks;) {
-    int32_t n = ReadBlockWords(slot, b, i, w, modal, records, 0);
-    if (n < 0) return 1;
-    if (n == 0) {
-      ++b;
-      i = 0;
-      continue;
-    }
+  auto read = [&](int32_t b, int32_t i) { return ReadBlockWords(slot, b, i, w, modal, records, 0); };
+  for (int32_t b = block, i = next;;) {
+    int32_t n = ReadNextGroup(m_Programs[slot].GetBlockCount(), b, i, read);
+    if (n <= 0) return 1;
     i = n;
     if (EndsProfile(w)) {
       look->kind = 0;
@@ -123,7 +131,6 @@ int32_t IsoChannel::LookAheadElement(int32_t modal, AxisRecord* records, int32_t
     look->c = c;
     return 0;
   }
-  return 1;
 }
 
 // The spare records of the block become G1 to the programmed junction point (ex, ey); the
@@ -384,16 +391,14 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
   // The end of the profile: the first G40 or M30.
   BlockWord w[BLOCK_WORDS];
   int32_t endBlock = -1;
+  auto readFirst = [&](int32_t b, int32_t i) {
+    return ReadBlockWords(slot, b, i, w, m_MotionCode, work, 0);
+  };
   for (int32_t b = block, i = 0; endBlock < 0;) {
-    // A profile that runs off the program's end fails on its last block.
-    if (b >= blocks) return Failed(lineOf(blocks - 1));
-    int32_t n = ReadBlockWords(slot, b, i, w, m_MotionCode, work, 0);
+    int32_t n = ReadNextGroup(blocks, b, i, readFirst);
     if (n < 0) return Failed(lineOf(b));
-    if (n == 0) {
-      ++b;
-      i = 0;
-      continue;
-    }
+    // A profile that runs off the program's end fails on its last block.
+    if (n == 0) return Failed(lineOf(blocks - 1));
     i = n;
     if (EndsProfile(w)) endBlock = b;
   }
@@ -421,26 +426,36 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
   int32_t code = 40, previous = 40;
   double angle = 0.0;
 
+  auto readNext = [&](int32_t b, int32_t i) { return ReadBlockWords(slot, b, i, w, m, work, 0); };
   for (int32_t b = block, i = 0;;) {
-    if (b >= blocks) return Failed(lineOf(blocks - 1));
+    for (int32_t a = 0; a < CHANNEL_AXES; ++a) work[a].end = progStart[a];
+    int32_t n = ReadNextGroup(blocks, b, i, readNext);
+    if (n < 0) return Failed(lineOf(b));
+    if (n == 0) return Failed(lineOf(blocks - 1));
     BlockEntry e = program.GetBlock(b);
     CompiledStatement head;
     bool filler = i < e.statementCount &&
                   program.GetStatement(e.firstStatement + i, &head) && (head.flags & CS_FILLER);
-    for (int32_t a = 0; a < CHANNEL_AXES; ++a) work[a].end = progStart[a];
-    int32_t n = ReadBlockWords(slot, b, i, w, m, work, 0);
-    if (n < 0) return Failed(lineOf(b));
-    if (n == 0) {
-      ++b;
-      i = 0;
-      continue;
-    }
     int32_t group = i, next = n;
     i = n;
     BlockWord copy[BLOCK_WORDS];
     std::memcpy(copy, w, sizeof copy);
     if (EndsProfile(w)) return 0;
     int32_t count = GetWordCount(w);
+    // An element's ends taken: the programmed one for the next element, the offset one into the
+    // group's plane words, words 1 to last - 1.
+    auto takeEnds = [&](double ex, double ey, double ox, double oy, int32_t last) {
+      previous = code;
+      progEnd[a1] = ex;
+      progEnd[a2] = ey;
+      compEnd[a1] = ox;
+      compEnd[a2] = oy;
+      for (int32_t k = 1; k < last; ++k) {
+        int32_t axis = ChannelAxisOfLetter(copy[k].letter);
+        if (axis == a1) copy[k].value = ox;
+        else if (axis == a2) copy[k].value = oy;
+      }
+    };
     if (IsG(w[0], 41.0) || IsG(w[0], 42.0)) {
       code = static_cast<int32_t>(w[0].value);
       continue;
@@ -466,16 +481,7 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
         if (CompensateLineElement(m, work, slot, b, next, code, previous, r, angle,
                                   progStart[a1], progStart[a2], ex, ey, ox, oy))
           return Failed(lineOf(b));
-        previous = code;
-        progEnd[a1] = ex;
-        progEnd[a2] = ey;
-        compEnd[a1] = ox;
-        compEnd[a2] = oy;
-        for (int32_t k = 1; k < count; ++k) {
-          int32_t axis = ChannelAxisOfLetter(copy[k].letter);
-          if (axis == a1) copy[k].value = ox;
-          else if (axis == a2) copy[k].value = oy;
-        }
+        takeEnds(ex, ey, ox, oy, count);
       }
     } else if (g >= 2) {
       if (!filler) m = g;
@@ -499,16 +505,7 @@ int32_t IsoChannel::ProcessContour(int32_t block) {
       if (CompensateArcElement(m, work, slot, b, next, code, r, progStart[a1], progStart[a2],
                                ex, ey, c1, c2, direction, ox, oy))
         return Failed(lineOf(b));
-      previous = code;
-      progEnd[a1] = ex;
-      progEnd[a2] = ey;
-      compEnd[a1] = ox;
-      compEnd[a2] = oy;
-      for (int32_t k = 1; k <= 2 && k < count; ++k) {
-        int32_t axis = ChannelAxisOfLetter(copy[k].letter);
-        if (axis == a1) copy[k].value = ox;
-        else if (axis == a2) copy[k].value = oy;
-      }
+      takeEnds(ex, ey, ox, oy, std::min(count, 3));
       if (g >= 4 && count >= 4 &&
           CompensateRadiusWord(code, g, r, compStart, compEnd, c1, c2, &copy[3].value))
         return Failed(lineOf(b));

@@ -27,25 +27,23 @@ void IsoModule::Stop() {
   for (IsoChannel& channel : m_Channels) channel.WaitFreeMemory();
 }
 
-void IsoModule::AbortIsoChannels() {
-  m_Channels[1].Abort();
-  m_Channels[2].Abort();
+namespace {
+
+// The program channels, ISO 1 and ISO 2, take the command alike.
+void OnProgramChannels(IsoChannel* channels, void (IsoChannel::*command)()) {
+  (channels[1].*command)();
+  (channels[2].*command)();
 }
 
-void IsoModule::CycleStopIsoChannels() {
-  m_Channels[1].CycleStop();
-  m_Channels[2].CycleStop();
-}
+}  // namespace
 
-void IsoModule::CycleStartIsoChannels() {
-  m_Channels[1].CycleStart();
-  m_Channels[2].CycleStart();
-}
+void IsoModule::AbortIsoChannels() { OnProgramChannels(m_Channels, &IsoChannel::Abort); }
 
-void IsoModule::HoldOrStepIsoChannels() {
-  m_Channels[1].HoldOrStep();
-  m_Channels[2].HoldOrStep();
-}
+void IsoModule::CycleStopIsoChannels() { OnProgramChannels(m_Channels, &IsoChannel::CycleStop); }
+
+void IsoModule::CycleStartIsoChannels() { OnProgramChannels(m_Channels, &IsoChannel::CycleStart); }
+
+void IsoModule::HoldOrStepIsoChannels() { OnProgramChannels(m_Channels, &IsoChannel::HoldOrStep); }
 
 namespace {
 

@@ -75,28 +75,6 @@ void WriteTitle(MacroForm* form, int32_t g, int32_t p, int32_t pages);
 // A one-page form: the fill begun, its title, the page.
 void WriteOnePage(MacroForm* form, int32_t g, const PageTable& page);
 
-// A form group's builders by G number, which its HasForm and BuildForm both read.
-using FormBuild = void (*)(MacroForm*);
-struct GroupForm {
-  int32_t g;
-  FormBuild build;
-};
-// The builder of G in the group's table; nullptr when the group has no form for G.
-template <size_t N>
-FormBuild BuilderOf(const GroupForm (&forms)[N], int32_t g) {
-  for (const GroupForm& f : forms)
-    if (f.g == g) return f.build;
-  return nullptr;
-}
-// Builds G's form when the group has one: true; else false with the record untouched.
-template <size_t N>
-bool BuildFrom(const GroupForm (&forms)[N], MacroForm* form, int32_t g) {
-  FormBuild build = BuilderOf(forms, g);
-  if (build == nullptr) return false;
-  build(form);
-  return true;
-}
-
 // A program image by name (C:\SYS\IMGBIN\<name>), loaded once and kept for the run.
 PegBitmap* BuiltInImage(const char* name, int32_t kind);
 // The name of a program image that BuiltInImage gave, "" for any other.

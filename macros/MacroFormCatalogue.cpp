@@ -97,8 +97,8 @@ bool MacroFormCatalogue::GetForm(MacroForm* form, int32_t g) {
          m_Milling.BuildForm(form, g) || m_Drilling.BuildForm(form, g) || m_300.BuildForm(form, g);
 }
 
-template <class Group>
-int32_t MacroFormCatalogue::ListGroup(PegThing* list, const Group& group, int32_t first, int32_t last) {
+int32_t MacroFormCatalogue::ListGroup(PegThing* list, const MacroFormGroup& group, int32_t first,
+                                      int32_t last) {
   int32_t added = 0;
   for (int32_t g = first; g <= last; ++g) {
     if (!group.HasForm(g)) continue;

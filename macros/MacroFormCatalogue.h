@@ -60,10 +60,9 @@ class MacroFormCatalogue : public UserMacroForms {
   int32_t ReadForCall(int32_t g, const std::function<void(const MacroVarMap&)>& apply) override;
 
  private:
-  // Appends one entry for each G of [first, last] that `has` answers; "Macro not activated"
-  // when none; returns the entries appended.
-  template <class Group>
-  int32_t ListGroup(PegThing* list, const Group& group, int32_t first, int32_t last);
+  // Appends one entry for each G of [first, last] that the group has a form for; "Macro not
+  // activated" when none; returns the entries appended.
+  int32_t ListGroup(PegThing* list, const MacroFormGroup& group, int32_t first, int32_t last);
   int32_t ListUser(PegThing* list, int32_t first, int32_t last);
   void SetTitles();
 

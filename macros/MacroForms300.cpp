@@ -20,13 +20,12 @@ FieldRow Grind(char letter, const wchar_t* caption, int16_t x, int16_t y, bool n
   return {letter, caption, kBlank, x, y, int8_t(narrow), 0};
 }
 
+using F = MacroForms300;
+const MacroFormGroup::Entry kForms[] = {{371, F::BuildG371}};
+
 }  // namespace
 
-bool MacroForms300::BuildForm(MacroForm* form, int32_t g) const {
-  if (g != 371) return false;
-  BuildG371(form);
-  return true;
-}
+MacroForms300::MacroForms300() : MacroFormGroup(kForms) {}
 
 void MacroForms300::BuildG371(MacroForm* form) {
   PageTable s;

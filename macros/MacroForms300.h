@@ -1,15 +1,11 @@
 // The form of the grinding cycle G371, the one cycle of the G300 family.
 #pragma once
 
-#include <cstdint>
+#include "macros/MacroFormGroup.h"
 
-struct MacroForm;
-
-class MacroForms300 {
+class MacroForms300 : public MacroFormGroup {
  public:
-  virtual ~MacroForms300() = default;
-  bool BuildForm(MacroForm* form, int32_t g) const;
-  bool HasForm(int32_t g) const { return g == 371; }
+  MacroForms300();
 
   static void BuildG371(MacroForm* form);
 };

@@ -145,6 +145,19 @@ void AddCycleBlock(std::vector<FieldRow>& f) {
     f.push_back(z);
 }
 
+// The fields after a hole pattern's own: the tool row at y, the cycle block, then `more`.
+std::vector<FieldRow> PatternRest(int16_t y, std::initializer_list<FieldRow> more = {}) {
+  std::vector<FieldRow> f;
+  AddToolRow(f, y);
+  AddCycleBlock(f);
+  f.insert(f.end(), more);
+  return f;
+}
+
+// The return plane Zr and the exit speed S 2 of the patterns that have them.
+FieldRow ReturnPlane() { return At('Z', L"Zr", 926, 440, 470, 0); }
+FieldRow ExitSpeed() { return At('S', L"S 2", 775, 270, 470, 0); }
+
 // The marks of the cycle block (offsets from Zs) on the drilling, deep-drilling and tapping
 // pictures.
 constexpr TagRow kCycleMarks[] = {
@@ -213,7 +226,7 @@ CycleDial WithReturnAndExitSpeed(int32_t b) {
 
 // The group's forms by G number.
 using F = MacroFormsDrilling;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {101, F::BuildG101}, {102, F::BuildG102}, {169, F::BuildG169}, {170, F::BuildG170},
     {171, F::BuildG171}, {172, F::BuildG172}, {181, F::BuildG181}, {182, F::BuildG182},
     {183, F::BuildG183}, {184, F::BuildG184}, {185, F::BuildG185}, {186, F::BuildG186},
@@ -223,11 +236,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsDrilling::MacroFormsDrilling() : MacroFormGroup(kForms) {}
 
 void MacroFormsDrilling::BuildG191(MacroForm* form) {
   PageTable s;
@@ -371,9 +380,7 @@ void MacroFormsDrilling::BuildG169(MacroForm* form) {
   pattern.marks = {{0, 0, 85, 214}, {1, 0, 41, 149}, {2, 0, 230, 262}, {3, 0, 372, 120},
                    {4, 0, 150, 40},  {5, 0, 24, 60},  {6, 0, 403, 210}};
   pattern.picture = "G169";
-  std::vector<FieldRow> rest;
-  AddToolRow(rest, 326);
-  AddCycleBlock(rest);
+  const std::vector<FieldRow> rest = PatternRest(326);
   std::vector<OwnDial> dials = PatternDials(276);
   dials.push_back({2, 625, 276, "ICO_STAGGER", I::Profile, 3});
   CycleDial cycle = {12, 21, {{}, {12, 13, 14, 18}, {12, 13, 14, 15, 16, 17, 18}, {12, 13, 14, 18, 19, 20, 21}}};
@@ -395,11 +402,7 @@ void MacroFormsDrilling::BuildG170(MacroForm* form) {
       {a, l, At('V', L"N", 835, 440, 190, 0), {{2, 0, 330, 230}, {3, 0, 260, 80}}},
       {a, At('V', L"N", 835, 610, 158, 0), At('X', L"dX", 936, 440, 190, 0), {{2, 0, 330, 230}, {4, 0, 200, 150}}},
   };
-  std::vector<FieldRow> rest;
-  AddToolRow(rest, 316);
-  AddCycleBlock(rest);
-  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
-  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  const std::vector<FieldRow> rest = PatternRest(316, {ReturnPlane(), ExitSpeed()});
   BeginForm(form, 170, 5);
   const char* pictures[] = {"G170A", "G170B", "G170C", "G170D", "G170E"};
   for (int32_t p = 0; p < 5; ++p) {
@@ -427,11 +430,7 @@ void MacroFormsDrilling::BuildG171(MacroForm* form) {
       {At('X', L"L", 828, 440, 148, 0), At('Y', L"W", 869, 610, 148, 0), nx, ny, {{2, 0, 200, 275}, {3, 0, 24, 120}}},
       {At('X', L"dX", 937, 440, 148, 0), At('Y', L"dY", 939, 610, 148, 0), nx, ny, {{2, 0, 150, 270}, {3, 0, 24, 120}}},
   };
-  std::vector<FieldRow> rest;
-  AddToolRow(rest, 326);
-  AddCycleBlock(rest);
-  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
-  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  const std::vector<FieldRow> rest = PatternRest(326, {ReturnPlane(), ExitSpeed()});
   BeginForm(form, 171, 3);
   const char* pictures[] = {"G171A", "G171B", "G171C"};
   for (int32_t p = 0; p < 3; ++p) {
@@ -447,12 +446,8 @@ void MacroFormsDrilling::BuildG171(MacroForm* form) {
 }
 
 void MacroFormsDrilling::BuildG172(MacroForm* form) {
-  std::vector<FieldRow> rest;
-  AddToolRow(rest, 326);
-  AddCycleBlock(rest);
-  rest.push_back(At('Z', L"Zr", 926, 440, 470, 0));
-  rest.push_back(At('F', L"F X-Y", 815, 610, 212, 0));
-  rest.push_back(At('S', L"S 2", 775, 270, 470, 0));
+  const std::vector<FieldRow> rest =
+      PatternRest(326, {ReturnPlane(), At('F', L"F X-Y", 815, 610, 212, 0), ExitSpeed()});
   std::vector<OwnDial> dials = PatternDials(276);
   dials.push_back({2, 615, 276, "ICO_PATH", I::Profile, 4});
   const CycleDial cycle = {11, 23, {{22}, {11, 12, 13, 17, 22}, {11, 12, 13, 14, 15, 16, 17, 21, 22},

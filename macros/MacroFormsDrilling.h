@@ -2,15 +2,11 @@
 // G186), the single holes at the current position (G191 to G196) and the disc drilling cycles (G101, G102).
 #pragma once
 
-#include <cstdint>
+#include "macros/MacroFormGroup.h"
 
-struct MacroForm;
-
-class MacroFormsDrilling {
+class MacroFormsDrilling : public MacroFormGroup {
  public:
-  virtual ~MacroFormsDrilling() = default;
-  bool BuildForm(MacroForm* form, int32_t g) const;
-  bool HasForm(int32_t g) const;
+  MacroFormsDrilling();
 
   static void BuildG101(MacroForm* form);
   static void BuildG102(MacroForm* form);

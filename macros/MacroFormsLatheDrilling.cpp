@@ -130,7 +130,7 @@ PageTable Levelling() {
 
 // The group's forms by G number.
 using F = MacroFormsLatheDrilling;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {281, F::BuildG281}, {283, F::BuildG283}, {284, F::BuildG284}, {285, F::BuildG285},
     {286, F::BuildG286}, {289, F::BuildG289}, {291, F::BuildG291}, {293, F::BuildG293},
     {294, F::BuildG294}, {295, F::BuildG295}, {296, F::BuildG296}, {299, F::BuildG299},
@@ -138,11 +138,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsLatheDrilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsLatheDrilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsLatheDrilling::MacroFormsLatheDrilling() : MacroFormGroup(kForms) {}
 
 void MacroFormsLatheDrilling::BuildG281(MacroForm* form) { Build(form, 281, Drilling(false), "G281"); }
 void MacroFormsLatheDrilling::BuildG283(MacroForm* form) { Build(form, 283, DeepDrilling(false), "G283"); }

@@ -1,15 +1,11 @@
 // The forms of the front and lateral drilling cycles with driven tools: G281 to G299.
 #pragma once
 
-#include <cstdint>
+#include "macros/MacroFormGroup.h"
 
-struct MacroForm;
-
-class MacroFormsLatheDrilling {
+class MacroFormsLatheDrilling : public MacroFormGroup {
  public:
-  virtual ~MacroFormsLatheDrilling() = default;
-  bool BuildForm(MacroForm* form, int32_t g) const;
-  bool HasForm(int32_t g) const;
+  MacroFormsLatheDrilling();
 
   static void BuildG281(MacroForm* form);
   static void BuildG283(MacroForm* form);

@@ -49,9 +49,26 @@ OwnDial Direction(int16_t x, int16_t y, int32_t id, bool clockwiseFirst = false)
 }
 OwnDial Descent(int16_t x, int16_t y, int32_t id) { return {2, x, y, "ICO_DESCENT", I::Profile, id}; }
 
+// The spindle, coolant, direction and descent dials in a row at y 346 from x 485, ids from `id`,
+// after the dials `first`.
+std::vector<OwnDial> PathDials(int32_t id, std::initializer_list<OwnDial> first = {}) {
+  std::vector<OwnDial> d(first);
+  d.insert(d.end(), {Spindle(485, 346, id), Coolant(550, 346, id + 1), Direction(615, 346, id + 2),
+                     Descent(680, 346, id + 3)});
+  return d;
+}
+
+// A pocket page: the fields in s, then the Z block at y 230, the machining block and the path
+// dials.
+void BuildPocketPage(MacroForm* form, int32_t g, PageTable& s, const char* picture) {
+  AddZBlock(s.fields, 230);
+  AddMachining(s);
+  BuildOnePage(form, g, s, picture, PathDials(1));
+}
+
 // The group's forms by G number.
 using F = MacroFormsMilling;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {103, F::BuildG103}, {150, F::BuildG150}, {151, F::BuildG151}, {161, F::BuildG161},
     {162, F::BuildG162}, {163, F::BuildG163}, {164, F::BuildG164}, {168, F::BuildG168},
     {173, F::BuildG173}, {174, F::BuildG174}, {175, F::BuildG175}, {176, F::BuildG176},
@@ -60,11 +77,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsMilling::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsMilling::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsMilling::MacroFormsMilling() : MacroFormGroup(kForms) {}
 
 void MacroFormsMilling::BuildG103(MacroForm* form) {
   PageTable s;
@@ -122,10 +135,7 @@ void MacroFormsMilling::BuildG161(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 880, 440, 96, 1), At('Y', L"Yc", 904, 610, 96, 1), At('X', L"Df", 810, 440, 128, 1),
               At('X', L"Di", 811, 610, 128, 1)};
-  AddZBlock(s.fields, 230);
-  AddMachining(s);
-  BuildOnePage(form, 161, s, "G161",
-               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
+  BuildPocketPage(form, 161, s, "G161");
 }
 
 void MacroFormsMilling::BuildG162(MacroForm* form) {
@@ -136,8 +146,7 @@ void MacroFormsMilling::BuildG162(MacroForm* form) {
   AddZBlock(s.fields, 252);
   AddMachining(s);
   BuildOnePage(form, 162, s, "G162",
-               {{3, 555, 192, "ICO_CORNER", I::Profile, 1}, Spindle(485, 346, 2), Coolant(550, 346, 3),
-                Direction(615, 346, 4), Descent(680, 346, 5)});
+               PathDials(2, {{3, 555, 192, "ICO_CORNER", I::Profile, 1}}));
 }
 
 void MacroFormsMilling::BuildG163(MacroForm* form) {
@@ -191,20 +200,14 @@ void MacroFormsMilling::BuildG174(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xi", 893, 440, 96, 1), At('Y', L"Yi", 915, 610, 96, 1), At('X', L"L", 825, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1), At('A', L"A", 791, 440, 160, 1)};
-  AddZBlock(s.fields, 230);
-  AddMachining(s);
-  BuildOnePage(form, 174, s, "G174",
-               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
+  BuildPocketPage(form, 174, s, "G174");
 }
 
 void MacroFormsMilling::BuildG175(MacroForm* form) {
   PageTable s;
   s.fields = {At('X', L"Xc", 878, 440, 96, 1),  At('Y', L"Yc", 902, 610, 96, 1),  At('R', L"R", 845, 440, 128, 1),
               At('Y', L"W", 867, 610, 128, 1),  At('A', L"Ai", 804, 440, 160, 1), At('A', L"Af", 802, 610, 160, 1)};
-  AddZBlock(s.fields, 230);
-  AddMachining(s);
-  BuildOnePage(form, 175, s, "G175",
-               {Spindle(485, 346, 1), Coolant(550, 346, 2), Direction(615, 346, 3), Descent(680, 346, 4)});
+  BuildPocketPage(form, 175, s, "G175");
 }
 
 void MacroFormsMilling::BuildG176(MacroForm* form) {
@@ -245,8 +248,7 @@ void MacroFormsMilling::BuildG187(MacroForm* form) {
   // The roughing start radius comes last although it stands in the upper block.
   s.fields.push_back(At('R', L"Ri", 855, 440, 160, 0));
   BuildOnePage(form, 187, s, "G187",
-               {{3, 555, 197, "ICO_CORNER", I::Profile, 1}, Spindle(485, 346, 2), Coolant(550, 346, 3),
-                Direction(615, 346, 4), Descent(680, 346, 5)});
+               PathDials(2, {{3, 555, 197, "ICO_CORNER", I::Profile, 1}}));
 }
 
 void MacroFormsMilling::BuildG188(MacroForm* form) {

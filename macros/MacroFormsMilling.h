@@ -4,15 +4,11 @@
 // G187 and G188.
 #pragma once
 
-#include <cstdint>
+#include "macros/MacroFormGroup.h"
 
-struct MacroForm;
-
-class MacroFormsMilling {
+class MacroFormsMilling : public MacroFormGroup {
  public:
-  virtual ~MacroFormsMilling() = default;
-  bool BuildForm(MacroForm* form, int32_t g) const;
-  bool HasForm(int32_t g) const;
+  MacroFormsMilling();
 
   static void BuildG103(MacroForm* form);
   static void BuildG150(MacroForm* form);

@@ -72,7 +72,7 @@ std::vector<FieldRow> TaperUpper(bool angle) {
 
 // The group's forms by G number.
 using F = MacroFormsTurning;
-const GroupForm kForms[] = {
+const MacroFormGroup::Entry kForms[] = {
     {260, F::BuildG260}, {261, F::BuildG261}, {262, F::BuildG262}, {264, F::BuildG264},
     {266, F::BuildG266}, {267, F::BuildG267}, {268, F::BuildG268}, {269, F::BuildG269},
     {272, F::BuildG272}, {277, F::BuildG277},
@@ -80,11 +80,7 @@ const GroupForm kForms[] = {
 
 }  // namespace
 
-bool MacroFormsTurning::HasForm(int32_t g) const { return BuilderOf(kForms, g) != nullptr; }
-
-bool MacroFormsTurning::BuildForm(MacroForm* form, int32_t g) const {
-  return BuildFrom(kForms, form, g);
-}
+MacroFormsTurning::MacroFormsTurning() : MacroFormGroup(kForms) {}
 
 void MacroFormsTurning::BuildG260(MacroForm* form) {
   PageTable s = CylinderPage("G260", {'Z', L"dZ", 942, 440, 280, 0, 1}, {'X', L"dX", 934, 610, 440, 0, 1},

@@ -3,16 +3,11 @@
 // axis vertical, every other value with Z horizontal.
 #pragma once
 
-#include <cstdint>
+#include "macros/MacroFormGroup.h"
 
-struct MacroForm;
-
-class MacroFormsTurning {
+class MacroFormsTurning : public MacroFormGroup {
  public:
-  virtual ~MacroFormsTurning() = default;
-  // Builds the form of G into `form` when this group has one; false leaves the record untouched.
-  bool BuildForm(MacroForm* form, int32_t g) const;
-  bool HasForm(int32_t g) const;
+  MacroFormsTurning();
 
   static void BuildG260(MacroForm* form);
   static void BuildG261(MacroForm* form);

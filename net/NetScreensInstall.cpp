@@ -8,56 +8,48 @@
 #include "ui/frame/ScreenRegistry.h"
 
 namespace {
+
+using namespace screens;
+
 NetMachine* s_Machine = nullptr;  // set at start-up, before any screen opens
+
+template <class Screen>
+int32_t Live() { return Screen::GetInstanceCount(); }
+
+// A screen that clears the opener's flag when it goes.
+template <class Screen>
+PegThing* TakingOpenFlag(Screen* s, const ScreenArgs& a) {
+  s->SetOpenFlag(a.openFlag);
+  return s;
+}
+
+PegThing* MakeProduction(const ScreenArgs& a) {
+  return TakingOpenFlag(new ProductionDataScreen(0, 35, s_Machine->Production()), a);
+}
+
+PegThing* MakeFtpConfig(const ScreenArgs& a) {
+  return TakingOpenFlag(new FtpServerConfigScreen(0, 35, static_cast<FtpServer*>(a.service)), a);
+}
+
+PegThing* MakeRestore(const ScreenArgs& a) {
+  return new RestoreDialog(200, 160, static_cast<RestoreOptions*>(a.service));
+}
+
+PegThing* MakeFtpClient(const ScreenArgs& a) {
+  return TakingOpenFlag(new FtpClientScreen(0, 35, *s_Machine), a);
+}
+
+// In registration order.
+const ScreenKind kNetKinds[] = {
+    {.id = "net.production", .title = 645, .make = MakeProduction, .count = Live<ProductionDataScreen>, .file = "net/production/ProductionDataScreen.cpp"},
+    {.id = "net.ftp_config", .title = 3409, .access = 8, .make = MakeFtpConfig, .count = Live<FtpServerConfigScreen>, .file = "net/servers/FtpServerConfigScreen.cpp"},
+    {.id = "net.restore", .title = 1094, .modal = true, .make = MakeRestore, .file = "net/servers/RestoreDialog.cpp"},
+    {.id = "program.ftp_client", .title = 639, .make = MakeFtpClient, .count = Live<FtpClientScreen>, .file = "net/ftp/FtpClientScreen.cpp"},
+};
+
 }  // namespace
 
 void InstallNetScreens(NetMachine& machine) {
-  using namespace screens;
   s_Machine = &machine;
-  ScreenKind production;
-  production.id = "net.production";
-  production.title = 645;
-  production.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new ProductionDataScreen(0, 35, s_Machine->Production());
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  production.count = [] { return ProductionDataScreen::GetInstanceCount(); };
-  production.file = "net/production/ProductionDataScreen.cpp";
-  Register(production);
-
-  ScreenKind ftp;
-  ftp.id = "net.ftp_config";
-  ftp.title = 3409;
-  ftp.access = 8;
-  ftp.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new FtpServerConfigScreen(0, 35, static_cast<FtpServer*>(a.service));
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  ftp.count = [] { return FtpServerConfigScreen::GetInstanceCount(); };
-  ftp.file = "net/servers/FtpServerConfigScreen.cpp";
-  Register(ftp);
-
-  ScreenKind restore;
-  restore.id = "net.restore";
-  restore.title = 1094;
-  restore.modal = true;
-  restore.make = [](const ScreenArgs& a) -> PegThing* {
-    return new RestoreDialog(200, 160, static_cast<RestoreOptions*>(a.service));
-  };
-  restore.file = "net/servers/RestoreDialog.cpp";
-  Register(restore);
-
-  ScreenKind client;
-  client.id = "program.ftp_client";
-  client.title = 639;
-  client.make = [](const ScreenArgs& a) -> PegThing* {
-    auto* s = new FtpClientScreen(0, 35, *s_Machine);
-    s->SetOpenFlag(a.openFlag);
-    return s;
-  };
-  client.count = [] { return FtpClientScreen::GetInstanceCount(); };
-  client.file = "net/ftp/FtpClientScreen.cpp";
-  Register(client);
+  for (const ScreenKind& kind : kNetKinds) Register(kind);
 }

@@ -15,22 +15,29 @@
 namespace {
 
 // One pass over the links in list order, fetching ahead (their nodes too when `nodes`): each link
-// for which `drop` answers true is deleted and leaves the list.
-template <class Drop>
-void DropLinksIf(DL_List<BoolLink*>* links, bool nodes, Drop drop) {
+// for which `take` answers true leaves the list, the callback's to keep or delete.
+template <class Take>
+void TakeLinksIf(DL_List<BoolLink*>* links, bool nodes, Take take) {
   DL_Iter<BoolLink*> it(links);
   it.tohead();
   BoolLinkFetch ahead(it.node(), nodes);
   while (!it.hitroot()) {
     ahead.Step();
-    BoolLink* link = it.item();
-    if (drop(link)) {
-      delete link;
+    if (take(it.item()))
       it.remove();
-    } else {
+    else
       it++;
-    }
   }
+}
+
+// Each link for which `drop` answers true is deleted and leaves the list.
+template <class Drop>
+void DropLinksIf(DL_List<BoolLink*>* links, bool nodes, Drop drop) {
+  TakeLinksIf(links, nodes, [&drop](BoolLink* link) {
+    if (!drop(link)) return false;
+    delete link;
+    return true;
+  });
 }
 
 }  // namespace
@@ -251,20 +258,13 @@ void BoolGraph::Split(BoolGraphList* result) {
   const bool dense = static_cast<size_t>(highest) <= 4 * count + 16;
   std::vector<BoolGraph*> byPlace(dense ? static_cast<size_t>(highest) + 1 : 0, nullptr);
   std::map<int32_t, BoolGraph*> bySearch;
-  {
-    DL_Iter<BoolLink*> it(m_links);
-    it.tohead();
-    BoolLinkFetch ahead(it.node(), false);
-    while (!it.hitroot()) {
-      ahead.Step();
-      BoolLink* link = it.item();
-      it.remove();
-      BoolGraph*& target = dense ? byPlace[static_cast<size_t>(link->GetGraphNum())]
-                                 : bySearch[link->GetGraphNum()];
-      if (target == nullptr) target = new BoolGraph(m_engine);
-      target->AddLink(link);
-    }
-  }
+  TakeLinksIf(m_links, false, [&](BoolLink* link) {
+    BoolGraph*& target = dense ? byPlace[static_cast<size_t>(link->GetGraphNum())]
+                               : bySearch[link->GetGraphNum()];
+    if (target == nullptr) target = new BoolGraph(m_engine);
+    target->AddLink(link);
+    return true;
+  });
   for (BoolGraph* target : byPlace)
     if (target != nullptr) result->insend(target);
   for (const auto& [number, target] : bySearch) result->insend(target);

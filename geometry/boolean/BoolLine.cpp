@@ -194,15 +194,22 @@ BoolLink* BoolLine::NewOffsetLink(BoolLine* along, double distance) {
   return new BoolLink(begin, end);
 }
 
+// Where the corner link's line meets the next line's offset by the distance: into `at`. The
+// offset is a temporary link that the caller deletes.
+BoolLink* BoolLine::MeetNextOffset(BoolLine* linkLine, BoolLine* next, double distance, LPoint* at) {
+  BoolLink* temp = NewOffsetLink(next, distance);
+  BoolLine tempLine(temp, m_engine);
+  linkLine->CalculateLineParameters();
+  tempLine.CalculateLineParameters();
+  linkLine->Intersection(at, &tempLine);
+  return temp;
+}
+
 Node* BoolLine::OffsetSharpCorner(BoolLine* next, Node* last, double factor, BoolGraph* shape) {
   Node* end = NewOffsetNode(GetEndNode(), this, factor);
   auto* link = new BoolLink(0, m_link->GetTag(), last, end);
   BoolLine linkLine(link, m_engine);
-  BoolLink* temp = NewOffsetLink(next, factor);
-  BoolLine tempLine(temp, m_engine);
-  linkLine.CalculateLineParameters();
-  tempLine.CalculateLineParameters();
-  linkLine.Intersection(end, &tempLine);
+  BoolLink* temp = MeetNextOffset(&linkLine, next, factor, end);
   shape->AddLink(link);
   delete temp;
   return end;
@@ -217,11 +224,7 @@ Node* BoolLine::OffsetRoundCorner(BoolLine* next, Node* last, double factor, Boo
   Virtual_Point(end, factor);
   auto* link = new BoolLink(0, m_link->GetTag(), last, end);
   BoolLine linkLine(link, m_engine);
-  BoolLink* temp = NewOffsetLink(next, factor);
-  BoolLine tempLine(temp, m_engine);
-  linkLine.CalculateLineParameters();
-  tempLine.CalculateLineParameters();
-  linkLine.Intersection(&meet, &tempLine);
+  BoolLink* temp = MeetNextOffset(&linkLine, next, factor, &meet);
   const Node* corner = GetEndNode();
   double d = std::sqrt(std::pow(GridDiff(corner->GetY(), meet.GetY()), 2.0) +
                        std::pow(GridDiff(corner->GetX(), meet.GetX()), 2.0));

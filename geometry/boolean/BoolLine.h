@@ -61,6 +61,7 @@ class BoolLine {
  private:
   Node* NewOffsetNode(const Node* at, BoolLine* along, double distance);
   BoolLink* NewOffsetLink(BoolLine* along, double distance);
+  BoolLink* MeetNextOffset(BoolLine* linkLine, BoolLine* next, double distance, LPoint* at);
 
   Bool_Engine* m_engine;
   double m_AA = 0.0;

@@ -93,42 +93,52 @@ void StepConnect(MLINK_Module& m, int32_t i) {
   }
 }
 
-void StepServoOn(MLINK_Module& m, int32_t i) {
-  MLinkStationSequence& s = m.seq[i];
-  const MLinkStationFrame& f = m.frame[i];
-  constexpr int32_t kSeq = MLINK_SEQ_SERVO_ON;
-  if (s.phase == 1) {
-    Step(s, kSeq, 8);
-    Issue(m, i, MLINK_SYNC_SET);
-    s.servoOnIssued = 1;
-  } else if (s.phase == 8 && Acked(f, MLINK_SYNC_SET)) {
-    Step(s, kSeq, 9);
-    Issue(m, i, MLINK_HOLD);
-  } else if (s.phase == 9 && Acked(f, MLINK_HOLD)) {
-    Step(s, kSeq, 10);
-    Issue(m, i, MLINK_SV_ON);
-  } else if (s.phase == 10 && WaitAfter(s, kSeq, Acked(f, MLINK_SV_ON), 100)) {
-    Finish(s, kSeq);
-    Issue(m, i, m.config[i].standardCommand);
-  }
-  if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
-}
+// Servo on and off: a chain of commands, each issued once the drive acknowledged the one
+// before; 100 ms after the last one's acknowledgement the sequence ends with the command that
+// follows it. They differ only in this table.
+struct ServoChain {
+  int32_t sequence;
+  int32_t servoOn;  // the station's servoOnIssued from the first command on
+  int32_t steps;
+  struct {
+    int32_t phase;
+    uint8_t command;
+  } step[3];
+  bool thenStandard;  // ends with the station's standard command, else with SENS_ON
+};
+
+constexpr ServoChain kServoOn{
+    MLINK_SEQ_SERVO_ON, 1, 3, {{8, MLINK_SYNC_SET}, {9, MLINK_HOLD}, {10, MLINK_SV_ON}}, true};
 
 // Servo off is complete only once the drive acknowledged SV_OFF; a drive that never does
 // runs into the limit, which reports the failure.
-void StepServoOff(MLINK_Module& m, int32_t i) {
+constexpr ServoChain kServoOff{MLINK_SEQ_SERVO_OFF, 0, 1, {{12, MLINK_SV_OFF}}, false};
+
+void StepServo(MLINK_Module& m, int32_t i, const ServoChain& c) {
   MLinkStationSequence& s = m.seq[i];
   const MLinkStationFrame& f = m.frame[i];
-  constexpr int32_t kSeq = MLINK_SEQ_SERVO_OFF;
+  const int32_t seq = c.sequence;
   if (s.phase == 1) {
-    Step(s, kSeq, 12);
-    Issue(m, i, MLINK_SV_OFF);
-    s.servoOnIssued = 0;
-  } else if (s.phase == 12 && WaitAfter(s, kSeq, Acked(f, MLINK_SV_OFF), 100)) {
-    Finish(s, kSeq);
-    Issue(m, i, MLINK_SENS_ON);
+    Step(s, seq, c.step[0].phase);
+    Issue(m, i, c.step[0].command);
+    s.servoOnIssued = c.servoOn;
+  } else {
+    for (int32_t k = 0; k < c.steps; ++k) {
+      if (s.phase != c.step[k].phase) continue;
+      bool acked = Acked(f, c.step[k].command);
+      if (k + 1 < c.steps) {
+        if (acked) {
+          Step(s, seq, c.step[k + 1].phase);
+          Issue(m, i, c.step[k + 1].command);
+        }
+      } else if (WaitAfter(s, seq, acked, 100)) {
+        Finish(s, seq);
+        Issue(m, i, c.thenStandard ? m.config[i].standardCommand : static_cast<uint8_t>(MLINK_SENS_ON));
+      }
+      break;
+    }
   }
-  if (OverLimit(s, kSeq, kServoLimit)) m.faultCode = 4;
+  if (OverLimit(s, seq, kServoLimit)) m.faultCode = 4;
 }
 
 // A drive keeps its latch-completed bit until a new LATCH command reaches it: until the
@@ -264,8 +274,8 @@ void StepIdRead(MLINK_Module& m, int32_t i) {
 void MLinkStepSequence(MLINK_Module& m, int32_t i) {
   switch (m.seq[i].sequence) {
     case MLINK_SEQ_CONNECT: StepConnect(m, i); break;
-    case MLINK_SEQ_SERVO_ON: StepServoOn(m, i); break;
-    case MLINK_SEQ_SERVO_OFF: StepServoOff(m, i); break;
+    case MLINK_SEQ_SERVO_ON: StepServo(m, i, kServoOn); break;
+    case MLINK_SEQ_SERVO_OFF: StepServo(m, i, kServoOff); break;
     case MLINK_SEQ_LATCH: StepLatch(m, i); break;
     case MLINK_SEQ_ALARM_CLEAR: StepAlarmClear(m, i); break;
     case MLINK_SEQ_PARAM_READ: StepParamTransfer(m, i, kParamRead); break;
