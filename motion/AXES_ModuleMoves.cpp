@@ -9,6 +9,9 @@
 #include "motion/AxesPlcFlags.h"
 #include "motion/AxisSettings.h"
 
+using Channel = MotionChannel;
+using Direct = DirectAxisController;
+
 // ---- Entries ---------------------------------------------------------------------------------
 
 AxesMoveRequest AXES_Module::Prepared(AxesMoveRequest r) const {
@@ -245,13 +248,11 @@ int32_t AXES_Module::ResetAxis(int32_t axis) {
 }
 
 int32_t AXES_Module::IsAxisMoving(int32_t axis) {
-  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisMoving(axis);
-  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisMoving(SlotOf(axis)) : 0;
+  return ByMode<&Channel::IsAxisMoving, &Direct::IsAxisMoving>(axis, 0);
 }
 
 int32_t AXES_Module::IsAxisMovingInQueue(int32_t axis) {
-  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisMoving(axis);
-  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisMovingInQueue(SlotOf(axis)) : 0;
+  return ByMode<&Channel::IsAxisMovingInQueue, &Direct::IsAxisMoving>(axis, 0);
 }
 
 int32_t AXES_Module::IsQueueNearlyFull(int32_t axis) {
@@ -273,8 +274,7 @@ void AXES_Module::RestoreChannelState(int32_t axis) {
 }
 
 int32_t AXES_Module::GetAxisMoveDirection(int32_t axis) {
-  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.GetMoveDirection(axis);
-  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).GetAxisMoveDirection(SlotOf(axis)) : 0;
+  return ByMode<&Channel::GetAxisMoveDirection, &Direct::GetMoveDirection>(axis, 0);
 }
 
 double AXES_Module::GetAxisFeed(int32_t axis) {
@@ -302,8 +302,7 @@ int32_t AXES_Module::GetCurrentBlockNumber(int32_t axis) {
 }
 
 int32_t AXES_Module::IsAxisCoupled(int32_t axis) {
-  if (IsAxis(axis) && !m_ChannelMode) return m_Direct.IsAxisCoupled(axis);
-  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).IsAxisCoupled(SlotOf(axis)) : 0;
+  return ByMode<&Channel::IsAxisCoupled, &Direct::IsAxisCoupled>(axis, 0);
 }
 
 // Standing outside its in-position band, unless the PLC masks the test or a special move

@@ -1,6 +1,6 @@
 #include "motion/AxesHost.h"
 
-#include <atomic>
+#include "motion/InstalledInterface.h"
 
 namespace {
 
@@ -13,13 +13,10 @@ class NoAxesHost final : public AxesHost {
 };
 
 NoAxesHost g_NoAxesHost;
-std::atomic<AxesHost*> g_AxesHost{nullptr};
+constinit InstalledInterface<AxesHost> g_AxesHost{&g_NoAxesHost};
 
 }  // namespace
 
-void SetAxesHost(AxesHost* host) { g_AxesHost.store(host); }
+void SetAxesHost(AxesHost* host) { g_AxesHost.Set(host); }
 
-AxesHost& GetAxesHost() {
-  AxesHost* host = g_AxesHost.load();
-  return host ? *host : g_NoAxesHost;
-}
+AxesHost& GetAxesHost() { return g_AxesHost.Get(); }

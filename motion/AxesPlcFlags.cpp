@@ -1,13 +1,13 @@
 #include "motion/AxesPlcFlags.h"
 
-#include <atomic>
+#include "motion/InstalledInterface.h"
 
 namespace {
 
-std::atomic<AxesPlcFlags*> g_AxesPlcFlags{nullptr};
+constinit InstalledInterface<AxesPlcFlags> g_AxesPlcFlags;
 
 }  // namespace
 
-void SetAxesPlcFlags(AxesPlcFlags* flags) { g_AxesPlcFlags.store(flags); }
+void SetAxesPlcFlags(AxesPlcFlags* flags) { g_AxesPlcFlags.Set(flags); }
 
-AxesPlcFlags& GetAxesPlcFlags() { return *g_AxesPlcFlags.load(); }
+AxesPlcFlags& GetAxesPlcFlags() { return g_AxesPlcFlags.Get(); }

@@ -408,27 +408,31 @@ void DirectAxisController::SetTargets(int32_t axis, double value) {
   r.CommandPosition = r.LastTarget = r.CurrentTarget = value;
 }
 
-int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
+// On a side's limit: its switch enabled (setting 30/31) and made, or its soft limit enabled
+// (32/33) and reached.
+int32_t DirectAxisController::IsAxisAtLimit(int32_t axis, bool positive) const {
   krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return 0;
   const DirectAxisRecord& r = m_Axes[axis];
-  return ((r.Setting[30] != 0 && r.PositiveLimitInput) ||
-          (r.Setting[32] != 0 && r.SoftLimitReachedPos)) ? 1 : 0;
+  const int32_t side = positive ? 0 : 1;
+  const int32_t input = positive ? r.PositiveLimitInput : r.NegativeLimitInput;
+  const int32_t soft = positive ? r.SoftLimitReachedPos : r.SoftLimitReachedNeg;
+  return ((r.Setting[30 + side] != 0 && input) || (r.Setting[32 + side] != 0 && soft)) ? 1 : 0;
+}
+
+int32_t DirectAxisController::IsAxisAtPositiveLimit(int32_t axis) const {
+  return IsAxisAtLimit(axis, true);
 }
 
 int32_t DirectAxisController::IsAxisAtNegativeLimit(int32_t axis) const {
-  krn::SchedulerGuard rt;
-  if (!IsAxis(axis)) return 0;
-  const DirectAxisRecord& r = m_Axes[axis];
-  return ((r.Setting[31] != 0 && r.NegativeLimitInput) ||
-          (r.Setting[33] != 0 && r.SoftLimitReachedNeg)) ? 1 : 0;
+  return IsAxisAtLimit(axis, false);
 }
 
 // The drive stands at the new position already: its count steps go on from there.
 void DirectAxisController::SetPosition(int32_t axis, double value) {
   krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
-  m_Axes[axis].CommandPosition = m_Axes[axis].LastTarget = m_Axes[axis].CurrentTarget = value;
+  SetTargets(axis, value);
   m_Axes[axis].PrevCounts = PositionToDriveCounts(axis, value);
 }
 
@@ -437,24 +441,26 @@ void DirectAxisController::SetCommandPosition(int32_t axis, double value) {
   if (IsAxis(axis)) m_Axes[axis].CommandPosition = value;
 }
 
-double DirectAxisController::GetCommandPosition(int32_t axis) const {
+// One position of an axis record read under the scheduler lock; 0 for a number that is no axis.
+double DirectAxisController::ReadAxis(int32_t axis, double DirectAxisRecord::*field) const {
   krn::SchedulerGuard rt;
-  return IsAxis(axis) ? m_Axes[axis].CommandPosition : 0.0;
+  return IsAxis(axis) ? m_Axes[axis].*field : 0.0;
+}
+
+double DirectAxisController::GetCommandPosition(int32_t axis) const {
+  return ReadAxis(axis, &DirectAxisRecord::CommandPosition);
 }
 
 double DirectAxisController::GetLastTarget(int32_t axis) const {
-  krn::SchedulerGuard rt;
-  return IsAxis(axis) ? m_Axes[axis].LastTarget : 0.0;
+  return ReadAxis(axis, &DirectAxisRecord::LastTarget);
 }
 
 double DirectAxisController::GetCurrentTarget(int32_t axis) const {
-  krn::SchedulerGuard rt;
-  return IsAxis(axis) ? m_Axes[axis].CurrentTarget : 0.0;
+  return ReadAxis(axis, &DirectAxisRecord::CurrentTarget);
 }
 
 double DirectAxisController::GetMeasuredPosition(int32_t axis) const {
-  krn::SchedulerGuard rt;
-  return IsAxis(axis) ? m_Axes[axis].MeasuredPosition : 0.0;
+  return ReadAxis(axis, &DirectAxisRecord::MeasuredPosition);
 }
 
 double DirectAxisController::GetAxisRecordDouble4(int32_t axis) const {
@@ -465,7 +471,7 @@ void DirectAxisController::ResetAxis(int32_t axis) {
   krn::SchedulerGuard rt;
   if (!IsAxis(axis)) return;
   DirectAxisRecord& r = m_Axes[axis];
-  r.CommandPosition = r.LastTarget = r.CurrentTarget = r.MeasuredPosition;
+  SetTargets(axis, r.MeasuredPosition);
   r.PrevFollowingError = 0.0;
   r.Integral = 0.0;
   r.Status.fetch_and(~(1 | DIRECT_STEP_FAULT));

@@ -266,6 +266,8 @@ class DirectAxisController {
 
  private:
   static bool IsAxis(int32_t a) { return a >= 0 && a < 8; }
+  double ReadAxis(int32_t axis, double DirectAxisRecord::*field) const;
+  int32_t IsAxisAtLimit(int32_t axis, bool positive) const;
   int32_t GroupOf(int32_t axis) const;
   static int32_t GroupOfRecord(const DirectAxisRecord& r) {
     const int32_t g = static_cast<int32_t>(r.Setting[10]);

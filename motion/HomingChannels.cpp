@@ -1,13 +1,13 @@
 #include "motion/HomingChannels.h"
 
-#include <atomic>
+#include "motion/InstalledInterface.h"
 
 namespace {
 
-std::atomic<HomingChannels*> g_HomingChannels{nullptr};
+constinit InstalledInterface<HomingChannels> g_HomingChannels;
 
 }  // namespace
 
-void SetHomingChannels(HomingChannels* channels) { g_HomingChannels.store(channels); }
+void SetHomingChannels(HomingChannels* channels) { g_HomingChannels.Set(channels); }
 
-HomingChannels& GetHomingChannels() { return *g_HomingChannels.load(); }
+HomingChannels& GetHomingChannels() { return g_HomingChannels.Get(); }

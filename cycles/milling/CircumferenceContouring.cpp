@@ -56,9 +56,7 @@ int32_t Cycle_G161_CircumferenceContouring(cyc::CycleSteps& st) {
     if (2.0 * r < dx) return st.End(), st.Fail(14, 4);
     const double s = dx != 0.0 ? dx : 1.6 * r;
     if (s <= 0.0) return st.End(), st.Fail(14, 4);
-    if (st.SpindleSpeed(st.SpeedOr(pair.speed))) return st.End();
-    if (st.Coolant(st.Digit(3))) return st.End();
-    if (st.Spindle(st.Digit(2))) return st.End();
+    if (mill::PassSpindle(st, pair.speed, st.Digit(3), st.Digit(2))) return st.End();
     const double f = st.FeedOr(pair.feed);
 
     // Approach from outside the initial diameter.

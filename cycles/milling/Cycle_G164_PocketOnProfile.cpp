@@ -9,6 +9,7 @@
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketSpanBuilder.h"
 #include "cycles/common/CycleChannel.h"
+#include "cycles/milling/MillingShared.h"
 
 namespace {
 
@@ -195,8 +196,7 @@ int32_t StartPass(cyc::CycleSteps& st, const PocketBlock& b, int32_t phase, doub
     return st.Fail(kDescentFeed, cyc::kBadValue);
   }
   if (*descentFeed == 0.0 || *descentFeed > ch.GetRapidFeed()) *descentFeed = ch.GetRapidFeed();
-  if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(st.Digit(3)) || st.Spindle(st.Digit(2)))
-    return st.End();
+  if (mill::PassSpindle(st, g.speed, st.Digit(3), st.Digit(2))) return st.End();
   if (st.Rapid(b.z, b.zs)) return st.End();
   return kGoOn;
 }

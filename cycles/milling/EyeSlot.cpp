@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cycles/common/CycleChannel.h"
+#include "cycles/milling/MillingShared.h"
 
 namespace {
 
@@ -149,9 +150,7 @@ int32_t RunEyeSlot(cyc::CycleSteps& st, const EyeSlotJob& job, EyeSlotGeometry& 
       return st.Fail(faulty, cyc::kBadValue);
     }
     const double feed = st.FeedOr(g.feed);
-    if (st.SpindleSpeed(st.SpeedOr(g.speed)) || st.Coolant(job.coolantDigit) ||
-        st.Spindle(job.spindleDigit))
-      return st.End();
+    if (mill::PassSpindle(st, g.speed, job.coolantDigit, job.spindleDigit)) return st.End();
     double ex = 0.0, ey = 0.0;
     geometry.FirstEnd(&ex, &ey);
     if (st.Rapid(z, zs) || st.Rapid2(a1, a2, ex, ey) || st.Rapid(z, z0 - d * c) ||

@@ -67,9 +67,7 @@ int32_t Cycle_G173_GreekLevelling(cyc::CycleSteps& st) {
     if (2.0 * R < dx) return st.End(), st.Fail(15, 4);
     const double s = dx != 0.0 ? dx : 0.8 * 2.0 * R;
     if (s <= 0.0) return st.End(), st.Fail(15, 4);
-    if (st.SpindleSpeed(st.SpeedOr(pair.speed))) return st.End();
-    if (st.Coolant(st.Digit(4))) return st.End();
-    if (st.Spindle(st.Digit(3))) return st.End();
+    if (mill::PassSpindle(st, pair.speed, st.Digit(4), st.Digit(3))) return st.End();
     const double f = st.FeedOr(pair.feed);
 
     // The first pass line lies s - R in from the edge; A is what is left across after it.

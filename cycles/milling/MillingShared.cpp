@@ -21,6 +21,10 @@ int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& 
   return cyc::STEP_OK;
 }
 
+bool PassSpindle(cyc::CycleSteps& st, double speed, int32_t coolant, int32_t spindle) {
+  return st.SpindleSpeed(st.SpeedOr(speed)) || st.Coolant(coolant) || st.Spindle(spindle);
+}
+
 bool ResumeLevel(cyc::CycleChannel& ch, bool roughing, double last, double dir, double& level) {
   const ResumeRequest& resume = ch.GetResumeRequest();
   if (resume.flag != 1) return true;

@@ -21,6 +21,10 @@ ToolPair ReadPair(const cyc::CycleSteps& st, int32_t t, int32_t d, int32_t f, in
 // The pair's tool, the finishing tool made ready next when it is another, then the pair's
 // corrector; STEP_STOPPED when the tool change stopped the cycle.
 int32_t TakePairTool(cyc::CycleSteps& st, const ToolPair& pair, const ToolPair& finish);
+// A pass's spindle speed (the programmed one when `speed` is 0 or less), then coolant and
+// spindle by their digit values, each with its hold point even when its digit sends nothing
+// (unlike CycleSteps::SpeedCoolantSpindle); true as soon as one stops the cycle.
+bool PassSpindle(cyc::CycleSteps& st, double speed, int32_t coolant, int32_t spindle);
 // A restart request at the start of a phase: the phase starts at the requested depth, or at its
 // last level `last` when the request lies beyond it (working direction `dir`), the request
 // consumed; false, the request kept, when the roughing is already past (the finishing is next).

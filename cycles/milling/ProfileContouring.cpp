@@ -63,9 +63,8 @@ int32_t RunFrom(cyc::CycleChannel& ch, cyc::CycleSteps& st, ProfileContourRecord
       if (g.fz < 0.0) return End(ch, st, g), st.Fail(9, 4);
       if (g.fz > rapid) g.fz = rapid;
       g.feed = st.FeedOr(rough ? g.f1 : g.f2);
-      if (st.SpindleSpeed(st.SpeedOr(rough ? g.s1 : g.s2))) return End(ch, st, g);
-      if (st.Coolant(g.coolantDigit)) return End(ch, st, g);
-      if (st.Spindle(g.spindleDigit)) return End(ch, st, g);
+      if (mill::PassSpindle(st, rough ? g.s1 : g.s2, g.coolantDigit, g.spindleDigit))
+        return End(ch, st, g);
       if (st.Rapid(g.z, g.zs)) return End(ch, st, g);
       if (st.Rapid2(g.p, g.q, g.xi, g.yi)) return End(ch, st, g);
       if (st.Rapid(g.z, g.z0 - g.sZ * g.c)) return End(ch, st, g);

@@ -119,9 +119,7 @@ int32_t StartPass(cyc::CycleSteps& st, const Polygon& g, int32_t pass, const mil
     return cyc::STEP_STOPPED;
   }
   p.radial = g.dx != 0.0 ? g.dx : 0.8 * r;
-  if (st.SpindleSpeed(st.SpeedOr(pair.speed))) return cyc::STEP_STOPPED;
-  if (st.Coolant(st.Digit(4))) return cyc::STEP_STOPPED;
-  if (st.Spindle(st.Digit(3))) return cyc::STEP_STOPPED;
+  if (mill::PassSpindle(st, pair.speed, st.Digit(4), st.Digit(3))) return cyc::STEP_STOPPED;
   p.f = st.FeedOr(pair.feed);
   const double rcStart = (r + g.xe) / std::cos(g.step / 2.0);
   p.rc = pass == 1 ? rcStart : r / std::cos(g.step / 2.0);

@@ -111,9 +111,7 @@ int32_t Cycle_G168_RoundMarkHelical(cyc::CycleSteps& st) {
     if (2.0 * r < dx) return st.End(), st.Fail(10, 4);
     const double s = dx != 0.0 ? dx : 0.8 * r;
     if (s <= 0.0) return st.End(), st.Fail(14, 4);
-    if (st.SpindleSpeed(st.SpeedOr(pair.speed))) return st.End();
-    if (st.Coolant(st.Digit(3))) return st.End();
-    if (st.Spindle(st.Digit(2))) return st.End();
+    if (mill::PassSpindle(st, pair.speed, st.Digit(3), st.Digit(2))) return st.End();
     const double f = st.FeedOr(pair.feed);
     if (rapid(Z, zs)) return st.End();
     st.BeginContour();

@@ -276,32 +276,33 @@ void MotionChannel::UpdateKinematics(int32_t table) {
     m_Kinematics[table].UpdateDisplacement();
 }
 
-int32_t MotionChannel::GetKinematicsOriginNumber(int32_t table) const {
+// The table's answer read under the scheduler lock; `none` for a number that is no table.
+template <auto Ask, class Result, class... Args>
+Result MotionChannel::AskTable(int32_t table, Result none, Args... args) const {
   krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].GetOriginNumber() : 0;
+  return IsTable(table) ? (m_Kinematics[table].*Ask)(args...) : none;
+}
+
+int32_t MotionChannel::GetKinematicsOriginNumber(int32_t table) const {
+  return AskTable<&HeadTableKinematics::GetOriginNumber>(table, 0);
 }
 
 int32_t MotionChannel::GetKinematicsType(int32_t table) const {
-  krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].GetType() : 0;
+  return AskTable<&HeadTableKinematics::GetType>(table, 0);
 }
 
 int32_t MotionChannel::IsDynamicTcpAutoAllowed(int32_t table) const {
-  krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].IsDynamicTcpAutoAllowed() : 0;
+  return AskTable<&HeadTableKinematics::IsDynamicTcpAutoAllowed>(table, 0);
 }
 
 int32_t MotionChannel::IsDynamicTcpManAllowed(int32_t table) const {
-  krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].IsDynamicTcpManAllowed() : 0;
+  return AskTable<&HeadTableKinematics::IsDynamicTcpManAllowed>(table, 0);
 }
 
 int32_t MotionChannel::KinematicsUsesRotaryAxis(int32_t table, char letter) const {
-  krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].UsesRotaryAxis(letter) : 0;
+  return AskTable<&HeadTableKinematics::UsesRotaryAxis>(table, 0, letter);
 }
 
 double MotionChannel::GetKinematicsRotaryValue(int32_t table, char letter) const {
-  krn::SchedulerGuard rt;
-  return IsTable(table) ? m_Kinematics[table].GetRotaryFactor(letter) : 0.0;
+  return AskTable<&HeadTableKinematics::GetRotaryFactor>(table, 0.0, letter);
 }

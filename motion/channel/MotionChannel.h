@@ -412,6 +412,8 @@ class MotionChannel {
   int32_t m_KinematicAxes[MOTION_AXES];
   double m_PresetOffsets[MOTION_AXES] = {};
   void StoreActivationVectors(int32_t table, const double vectorB[3], const double* offset);
+  template <auto Ask, class Result, class... Args>
+  Result AskTable(int32_t table, Result none, Args... args) const;
 };
 
 // The condition is read under the scheduler lock (a whole tick's state), the wait is outside it.

@@ -260,8 +260,7 @@ int32_t HeadTableKinematics::SetMove(double a, double b, double c, const double 
                                      const double offset[3]) {
   m_Angles[0] = a, m_Angles[1] = b, m_Angles[2] = c;
   TakePoint(vectorB, offset);
-  m_State = 1;
-  return 1;
+  return Prepare();
 }
 
 int32_t HeadTableKinematics::Prepare() {
@@ -269,22 +268,15 @@ int32_t HeadTableKinematics::Prepare() {
   return 1;
 }
 
-int32_t HeadTableKinematics::Unprepare() {
-  if (m_State == 2) return 0;
-  m_State = 0;
-  return 1;
-}
+int32_t HeadTableKinematics::Unprepare() { return SwitchOffUnless(2); }
 
 int32_t HeadTableKinematics::ActivateWithPoint(const double vectorB[3], const double offset[3]) {
   TakePoint(vectorB, offset);
-  m_State = 2;
-  return 1;
+  return Activate();
 }
 
 int32_t HeadTableKinematics::ActivateWithVector(const double vectorB[3]) {
-  TakePoint(vectorB, nullptr);
-  m_State = 2;
-  return 1;
+  return ActivateWithPoint(vectorB, nullptr);
 }
 
 // The vector B and, unless null, the offset taken; the displacement starts again from 0.
@@ -301,8 +293,11 @@ int32_t HeadTableKinematics::Activate() {
   return 1;
 }
 
-int32_t HeadTableKinematics::Deactivate() {
-  if (m_State == 1) return 0;
+int32_t HeadTableKinematics::Deactivate() { return SwitchOffUnless(1); }
+
+// Off from either of prepared and active; refused in `other`, which is left its own way.
+int32_t HeadTableKinematics::SwitchOffUnless(int32_t other) {
+  if (m_State == other) return 0;
   m_State = 0;
   return 1;
 }

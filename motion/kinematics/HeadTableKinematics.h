@@ -101,6 +101,7 @@ class HeadTableKinematics {
 
  private:
   void TakePoint(const double vectorB[3], const double offset[3]);
+  int32_t SwitchOffUnless(int32_t other);
   void ResetFileData();
   int32_t ParseFile(FILE* f);
   int32_t ParseHeaderLine(const char* line);

@@ -136,6 +136,30 @@ TEST_F(DirectTest, HardLimitHoldsTheAxisAndStopsItsGroup) {
   EXPECT_EQ(ctl.GetGroupMode(0), 0);
 }
 
+// Each side's state reads its own switch, and only once that switch is enabled (30 +, 31 -).
+TEST_F(DirectTest, LimitStateOfASideReadsOnlyItsEnabledSwitch) {
+  struct Case {
+    int32_t setting;
+    bool positiveInput;
+    int32_t positive, negative;
+  };
+  const Case cases[] = {
+      {0, true, 0, 0}, {0, false, 0, 0}, {30, true, 1, 0},
+      {30, false, 0, 0}, {31, false, 0, 1}, {31, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ctl.SetParam(0, 30, c.setting == 30 ? 1.0 : 0.0);
+    ctl.SetParam(0, 31, c.setting == 31 ? 1.0 : 0.0);
+    in.positiveLimitInput[0] = c.positiveInput ? 1 : 0;
+    in.negativeLimitInput[0] = c.positiveInput ? 0 : 1;
+    Cycle();
+    EXPECT_EQ(ctl.IsAxisAtPositiveLimit(0), c.positive) << c.setting << c.positiveInput;
+    EXPECT_EQ(ctl.IsAxisAtNegativeLimit(0), c.negative) << c.setting << c.positiveInput;
+  }
+  EXPECT_EQ(ctl.IsAxisAtPositiveLimit(8), 0);
+  EXPECT_EQ(ctl.IsAxisAtNegativeLimit(-1), 0);
+}
+
 // Open loop, backlash 0.1, reversal towards smaller positions seen at 5.0: the reported position
 // stands at 5.0 while the drive takes up the backlash down to 4.9, and moves again below.
 TEST_F(DirectTest, OpenLoopBacklashHoldsTheReportedPosition) {

@@ -2,6 +2,7 @@
 // it builds on every cycle, and the override factors the channels take from them.
 #include <gtest/gtest.h>
 
+#include "motion/InstalledInterface.h"
 #include "tests/motion/axes_driver.h"
 #include "tests/io/plc/PlcProbe.h"
 
@@ -9,6 +10,17 @@ namespace axes_test {
 namespace {
 
 class AxesModuleTest : public AxesDriver {};
+
+// The fallback answers until an interface is installed, and again once it is taken away.
+TEST(InstalledInterface, FallbackUntilInstalled) {
+  int fallback = 1, installed = 2;
+  InstalledInterface<int> slot(&fallback);
+  EXPECT_EQ(&slot.Get(), &fallback);
+  slot.Set(&installed);
+  EXPECT_EQ(&slot.Get(), &installed);
+  slot.Set(nullptr);
+  EXPECT_EQ(&slot.Get(), &fallback);
+}
 
 TEST_F(AxesModuleTest, UnroutedAxesShareChannelZeroSlotZero) {
   ASSERT_EQ(axes().Init_Module(1, 4.0), 1);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "motion/AXES_Module.h"
 #include "motion/kinematics/HeadTableKinematics.h"
 #include "tests/core/CncFixture.h"
 
@@ -155,6 +156,30 @@ TEST_F(KinematicsFile, HeadDisplacesTheToolTipAlongItsToolAxis) {
   EXPECT_NEAR(x, 0.0, 1e-12);
   EXPECT_NEAR(y, -100.0, 1e-4);
   EXPECT_NEAR(z, 0.0, 1e-4);
+}
+
+// The channel answers for its loaded table what the table says; a number that is no table is 0.
+TEST_F(KinematicsFile, ChannelAnswersForItsTablesOnly) {
+  ASSERT_EQ(Read("#START_HEADER\n#TYPE=1\n#NORG=3\n#NR_TRASF=1\n#DYNAMIC_TCP_AUTO_ALLOWED=1\n"
+                 "#END_HEADER\n#START_TRASF\n#ROT_Z=-B\n#ROT_Y=+A\n#END_TRASF\n"),
+            1);
+  MotionChannel& ch = g_CNC.Axes().Channel(0);
+  ASSERT_EQ(ch.LoadKinematicsTable(1, "C:\\PAR\\TBKIN\\TBKIN1-1.TXT"), 1);
+  EXPECT_EQ(ch.GetKinematicsOriginNumber(1), 3);
+  EXPECT_EQ(ch.GetKinematicsType(1), 1);
+  EXPECT_EQ(ch.IsDynamicTcpAutoAllowed(1), 1);
+  EXPECT_EQ(ch.IsDynamicTcpManAllowed(1), 0);
+  EXPECT_EQ(ch.KinematicsUsesRotaryAxis(1, 'B'), 1);
+  EXPECT_EQ(ch.KinematicsUsesRotaryAxis(1, 'C'), 0);
+  EXPECT_EQ(ch.GetKinematicsRotaryValue(1, 'B'), -1.0);
+  EXPECT_EQ(ch.GetKinematicsRotaryValue(1, 'A'), 1.0);
+  for (int32_t table : {-1, 2}) {
+    EXPECT_EQ(ch.GetKinematicsOriginNumber(table), 0) << table;
+    EXPECT_EQ(ch.GetKinematicsType(table), 0) << table;
+    EXPECT_EQ(ch.IsDynamicTcpAutoAllowed(table), 0) << table;
+    EXPECT_EQ(ch.KinematicsUsesRotaryAxis(table, 'B'), 0) << table;
+    EXPECT_EQ(ch.GetKinematicsRotaryValue(table, 'B'), 0.0) << table;
+  }
 }
 
 TEST_F(KinematicsFile, EachStateChangeUndoesOnlyItsOwnStep) {

@@ -253,4 +253,39 @@ TEST_F(Contouring, StopDuringAMoveOnTheMachine) {
   }
 }
 
+// On ISO 1: each cycle's first move finds the coolant and the spindle of its own digits on.
+TEST_F(Contouring, CoolantAndSpindleFromEachCyclesDigits) {
+  Radius(1, 3.0);
+  ch->SetToolAndCorrectors(1);
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::AXIS_CLAMP_TYPE, 0.0);
+  struct Case {
+    const char* line;
+    bool m8, m7, cw, ccw;
+  };
+  const Case cases[] = {
+      {"G168.12211 X0 Y0 R10 R0 R0 Z10 Z0 Z-5 Z2 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0.5", false,
+       true, false, true},
+      {"G176.1121111 X0 Y0 R40 R50 A0 V4 Z10 Z0 Z-2 Z2 F6000 T1 D1 F6000 S1000 X4 T0 D0 F0 S0 "
+       "X0 Z0",
+       true, false, false, true},
+      {"G161.11211 X0 Y0 X40 X60 Z10 Z0 Z-7 Z3 F6000 T1 D1 F6000 S1000 X0 T0 D0 F150 S900 X0 Z0",
+       false, true, true, false},
+      {"G173.1112 X0 Y0 X100 Y50 X5 Z10 Z0 Z-4 Z2 F6000 T1 D1 F6000 S1000 X5 T0 D0 F0 S0 Z0", false,
+       true, true, false},
+  };
+  for (const Case& c : cases) {
+    ch->ResetState(-1, 0, 1, 0);
+    ASSERT_EQ(Run1("M5"), 0);
+    ASSERT_EQ(Run1("M9"), 0);
+    moveStates.clear();
+    ASSERT_EQ(Run1(c.line), 0) << c.line;
+    ASSERT_FALSE(moveStates.empty()) << c.line;
+    const MoveState& first = moveStates[0];
+    EXPECT_EQ(first.m8, c.m8) << c.line;
+    EXPECT_EQ(first.m7, c.m7) << c.line;
+    EXPECT_EQ(first.cw, c.cw) << c.line;
+    EXPECT_EQ(first.ccw, c.ccw) << c.line;
+  }
+}
+
 }  // namespace
