@@ -77,6 +77,28 @@ bool ConfigWizardPage::FocusSignal(const PegMessage& mesg, uint16_t id, TabFocus
   return false;
 }
 
+void ConfigWizardPage::AddHelp(std::span<const HelpKey> keys) {
+  for (const HelpKey& k : keys) AddHelp(k.id, k.key ? k.key : L"");
+}
+
+void ConfigWizardPage::AddHelp(uint16_t id, const std::wstring& key) { m_Help.push_back(Help{id, key}); }
+
+bool ConfigWizardPage::HelpSignal(const PegMessage& mesg) {
+  for (const Help& h : m_Help) {
+    if (mesg.wType != gui::SignalType(h.id, gui::SIGNAL_FOCUS) && mesg.wType != gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST))
+      continue;
+    if (FocusSignal(mesg, h.id, BoxOf(h.id), h.key.empty() ? nullptr : h.key.c_str())) return true;
+  }
+  return false;
+}
+
+TabFocusGroup* ConfigWizardPage::BoxOf(uint16_t id) const {
+  PegThing* c = Control(id);
+  for (PegThing* t = c ? c->Parent() : nullptr; t && t != this; t = t->Parent())
+    if (auto* box = dynamic_cast<TabFocusGroup*>(t)) return box;
+  return nullptr;
+}
+
 std::optional<bool> ConfigWizardPage::Switched(const PegMessage& mesg, uint16_t id) {
   using gui::SignalType;
   if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_ON) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_ON))
@@ -215,6 +237,7 @@ void ConfigWizardPage::MoveFocus(bool backward) {
 
 SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
   if (!m_Frame) return 0;
+  if (HelpSignal(mesg)) return 0;
   if (mesg.wType == MSG_CHILD_ESC) {
     ForwardEsc();
     return 0;

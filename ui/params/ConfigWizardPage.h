@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/params/WizardText.h"
@@ -108,6 +110,15 @@ class ConfigWizardPage : public PegWindow {
   // is cleared); a value field that loses the focus turns white again. True when `mesg` was one
   // of them.
   bool FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help);
+  // The help of the page's controls, each shown when the control takes the focus (a null key
+  // clears the help); the base's Message then handles their focus signals (FocusSignal), with the
+  // box the control stands in.
+  void AddHelp(std::span<const HelpKey> keys);
+  void AddHelp(uint16_t id, const std::wstring& key);
+  // The focus signal of a control with help; true when `mesg` was one of them.
+  bool HelpSignal(const PegMessage& mesg);
+  // The box control `id` stands in; null for none.
+  TabFocusGroup* BoxOf(uint16_t id) const;
   // Whether `mesg` turns choice `id` (a radio button or a check box) on or off; none when it is
   // neither.
   static std::optional<bool> Switched(const PegMessage& mesg, uint16_t id);
@@ -125,7 +136,13 @@ class ConfigWizardPage : public PegWindow {
   // the last to the first.
   void MoveFocus(bool backward);
 
+  struct Help {
+    uint16_t id;
+    std::wstring key;  // empty: the help is cleared
+  };
+
   PegThing* m_Frame = nullptr;
+  std::vector<Help> m_Help;
   bool m_Valid = true;
   const NumberField* m_Refused = nullptr;
   NumberField m_Bound;

@@ -134,6 +134,7 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
 
   SetFrame(owner);
+  AddHelp(kHelp);
   m_SwitchBox->SetControls(ID_INPUT, input, leave);
   m_MarkBox->SetControls(ID_APPROACH, approach, markSpeed);
   m_HomeBox->SetControls(ID_FINAL, final, origin);
@@ -301,12 +302,6 @@ SIGNED WizardAxisZeroPage::Message(const PegMessage& mesg) {
   if (mesg.wType == gui::MSG_CURRENT) {
     LoadValues();
     return 0;
-  }
-  for (const HelpKey& h : kHelp) {
-    TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
-                         : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
-                                                                  : m_HomeBox;
-    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
   return ConfigWizardPage::Message(mesg);
 }

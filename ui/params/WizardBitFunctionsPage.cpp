@@ -61,15 +61,9 @@ WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, Pa
   }
   AddToEnd(m_Group, false);
   SetFrame(owner);
+  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) AddHelp(IdOfBit(b), wizardtext::HelpKey(kHelpFirst + b));
   m_Group->SetControls(IdOfBit(0), m_Boxes[0], m_Boxes[11]);
   LoadValues();
-}
-
-SIGNED WizardBitFunctionsPage::Message(const PegMessage& mesg) {
-  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b)
-    if (FocusSignal(mesg, IdOfBit(b), m_Group, wizardtext::HelpKey(kHelpFirst + b).c_str())) return 0;
-  return ConfigWizardPage::Message(mesg);
 }
 
 // Ticks the boxes of the set bits 0-14; a clear bit leaves its box as it is, and "Bit 15" is

@@ -29,7 +29,6 @@ class WizardBitFunctionsPage : public ConfigWizardPage {
  public:
   WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables);
 
-  SIGNED Message(const PegMessage& mesg) override;
   void LoadValues() override;
   void StoreValues() override;
 

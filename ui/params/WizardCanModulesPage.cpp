@@ -151,6 +151,7 @@ WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, Parame
       auto* r = new RadioButtonItem(PegRect(x + 235, y + row, x + 562, y + row + 24), text, uint16_t(b.id), 3, this);
       r->SetFont(&Font13);
       g->AddToEnd(r, false);
+      AddHelp(uint16_t(b.id), b.help);
       row += 25;
     }
     AddToEnd(g, false);
@@ -281,12 +282,6 @@ void WizardCanModulesPage::SaveSelectionSnapshot() {
 
 SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const auto* list : {kHardwareButtons, kMappingButtons, kDistanceButtons}) {
-    const int count = list == kHardwareButtons ? 4 : list == kMappingButtons ? 6 : 2;
-    TabFocusGroup* box = list == kHardwareButtons ? m_HardwareBox : list == kMappingButtons ? m_MappingBox : m_DistanceBox;
-    for (int i = 0; i < count; ++i)
-      if (FocusSignal(mesg, uint16_t(list[i].id), box, list[i].help)) return 0;
-  }
   if (const std::optional<bool> on = Switched(mesg, kControllerOnly)) {
     if (*on)
       m_MappingBox->Disable();

@@ -168,6 +168,11 @@ WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* ta
   AddToEnd(m_OrderBox, false);
   AddToEnd(m_CycleBox, false);
   SetFrame(owner);
+  static constexpr HelpKey kHelp[] = {
+      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
+      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
+      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
+  AddHelp(kHelp);
   m_OrderBox->SetControls(ID_FIRST_POSITION, m_Order[0], m_ToManual);
   m_CycleBox->SetControls(ID_WORK, m_Work, m_Rapid);
   LoadValues();
@@ -212,15 +217,4 @@ void WizardCyclePage::StoreValues() {
     label->Invalidate();
   }
   MarkRefused(refused, {{&cycleorder::kWorkRamp, ID_WORK_LABEL}, {&cycleorder::kRapidRamp, ID_RAPID_LABEL}});
-}
-
-SIGNED WizardCyclePage::Message(const PegMessage& mesg) {
-  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  static constexpr HelpKey kControls[] = {
-      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
-      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
-      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
-  for (const HelpKey& c : kControls)
-    if (FocusSignal(mesg, c.id, c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox, c.key)) return 0;
-  return ConfigWizardPage::Message(mesg);
 }

@@ -41,7 +41,6 @@ class WizardCyclePage : public ConfigWizardPage {
  public:
   WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables);
 
-  SIGNED Message(const PegMessage& mesg) override;
   void LoadValues() override;
   void StoreValues() override;
 

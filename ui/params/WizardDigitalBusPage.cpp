@@ -263,6 +263,7 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
   }
   AddCheck(m_GuardBox, PegRect(x + 435, y + top, x + 762, y + top + 24), 3276, kGuardNormallyOpen);
   SetFrame(owner);
+  AddHelp(kHelp);
   struct Order {
     TabFocusGroup* box;
     int32_t current, last;
@@ -343,8 +344,6 @@ void WizardDigitalBusPage::StoreValues() {
 SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) return 0;
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, dynamic_cast<TabFocusGroup*>(Control(h.id)->Parent()), h.key)) return 0;
   if (const std::optional<bool> on = Switched(mesg, kGuardDisabled)) {
     SetGuardDisabled(*on);
     return 0;

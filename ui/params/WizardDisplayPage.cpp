@@ -246,6 +246,7 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   auto* decimals = field(m_DisplayBox, 555, 684, 390, ID_DECIMALS);
 
   SetFrame(owner);
+  AddHelp(kHelp);
   m_ManualBox->SetControls(ID_JOG, jog, manualHandwheel);
   m_HandwheelBox->SetControls(ID_STANDARD, standard, encoder);
   m_DisplayBox->SetControls(ID_IDEAL_ERROR, idealError, decimals);
@@ -383,12 +384,6 @@ void WizardDisplayPage::StoreValues() {
 
 SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const HelpKey& h : kHelp) {
-    TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
-                         : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
-                                                                       : m_DisplayBox;
-    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
-  }
   if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
     SetDisplayControls(!*on);
     return 0;

@@ -192,6 +192,7 @@ WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* ta
   AddToEnd(m_MotorBox, false);
   AddToEnd(m_FeedbackBox, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_MotorBox->SetControls(drive::kAnalog, m_Radio[drive::kAnalog], m_MotorInvert);
   m_FeedbackBox->SetControls(drive::kEncoder, m_Radio[drive::kEncoder], m_FeedbackInvert);
   LoadValues();
@@ -288,10 +289,6 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     }
     return 0;
   }
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, (h.id >= drive::kDigitalSpeed || h.id == ID_MOTOR_INVERT) ? m_MotorBox : m_FeedbackBox,
-                    h.key))
-      return 0;
   if (const std::optional<bool> on = Switched(mesg, drive::kPwmOpen)) {
     if (*on) {
       SetFeedbackBoxEnabled(false);

@@ -294,6 +294,7 @@ WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, Pa
   m_MotorBox = box(15, 398, 3216, 30, 281, 286, 385, motor);
   m_FeedbackBox = box(421, 788, 3211, 436, 672, 677, 776, feedback);
   SetFrame(owner);
+  for (const FieldInfo& info : kFields) AddHelp(info.id, info.help);
   m_MotorBox->SetControls(ID_RPM, Field(ID_RPM), Field(ID_DRIVE_ID));
   m_FeedbackBox->SetControls(ID_KE2, Field(ID_KE2), Field(ID_RESOLUTION));
   LoadValues();
@@ -434,19 +435,12 @@ SIGNED WizardFeedbackDataPage::Message(const PegMessage& mesg) {
     LoadValues();
     return 0;
   }
-  for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i) {
-    const FieldInfo& info = kFields[i];
-    TabFocusGroup* box =
-        info.id == ID_RPM || info.id == ID_KM1 || info.id == ID_KM2 || info.id == ID_PPRM || info.id == ID_DRIVE_ID
-            ? m_MotorBox
-            : m_FeedbackBox;
-    if (!FocusSignal(mesg, info.id, box, info.help)) continue;
-    // The picture rings the field that has the focus.
-    if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS)) {
+  if (!HelpSignal(mesg)) return ConfigWizardPage::Message(mesg);
+  // The picture rings the field that has the focus.
+  for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i)
+    if (mesg.wType == gui::SignalType(kFields[i].id, gui::SIGNAL_FOCUS)) {
       m_PictureIndex = i;
       DrawPicture();
     }
-    return 0;
-  }
-  return ConfigWizardPage::Message(mesg);
+  return 0;
 }

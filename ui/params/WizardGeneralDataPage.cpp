@@ -256,6 +256,7 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   check(14, 3249, ID_CAM_SEARCH);
   AddToEnd(m_Box, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_Box->SetControls(ID_MAX_SPEED, Control(ID_MAX_SPEED), Control(ID_CAM_SEARCH));
   LoadValues();
   ClearSpindleThresholds();
@@ -383,8 +384,6 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
     ClearSpindleThresholds();
     return 0;
   }
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, m_Box, h.key)) return 0;
   struct Pair {
     uint16_t box, field;
   };

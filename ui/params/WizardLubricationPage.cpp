@@ -155,6 +155,7 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   AddToEnd(m_GeneralBox, false);
   AddToEnd(m_LubeBox, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_GeneralBox->SetControls(ID_WAIT, m_Wait, m_Handwheel);
   m_LubeBox->SetControls(ID_ON_MOTION, m_OnMotion, m_Timeout);
   LoadValues();
@@ -236,8 +237,6 @@ void WizardLubricationPage::StoreValues() {
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox, h.key)) return 0;
   if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
     if (*on)
       DisableLubricationFields();

@@ -305,6 +305,12 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
   AddToEnd(m_AxesBox, false);
   AddToEnd(m_SpindleBox, false);
   SetFrame(owner);
+  for (int32_t row = 0; row < kRows; ++row) {
+    AddHelp(SlotId(row), wizardtext::HelpKey(34 + row));
+    AddHelp(AxisId(row), wizardtext::HelpKey(42 + row));
+  }
+  AddHelp(kSpindleHelp);
+  AddHelp(ID_PRESENT, L"IDS_050");
   m_SpindleBox->SetControls(ID_LETTER, Field(ID_LETTER), tapping);
   m_AxesBox->SetControls(SlotId(0), SlotField(0), present);
   if (m_Tables)
@@ -399,13 +405,6 @@ SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
     ShowRowLetters();
     return ConfigWizardPage::Message(mesg);
   }
-  for (int32_t row = 0; row < kRows; ++row) {
-    if (FocusSignal(mesg, SlotId(row), m_AxesBox, wizardtext::HelpKey(34 + row).c_str())) return 0;
-    if (FocusSignal(mesg, AxisId(row), m_AxesBox, wizardtext::HelpKey(42 + row).c_str())) return 0;
-  }
-  for (const HelpKey& h : kSpindleHelp)
-    if (FocusSignal(mesg, h.id, m_SpindleBox, h.key)) return 0;
-  if (FocusSignal(mesg, ID_PRESENT, m_AxesBox, L"IDS_050")) return 0;
   if (const std::optional<bool> on = Switched(mesg, ID_PRESENT)) {
     SetSpindleBox(*on);
     return 0;
