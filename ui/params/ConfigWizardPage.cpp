@@ -41,6 +41,10 @@ void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::ini
     if (Find(l.label)) MarkLabel(l.label, refused.Has(*l.field));
 }
 
+void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused) {
+  for (const Row& r : m_Rows) MarkLabel(r.label, refused.Has(*r.field));
+}
+
 void ConfigWizardPage::ForwardEsc() {
   if (m_Frame) MessageQueue()->Push(PegMessage(gui::MSG_KEY, m_Frame, int16_t(gui::KEY_ESC), 0));
 }
@@ -142,6 +146,14 @@ RadioButtonItem* ConfigWizardPage::AddRadio(PegThing* box, const PegRect& r, int
   b->SetFont(&Font13);
   box->AddToEnd(b, false);
   return b;
+}
+
+EditField* ConfigWizardPage::AddRow(PegThing* box, const RowColumns& c, int top, const NumberField& field,
+                                   uint16_t label, uint16_t id) {
+  const int x = mReal.wLeft, y = mReal.wTop + top, bottom = y + c.height - 1;
+  AddLabel(box, PegRect(x + c.labelLeft, y, x + c.labelRight, bottom), field.caption, label);
+  m_Rows.push_back(Row{&field, label});
+  return AddField(box, PegRect(x + c.fieldLeft, y, x + c.fieldRight, bottom), id, c.enterMode);
 }
 
 namespace {

@@ -95,6 +95,8 @@ class ConfigWizardPage : public PegWindow {
     uint16_t label;
   };
   void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
+  // The same for the page's value rows (AddRow).
+  void MarkRefused(const wizardtext::Refusals& refused);
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
 
@@ -131,6 +133,18 @@ class ConfigWizardPage : public PegWindow {
   CheckBoxItem* AddCheck(PegThing* box, const PegRect& r, int32_t text, uint16_t id, uint16_t style = gui::AF_ENABLED);
   RadioButtonItem* AddRadio(PegThing* box, const PegRect& r, int32_t text, uint16_t id, int32_t enterMode = 3);
 
+  // Enter in a value field moves on as cursor-down does.
+  static constexpr int32_t kEnterAsDown = 1;
+  // The columns of a box's value rows, from the page's top left corner: the labels' and the
+  // fields' left and right edges, the rows' height and the fields' Enter.
+  struct RowColumns {
+    int labelLeft, labelRight, fieldLeft, fieldRight, height;
+    int32_t enterMode = 0;
+  };
+  // A value row `top` pixels below the page's top, added to `box`: the field's caption as its
+  // label `label`, then the value field `id`.
+  EditField* AddRow(PegThing* box, const RowColumns& c, int top, const NumberField& field, uint16_t label, uint16_t id);
+
  private:
   // Cursor down (or up): the focus goes to the next (or previous) control of the page, round from
   // the last to the first.
@@ -141,7 +155,13 @@ class ConfigWizardPage : public PegWindow {
     std::wstring key;  // empty: the help is cleared
   };
 
+  struct Row {
+    const NumberField* field;
+    uint16_t label;
+  };
+
   PegThing* m_Frame = nullptr;
+  std::vector<Row> m_Rows;
   std::vector<Help> m_Help;
   bool m_Valid = true;
   const NumberField* m_Refused = nullptr;

@@ -109,29 +109,26 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
     AddToEnd(g, false);
     return g;
   };
-  auto row = [&](TabFocusGroup* g, int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    AddLabel(g, PegRect(x + 119, y + top, x + 547, y + top + 23), text, labelId);
-    return AddField(g, PegRect(x + 548, y + top, x + 677, y + top + 23), fieldId);
-  };
+  constexpr RowColumns kRow{119, 547, 548, 677, 24};
   auto radio = [&](TabFocusGroup* g, int left, int right, int top, int32_t text, uint16_t id) {
     AddRadio(g, PegRect(x + left, y + top, x + right, y + top + 23), text, id);
   };
   m_SwitchBox = box(10, 214, 3217);
-  auto* input = row(m_SwitchBox, 30, 3277, ID_INPUT_LABEL, ID_INPUT);
+  auto* input = AddRow(m_SwitchBox, kRow, 30, kInput, ID_INPUT_LABEL, ID_INPUT);
   radio(m_SwitchBox, 119, 547, 55, 3260, ID_CLOSED);
   radio(m_SwitchBox, 119, 547, 80, 3261, ID_OPEN);
   radio(m_SwitchBox, 119, 362, 105, 3259, ID_DRIVE);
   AddCheck(m_SwitchBox, PegRect(x + 399, y + 105, x + 601, y + 128), 3197, ID_REVERSED);
-  row(m_SwitchBox, 130, 3262, ID_SEARCH_LABEL, ID_SEARCH);
-  row(m_SwitchBox, 155, 3265, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
-  auto* leave = row(m_SwitchBox, 180, 3264, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
+  AddRow(m_SwitchBox, kRow, 130, kSearch, ID_SEARCH_LABEL, ID_SEARCH);
+  AddRow(m_SwitchBox, kRow, 155, kSearchSpeed, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
+  auto* leave = AddRow(m_SwitchBox, kRow, 180, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
   m_MarkBox = box(235, 338, 3218);
-  auto* approach = row(m_MarkBox, 255, 3258, ID_APPROACH_LABEL, ID_APPROACH);
-  row(m_MarkBox, 280, 3262, ID_MARK_SEARCH_LABEL, ID_MARK_SEARCH);
-  auto* markSpeed = row(m_MarkBox, 305, 3263, ID_MARK_SPEED_LABEL, ID_MARK_SPEED);
+  auto* approach = AddRow(m_MarkBox, kRow, 255, kApproach, ID_APPROACH_LABEL, ID_APPROACH);
+  AddRow(m_MarkBox, kRow, 280, kMarkSearch, ID_MARK_SEARCH_LABEL, ID_MARK_SEARCH);
+  auto* markSpeed = AddRow(m_MarkBox, kRow, 305, kMarkSpeed, ID_MARK_SPEED_LABEL, ID_MARK_SPEED);
   m_HomeBox = box(360, 442, 3214);
-  auto* final = row(m_HomeBox, 380, 3266, ID_FINAL_LABEL, ID_FINAL);
-  auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
+  auto* final = AddRow(m_HomeBox, kRow, 380, kFinal, ID_FINAL_LABEL, ID_FINAL);
+  auto* origin = AddRow(m_HomeBox, kRow, 405, kOrigin, ID_ORIGIN_LABEL, ID_ORIGIN);
 
   SetFrame(owner);
   AddHelp(kHelp);
@@ -278,11 +275,7 @@ void WizardAxisZeroPage::StoreValues() {
     if (const std::optional<double> v = text(ID_FINAL, kFinal)) p->SetValue(*v);
   if (auto* p = t->Find(kHome, axp::HOME_POSITION))
     if (const std::optional<double> v = text(ID_ORIGIN, kOrigin)) p->SetValue(*v);
-  MarkRefused(refused, {{&kInput, ID_INPUT_LABEL},           {&kSearch, ID_SEARCH_LABEL},
-                        {&kSearchSpeed, ID_SEARCH_SPEED_LABEL}, {&kLeaveSpeed, ID_LEAVE_SPEED_LABEL},
-                        {&kApproach, ID_APPROACH_LABEL},     {&kMarkSearch, ID_MARK_SEARCH_LABEL},
-                        {&kMarkSpeed, ID_MARK_SPEED_LABEL},  {&kFinal, ID_FINAL_LABEL},
-                        {&kOrigin, ID_ORIGIN_LABEL}});
+  MarkRefused(refused);
   for (uint16_t label : tooFast) MarkLabel(label, true);
   SetValid(tooFast.empty(), refused.First());
 }

@@ -159,12 +159,9 @@ WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* ta
   m_ToCycle = AddCheck(m_OrderBox, PegRect(x + 44, y + 275, x + 258, y + 298), 3355, ID_TO_CYCLE);
   m_ToManual = AddCheck(m_OrderBox, PegRect(x + 44, y + 300, x + 258, y + 323), 3356, ID_TO_MANUAL);
   m_CycleBox = NewBox(PegRect(x + 283, y + 55, x + 772, y + 135), 167);
-  auto row = [&](int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    AddLabel(m_CycleBox, PegRect(x + 298, y + top, x + 625, y + top + 23), text, labelId);
-    return AddField(m_CycleBox, PegRect(x + 627, y + top, x + 756, y + top + 23), fieldId);
-  };
-  m_Work = row(75, 3289, ID_WORK_LABEL, ID_WORK);
-  m_Rapid = row(100, 3290, ID_RAPID_LABEL, ID_RAPID);
+  constexpr RowColumns kRow{298, 625, 627, 756, 24};
+  m_Work = AddRow(m_CycleBox, kRow, 75, cycleorder::kWorkRamp, ID_WORK_LABEL, ID_WORK);
+  m_Rapid = AddRow(m_CycleBox, kRow, 100, cycleorder::kRapidRamp, ID_RAPID_LABEL, ID_RAPID);
   AddToEnd(m_OrderBox, false);
   AddToEnd(m_CycleBox, false);
   SetFrame(owner);
@@ -216,5 +213,5 @@ void WizardCyclePage::StoreValues() {
     label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);
     label->Invalidate();
   }
-  MarkRefused(refused, {{&cycleorder::kWorkRamp, ID_WORK_LABEL}, {&cycleorder::kRapidRamp, ID_RAPID_LABEL}});
+  MarkRefused(refused);
 }

@@ -21,7 +21,6 @@ using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 
-constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kHide = "GEN_HIDE";
 constexpr const char* kCnc = "GEN_CNC";
 constexpr const char* kAxes = "GEN_AXES";
@@ -249,12 +248,9 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
                      {kDifferentiated, 3273, false}});
   // The guard box: two choices, the two limits, four more choices and the input's wiring.
   m_GuardBox = box(420, 160, 779, 410, 3286, 435, 762, 25, {{kGuardOnInput, 3346, true}, {kGuardOnFlag, 3345, true}});
-  auto limit = [&](int top, int32_t text, uint16_t label, uint16_t id) {
-    AddLabel(m_GuardBox, PegRect(x + 435, y + top, x + 634, y + top + 24), text, label);
-    AddField(m_GuardBox, PegRect(x + 640, y + top, x + 769, y + top + 24), id, kEnterAsDown);
-  };
-  limit(230, 3344, ID_LIMIT_S_LABEL, ID_LIMIT_S);
-  limit(255, 3343, ID_LIMIT_F_LABEL, ID_LIMIT_F);
+  constexpr RowColumns kLimitRow{435, 634, 640, 769, 25, kEnterAsDown};
+  AddRow(m_GuardBox, kLimitRow, 230, kSpindleLimit, ID_LIMIT_S_LABEL, ID_LIMIT_S);
+  AddRow(m_GuardBox, kLimitRow, 255, kFeedLimit, ID_LIMIT_F_LABEL, ID_LIMIT_F);
   int top = 280;
   for (const auto& [id, text] : {std::pair{kGuardAlways, 3347}, std::pair{kGuardInCycle, 3348},
                                  std::pair{kGuardStop, 3349}, std::pair{kGuardDisabled, 3274}}) {
@@ -338,7 +334,7 @@ void WizardDigitalBusPage::StoreValues() {
   wizardtext::Refusals refused;
   digitalbus::Store(*m_Tables, f, m_StoredModel, &refused);
   SetValid(true, refused.First());
-  MarkRefused(refused, {{&kSpindleLimit, ID_LIMIT_S_LABEL}, {&kFeedLimit, ID_LIMIT_F_LABEL}});
+  MarkRefused(refused);
 }
 
 SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {

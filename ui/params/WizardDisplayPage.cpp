@@ -204,12 +204,6 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
     AddToEnd(g, false);
     return g;
   };
-  auto label = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
-    AddLabel(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
-  };
-  auto field = [&](TabFocusGroup* g, int l, int r, int top, uint16_t id) {
-    return AddField(g, PegRect(x + l, y + top, x + r, y + top + 24), id);
-  };
   auto check = [&](TabFocusGroup* g, int l, int r, int top, int h, int32_t text, uint16_t id) {
     return AddCheck(g, PegRect(x + l, y + top, x + r, y + top + h - 1), text, id);
   };
@@ -217,21 +211,18 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
     return AddRadio(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
   };
   m_ManualBox = box(5, 15, 320, 117, 166);
-  label(m_ManualBox, 20, 183, 35, 3253, ID_JOG_LABEL);
-  auto* jog = field(m_ManualBox, 185, 314, 35, ID_JOG);
-  label(m_ManualBox, 20, 183, 60, 3254, ID_RAPID_LABEL);
-  field(m_ManualBox, 185, 314, 60, ID_RAPID);
+  constexpr RowColumns kManualRow{20, 183, 185, 314, 25};
+  auto* jog = AddRow(m_ManualBox, kManualRow, 35, kJog, ID_JOG_LABEL, ID_JOG);
+  AddRow(m_ManualBox, kManualRow, 60, kRapid, ID_RAPID_LABEL, ID_RAPID);
   auto* manualHandwheel = check(m_ManualBox, 20, 219, 85, 25, 3213, ID_MANUAL_HANDWHEEL);
 
   m_HandwheelBox = box(325, 15, 794, 171, 3213);
   auto* standard = radio(m_HandwheelBox, 340, 784, 35, 497, ID_STANDARD);
   radio(m_HandwheelBox, 340, 781, 60, 3251, ID_DEDICATED);
-  label(m_HandwheelBox, 340, 650, 85, 3247, ID_RESOLUTION_LABEL);
-  field(m_HandwheelBox, 653, 782, 85, ID_RESOLUTION);
-  label(m_HandwheelBox, 340, 650, 110, 3242, ID_LOGICAL_LABEL);
-  field(m_HandwheelBox, 653, 782, 110, ID_LOGICAL);
-  label(m_HandwheelBox, 340, 722, 135, 3240, ID_ENCODER_LABEL);
-  auto* encoder = field(m_HandwheelBox, 724, 782, 135, ID_ENCODER);
+  constexpr RowColumns kHandwheelRow{340, 650, 653, 782, 25}, kEncoderRow{340, 722, 724, 782, 25};
+  AddRow(m_HandwheelBox, kHandwheelRow, 85, kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION);
+  AddRow(m_HandwheelBox, kHandwheelRow, 110, kLogical, ID_LOGICAL_LABEL, ID_LOGICAL);
+  auto* encoder = AddRow(m_HandwheelBox, kEncoderRow, 135, kEncoder, ID_ENCODER_LABEL, ID_ENCODER);
 
   m_DisplayBox = box(100, 195, 699, 426, 3210);
   auto* idealError = radio(m_DisplayBox, 115, 584, 215, 3244, ID_IDEAL_ERROR);
@@ -240,10 +231,8 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   radio(m_DisplayBox, 115, 584, 290, 3274, ID_DISABLED);
   check(m_DisplayBox, 115, 584, 315, 20, 3198, ID_DIAMETRAL);
   check(m_DisplayBox, 115, 584, 340, 20, 3220, ID_INVERTED);
-  label(m_DisplayBox, 115, 550, 365, 3241, ID_ROW_LABEL);
-  field(m_DisplayBox, 555, 684, 365, ID_ROW);
-  label(m_DisplayBox, 115, 552, 390, 3239, ID_DECIMALS_LABEL);
-  auto* decimals = field(m_DisplayBox, 555, 684, 390, ID_DECIMALS);
+  AddRow(m_DisplayBox, {115, 550, 555, 684, 25}, 365, kRow, ID_ROW_LABEL, ID_ROW);
+  auto* decimals = AddRow(m_DisplayBox, {115, 552, 555, 684, 25}, 390, kDecimals, ID_DECIMALS_LABEL, ID_DECIMALS);
 
   SetFrame(owner);
   AddHelp(kHelp);
@@ -365,9 +354,7 @@ void WizardDisplayPage::StoreValues() {
   f.decimals = FieldText(Field(ID_DECIMALS));
   const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
   SetValid(!m.Any(), m.refused.First());
-  MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
-                          {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
-                          {&kDecimals, ID_DECIMALS_LABEL}});
+  MarkRefused(m.refused);
   // The page's own range marks on top of the refusals.
   for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},

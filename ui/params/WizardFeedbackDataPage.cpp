@@ -23,7 +23,6 @@ using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kMotorData = "AXIS_MOTOR_DATA";
 constexpr const char* kFeedbackType = "AXIS_FEEDBACK_TYPE";
 constexpr const char* kFeedbackData = "AXIS_FEEDBAC_DATA";
@@ -266,33 +265,31 @@ WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, Pa
     : m_Tables(tables), m_Axis(axis) {
   Place(x, y);
   struct Row {
-    int32_t text;
-    uint16_t label, field;
+    const NumberField& field;
+    uint16_t label, id;
   };
-  auto box = [&](int left, int right, int32_t caption, int labelLeft, int labelRight, int fieldLeft, int fieldRight,
-                 const Row (&rows)[5]) {
+  auto box = [&](int left, int right, int32_t caption, const RowColumns& columns, const Row (&rows)[5]) {
     TabFocusGroup* g = NewBox(PegRect(x + left, y + 70, x + right, y + 229), caption);
     int top = 90;
     for (const Row& r : rows) {
-      AddLabel(g, PegRect(x + labelLeft, y + top, x + labelRight, y + top + 24), r.text, r.label);
-      AddField(g, PegRect(x + fieldLeft, y + top, x + fieldRight, y + top + 24), r.field, kEnterAsDown);
+      AddRow(g, columns, top, r.field, r.label, r.id);
       top += 25;
     }
     AddToEnd(g, false);
     return g;
   };
-  const Row motor[5] = {{3233, ID_RPM_LABEL, ID_RPM},
-                        {3231, ID_KM2_LABEL, ID_KM2},
-                        {3230, ID_KM1_LABEL, ID_KM1},
-                        {3232, ID_PPRM_LABEL, ID_PPRM},
-                        {3229, ID_DRIVE_ID_LABEL, ID_DRIVE_ID}};
-  const Row feedback[5] = {{3201, ID_KE2_LABEL, ID_KE2},
-                           {3200, ID_KE1_LABEL, ID_KE1},
-                           {3204, ID_PPRE_LABEL, ID_PPRE},
-                           {3202, ID_KUNIT_LABEL, ID_KUNIT},
-                           {3203, ID_RESOLUTION_LABEL, ID_RESOLUTION}};
-  m_MotorBox = box(15, 398, 3216, 30, 281, 286, 385, motor);
-  m_FeedbackBox = box(421, 788, 3211, 436, 672, 677, 776, feedback);
+  const Row motor[5] = {{kRpm, ID_RPM_LABEL, ID_RPM},
+                        {kKm2, ID_KM2_LABEL, ID_KM2},
+                        {kKm1, ID_KM1_LABEL, ID_KM1},
+                        {kPprm, ID_PPRM_LABEL, ID_PPRM},
+                        {kDriveId, ID_DRIVE_ID_LABEL, ID_DRIVE_ID}};
+  const Row feedback[5] = {{kKe2, ID_KE2_LABEL, ID_KE2},
+                           {kKe1, ID_KE1_LABEL, ID_KE1},
+                           {kPpre, ID_PPRE_LABEL, ID_PPRE},
+                           {kKunit, ID_KUNIT_LABEL, ID_KUNIT},
+                           {kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION}};
+  m_MotorBox = box(15, 398, 3216, {30, 281, 286, 385, 25, kEnterAsDown}, motor);
+  m_FeedbackBox = box(421, 788, 3211, {436, 672, 677, 776, 25, kEnterAsDown}, feedback);
   SetFrame(owner);
   for (const FieldInfo& info : kFields) AddHelp(info.id, info.help);
   m_MotorBox->SetControls(ID_RPM, Field(ID_RPM), Field(ID_DRIVE_ID));
@@ -390,10 +387,7 @@ void WizardFeedbackDataPage::StoreValues() {
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
   const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, {{&kRpm, ID_RPM_LABEL},   {&kKm2, ID_KM2_LABEL},     {&kKm1, ID_KM1_LABEL},
-                          {&kPprm, ID_PPRM_LABEL}, {&kDriveId, ID_DRIVE_ID_LABEL}, {&kKe2, ID_KE2_LABEL},
-                          {&kKe1, ID_KE1_LABEL},   {&kPpre, ID_PPRE_LABEL},   {&kKunit, ID_KUNIT_LABEL},
-                          {&kResolution, ID_RESOLUTION_LABEL}});
+  MarkRefused(m.refused);
   if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);
   if (linear && !m.refused.Has(kResolution)) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
 }

@@ -21,7 +21,6 @@ using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
 constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
 constexpr double kRotaryDegrees = 360.0;
@@ -216,32 +215,26 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
     : m_Tables(tables), m_Axis(axis) {
   Place(x, y);
   m_Box = NewBox(PegRect(x + 150, y + 35, x + 649, y + 411), 3212, true);
-  auto top = [&](int row) { return y + 55 + 25 * (row - 1); };
-  auto label = [&](int row, int32_t text, uint16_t id) {
-    AddLabel(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
-  };
+  auto top = [](int row) { return 55 + 25 * (row - 1); };
   auto field = [&](int row, int left, uint16_t id) {
-    AddField(m_Box, PegRect(x + left, top(row), x + 639, top(row) + 24), id, kEnterAsDown);
+    AddField(m_Box, PegRect(x + left, y + top(row), x + 639, y + top(row) + 24), id, kEnterAsDown);
   };
   auto check = [&](int row, int32_t text, uint16_t id) {
-    AddCheck(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
+    AddCheck(m_Box, PegRect(x + 165, y + top(row), x + 509, y + top(row) + 24), text, id);
   };
   struct Row {
-    int32_t text;
-    uint16_t label, field;
+    const NumberField& field;
+    uint16_t label, id;
   };
-  const Row rows[] = {{3227, ID_MAX_SPEED_LABEL, ID_MAX_SPEED}, {3226, ID_ACCEL_LABEL, ID_ACCEL},
-                      {3228, ID_ISO_SPEED_LABEL, ID_ISO_SPEED}, {3225, ID_KV_LABEL, ID_KV},
-                      {3257, ID_IN_POSITION_LABEL, ID_IN_POSITION}, {3199, ID_FOLLOWING_LABEL, ID_FOLLOWING},
-                      {3196, ID_BACKLASH_LABEL, ID_BACKLASH}, {3252, ID_BACKLASH_SPEED_LABEL, ID_BACKLASH_SPEED}};
+  const Row rows[] = {{kMaxSpeed, ID_MAX_SPEED_LABEL, ID_MAX_SPEED}, {kAccel, ID_ACCEL_LABEL, ID_ACCEL},
+                      {kIsoSpeed, ID_ISO_SPEED_LABEL, ID_ISO_SPEED}, {kKv, ID_KV_LABEL, ID_KV},
+                      {kInPosition, ID_IN_POSITION_LABEL, ID_IN_POSITION}, {kFollowing, ID_FOLLOWING_LABEL, ID_FOLLOWING},
+                      {kBacklash, ID_BACKLASH_LABEL, ID_BACKLASH}, {kBacklashSpeed, ID_BACKLASH_SPEED_LABEL, ID_BACKLASH_SPEED}};
+  constexpr RowColumns kRow{165, 509, 510, 639, 25, kEnterAsDown};
   int row = 1;
-  for (const Row& r : rows) {
-    label(row, r.text, r.label);
-    field(row, 510, r.field);
-    ++row;
-  }
+  for (const Row& r : rows) AddRow(m_Box, kRow, top(row++), r.field, r.label, r.id);
   check(9, 3246, ID_POTENTIOMETER);
-  auto* nr = new PegPrompt(PegRect(x + 510, top(9), x + 587, top(9) + 24), L"Nr:", ID_NR_LABEL,
+  auto* nr = new PegPrompt(PegRect(x + 510, y + top(9), x + 587, y + top(9) + 24), L"Nr:", ID_NR_LABEL,
                            gui::FF_NONE | gui::TJ_RIGHT | gui::TT_COPY);
   nr->SetColor(0, PegColorLightGray);
   nr->SetFont(&Font13);
@@ -341,17 +334,8 @@ void WizardGeneralDataPage::StoreValues() {
   const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
   if (m.maxSpeedStored) m_MaxSpeedStored = true;
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, {{&kMaxSpeed, ID_MAX_SPEED_LABEL},
-                          {&kAccel, ID_ACCEL_LABEL},
-                          {&kIsoSpeed, ID_ISO_SPEED_LABEL},
-                          {&kKv, ID_KV_LABEL},
-                          {&kInPosition, ID_IN_POSITION_LABEL},
-                          {&kFollowing, ID_FOLLOWING_LABEL},
-                          {&kBacklash, ID_BACKLASH_LABEL},
-                          {&kBacklashSpeed, ID_BACKLASH_SPEED_LABEL},
-                          {&kPotentiometer, ID_NR_LABEL},
-                          {&kLimitPlus, ID_LIMIT_PLUS},
-                          {&kLimitMinus, ID_LIMIT_MINUS}});
+  MarkRefused(m.refused);
+  MarkRefused(m.refused, {{&kPotentiometer, ID_NR_LABEL}, {&kLimitPlus, ID_LIMIT_PLUS}, {&kLimitMinus, ID_LIMIT_MINUS}});
   if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
   if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
   // A speed past its bound is refused as the first red label's field, with the bound and where

@@ -21,8 +21,6 @@ using wizardtext::Fixed;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
-constexpr int32_t kEnterAsDown = 1;
-
 // Control ids.
 enum : uint16_t {
   ID_TIMEOUT = 3,
@@ -123,19 +121,11 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   Place(x, y);
   // This page alone may be moved and sized by the kit.
   AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
-  auto label = [&](TabFocusGroup* box, int left, int right, int top, int32_t text, uint16_t id) {
-    return AddLabel(box, PegRect(x + left, y + top, x + right, y + top + 24), text, id);
-  };
-  auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
-    return AddField(box, PegRect(x + left, y + top, x + right, y + top + 24), id, kEnterAsDown);
-  };
   m_GeneralBox = NewBox(PegRect(x + 105, y + 41, x + 694, y + 144), 3285);
-  label(m_GeneralBox, 120, 545, 61, 3335, ID_WAIT_LABEL);
-  m_Wait = field(m_GeneralBox, 549, 678, 61, ID_WAIT);
-  label(m_GeneralBox, 120, 545, 86, 3334, ID_RESOLUTION_LABEL);
-  m_Resolution = field(m_GeneralBox, 549, 678, 86, ID_RESOLUTION);
-  m_HandwheelLabel = label(m_GeneralBox, 120, 545, 111, 3333, ID_HANDWHEEL_LABEL);
-  m_Handwheel = field(m_GeneralBox, 549, 678, 111, ID_HANDWHEEL);
+  constexpr RowColumns kGeneralRow{120, 545, 549, 678, 25, kEnterAsDown};
+  m_Wait = AddRow(m_GeneralBox, kGeneralRow, 61, kWait, ID_WAIT_LABEL, ID_WAIT);
+  m_Resolution = AddRow(m_GeneralBox, kGeneralRow, 86, kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION);
+  m_Handwheel = AddRow(m_GeneralBox, kGeneralRow, 111, kHandwheel, ID_HANDWHEEL_LABEL, ID_HANDWHEEL);
 
   m_LubeBox = NewBox(PegRect(x + 130, y + 192, x + 669, y + 398), 3280);
   auto radio = [&](int top, int32_t text, uint16_t id) {
@@ -145,12 +135,10 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   m_Always = radio(237, 3309, ID_ALWAYS);
   m_Disabled = radio(262, 3274, ID_DISABLED);
   m_Pressure = AddCheck(m_LubeBox, PegRect(x + 145, y + 287, x + 522, y + 311), 3338, ID_PRESSURE);
-  label(m_LubeBox, 145, 522, 312, 3364, ID_ON_LABEL);
-  m_On = field(m_LubeBox, 524, 653, 312, ID_ON);
-  label(m_LubeBox, 145, 522, 337, 3363, ID_OFF_LABEL);
-  m_Off = field(m_LubeBox, 524, 653, 337, ID_OFF);
-  label(m_LubeBox, 145, 522, 362, 3365, ID_TIMEOUT_LABEL);
-  m_Timeout = field(m_LubeBox, 524, 653, 362, ID_TIMEOUT);
+  constexpr RowColumns kLubricationRow{145, 522, 524, 653, 25, kEnterAsDown};
+  m_On = AddRow(m_LubeBox, kLubricationRow, 312, kOnTime, ID_ON_LABEL, ID_ON);
+  m_Off = AddRow(m_LubeBox, kLubricationRow, 337, kOffTime, ID_OFF_LABEL, ID_OFF);
+  m_Timeout = AddRow(m_LubeBox, kLubricationRow, 362, kTimeout, ID_TIMEOUT_LABEL, ID_TIMEOUT);
 
   AddToEnd(m_GeneralBox, false);
   AddToEnd(m_LubeBox, false);
@@ -227,12 +215,7 @@ void WizardLubricationPage::StoreValues() {
   wizardtext::Refusals refused;
   const bool valid = lubrication::Store(*m_Tables, f, &refused);
   SetValid(valid, refused.First());
-  MarkRefused(refused, {{&kWait, ID_WAIT_LABEL},
-                        {&kResolution, ID_RESOLUTION_LABEL},
-                        {&kHandwheel, ID_HANDWHEEL_LABEL},
-                        {&kOnTime, ID_ON_LABEL},
-                        {&kOffTime, ID_OFF_LABEL},
-                        {&kTimeout, ID_TIMEOUT_LABEL}});
+  MarkRefused(refused);
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {

@@ -12,7 +12,6 @@
 class CheckBoxItem;
 class EditField;
 class ParameterSet;
-class PegPrompt;
 class RadioButtonItem;
 class TabFocusGroup;
 
@@ -63,7 +62,6 @@ class WizardLubricationPage : public ConfigWizardPage {
   EditField* m_Wait;
   EditField* m_Resolution;
   EditField* m_Handwheel;
-  PegPrompt* m_HandwheelLabel;
   RadioButtonItem* m_OnMotion;
   RadioButtonItem* m_Always;
   RadioButtonItem* m_Disabled;

@@ -24,7 +24,6 @@ using wizardtext::HasText;
 constexpr UCHAR kRejectedLabel = 9;
 constexpr UCHAR kHeaderColor = 82;
 constexpr UCHAR kRowColor = 195;
-constexpr int32_t kEnterAsDown = 1;
 constexpr const char* kAxes = "GEN_AXES";
 constexpr const char* kSpindle = "GEN_SPINDLE";
 constexpr const char* kHide = "AXIS_HIDE";

@@ -12,7 +12,9 @@
 #include "ui/dialogs/ConfigWizardMessages.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/params/ConfigWizardPage.h"
+#include "platform/gui/PegPrompt.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/EditField.h"
 #include "tests/ui/params/WizardKeyRecorder.h"
 #include "tests/TestPaths.h"
@@ -165,6 +167,60 @@ TEST_F(WizardPageBase, AControlWithHelpBecomesItsOwnBoxsFocusControlAndShowsItsH
   signal(3, gui::SIGNAL_FOCUS_LOST);
   EXPECT_EQ(page->Field(3)->GetColor(0), PegColorWhite);
   g_ConfigWizardMessages = nullptr;
+}
+
+// Two value rows in a box: each label shows its field's caption, and a store's refusal turns the
+// label of the refused field red.
+constexpr NumberField kFirst = wizardtext::DecimalField(3227, 100.0);
+constexpr NumberField kSecond = wizardtext::WholeField(3226, 0, 9);
+
+class RowPage : public ConfigWizardPage {
+ public:
+  RowPage() {
+    Place(40, 75);
+    TabFocusGroup* box = NewBox(PegRect(50, 85, 600, 200), 3212);
+    AddToEnd(box, false);
+    constexpr RowColumns kColumns{20, 300, 310, 400, 25, kEnterAsDown};
+    first = AddRow(box, kColumns, 30, kFirst, 5, 3);
+    second = AddRow(box, kColumns, 55, kSecond, 6, 4);
+  }
+  void LoadValues() override {}
+  void StoreValues() override {
+    wizardtext::Refusals refused;
+    wizardtext::Number(kFirst, wizardtext::FieldText(first), refused);
+    wizardtext::Number(kSecond, wizardtext::FieldText(second), refused);
+    MarkRefused(refused);
+  }
+  using ConfigWizardPage::Control;
+  EditField* first;
+  EditField* second;
+};
+
+TEST_F(WizardPageBase, AValueRowShowsItsFieldsCaptionAndTurnsRedWhenItsTextIsRefused) {
+  RowPage page;
+  auto label = [&](uint16_t id) { return dynamic_cast<PegPrompt*>(page.Control(id)); };
+  ASSERT_NE(label(5), nullptr);
+  ASSERT_NE(label(6), nullptr);
+  EXPECT_EQ(std::wstring(label(5)->DataGet()), PegTextThing::LookupString(3227));
+  EXPECT_EQ(std::wstring(label(6)->DataGet()), PegTextThing::LookupString(3226));
+  // Label and field share the row, at the columns from the page's corner.
+  EXPECT_EQ(label(6)->mReal, PegRect(60, 130, 340, 154));
+  EXPECT_EQ(page.second->mReal, PegRect(350, 130, 440, 154));
+  EXPECT_EQ(page.second->GetEnterMode(), 1);  // Enter moves on as cursor-down
+  struct Case {
+    const wchar_t *first, *second;
+    bool firstRed, secondRed;
+  };
+  const Case cases[] = {{L"1.5", L"3", false, false}, {L"abc", L"3", true, false},
+                        {L"1", L"12", false, true},   {L"200", L"2.5", true, true}, {L"7", L"0", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.first, c.first + std::wcslen(c.first)));
+    page.first->DataSet(c.first);
+    page.second->DataSet(c.second);
+    page.StoreValues();
+    EXPECT_EQ(label(5)->GetColor(0), c.firstRed ? 9 : PegColorLightGray);
+    EXPECT_EQ(label(6)->GetColor(0), c.secondRed ? 9 : PegColorLightGray);
+  }
 }
 
 }  // namespace
