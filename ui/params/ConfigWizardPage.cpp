@@ -8,6 +8,7 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
@@ -21,7 +22,10 @@ constexpr UCHAR kRejectedLabel = 9;
 
 }  // namespace
 
-ConfigWizardPage::ConfigWizardPage() : PegWindow(gui::FF_NONE) {}
+ConfigWizardPage::ConfigWizardPage(ParameterSet* tables, int32_t axis)
+    : PegWindow(gui::FF_NONE), m_Tables(tables), m_Axis(axis) {}
+
+ParameterGroupTable* ConfigWizardPage::AxisTable() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
 
 void ConfigWizardPage::Place(int x, int y) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));

@@ -18,6 +18,8 @@
 class CheckBoxItem;
 class ConfigWizardMessages;
 class EditField;
+class ParameterGroupTable;
+class ParameterSet;
 class PegPrompt;
 class RadioButtonItem;
 class TabFocusGroup;
@@ -36,7 +38,9 @@ class ConfigWizardPage : public PegWindow {
   // Where the frame shows its pages, and their size.
   static constexpr int kLeft = 0, kTop = 75, kWidth = 800, kHeight = 455;
 
-  ConfigWizardPage();
+  // `tables`: the working copy the page edits (null: none); `axis`: the axis of a page of one
+  // axis, -1 on a page of the general tables.
+  explicit ConfigWizardPage(ParameterSet* tables = nullptr, int32_t axis = -1);
 
   SIGNED Message(const PegMessage& mesg) override;
   virtual void LoadValues() = 0;
@@ -69,6 +73,10 @@ class ConfigWizardPage : public PegWindow {
   PegThing* GetFrame() const { return m_Frame; }
 
  protected:
+  ParameterSet* Tables() const { return m_Tables; }
+  int32_t Axis() const { return m_Axis; }
+  // The table of the page's axis; null without a working copy or that table.
+  ParameterGroupTable* AxisTable() const;
   // The page's place: (x, y), the page size, light grey.
   void Place(int x, int y);
   // Set by every page's constructor; until then the page ignores every message.
@@ -160,6 +168,8 @@ class ConfigWizardPage : public PegWindow {
     uint16_t label;
   };
 
+  ParameterSet* m_Tables;
+  int32_t m_Axis;
   PegThing* m_Frame = nullptr;
   std::vector<Row> m_Rows;
   std::vector<Help> m_Help;

@@ -102,7 +102,7 @@ int32_t SwitchKind(int32_t stored, bool closed, bool open, bool drive, bool reve
 
 WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                        bool newConfiguration)
-    : m_Tables(tables), m_Axis(axis), m_New(newConfiguration) {
+    : ConfigWizardPage(tables, axis), m_New(newConfiguration) {
   Place(x, y);
   auto box = [&](int top, int bottom, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + 104, y + top, x + 693, y + bottom), text);
@@ -136,22 +136,21 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   m_MarkBox->SetControls(ID_APPROACH, approach, markSpeed);
   m_HomeBox->SetControls(ID_FINAL, final, origin);
 
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
   if (!m_New && table)
     if (auto* p = table->Find(kGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
   LoadValues();
 }
 
-ParameterGroupTable* WizardAxisZeroPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
 
 bool WizardAxisZeroPage::DigitalBus() const {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   return t && (t->IsMechatrolinkAxis() || t->IsSecondBusAxis());
 }
 
 void WizardAxisZeroPage::UpdateSearchBoxes() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   const bool sw = t->IsLimitSwitchSearch(), mark = t->IsZeroCamSearch();
   if (sw == m_LastSwitchSearch && mark == m_LastMarkSearch) return;
   auto set = [](TabFocusGroup* g, bool on) {
@@ -170,7 +169,7 @@ void WizardAxisZeroPage::UpdateSearchBoxes() {
 }
 
 void WizardAxisZeroPage::LoadValues() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   if (!t) return;
   UpdateSearchBoxes();
   auto* closed = static_cast<RadioButtonItem*>(Control(ID_CLOSED));
@@ -225,7 +224,7 @@ void WizardAxisZeroPage::LoadValues() {
 }
 
 void WizardAxisZeroPage::StoreValues() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   if (!t) return;
   wizardtext::Refusals refused;
   // No text: no value; a text that is no number in the field's range: refused, no value.

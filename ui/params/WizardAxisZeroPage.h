@@ -45,12 +45,9 @@ class WizardAxisZeroPage : public ConfigWizardPage {
   TabFocusGroup* MarkBox() const { return m_MarkBox; }
   TabFocusGroup* HomeBox() const { return m_HomeBox; }
 
-  ParameterGroupTable* Table() const;
   bool DigitalBus() const;
   void UpdateSearchBoxes();
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   bool m_New;
   bool m_LastSwitchSearch = true, m_LastMarkSearch = true;
   bool m_SearchDistanceStored = false;

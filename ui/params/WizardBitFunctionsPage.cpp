@@ -51,7 +51,7 @@ bool Store(ParameterSet& set, const std::array<bool, kEditableBits>& ticked) {
 }  // namespace bitfunctions
 
 WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables)
-    : m_Tables(tables) {
+    : ConfigWizardPage(tables) {
   Place(x, y);
   m_Group = NewBox(PegRect(x + 100, y + 15, x + 699, y + 440), kBoxTitle, true);
   for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
@@ -69,17 +69,17 @@ WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, Pa
 // Ticks the boxes of the set bits 0-14; a clear bit leaves its box as it is, and "Bit 15" is
 // never ticked.
 void WizardBitFunctionsPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<int32_t> word = bitfunctions::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<int32_t> word = bitfunctions::Load(*Tables());
   if (!word) return;
   for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b)
     if (*word & (1 << b)) m_Boxes[b]->SetSelected(true);
 }
 
 void WizardBitFunctionsPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   SetValid(true);
   std::array<bool, bitfunctions::kEditableBits> ticked{};
   for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b) ticked[size_t(b)] = m_Boxes[b]->IsSelected();
-  bitfunctions::Store(*m_Tables, ticked);
+  bitfunctions::Store(*Tables(), ticked);
 }

@@ -37,7 +37,6 @@ class WizardBitFunctionsPage : public ConfigWizardPage {
   CheckBoxItem* GetBox(int32_t bit) const { return bit >= 0 && bit < bitfunctions::kShownBits ? m_Boxes[bit] : nullptr; }
   TabFocusGroup* GetGroup() const { return m_Group; }
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_Group;
   CheckBoxItem* m_Boxes[bitfunctions::kShownBits] = {};
 };

@@ -138,7 +138,7 @@ void WriteCableSpeed(ParameterSet& set, std::optional<double> speed) {
 }  // namespace canmodules
 
 WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
-    : m_Tables(tables), m_New(newConfiguration) {
+    : ConfigWizardPage(tables), m_New(newConfiguration) {
   Place(x, y);
   auto box = [&](int top, int bottom, int32_t caption, const ButtonInfo* buttons, int count) {
     TabFocusGroup* g = NewBox(PegRect(x + 220, y + top, x + 579, y + bottom), caption, false, 0x8000);
@@ -204,31 +204,31 @@ int32_t WizardCanModulesPage::SelectedMapping() const {
 }
 
 void WizardCanModulesPage::WriteControllerOnlySequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 0, -1);
+  if (Tables()) canmodules::WriteSequence(*Tables(), 0, -1);
 }
 
 void WizardCanModulesPage::WriteKimo64Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 1, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 1, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteRaxen1000Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 2, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 2, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteRaxen1000Kimo64Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 3, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 3, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteCableSpeed() {
-  if (!m_Tables) return;
+  if (!Tables()) return;
   std::optional<double> speed;
   if (Button(kShortCable)->IsSelected()) speed = kFastBus;
   if (Button(kLongCable)->IsSelected()) speed = kSlowBus;
-  canmodules::WriteCableSpeed(*m_Tables, speed);
+  canmodules::WriteCableSpeed(*Tables(), speed);
 }
 
 int32_t WizardCanModulesPage::DetectHardware() {
-  m_Values = m_Tables ? canmodules::GroupValues(*m_Tables) : std::vector<double>();
+  m_Values = Tables() ? canmodules::GroupValues(*Tables()) : std::vector<double>();
   return canmodules::DetectHardware(m_Values);
 }
 
@@ -237,8 +237,8 @@ int32_t WizardCanModulesPage::DetectMapping() const {
 }
 
 void WizardCanModulesPage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetCanTable()) return;
-  if (Group(*m_Tables)) {
+  if (!Tables() || !Tables()->GetCanTable()) return;
+  if (Group(*Tables())) {
     const int32_t hardware = DetectHardware();
     if (hardware == 0) {
       Button(kControllerOnly)->SetSelected(true);
@@ -257,7 +257,7 @@ void WizardCanModulesPage::LoadValues() {
 }
 
 void WizardCanModulesPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetCanTable()) return;
+  if (!Tables() || !Tables()->GetCanTable()) return;
   SetValid(true);
   switch (SelectedHardware()) {
     case 0: WriteControllerOnlySequence(); break;

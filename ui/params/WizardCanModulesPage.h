@@ -81,7 +81,6 @@ class WizardCanModulesPage : public ConfigWizardPage {
   int32_t SelectedHardware() const;
   int32_t SelectedMapping() const;
 
-  ParameterSet* m_Tables;
   bool m_New;
   std::vector<double> m_Values;
   std::array<bool, 12> m_Snapshot{};

@@ -143,7 +143,7 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 
 }  // namespace cycleorder
 
-WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : ConfigWizardPage(tables) {
   Place(x, y);
   m_OrderBox = NewBox(PegRect(x + 29, y + 55, x + 268, y + 334), 3288);
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
@@ -184,8 +184,8 @@ PegPrompt* WizardCyclePage::OrderLabel(int32_t position) const {
 }
 
 void WizardCyclePage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
-  const cycleorder::Form f = cycleorder::Load(*m_Tables);
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
+  const cycleorder::Form f = cycleorder::Load(*Tables());
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
     if (!f.order[size_t(k)]) continue;
     m_Order[k]->DataSet(f.order[size_t(k)]->c_str());
@@ -198,7 +198,7 @@ void WizardCyclePage::LoadValues() {
 }
 
 void WizardCyclePage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   cycleorder::Form f;
   for (int32_t k = 0; k < cycleorder::kPositions; ++k)
     if (m_Order[k]->DataGet()) f.order[size_t(k)] = FieldText(m_Order[k]);
@@ -207,7 +207,7 @@ void WizardCyclePage::StoreValues() {
   f.workAccel = FieldText(m_Work);
   f.rapidAccel = FieldText(m_Rapid);
   wizardtext::Refusals refused;
-  const bool orderValid = cycleorder::Store(*m_Tables, f, &refused);
+  const bool orderValid = cycleorder::Store(*Tables(), f, &refused);
   SetValid(orderValid, refused.First());
   for (PegPrompt* label : m_Labels) {
     label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);

@@ -53,7 +53,6 @@ class WizardCyclePage : public ConfigWizardPage {
   EditField* WorkAccelField() const { return m_Work; }
   EditField* RapidAccelField() const { return m_Rapid; }
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_OrderBox;
   TabFocusGroup* m_CycleBox;
   EditField* m_Order[cycleorder::kPositions] = {};

@@ -208,7 +208,7 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
 }  // namespace digitalbus
 
 WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
-    : m_Tables(tables), m_New(newConfiguration) {
+    : ConfigWizardPage(tables), m_New(newConfiguration) {
   Place(x, y);
   struct Item {
     int32_t id;
@@ -285,8 +285,8 @@ void WizardDigitalBusPage::SetGuardDisabled(bool disabled) {
 }
 
 void WizardDigitalBusPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<digitalbus::Form> f = digitalbus::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<digitalbus::Form> f = digitalbus::Load(*Tables());
   if (!f) return;
   auto tick = [&](int32_t id, bool on) {
     if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
@@ -311,7 +311,7 @@ void WizardDigitalBusPage::LoadValues() {
 }
 
 void WizardDigitalBusPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable() || !m_Tables->GetHiddenInputTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable() || !Tables()->GetHiddenInputTable()) return;
   SetValid(true);
   auto ticked = [&](int32_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
   auto chosen = [&](std::initializer_list<int32_t> ids) -> std::optional<int32_t> {
@@ -332,7 +332,7 @@ void WizardDigitalBusPage::StoreValues() {
   f.spindleLimit = FieldText(Field(ID_LIMIT_S));
   f.feedLimit = FieldText(Field(ID_LIMIT_F));
   wizardtext::Refusals refused;
-  digitalbus::Store(*m_Tables, f, m_StoredModel, &refused);
+  digitalbus::Store(*Tables(), f, m_StoredModel, &refused);
   SetValid(true, refused.First());
   MarkRefused(refused);
 }

@@ -83,7 +83,6 @@ class WizardDigitalBusPage : public ConfigWizardPage {
 
   void SetGuardDisabled(bool disabled);
 
-  ParameterSet* m_Tables;
   bool m_New;
   int32_t m_StoredModel = -1;
   TabFocusGroup* m_GuardBox = nullptr;

@@ -197,7 +197,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
 }  // namespace axisdisplay
 
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   auto box = [&](int l, int t, int r, int b, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + l, y + t, x + r, y + b), text);
@@ -242,7 +242,6 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   LoadValues();
 }
 
-ParameterGroupTable* WizardDisplayPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
 
 void WizardDisplayPage::SetHandwheelFields(bool editable) {
   for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {
@@ -285,7 +284,7 @@ void WizardDisplayPage::ResetControls() {
 }
 
 void WizardDisplayPage::LoadValues() {
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   if (!table) return;
   const axisdisplay::Form f = axisdisplay::Load(*table, m_Saved);
   auto show = [&](int32_t id, const std::optional<std::wstring>& text) { wizardtext::Show(Field(id), text); };
@@ -328,7 +327,7 @@ void WizardDisplayPage::LoadValues() {
 }
 
 void WizardDisplayPage::StoreValues() {
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   if (!table) return;
   auto selected = [&](int32_t id) {
     if (auto* c = dynamic_cast<PegCheckBox*>(Control(id))) return c->IsSelected();

@@ -69,12 +69,9 @@ class WizardDisplayPage : public ConfigWizardPage {
   TabFocusGroup* HandwheelBox() const { return m_HandwheelBox; }
   TabFocusGroup* DisplayBox() const { return m_DisplayBox; }
 
-  ParameterGroupTable* Table() const;
   void SetHandwheelFields(bool editable);
   void SetDisplayControls(bool enabled);
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   axisdisplay::Saved m_Saved;
   TabFocusGroup* m_ManualBox;
   TabFocusGroup* m_HandwheelBox;

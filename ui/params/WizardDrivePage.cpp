@@ -169,7 +169,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
 }  // namespace drive
 
 WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   auto radio = [&](TabFocusGroup* box, int top, int32_t text, uint16_t id) {
     m_Radio[id] = AddRadio(box, PegRect(x + 165, y + top, x + 634, y + top + 24), text, id);
@@ -205,7 +205,7 @@ PegThing* WizardDrivePage::Control(int32_t id) const {
 }
 
 void WizardDrivePage::ApplyPwmRule() {
-  m_PwmNotAllowed = !(m_Tables && drive::PwmAllowed(*m_Tables, m_Axis));
+  m_PwmNotAllowed = !(Tables() && drive::PwmAllowed(*Tables(), Axis()));
   for (int32_t id : {drive::kPwmOpen, drive::kPwmClosed}) {
     if (m_PwmNotAllowed)
       m_Radio[id]->Disable();
@@ -241,8 +241,8 @@ void WizardDrivePage::ResetControls() {
 }
 
 void WizardDrivePage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<drive::Form> f = drive::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<drive::Form> f = drive::Load(*Tables(), Axis());
   if (!f) return;
   // The feedback box comes to the front again.
   Remove(m_FeedbackBox, false);
@@ -270,16 +270,16 @@ drive::Form WizardDrivePage::ReadControls() const {
 }
 
 void WizardDrivePage::StoreValues() {
-  if (!m_Tables) return;
+  if (!Tables()) return;
   SetValid(true);
-  drive::Store(*m_Tables, m_Axis, ReadControls());
+  drive::Store(*Tables(), Axis(), ReadControls());
 }
 
 SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) {
-    if (m_Tables) {
-      if (!drive::PwmAllowed(*m_Tables, m_Axis) &&
+    if (Tables()) {
+      if (!drive::PwmAllowed(*Tables(), Axis()) &&
           (m_Radio[drive::kPwmOpen]->IsSelected() || m_Radio[drive::kPwmClosed]->IsSelected())) {
         m_Radio[drive::kAnalog]->SetSelected(true);
         m_MotorBox->SetFocusControl(drive::kAnalog);

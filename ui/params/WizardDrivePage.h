@@ -63,8 +63,6 @@ class WizardDrivePage : public ConfigWizardPage {
   void SetDigitalBusEnabled(bool enabled);
   drive::Form ReadControls() const;
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   TabFocusGroup* m_MotorBox;
   TabFocusGroup* m_FeedbackBox;
   RadioButtonItem* m_Radio[13] = {};  // by control id

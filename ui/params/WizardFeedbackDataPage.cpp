@@ -262,7 +262,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
 }  // namespace feedbackdata
 
 WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   struct Row {
     const NumberField& field;
@@ -295,7 +295,7 @@ WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, Pa
   m_MotorBox->SetControls(ID_RPM, Field(ID_RPM), Field(ID_DRIVE_ID));
   m_FeedbackBox->SetControls(ID_KE2, Field(ID_KE2), Field(ID_RESOLUTION));
   LoadValues();
-  if (ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr) feedbackdata::ComputeDerived(*t);
+  if (ParameterGroupTable* t = AxisTable()) feedbackdata::ComputeDerived(*t);
 }
 
 void WizardFeedbackDataPage::SetLabel(uint16_t id, bool red) {
@@ -354,8 +354,8 @@ void WizardFeedbackDataPage::SetFeedbackState(feedbackdata::Feedback feedback, b
 }
 
 void WizardFeedbackDataPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<feedbackdata::Form> f = feedbackdata::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<feedbackdata::Form> f = feedbackdata::Load(*Tables(), Axis());
   if (!f) return;
   wizardtext::Show(Field(ID_RPM), f->rpm);
   wizardtext::Show(Field(ID_KM2), f->km2);
@@ -371,7 +371,7 @@ void WizardFeedbackDataPage::LoadValues() {
 }
 
 void WizardFeedbackDataPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  if (!AxisTable()) return;
   feedbackdata::Form f;
   f.rpm = FieldText(Field(ID_RPM));
   f.km2 = FieldText(Field(ID_KM2));
@@ -383,9 +383,9 @@ void WizardFeedbackDataPage::StoreValues() {
   f.ppre = FieldText(Field(ID_PPRE));
   f.kunit = FieldText(Field(ID_KUNIT));
   f.resolution = FieldText(Field(ID_RESOLUTION));
-  const ParameterGroupTable* t = m_Tables->GetAxisTable(m_Axis);
+  const ParameterGroupTable* t = AxisTable();
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
-  const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
+  const feedbackdata::Marks m = feedbackdata::Store(*Tables(), Axis(), f);
   SetValid(m.Valid(), m.refused.First());
   MarkRefused(m.refused);
   if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);

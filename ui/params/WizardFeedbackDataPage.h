@@ -78,8 +78,6 @@ class WizardFeedbackDataPage : public ConfigWizardPage {
   void FocusIfShown(EditField* field);
   void PaintPicture();
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   int32_t m_PictureIndex = 0;
   TabFocusGroup* m_MotorBox;
   TabFocusGroup* m_FeedbackBox;

@@ -212,7 +212,7 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
 
 WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                              bool newConfiguration)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   m_Box = NewBox(PegRect(x + 150, y + 35, x + 649, y + 411), 3212, true);
   auto top = [](int row) { return 55 + 25 * (row - 1); };
@@ -253,7 +253,7 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   m_Box->SetControls(ID_MAX_SPEED, Control(ID_MAX_SPEED), Control(ID_CAM_SEARCH));
   LoadValues();
   ClearSpindleThresholds();
-  const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+  const ParameterGroupTable* t = AxisTable();
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
 }
 
@@ -275,8 +275,8 @@ void WizardGeneralDataPage::ResetControls() {
 }
 
 void WizardGeneralDataPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<generaldata::Form> f = generaldata::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<generaldata::Form> f = generaldata::Load(*Tables(), Axis());
   if (!f) return;
   auto tick = [&](uint16_t id, bool on) {
     if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
@@ -311,7 +311,7 @@ void WizardGeneralDataPage::LoadValues() {
 }
 
 void WizardGeneralDataPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  if (!AxisTable()) return;
   auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
   generaldata::Form f;
   f.maxSpeed = FieldText(Field(ID_MAX_SPEED));
@@ -331,7 +331,7 @@ void WizardGeneralDataPage::StoreValues() {
   f.limitMinusValue = FieldText(Field(ID_LIMIT_MINUS_VALUE));
   f.switchSearch = selected(ID_SWITCH_SEARCH);
   f.camSearch = selected(ID_CAM_SEARCH);
-  const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
+  const generaldata::Marks m = generaldata::Store(*Tables(), Axis(), f);
   if (m.maxSpeedStored) m_MaxSpeedStored = true;
   SetValid(m.Valid(), m.refused.First());
   MarkRefused(m.refused);
@@ -350,7 +350,7 @@ void WizardGeneralDataPage::StoreValues() {
 }
 
 void WizardGeneralDataPage::ClearSpindleThresholds() {
-  if (!m_Tables || !generaldata::ClearSpindleThresholds(*m_Tables, m_Axis)) return;
+  if (!Tables() || !generaldata::ClearSpindleThresholds(*Tables(), Axis())) return;
   wizardtext::Show(Field(ID_IN_POSITION), kNoThreshold);
   wizardtext::Show(Field(ID_FOLLOWING), kNoThreshold);
 }
@@ -358,7 +358,7 @@ void WizardGeneralDataPage::ClearSpindleThresholds() {
 SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) {
-    const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+    const ParameterGroupTable* t = AxisTable();
     if (!t) return 0;
     // A newly computed motor speed limit is proposed until the page has been stored once.
     if (t->GetMotorSpeedLimit() != m_LastSpeedLimit && !m_MaxSpeedStored) {

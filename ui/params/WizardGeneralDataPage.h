@@ -65,8 +65,6 @@ class WizardGeneralDataPage : public ConfigWizardPage {
 
   void SetEditable(EditField* field, bool editable);
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   bool m_MaxSpeedStored = false;
   double m_LastSpeedLimit = 0.0;
   TabFocusGroup* m_Box;

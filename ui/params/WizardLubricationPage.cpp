@@ -117,7 +117,7 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 }  // namespace lubrication
 
 WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
-    : m_Tables(tables) {
+    : ConfigWizardPage(tables) {
   Place(x, y);
   // This page alone may be moved and sized by the kit.
   AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
@@ -172,8 +172,8 @@ void WizardLubricationPage::EnableLubricationFields() {
 }
 
 void WizardLubricationPage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
-  const lubrication::Form f = lubrication::Load(*m_Tables);
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
+  const lubrication::Form f = lubrication::Load(*Tables());
   auto show = [](EditField* field, const std::optional<std::wstring>& text) { wizardtext::Show(field, text); };
   show(m_Wait, f.wait);
   show(m_Resolution, f.resolution);
@@ -197,7 +197,7 @@ void WizardLubricationPage::LoadValues() {
 }
 
 void WizardLubricationPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   lubrication::Form f;
   f.wait = FieldText(m_Wait);
   f.resolution = FieldText(m_Resolution);
@@ -213,7 +213,7 @@ void WizardLubricationPage::StoreValues() {
   f.offTime = FieldText(m_Off);
   f.timeout = FieldText(m_Timeout);
   wizardtext::Refusals refused;
-  const bool valid = lubrication::Store(*m_Tables, f, &refused);
+  const bool valid = lubrication::Store(*Tables(), f, &refused);
   SetValid(valid, refused.First());
   MarkRefused(refused);
 }

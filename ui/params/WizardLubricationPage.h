@@ -56,7 +56,6 @@ class WizardLubricationPage : public ConfigWizardPage {
 
   void SetPressureField(bool editable);
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_GeneralBox;
   TabFocusGroup* m_LubeBox;
   EditField* m_Wait;

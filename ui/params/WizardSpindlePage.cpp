@@ -251,7 +251,7 @@ Result Store(ParameterSet& set, const Form& f) {
 
 }  // namespace axesspindle
 
-WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : ConfigWizardPage(tables) {
   Place(x, y);
   auto prompt = [&](TabFocusGroup* box, PegRect r, const PEGCHAR* text, uint16_t id, uint16_t style, UCHAR color) {
     auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
@@ -312,10 +312,10 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
   AddHelp(ID_PRESENT, L"IDS_050");
   m_SpindleBox->SetControls(ID_LETTER, Field(ID_LETTER), tapping);
   m_AxesBox->SetControls(SlotId(0), SlotField(0), present);
-  if (m_Tables)
+  if (Tables())
     for (int32_t row = 0; row < kRows; ++row) {
-      m_Tables->SetRowAxis(row, -1);
-      m_Tables->SetRowSlot(row, -1);
+      Tables()->SetRowAxis(row, -1);
+      Tables()->SetRowSlot(row, -1);
     }
   ShowRowLetters();
   LoadValues();
@@ -342,15 +342,15 @@ void WizardSpindlePage::SetSpindleBox(bool enabled) {
 }
 
 void WizardSpindlePage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<axesspindle::Form> f = axesspindle::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<axesspindle::Form> f = axesspindle::Load(*Tables());
   if (!f) return;
   m_SlotCount = 0;
   for (int32_t row = 0; row < kRows; ++row) {
     wizardtext::Show(SlotField(row), f->slot[size_t(row)]);
     wizardtext::Show(AxisField(row), f->axis[size_t(row)]);
   }
-  if (auto* n = m_Tables->GetGeneralTable()->Find(kAxes, gen::CHANNEL1_AXES))
+  if (auto* n = Tables()->GetGeneralTable()->Find(kAxes, gen::CHANNEL1_AXES))
     m_SlotCount = ParameterSet::ClampAxisCount(n->GetValue());
   auto* present = static_cast<CheckBoxItem*>(Control(ID_PRESENT));
   present->SetSelected(f->spindlePresent);
@@ -365,7 +365,7 @@ void WizardSpindlePage::LoadValues() {
 }
 
 void WizardSpindlePage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   axesspindle::Form f;
   for (int32_t row = 0; row < kRows; ++row) {
     f.slot[size_t(row)] = FieldText(SlotField(row));
@@ -383,7 +383,7 @@ void WizardSpindlePage::StoreValues() {
       break;
     }
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
-  const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
+  const axesspindle::Result r = axesspindle::Store(*Tables(), f);
   SetValid(r.Valid(), r.refused.First());
   MarkRefused(r.refused, {{&kRamp, ID_RAMP_LABEL},
                           {&kRpmHigh, ID_HIGH_LABEL},

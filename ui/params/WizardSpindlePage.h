@@ -70,7 +70,6 @@ class WizardSpindlePage : public ConfigWizardPage {
   void ShowRowLetters();
   void SetSpindleBox(bool enabled);
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_AxesBox;
   TabFocusGroup* m_SpindleBox;
   int32_t m_SlotCount = 0;
