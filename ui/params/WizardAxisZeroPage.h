@@ -7,11 +7,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class ParameterGroupTable;
-class ParameterSet;
-class TabFocusGroup;
-class EditField;
-
 namespace axiszero {
 
 // Limit switch kinds as AXIS 36 holds them (-1: no limit-switch search).

@@ -8,10 +8,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class CheckBoxItem;
-class ParameterSet;
-class TabFocusGroup;
-
 namespace bitfunctions {
 
 // Bits the page's boxes can change (0-14); bit 15 and above keep what the store holds.

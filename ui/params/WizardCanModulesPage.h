@@ -11,10 +11,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace canmodules {
 
 // Button ids; the hardware and mapping codes are kept apart from them.

@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class TabFocusGroup;
-
 namespace cycleorder {
 
 inline constexpr int32_t kPositions = 8;

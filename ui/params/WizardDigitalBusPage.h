@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace digitalbus {
 
 // Control ids of the radio buttons and check boxes.

@@ -9,14 +9,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterGroupTable;
-class ParameterSet;
-class PegPrompt;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace axisdisplay {
 
 // Position shown (AXIS 93).

@@ -9,11 +9,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class CheckBoxItem;
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace drive {
 
 // The choices, numbered as the page's control ids.

@@ -10,11 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class EditField;
-class ParameterGroupTable;
-class ParameterSet;
-class TabFocusGroup;
-
 namespace feedbackdata {
 
 // How the feedback fields are edited, from the drive page's facts about the axis.

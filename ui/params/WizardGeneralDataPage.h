@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class TabFocusGroup;
-
 namespace generaldata {
 
 // What the page shows, as texts; a field whose parameter is missing stays unset. On load the

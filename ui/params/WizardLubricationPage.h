@@ -9,12 +9,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace lubrication {
 
 // Lubrication modes as general parameter 140 holds them.

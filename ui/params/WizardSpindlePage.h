@@ -11,13 +11,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace axesspindle {
 
 // Speed controls, numbered as the page's radio buttons.
