@@ -18,12 +18,9 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Fixed;
 
-constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
-constexpr const char* kSwitch = "AXIS_ZERO_AXIS_FC";
-constexpr const char* kMark = "AXIS_ZERO_AXIS_T_ZERO";
-constexpr const char* kHome = "AXIS_ZERO_AXIS_HOME";
 // PLC input bytes a switch may be read from; input number 1 is bit 0 of the first.
 constexpr int32_t kFirstByte = 2, kLastByte = 23, kBitsPerByte = 8;
 
@@ -139,10 +136,9 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   ParameterGroupTable* table = AxisTable();
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
   if (!m_New && table)
-    if (auto* p = table->Find(kGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
+    if (auto* p = table->Find(kAxisGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
   LoadValues();
 }
-
 
 bool WizardAxisZeroPage::DigitalBus() const {
   ParameterGroupTable* t = AxisTable();
@@ -175,7 +171,7 @@ void WizardAxisZeroPage::LoadValues() {
   auto* closed = static_cast<RadioButtonItem*>(Control(ID_CLOSED));
   auto* drive = static_cast<RadioButtonItem*>(Control(ID_DRIVE));
   auto* reversed = static_cast<CheckBoxItem*>(Control(ID_REVERSED));
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) {
     const int32_t kind = TruncToInt32(p->GetValue());
     if (kind != axiszero::kNoSearch) {
       if (kind == axiszero::kClosed) closed->SetSelected(true);
@@ -193,7 +189,7 @@ void WizardAxisZeroPage::LoadValues() {
       }
     }
   }
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) {
     double shown = p->GetValue();
     // A travel the feedback page has recomputed is proposed as the search distance, until the
     // operator's own distance has been stored once.
@@ -203,8 +199,8 @@ void WizardAxisZeroPage::LoadValues() {
   }
   m_ProposalSuppressed = false;
   {
-    ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
-    ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+    ParameterDescriptor* byte = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BYTE);
+    ParameterDescriptor* bit = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BIT);
     wchar_t text[32];
     std::swprintf(text, 32, L"%ld",
                   long(axiszero::InputNumber(byte ? byte->GetValue() : kFirstByte, bit ? bit->GetValue() : 0)));
@@ -213,13 +209,13 @@ void WizardAxisZeroPage::LoadValues() {
   auto show = [&](const char* group, int32_t number, uint16_t id) {
     if (auto* p = t->Find(group, number)) Field(id)->DataSet(Fixed(p->GetValue()).c_str());
   };
-  show(kSwitch, axp::HOME_SEARCH, ID_SEARCH);
-  show(kSwitch, axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED);
-  show(kSwitch, axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED);
-  show(kMark, axp::HOME_PREPOSITION, ID_APPROACH);
-  show(kMark, axp::MARKER_FEED, ID_MARK_SPEED);
-  show(kHome, axp::HOME_FINAL_POSITION, ID_FINAL);
-  show(kHome, axp::HOME_POSITION, ID_ORIGIN);
+  show(kAxisZeroSwitch, axp::HOME_SEARCH, ID_SEARCH);
+  show(kAxisZeroSwitch, axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED);
+  show(kAxisZeroSwitch, axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED);
+  show(kAxisZeroMark, axp::HOME_PREPOSITION, ID_APPROACH);
+  show(kAxisZeroMark, axp::MARKER_FEED, ID_MARK_SPEED);
+  show(kAxisZeroHome, axp::HOME_FINAL_POSITION, ID_FINAL);
+  show(kAxisZeroHome, axp::HOME_POSITION, ID_ORIGIN);
   Redraw();
 }
 
@@ -237,23 +233,23 @@ void WizardAxisZeroPage::StoreValues() {
     if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) return r->IsSelected();
     return static_cast<PegCheckBox*>(Control(id))->IsSelected();
   };
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE))
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE))
     p->SetValue(axiszero::SwitchKind(TruncToInt32(p->GetValue()), selected(ID_CLOSED), selected(ID_OPEN),
                                      selected(ID_DRIVE), selected(ID_REVERSED), DigitalBus()));
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH))
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH))
     if (const std::optional<double> v = text(ID_MARK_SEARCH, kMarkSearch)) {
       p->SetValue(*v);
       m_SearchDistanceStored = true;
     }
-  ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
-  ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+  ParameterDescriptor* byte = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BYTE);
+  ParameterDescriptor* bit = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BIT);
   if (byte && bit)
     if (const std::optional<double> v = text(ID_INPUT, kInput))
       if (const std::optional<axiszero::InputAddress> address = axiszero::InputAddressOf(int32_t(*v))) {
         byte->SetValue(address->byte);
         bit->SetValue(address->bit);
       }
-  if (auto* p = t->Find(kSwitch, axp::HOME_SEARCH))
+  if (auto* p = t->Find(kAxisZeroSwitch, axp::HOME_SEARCH))
     if (const std::optional<double> v = text(ID_SEARCH, kSearch)) p->SetValue(*v);
   // Marked when above the axis's maximum speed, but stored all the same.
   std::vector<uint16_t> tooFast;
@@ -265,14 +261,14 @@ void WizardAxisZeroPage::StoreValues() {
     if (v > t->GetMaxSpeed()) tooFast.push_back(label);
     p->SetValue(v);
   };
-  speed(t->Find(kSwitch, axp::HOME_SEARCH_FEED), ID_SEARCH_SPEED, kSearchSpeed, ID_SEARCH_SPEED_LABEL, true);
-  speed(t->Find(kSwitch, axp::HOME_LEAVE_FEED), ID_LEAVE_SPEED, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, true);
-  if (auto* p = t->Find(kMark, axp::HOME_PREPOSITION))
+  speed(t->Find(kAxisZeroSwitch, axp::HOME_SEARCH_FEED), ID_SEARCH_SPEED, kSearchSpeed, ID_SEARCH_SPEED_LABEL, true);
+  speed(t->Find(kAxisZeroSwitch, axp::HOME_LEAVE_FEED), ID_LEAVE_SPEED, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, true);
+  if (auto* p = t->Find(kAxisZeroMark, axp::HOME_PREPOSITION))
     if (const std::optional<double> v = text(ID_APPROACH, kApproach)) p->SetValue(*v);
-  speed(t->Find(kMark, axp::MARKER_FEED), ID_MARK_SPEED, kMarkSpeed, ID_MARK_SPEED_LABEL, false);
-  if (auto* p = t->Find(kHome, axp::HOME_FINAL_POSITION))
+  speed(t->Find(kAxisZeroMark, axp::MARKER_FEED), ID_MARK_SPEED, kMarkSpeed, ID_MARK_SPEED_LABEL, false);
+  if (auto* p = t->Find(kAxisZeroHome, axp::HOME_FINAL_POSITION))
     if (const std::optional<double> v = text(ID_FINAL, kFinal)) p->SetValue(*v);
-  if (auto* p = t->Find(kHome, axp::HOME_POSITION))
+  if (auto* p = t->Find(kAxisZeroHome, axp::HOME_POSITION))
     if (const std::optional<double> v = text(ID_ORIGIN, kOrigin)) p->SetValue(*v);
   MarkRefused(refused);
   for (uint16_t label : tooFast) MarkLabel(label, true);

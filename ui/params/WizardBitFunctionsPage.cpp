@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace paramgroup;
+
 constexpr int32_t kBoxTitle = 3316;
 // Caption of bit b.
 constexpr int32_t kCaptions[bitfunctions::kShownBits] = {3317, 3318, 3325, 3326, 3327, 3328, 3329, 3330,
@@ -23,7 +25,7 @@ constexpr int32_t kHelpFirst = 82;
 
 ParameterDescriptor* Word(const ParameterSet& set) {
   ParameterGroupTable* general = set.GetGeneralTable();
-  return general ? general->Find("GEN_BIT_FUNCTION", gen::ISO_OPTIONS) : nullptr;
+  return general ? general->Find(kBitFunction, gen::ISO_OPTIONS) : nullptr;
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace {
 
+using namespace paramgroup;
 using namespace canmodules;
 
-constexpr const char* kGroup = "CAN_ALL_PAR";
 constexpr int32_t kNumbers[29] = {2,  4,  10, 11, 12, 20, 21, 22, 25, 26, 27, 30, 31, 32, 50,
                                   51, 52, 53, 54, 60, 61, 62, 63, 64, 70, 71, 72, 73, 74};
 constexpr double kFastBus = 1000, kSlowBus = 500;
@@ -71,7 +71,7 @@ constexpr Pair kPairs[] = {{kWithKimo64, kControllerKimo64, kKimo64Controller},
 
 ParameterGroup* Group(const ParameterSet& set) {
   ParameterGroupTable* can = set.GetCanTable();
-  return can ? can->FindGroup(kGroup) : nullptr;
+  return can ? can->FindGroup(kCanAll) : nullptr;
 }
 
 }  // namespace

@@ -16,13 +16,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Fixed;
 using wizardtext::FieldText;
 
 constexpr UCHAR kPositionColor = 195;
 constexpr UCHAR kRejectedLabel = 9;
-constexpr const char* kZero = "GEN_ZERO_AXIS";
-constexpr const char* kCycle = "GEN_CYCLE";
 
 enum : uint16_t {
   ID_RAPID = 3,
@@ -48,7 +47,7 @@ Form Load(const ParameterSet& set) {
   Form f;
   if (!set.GetGeneralTable()) return f;
   for (auto& text : f.order) text = L"0";
-  ParameterGroup* zero = set.GetGeneralTable()->FindGroup(kZero);
+  ParameterGroup* zero = set.GetGeneralTable()->FindGroup(kZeroAxis);
   if (zero) {
     ParameterDescriptor* count = zero->FindParameter(gen::HOMING_ORDER_COUNT);
     const int32_t n = count ? ParameterSet::ClampAxisCount(count->GetValue()) : 0;
@@ -90,7 +89,7 @@ std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring
   const int32_t axis = set.GetRowAxis(row);
   const int32_t slot = set.GetRowSlot(row);
   ParameterGroupTable* general = set.GetGeneralTable();
-  ParameterGroup* axes = general ? general->FindGroup("GEN_AXES") : nullptr;
+  ParameterGroup* axes = general ? general->FindGroup(kAxes) : nullptr;
   if (!axes) return std::nullopt;
   ParameterDescriptor* count = axes->FindParameter(gen::CHANNEL1_AXES);
   const int32_t n = count ? TruncToInt32(count->GetValue()) : 0;
@@ -131,11 +130,12 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   for (int32_t k = 0; k < filled; ++k) valid = valid && order[k] >= 0;
   if (!valid || !ParameterSet::AllDistinct(order)) return false;
 
-  if (auto* p = Param(set, kZero, gen::HOMING_ORDER_COUNT)) p->SetValue(filled);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_ORDER_COUNT)) p->SetValue(filled);
   for (int32_t k = 0; k < filled; ++k)
-    if (auto* p = Param(set, kZero, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
-  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
-  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_MANUAL)) p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
+    if (auto* p = Param(set, kZeroAxis, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_BEFORE_MANUAL))
+    p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
   if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS); p && workRamp) p->SetValue(std::fabs(*workRamp));
   if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS); p && rapidRamp) p->SetValue(std::fabs(*rapidRamp));
   return true;

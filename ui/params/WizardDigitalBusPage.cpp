@@ -16,20 +16,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using namespace digitalbus;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 
-constexpr const char* kHide = "GEN_HIDE";
-constexpr const char* kCnc = "GEN_CNC";
-constexpr const char* kAxes = "GEN_AXES";
-constexpr const char* kSpindle = "GEN_SPINDLE";
-constexpr const char* kApplication = "GEN_APPLICATION";
-constexpr const char* kGeneralEmergency = "GEN_EMG_GEN";
-constexpr const char* kDriveEmergency = "GEN_EMG_DRV";
-constexpr const char* kGuard = "GEN_RIPARI";
-constexpr const char* kInputHide = "INPUT_HIDE";
 constexpr int32_t kGuardSettings = 3;  // INPUT parameter of the guard input's settings
 constexpr int32_t kGuardActiveHigh = 0x20;
 constexpr int32_t kDifferentiatedBit = 8;
@@ -118,11 +110,11 @@ std::optional<Form> Load(const ParameterSet& set) {
     }
   if (auto* p = General(set, kCnc, gen::CNC_KEYBOARD)) f.model = ButtonOf(p->GetValue(), kModels);
   if (auto* p = General(set, kApplication, gen::APPLICATION)) f.application = ButtonOf(p->GetValue(), kApplications);
-  if (auto* p = General(set, kGeneralEmergency, gen::EMERGENCY1_TYPE))
+  if (auto* p = General(set, kEmergencyGeneral, gen::EMERGENCY1_TYPE))
     f.generalEmergency = ButtonOf(p->GetValue(), kGeneralInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::EMERGENCY2_TYPE))
+  if (auto* p = General(set, kEmergencyDrive, gen::EMERGENCY2_TYPE))
     f.driveEmergency = ButtonOf(p->GetValue(), kDriveInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::ALARM_INPUT_MASK))
+  if (auto* p = General(set, kEmergencyDrive, gen::ALARM_INPUT_MASK))
     f.differentiated = (TruncToInt32(p->GetValue()) & kDifferentiatedBit) != 0;
   if (auto* p = General(set, kGuard, gen::DOOR_MANAGEMENT)) f.guard = ButtonOf(p->GetValue(), kGuards);
   if (auto* p = General(set, kGuard, gen::DOOR_SPINDLE_LIMIT)) f.spindleLimit = Fixed(p->GetValue());
@@ -173,9 +165,9 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
       p->SetValue(n);
     }
   StoreChoice(General(set, kApplication, gen::APPLICATION), f.application, kApplications);
-  StoreChoice(General(set, kGeneralEmergency, gen::EMERGENCY1_TYPE), f.generalEmergency, kGeneralInputs);
-  StoreChoice(General(set, kDriveEmergency, gen::EMERGENCY2_TYPE), f.driveEmergency, kDriveInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::ALARM_INPUT_MASK)) {
+  StoreChoice(General(set, kEmergencyGeneral, gen::EMERGENCY1_TYPE), f.generalEmergency, kGeneralInputs);
+  StoreChoice(General(set, kEmergencyDrive, gen::EMERGENCY2_TYPE), f.driveEmergency, kDriveInputs);
+  if (auto* p = General(set, kEmergencyDrive, gen::ALARM_INPUT_MASK)) {
     const int32_t n = TruncToInt32(p->GetValue());
     if (f.differentiated && !(n & kDifferentiatedBit)) p->SetValue(n + kDifferentiatedBit);
     if (!f.differentiated && (n & kDifferentiatedBit)) p->SetValue(n & ~kDifferentiatedBit);

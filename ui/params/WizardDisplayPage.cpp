@@ -16,14 +16,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Whole;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
-constexpr const char* kManual = "AXIS_MANUAL";
-constexpr const char* kHandwheel = "AXIS_HANDWHEEL_ELECT";
-constexpr const char* kDisplay = "AXIS_DISPLAY";
 constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
 // The value fields. The encoder and the row are checked as numbers here; one that names no
 // encoder or row is marked by the page, and stored all the same.
@@ -95,9 +93,9 @@ void StoreNumbered(ParameterDescriptor& p, double typed, double max, bool& mark)
 
 Form Load(const ParameterGroupTable& axis, Saved& saved) {
   Form f;
-  if (auto* p = axis.Find(kManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kManual, axp::RAPID_JOG_SPEED)) f.rapid = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE)) {
+  if (auto* p = axis.Find(kAxisManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisManual, axp::RAPID_JOG_SPEED)) f.rapid = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisManual, axp::HANDWHEEL_RANGE)) {
     if (p->GetValue() == 0) {
       f.manualHandwheel = false;
     } else if (p->GetValue() > 0) {
@@ -105,15 +103,15 @@ Form Load(const ParameterGroupTable& axis, Saved& saved) {
       saved.manualHandwheel = p->GetValue();
     }
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_SOURCE)) {
     // 0 the standard handwheel; 1 dedicated encoder 0; -n (or n) dedicated encoder n.
     const int32_t n = TruncToInt32(p->GetValue());
     f.standardHandwheel = n == 0;
     f.encoder = Whole(n == 0 || n == 1 ? 0 : std::abs(double(n)));
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL)) f.logical = Whole(p->GetValue());
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL)) f.logical = Whole(p->GetValue());
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_ENABLE)) {
     // 0 not shown; 1 the default row (shown as 0); -n (or n) row n.
     saved.displayRow = p->GetValue();
     if (p->GetValue() == 0)
@@ -121,17 +119,17 @@ Form Load(const ParameterGroupTable& axis, Saved& saved) {
     else
       f.row = Whole(p->GetValue() == 1 ? 0 : std::fabs(p->GetValue()));
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) {
     const double v = p->GetValue();
     for (int32_t mode : {kRealPosition, kIdealPosition, kIdealPlusError})
       if (v == double(mode)) f.shown = mode;
   }
-  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIAMETER)) {
     if (p->GetValue() == 1) f.diametral = true;
     if (p->GetValue() == 0) f.diametral = false;
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS)) f.decimals = Whole(p->GetValue());
-  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_DECIMALS)) f.decimals = Whole(p->GetValue());
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIRECTION)) {
     const int32_t v = TruncToInt32(p->GetValue());
     if (v == -1) f.inverted = true;
     if (v == 1) f.inverted = false;
@@ -145,7 +143,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
     return wizardtext::Number(field, *text, m.refused);
   };
   auto speed = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, bool& mark) {
-    ParameterDescriptor* p = axis.Find(kManual, n);
+    ParameterDescriptor* p = axis.Find(kAxisManual, n);
     if (!p || !HasText(text)) return;
     const std::optional<double> typed = number(field, text);
     if (!typed) return;
@@ -155,9 +153,9 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
   };
   speed(axp::SLOW_JOG_SPEED, kJog, f.jog, m.jog);
   speed(axp::RAPID_JOG_SPEED, kRapid, f.rapid, m.rapid);
-  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE))
+  if (auto* p = axis.Find(kAxisManual, axp::HANDWHEEL_RANGE))
     p->SetValue(f.manualHandwheel.value_or(false) ? (saved.manualHandwheel != 0 ? saved.manualHandwheel : 1.0) : 0.0);
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_SOURCE)) {
     if (f.standardHandwheel == true) {
       p->SetValue(0);
     } else if (f.standardHandwheel == false && HasText(f.encoder)) {
@@ -166,11 +164,11 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
         StoreNumbered(*p, *typed, kMaxEncoder, m.encoder);
     }
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
     if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL); p && HasText(f.logical))
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL); p && HasText(f.logical))
     if (const std::optional<double> v = number(kLogical, f.logical)) p->SetValue(std::fabs(*v));
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_ENABLE)) {
     if (f.displayDisabled) {
       p->SetValue(0);
     } else if (!HasText(f.row)) {
@@ -179,9 +177,10 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
       StoreNumbered(*p, *typed, kMaxRow, m.row);
     }
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
-  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled)
+    p->SetValue(f.shown.value_or(kRealPosition));
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
     if (const std::optional<double> typed = number(kDecimals, f.decimals)) {
       const double d = std::fabs(*typed);
       if (d >= kMinDecimals && d <= kMaxDecimals)
@@ -190,7 +189,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
         m.decimals = true;
     }
   }
-  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
   return m;
 }
 
@@ -241,7 +240,6 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   m_DisplayBox->SetControls(ID_IDEAL_ERROR, idealError, decimals);
   LoadValues();
 }
-
 
 void WizardDisplayPage::SetHandwheelFields(bool editable) {
   for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {

@@ -12,11 +12,10 @@
 
 namespace {
 
+using namespace paramgroup;
+
 enum : uint16_t { ID_MOTOR_INVERT = 3, ID_FEEDBACK_INVERT = 13 };
 
-constexpr const char* kHide = "GEN_HIDE";
-constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
-constexpr const char* kFeedback = "AXIS_FEEDBACK_TYPE";
 constexpr int32_t kLinearScaleBit = 4;  // of AXIS FUNCTIONS: the feedback device is a linear scale
 constexpr int32_t kSpeedModeBit = static_cast<int32_t>(axp::kStationLoopSetPoint);
 constexpr int32_t kOwnFeedbackBit = static_cast<int32_t>(axp::kStationOtherFeedback);
@@ -49,7 +48,7 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
   t->SetOpenLoopDrive(false);
   f.pwmNotAllowed = !PwmAllowed(set, axis);
   // Only an axis with a station number is a bus axis, whatever the bus word says.
-  ParameterDescriptor* word = t->Find(kMotor, axp::DRIVE_ADDRESS);
+  ParameterDescriptor* word = t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS);
   const bool busDrive = word && (TruncToInt32(word->GetValue()) & kStationBits) != 0;
   if (hidden->FindGroup(kHide)) {
     if (ParameterDescriptor* p = hidden->Find(kHide, gen::MLINK_CONFIG)) {
@@ -79,8 +78,8 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
     f.motor = (d & kSpeedModeBit) ? kDigitalSpeed : kDigitalPosition;
     f.digitalBusEnabled = true;
   }
-  if (ParameterDescriptor* p = t->Find(kMotor, axp::PID_GAIN)) f.motorInverted = p->GetValue() < 0.0;
-  if (t->FindGroup(kFeedback)) {
+  if (ParameterDescriptor* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) f.motorInverted = p->GetValue() < 0.0;
+  if (t->FindGroup(kAxisFeedbackType)) {
     if (OnBus(*t)) {
       if (d != 0 && !(d & kOwnFeedbackBit)) {
         f.feedback = kDigitalBus;
@@ -92,8 +91,9 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
     } else {
       f.digitalBusEnabled = false;
     }
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::UNITS_PER_REV)) f.feedbackInverted = p->GetValue() < 0.0;
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::FUNCTIONS); p && t->IsInputFeedback()) {
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV))
+      f.feedbackInverted = p->GetValue() < 0.0;
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::FUNCTIONS); p && t->IsInputFeedback()) {
       const bool linear = (TruncToInt32(p->GetValue()) & kLinearScaleBit) != 0;
       f.feedback = linear ? kLinearScale : kEncoder;
       t->SetEncoderFeedback(!linear);
@@ -127,8 +127,8 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetSecondBusAxis(false);
     }
   }
-  if (t->FindGroup(kMotor)) {
-    if (t->Find(kMotor, axp::DRIVE_ADDRESS)) {
+  if (t->FindGroup(kAxisMotorDrive)) {
+    if (t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS)) {
       int32_t d = t->GetDriveWord();
       if (f.motor == kDigitalSpeed) d |= kSpeedModeBit;
       if (f.motor == kDigitalPosition) d &= ~kSpeedModeBit;
@@ -140,7 +140,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
     }
     t->SetDriveInverted(f.motorInverted);
   }
-  if (!t->IsOpenLoopDrive() && t->FindGroup(kFeedback)) {
+  if (!t->IsOpenLoopDrive() && t->FindGroup(kAxisFeedbackType)) {
     if (OnBus(*t)) {
       int32_t d = t->GetDriveWord();
       if (f.feedback == kDigitalBus) {
@@ -153,7 +153,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetDriveWord(d);
     }
     t->SetFeedbackInverted(f.feedbackInverted);
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::FUNCTIONS)) {
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::FUNCTIONS)) {
       int32_t v = TruncToInt32(p->GetValue());
       v = f.feedback == kLinearScale ? (v | kLinearScaleBit) : (v & ~kLinearScaleBit);
       p->SetValue(v);

@@ -18,15 +18,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr const char* kMotorData = "AXIS_MOTOR_DATA";
-constexpr const char* kFeedbackType = "AXIS_FEEDBACK_TYPE";
-constexpr const char* kFeedbackData = "AXIS_FEEDBAC_DATA";
-constexpr const char* kMotorDrive = "AXIS_MOTOR_DRIVE";
 constexpr int32_t kIdBits = static_cast<int32_t>(axp::kStationNumber);
 constexpr double kScaleUnit = 10.0;
 
@@ -127,19 +124,19 @@ const PegBitmap& ChainPicture() {
 namespace feedbackdata {
 
 double MotorSpeedLimit(const ParameterGroupTable& t) {
-  const double km1 = Value(t, kMotorData, axp::SCREW_PULLEY_MOTOR);
+  const double km1 = Value(t, kAxisMotorData, axp::SCREW_PULLEY_MOTOR);
   if (km1 == 0.0) return 0.0;
-  return std::fabs(Value(t, kMotorData, axp::MOTOR_MAX_RPM) * Value(t, kFeedbackType, axp::UNITS_PER_REV) *
-                   Value(t, kMotorData, axp::MOTOR_PULLEY) / km1);
+  return std::fabs(Value(t, kAxisMotorData, axp::MOTOR_MAX_RPM) * Value(t, kAxisFeedbackType, axp::UNITS_PER_REV) *
+                   Value(t, kAxisMotorData, axp::MOTOR_PULLEY) / km1);
 }
 
 double FeedbackScale(const ParameterGroupTable& t) {
-  const double ke2 = Value(t, kFeedbackData, axp::ENCODER_PULLEY);
-  const double ke1 = std::trunc(Value(t, kFeedbackData, axp::SCREW_PULLEY_ENCODER));
+  const double ke2 = Value(t, kAxisFeedbackData, axp::ENCODER_PULLEY);
+  const double ke1 = std::trunc(Value(t, kAxisFeedbackData, axp::SCREW_PULLEY_ENCODER));
   // No ratio without a whole encoder revolution count.
   if (ke2 == 0.0 || ke1 == 0.0) return 0.0;
   // Half away from zero: -10 stays -10 and -2.7 gives -3.
-  return std::round(ke2 / ke1 * Value(t, kFeedbackType, axp::UNITS_PER_REV));
+  return std::round(ke2 / ke1 * Value(t, kAxisFeedbackType, axp::UNITS_PER_REV));
 }
 
 void ComputeDerived(ParameterGroupTable& t) {
@@ -152,20 +149,20 @@ std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
   if (!t) return std::nullopt;
   Form f;
   f.openLoop = t->IsOpenLoopDrive();
-  if (t->FindGroup(kMotorData)) {
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM)) f.rpm = Whole(p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY)) f.km2 = Format(L"%0.3f", p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR)) f.km1 = Format(L"%0.3f", p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR)) f.pprm = Format(L"%0.3f", p->GetValue());
+  if (t->FindGroup(kAxisMotorData)) {
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_MAX_RPM)) f.rpm = Whole(p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PULLEY)) f.km2 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::SCREW_PULLEY_MOTOR)) f.km1 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR)) f.pprm = Format(L"%0.3f", p->GetValue());
     f.id = Whole(t->GetDriveWord() & kIdBits);
   }
-  const auto* kunitParam = t->Find(kFeedbackType, axp::UNITS_PER_REV);
+  const auto* kunitParam = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV);
   const double kunit = kunitParam ? std::fabs(kunitParam->GetValue()) : 0.0;
   f.kunit = Format(L"%0.6f", kunit);
-  if (!t->FindGroup(kFeedbackData)) return f;
-  if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PULLEY)) f.ke2 = Format(L"%0.3f", p->GetValue());
-  if (auto* p = t->Find(kFeedbackData, axp::SCREW_PULLEY_ENCODER)) f.ke1 = Format(L"%0.3f", p->GetValue());
-  const double ppre = Value(*t, kFeedbackData, axp::ENCODER_PPR);
+  if (!t->FindGroup(kAxisFeedbackData)) return f;
+  if (auto* p = t->Find(kAxisFeedbackData, axp::ENCODER_PULLEY)) f.ke2 = Format(L"%0.3f", p->GetValue());
+  if (auto* p = t->Find(kAxisFeedbackData, axp::SCREW_PULLEY_ENCODER)) f.ke1 = Format(L"%0.3f", p->GetValue());
+  const double ppre = Value(*t, kAxisFeedbackData, axp::ENCODER_PPR);
   f.ppre = Format(L"%0.6f", ppre);
   if (!t->IsInputFeedback()) {
     f.feedback = kOverBus;
@@ -196,11 +193,11 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   const bool onBus = t->IsMechatrolinkAxis() || t->IsSecondBusAxis();
   const bool openLoop = t->IsOpenLoopDrive();
   double km1 = 0.0, km2 = 0.0, pprm = 0.0, kunitScale = 0.0, ppreScale = 0.0;
-  if (t->FindGroup(kMotorData)) {
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
-    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
+  if (t->FindGroup(kAxisMotorData)) {
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
+    if (auto* p = t->Find(kAxisMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
     const std::optional<double> id = HasText(f.id) ? number(kDriveId, f.id) : std::nullopt;
     if (id) {
       const int32_t n = static_cast<int32_t>(std::fabs(*id)) & kIdBits;
@@ -223,7 +220,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
     }
   }
-  if (auto* p = t->Find(kFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
+  if (auto* p = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
     const std::optional<double> typed = linear ? std::optional<double>(kunitScale) : number(kKunit, f.kunit);
     if (typed) {
       double v = std::fabs(*typed);
@@ -231,9 +228,9 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       p->SetValue(v);
     }
   }
-  if (t->FindGroup(kFeedbackData)) {
+  if (t->FindGroup(kAxisFeedbackData)) {
     auto ratio = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, double motorSide) {
-      auto* p = t->Find(kFeedbackData, n);
+      auto* p = t->Find(kAxisFeedbackData, n);
       if (!p || !HasText(text)) return;
       const std::optional<double> typed = number(field, text);
       if (!typed) return;
@@ -245,7 +242,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     };
     ratio(axp::ENCODER_PULLEY, kKe2, f.ke2, km2);
     ratio(axp::SCREW_PULLEY_ENCODER, kKe1, f.ke1, km1);
-    if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
+    if (auto* p = t->Find(kAxisFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
       if (const std::optional<double> typed = number(kPpre, f.ppre)) {
         double v = *typed;
         if (openLoop) v = pprm;
@@ -254,7 +251,8 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
     }
   }
-  if (auto* p = t->Find(kMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution) p->SetValue(t->GetDriveWord());
+  if (auto* p = t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution)
+    p->SetValue(t->GetDriveWord());
   ComputeDerived(*t);
   return m;
 }

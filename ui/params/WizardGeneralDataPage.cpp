@@ -15,14 +15,13 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
-constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
 constexpr double kRotaryDegrees = 360.0;
 constexpr double kMaxPotentiometer = 4.0;
 
@@ -95,27 +94,27 @@ std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
   const ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t) return std::nullopt;
   Form f;
-  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) f.kv = Fixed(std::fabs(p->GetValue()));
-  if (!t->FindGroup(kGeneral)) return f;
-  if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) f.maxSpeed = Format(L"%0.0f", p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::MAX_ACCEL)) f.accel = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) f.isoSpeed = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::IN_POSITION)) f.inPosition = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::FOLLOWING_ALARM)) f.following = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::BACKLASH)) f.backlash = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::BACKLASH_SPEED)) f.backlashSpeed = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+  if (auto* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) f.kv = Fixed(std::fabs(p->GetValue()));
+  if (!t->FindGroup(kAxisGeneral)) return f;
+  if (auto* p = t->Find(kAxisGeneral, axp::SPEED_AT_10V)) f.maxSpeed = Format(L"%0.0f", p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::MAX_ACCEL)) f.accel = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::ISO_MAX_SPEED)) f.isoSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::IN_POSITION)) f.inPosition = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::FOLLOWING_ALARM)) f.following = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::BACKLASH)) f.backlash = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::BACKLASH_SPEED)) f.backlashSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::POTENTIOMETER)) {
     f.potentiometerNumber = Whole(p->GetValue());
     f.potentiometer = TruncToInt32(p->GetValue()) > 0;
   }
-  if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) f.rotary = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS_ON)) f.limitPlus = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS)) f.limitPlusValue = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS_ON)) f.limitMinus = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS)) f.limitMinusValue = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::DEGREES_PER_REV)) f.rotary = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_PLUS_ON)) f.limitPlus = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_PLUS)) f.limitPlusValue = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_MINUS_ON)) f.limitMinus = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_MINUS)) f.limitMinusValue = Fixed(p->GetValue());
   // -1: no limit-switch search; 0-3 say which switch is searched.
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) f.switchSearch = p->GetValue() > -1;
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) f.camSearch = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) f.switchSearch = p->GetValue() > -1;
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) f.camSearch = p->GetValue() != 0;
   return f;
 }
 
@@ -127,15 +126,15 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) -> std::optional<double> {
     return text ? wizardtext::Number(field, *text, m.refused) : std::nullopt;
   };
-  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) {
+  if (auto* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) {
     if (const std::optional<double> v = number(kKv, f.kv)) p->SetValue(t->IsDriveInverted() ? -*v : *v);
   }
-  if (t->FindGroup(kGeneral)) {
+  if (t->FindGroup(kAxisGeneral)) {
     auto absolute = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text) {
-      if (auto* p = t->Find(kGeneral, n))
+      if (auto* p = t->Find(kAxisGeneral, n))
         if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
     };
-    if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::SPEED_AT_10V)) {
       if (const std::optional<double> typed = number(kMaxSpeed, f.maxSpeed)) {
         const double v = std::fabs(*typed);
         m.maxSpeedStored = true;
@@ -148,7 +147,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetMaxSpeed(std::fabs(p->GetValue()));
     }
     absolute(axp::MAX_ACCEL, kAccel, f.accel);
-    if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::ISO_MAX_SPEED)) {
       if (const std::optional<double> typed = number(kIsoSpeed, f.isoSpeed)) {
         const double v = std::fabs(*typed);
         m.isoSpeed = v > t->GetMaxSpeed();
@@ -160,7 +159,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     absolute(axp::FOLLOWING_ALARM, kFollowing, f.following);
     absolute(axp::BACKLASH, kBacklash, f.backlash);
     absolute(axp::BACKLASH_SPEED, kBacklashSpeed, f.backlashSpeed);
-    if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::POTENTIOMETER)) {
       if (f.potentiometer) {
         // No number is 0; an out-of-range one is refused and not stored.
         if (!HasText(f.potentiometerNumber))
@@ -171,26 +170,26 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
         p->SetValue(0.0);
       }
     }
-    if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
+    if (auto* p = t->Find(kAxisGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
     auto limit = [&](int32_t enable, int32_t position, const NumberField& field, bool on,
                      const std::optional<std::wstring>& text) {
-      auto* p = t->Find(kGeneral, enable);
+      auto* p = t->Find(kAxisGeneral, enable);
       if (!p) return;
       p->SetValue(on ? 1.0 : 0.0);
       // A cleared limit keeps its position for the day it is switched on again.
-      if (auto* q = t->Find(kGeneral, position); q && on)
+      if (auto* q = t->Find(kAxisGeneral, position); q && on)
         if (const std::optional<double> v = number(field, text)) q->SetValue(*v);
     };
     limit(axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_PLUS, kLimitPlus, f.limitPlus, f.limitPlusValue);
     limit(axp::SW_LIMIT_MINUS_ON, axp::SW_LIMIT_MINUS, kLimitMinus, f.limitMinus, f.limitMinusValue);
-    if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) {
       if (!f.switchSearch)
         p->SetValue(-1.0);
       else if (p->GetValue() == -1.0)
         p->SetValue(1.0);
       t->SetLimitSwitchSearch(f.switchSearch);
     }
-    if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) {
       // The distance itself belongs to the axis zero page.
       if (!f.camSearch) p->SetValue(0.0);
       t->SetZeroCamSearch(f.camSearch);
@@ -204,7 +203,7 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
   ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t || !set.IsSpindleAxis(axis) || !t->IsOpenLoopSpindle()) return false;
   for (int32_t number : {axp::IN_POSITION, axp::FOLLOWING_ALARM})
-    if (auto* p = t->Find(kGeneral, number)) p->SetValue(0.0);
+    if (auto* p = t->Find(kAxisGeneral, number)) p->SetValue(0.0);
   return true;
 }
 

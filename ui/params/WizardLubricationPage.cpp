@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Whole;
 using wizardtext::Fixed;
 using wizardtext::HasText;
@@ -52,9 +53,6 @@ ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t n
   return general ? general->Find(group, number) : nullptr;
 }
 
-constexpr const char* kGeneral = "GEN_GENERAL_FUNCTION";
-constexpr const char* kLube = "GEN_AXIS_LUBRIFICATION";
-
 // The value fields (ms, the handwheel's resolution and its logical number 0-3).
 constexpr NumberField kWait = wizardtext::DecimalField(3335, wizardtext::kTimes);
 constexpr NumberField kResolution = wizardtext::DecimalField(3334, wizardtext::kFactors);
@@ -71,16 +69,16 @@ namespace lubrication {
 
 Form Load(const ParameterSet& set) {
   Form f;
-  if (auto* p = Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS)) f.wait = Whole(p->GetValue());
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_SLOT)) f.handwheel = Whole(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) {
+  if (auto* p = Param(set, kGeneralFunction, gen::DRIVE_ENABLE_WAIT_MS)) f.wait = Whole(p->GetValue());
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_SLOT)) f.handwheel = Whole(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_MODE)) {
     const int32_t mode = TruncToInt32(p->GetValue());
     if (mode >= kDisabled && mode <= kAlways) f.mode = mode;
   }
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_ON_MS)) f.onTime = Fixed(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_OFF_MS)) f.offTime = Fixed(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_ON_MS)) f.onTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_OFF_MS)) f.offTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_PRESSURE_MS)) {
     f.timeout = Fixed(p->GetValue());
     f.pressureSwitch = p->GetValue() > 0;
   }
@@ -97,15 +95,15 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
     if (!p || !HasText(text)) return;
     if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
   };
-  absolute(Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS), kWait, f.wait);
+  absolute(Param(set, kGeneralFunction, gen::DRIVE_ENABLE_WAIT_MS), kWait, f.wait);
   // The sign of the resolution is the handwheel's direction.
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
     if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
-  absolute(Param(set, kGeneral, gen::HANDWHEEL_SLOT), kHandwheel, f.handwheel);
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
-  absolute(Param(set, kLube, gen::AXIS_LUBE_ON_MS), kOnTime, f.onTime);
-  absolute(Param(set, kLube, gen::AXIS_LUBE_OFF_MS), kOffTime, f.offTime);
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+  absolute(Param(set, kGeneralFunction, gen::HANDWHEEL_SLOT), kHandwheel, f.handwheel);
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
+  absolute(Param(set, kLubrication, gen::AXIS_LUBE_ON_MS), kOnTime, f.onTime);
+  absolute(Param(set, kLubrication, gen::AXIS_LUBE_OFF_MS), kOffTime, f.offTime);
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_PRESSURE_MS)) {
     if (!f.pressureSwitch || !HasText(f.timeout))
       p->SetValue(0.0);
     else

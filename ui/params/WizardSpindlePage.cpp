@@ -17,6 +17,7 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
@@ -24,9 +25,6 @@ using wizardtext::HasText;
 constexpr UCHAR kRejectedLabel = 9;
 constexpr UCHAR kHeaderColor = 82;
 constexpr UCHAR kRowColor = 195;
-constexpr const char* kAxes = "GEN_AXES";
-constexpr const char* kSpindle = "GEN_SPINDLE";
-constexpr const char* kHide = "AXIS_HIDE";
 constexpr int32_t kRows = ParameterSet::kAxes;
 
 // Bits of the spindle word (general 60).
@@ -69,7 +67,7 @@ ParameterDescriptor* General(const ParameterSet& set, const char* group, int32_t
 
 ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t number) {
   ParameterGroupTable* t = set.GetHiddenAxisTable(axis);
-  return t ? t->Find(kHide, number) : nullptr;
+  return t ? t->Find(kAxisHide, number) : nullptr;
 }
 
 // A table entry counts from 1 (0: none); the value fields of the spindle.
