@@ -36,9 +36,6 @@ class WizardAxisZeroPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* SwitchBox() const { return m_SwitchBox; }
-  TabFocusGroup* MarkBox() const { return m_MarkBox; }
-  TabFocusGroup* HomeBox() const { return m_HomeBox; }
 
   bool DigitalBus() const;
   void UpdateSearchBoxes();

@@ -31,7 +31,6 @@ class WizardBitFunctionsPage : public ConfigWizardPage {
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
   CheckBoxItem* GetBox(int32_t bit) const { return bit >= 0 && bit < bitfunctions::kShownBits ? m_Boxes[bit] : nullptr; }
-  TabFocusGroup* GetGroup() const { return m_Group; }
 
   TabFocusGroup* m_Group;
   CheckBoxItem* m_Boxes[bitfunctions::kShownBits] = {};

@@ -71,7 +71,6 @@ class WizardCanModulesPage : public ConfigWizardPage {
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
   RadioButtonItem* Button(int32_t id) const;
-  TabFocusGroup* MappingBox() const { return m_MappingBox; }
 
   void EnablePair(int32_t hardwareButton);
   int32_t SelectedHardware() const;

@@ -43,8 +43,6 @@ class WizardCyclePage : public ConfigWizardPage {
   EditField* OrderField(int32_t position) const;
   PegPrompt* OrderLabel(int32_t position) const;
   CheckBoxItem* RequiredToCycle() const { return m_ToCycle; }
-  CheckBoxItem* RequiredToManual() const { return m_ToManual; }
-  EditField* WorkAccelField() const { return m_Work; }
   EditField* RapidAccelField() const { return m_Rapid; }
 
   TabFocusGroup* m_OrderBox;

@@ -73,7 +73,6 @@ class WizardDigitalBusPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* GuardBox() const { return m_GuardBox; }
 
   void SetGuardDisabled(bool disabled);
 

@@ -58,8 +58,6 @@ class WizardDisplayPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* HandwheelBox() const { return m_HandwheelBox; }
-  TabFocusGroup* DisplayBox() const { return m_DisplayBox; }
 
   void SetHandwheelFields(bool editable);
   void SetDisplayControls(bool enabled);

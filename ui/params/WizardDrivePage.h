@@ -50,8 +50,6 @@ class WizardDrivePage : public ConfigWizardPage {
   friend class WizardPageProbe;  // the tests' view of the widgets
   // Controls by id (3 and 13 check boxes, 4-12 radio buttons).
   PegThing* Control(int32_t id) const;
-  TabFocusGroup* MotorBox() const { return m_MotorBox; }
-  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 
   void ApplyPwmRule();
   void SetFeedbackBoxEnabled(bool enabled);

@@ -65,8 +65,6 @@ class WizardFeedbackDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* MotorBox() const { return m_MotorBox; }
-  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 
   void SetLabel(uint16_t id, bool red);
   void SetFeedbackState(feedbackdata::Feedback feedback, bool openLoop);

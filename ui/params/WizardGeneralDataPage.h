@@ -55,7 +55,6 @@ class WizardGeneralDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* Box() const { return m_Box; }
 
   void SetEditable(EditField* field, bool editable);
 

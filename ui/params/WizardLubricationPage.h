@@ -45,8 +45,6 @@ class WizardLubricationPage : public ConfigWizardPage {
   friend class WizardPageProbe;  // the tests' view of the widgets
   // Its controls by id, through Control and Field: 3-5, 17-19 fields; 9-11 modes; 12 pressure
   // switch; 6-8, 14-16 labels.
-  TabFocusGroup* GeneralBox() const { return m_GeneralBox; }
-  TabFocusGroup* LubricationBox() const { return m_LubeBox; }
 
   void SetPressureField(bool editable);
 

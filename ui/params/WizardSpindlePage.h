@@ -57,8 +57,6 @@ class WizardSpindlePage : public ConfigWizardPage {
   EditField* SlotField(int32_t row) const;
   EditField* AxisField(int32_t row) const;
   PegPrompt* RowLabel(int32_t row) const;
-  TabFocusGroup* AxesBox() const { return m_AxesBox; }
-  TabFocusGroup* SpindleBox() const { return m_SpindleBox; }
 
   void ShowRowLetters();
   void SetSpindleBox(bool enabled);

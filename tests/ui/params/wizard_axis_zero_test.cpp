@@ -162,9 +162,10 @@ TEST_F(AxisZeroPage, BoxesFollowTheSearchSwitches) {
     t->SetLimitSwitchSearch(c.sw);
     t->SetZeroCamSearch(c.mark);
     page.LoadValues();
-    EXPECT_EQ(WizardPageProbe::SwitchBox(&page)->IsEnabled(), c.sw);
-    EXPECT_EQ(WizardPageProbe::MarkBox(&page)->IsEnabled(), c.mark);
-    EXPECT_EQ(WizardPageProbe::HomeBox(&page)->IsEnabled(), c.sw || c.mark);
+    // The boxes of the switch input, the approach and the final position.
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 8)->IsEnabled(), c.sw);
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 22)->IsEnabled(), c.mark);
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 4)->IsEnabled(), c.sw || c.mark);
   }
 }
 
