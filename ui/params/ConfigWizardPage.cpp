@@ -15,13 +15,6 @@
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
-namespace {
-
-// The label colour of a refused value.
-constexpr UCHAR kRejectedLabel = 9;
-
-}  // namespace
-
 ConfigWizardPage::ConfigWizardPage(ParameterSet* tables, int32_t axis)
     : PegWindow(gui::FF_NONE), m_Tables(tables), m_Axis(axis) {}
 
@@ -183,7 +176,7 @@ void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
 PegPrompt* FirstRedLabel(const PegThing* t) {
   for (PegThing* c : t->Children()) {
     auto* p = dynamic_cast<PegPrompt*>(c);
-    if (p && p->GetColor(0) == kRejectedLabel) return p;
+    if (p && p->GetColor(0) == ConfigWizardPage::kRejectedLabel) return p;
     if (PegPrompt* inner = FirstRedLabel(c)) return inner;
   }
   return nullptr;

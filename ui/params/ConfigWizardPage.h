@@ -37,6 +37,8 @@ class ConfigWizardPage : public PegWindow {
 
   // Where the frame shows its pages, and their size.
   static constexpr int kLeft = 0, kTop = 75, kWidth = 800, kHeight = 455;
+  // The label colour of a refused value.
+  static constexpr UCHAR kRejectedLabel = 9;
 
   // `tables`: the working copy the page edits (null: none); `axis`: the axis of a page of one
   // axis, -1 on a page of the general tables.
@@ -113,7 +115,7 @@ class ConfigWizardPage : public PegWindow {
   EditField* Field(int32_t id) const;
   // Invalidates a part of the page (null: the whole page) and draws it again where the page shows.
   void Redraw(PegThing* part = nullptr);
-  // A label light grey, or red (colour value 9) for a value the page marks.
+  // A label light grey, or red (kRejectedLabel) for a value the page marks.
   void MarkLabel(uint16_t label, bool red);
   // The focus signals of control `id`: with the focus a value field turns dark cyan, the box
   // (when given) keeps the control as its focus control and the help shows `help` (null: the help

@@ -21,7 +21,6 @@ using wizardtext::Fixed;
 using wizardtext::FieldText;
 
 constexpr UCHAR kPositionColor = 195;
-constexpr UCHAR kRejectedLabel = 9;
 
 enum : uint16_t {
   ID_RAPID = 3,

@@ -22,7 +22,6 @@ using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr UCHAR kHeaderColor = 82;
 constexpr UCHAR kRowColor = 195;
 constexpr int32_t kRows = ParameterSet::kAxes;
