@@ -100,6 +100,13 @@ TabFocusGroup* ConfigWizardPage::BoxOf(uint16_t id) const {
   return nullptr;
 }
 
+void ConfigWizardPage::SetEditable(EditField* field, bool editable) {
+  if (editable)
+    field->EnableEdit();
+  else
+    field->DisableEdit();
+}
+
 std::optional<bool> ConfigWizardPage::Switched(const PegMessage& mesg, uint16_t id) {
   using gui::SignalType;
   if (mesg.wType == SignalType(id, gui::SIGNAL_RADIO_ON) || mesg.wType == SignalType(id, gui::SIGNAL_CHECK_ON))

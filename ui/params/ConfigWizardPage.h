@@ -131,6 +131,16 @@ class ConfigWizardPage : public PegWindow {
   bool HelpSignal(const PegMessage& mesg);
   // The box control `id` stands in; null for none.
   TabFocusGroup* BoxOf(uint16_t id) const;
+  // A control (a box, a radio button, a check box) enabled or disabled; a value field open for
+  // entry or read-only.
+  template <class Control>
+  static void SetEnabled(Control* c, bool enabled) {
+    if (enabled)
+      c->Enable();
+    else
+      c->Disable();
+  }
+  static void SetEditable(EditField* field, bool editable);
   // Whether `mesg` turns choice `id` (a radio button or a check box) on or off; none when it is
   // neither.
   static std::optional<bool> Switched(const PegMessage& mesg, uint16_t id);

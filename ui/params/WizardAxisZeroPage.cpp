@@ -149,15 +149,9 @@ void WizardAxisZeroPage::UpdateSearchBoxes() {
   ParameterGroupTable* t = AxisTable();
   const bool sw = t->IsLimitSwitchSearch(), mark = t->IsZeroCamSearch();
   if (sw == m_LastSwitchSearch && mark == m_LastMarkSearch) return;
-  auto set = [](TabFocusGroup* g, bool on) {
-    if (on)
-      g->Enable();
-    else
-      g->Disable();
-  };
-  set(m_SwitchBox, sw);
-  set(m_MarkBox, mark);
-  set(m_HomeBox, sw || mark);
+  SetEnabled(m_SwitchBox, sw);
+  SetEnabled(m_MarkBox, mark);
+  SetEnabled(m_HomeBox, sw || mark);
   if (IsVisible()) g_MainFrame.FocusObject(sw ? Control(ID_INPUT) : mark ? Control(ID_APPROACH) : this);
   m_LastSwitchSearch = sw;
   m_LastMarkSearch = mark;

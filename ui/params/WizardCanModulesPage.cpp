@@ -283,10 +283,7 @@ void WizardCanModulesPage::SaveSelectionSnapshot() {
 SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (const std::optional<bool> on = Switched(mesg, kControllerOnly)) {
-    if (*on)
-      m_MappingBox->Disable();
-    else
-      m_MappingBox->Enable();
+    SetEnabled(m_MappingBox, !*on);
     Invalidate();
     return 0;
   }

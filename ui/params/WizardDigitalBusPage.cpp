@@ -267,11 +267,7 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
 }
 
 void WizardDigitalBusPage::SetGuardDisabled(bool disabled) {
-  auto* open = static_cast<CheckBoxItem*>(Control(kGuardNormallyOpen));
-  if (disabled)
-    open->Disable();
-  else
-    open->Enable();
+  SetEnabled(static_cast<CheckBoxItem*>(Control(kGuardNormallyOpen)), !disabled);
   m_GuardBox->SetLastControl(Control(disabled ? kGuardDisabled : kGuardNormallyOpen));
   Redraw(m_GuardBox);
 }

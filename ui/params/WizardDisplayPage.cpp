@@ -242,30 +242,14 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
 }
 
 void WizardDisplayPage::SetHandwheelFields(bool editable) {
-  for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {
-    if (editable)
-      Field(id)->EnableEdit();
-    else
-      Field(id)->DisableEdit();
-  }
+  for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) SetEditable(Field(id), editable);
   m_HandwheelBox->SetLastControl(editable ? Control(ID_ENCODER) : Control(ID_DEDICATED));
   Redraw();
 }
 
 void WizardDisplayPage::SetDisplayControls(bool enabled) {
-  for (int32_t id : {ID_ROW, ID_DECIMALS}) {
-    if (enabled)
-      Field(id)->EnableEdit();
-    else
-      Field(id)->DisableEdit();
-  }
-  for (int32_t id : {ID_DIAMETRAL, ID_INVERTED}) {
-    auto* box = static_cast<CheckBoxItem*>(Control(id));
-    if (enabled)
-      box->Enable();
-    else
-      box->Disable();
-  }
+  for (int32_t id : {ID_ROW, ID_DECIMALS}) SetEditable(Field(id), enabled);
+  for (int32_t id : {ID_DIAMETRAL, ID_INVERTED}) SetEnabled(static_cast<CheckBoxItem*>(Control(id)), enabled);
   m_DisplayBox->SetLastControl(enabled ? Control(ID_DECIMALS) : Control(ID_DISABLED));
   Redraw();
 }

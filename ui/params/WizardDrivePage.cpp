@@ -206,28 +206,17 @@ PegThing* WizardDrivePage::Control(int32_t id) const {
 
 void WizardDrivePage::ApplyPwmRule() {
   m_PwmNotAllowed = !(Tables() && drive::PwmAllowed(*Tables(), Axis()));
-  for (int32_t id : {drive::kPwmOpen, drive::kPwmClosed}) {
-    if (m_PwmNotAllowed)
-      m_Radio[id]->Disable();
-    else
-      m_Radio[id]->Enable();
-  }
+  for (int32_t id : {drive::kPwmOpen, drive::kPwmClosed}) SetEnabled(m_Radio[id], !m_PwmNotAllowed);
   Redraw(m_MotorBox);
 }
 
 void WizardDrivePage::SetFeedbackBoxEnabled(bool enabled) {
-  if (enabled)
-    m_FeedbackBox->Enable();
-  else
-    m_FeedbackBox->Disable();
+  SetEnabled(m_FeedbackBox, enabled);
   Redraw(this);
 }
 
 void WizardDrivePage::SetDigitalBusEnabled(bool enabled) {
-  if (enabled)
-    m_Radio[drive::kDigitalBus]->Enable();
-  else
-    m_Radio[drive::kDigitalBus]->Disable();
+  SetEnabled(m_Radio[drive::kDigitalBus], enabled);
   Redraw(m_FeedbackBox);
 }
 
@@ -305,10 +294,7 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     return 0;
   }
   if (const std::optional<bool> on = Switched(mesg, drive::kDigitalPosition)) {
-    if (*on)
-      m_Radio[drive::kDigitalBus]->Enable();
-    else
-      m_Radio[drive::kDigitalBus]->Disable();
+    SetEnabled(m_Radio[drive::kDigitalBus], *on);
     if (!*on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
     Redraw(m_FeedbackBox);
     return 0;

@@ -257,10 +257,7 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
-  if (editable)
-    field->EnableEdit();
-  else
-    field->DisableEdit();
+  ConfigWizardPage::SetEditable(field, editable);
   Redraw(m_Box);
 }
 

@@ -148,10 +148,7 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
 }
 
 void WizardLubricationPage::SetPressureField(bool editable) {
-  if (editable)
-    m_Timeout->EnableEdit();
-  else
-    m_Timeout->DisableEdit();
+  SetEditable(m_Timeout, editable);
   m_LubeBox->SetLastControl(editable ? static_cast<PegThing*>(m_Timeout) : m_Off);
   Redraw();
 }

@@ -331,10 +331,7 @@ void WizardSpindlePage::ShowRowLetters() {
 }
 
 void WizardSpindlePage::SetSpindleBox(bool enabled) {
-  if (enabled)
-    m_SpindleBox->Enable();
-  else
-    m_SpindleBox->Disable();
+  SetEnabled(m_SpindleBox, enabled);
   Redraw();
 }
 
