@@ -8,20 +8,17 @@
 #include "platform/gui/PegPrompt.h"
 #include "platform/gui/gui.h"
 #include "ui/dialogs/ConfigWizardMessages.h"
+#include "ui/params/ParameterSet.h"
 #include "ui/params/TabFocusGroup.h"
 #include "ui/widgets/ChoiceItems.h"
 #include "ui/widgets/EditField.h"
 
 ConfigWizardMessages* g_ConfigWizardMessages = nullptr;
 
-namespace {
+ConfigWizardPage::ConfigWizardPage(ParameterSet* tables, int32_t axis)
+    : PegWindow(gui::FF_NONE), m_Tables(tables), m_Axis(axis) {}
 
-// The label colour of a refused value.
-constexpr UCHAR kRejectedLabel = 9;
-
-}  // namespace
-
-ConfigWizardPage::ConfigWizardPage() : PegWindow(gui::FF_NONE) {}
+ParameterGroupTable* ConfigWizardPage::AxisTable() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
 
 void ConfigWizardPage::Place(int x, int y) {
   Resize(PegRect(x, y, x + kWidth - 1, y + kHeight - 1));
@@ -39,6 +36,10 @@ void ConfigWizardPage::ClearHelp() {
 void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels) {
   for (const FieldLabel& l : labels)
     if (Find(l.label)) MarkLabel(l.label, refused.Has(*l.field));
+}
+
+void ConfigWizardPage::MarkRefused(const wizardtext::Refusals& refused) {
+  for (const Row& r : m_Rows) MarkLabel(r.label, refused.Has(*r.field));
 }
 
 void ConfigWizardPage::ForwardEsc() {
@@ -75,6 +76,35 @@ bool ConfigWizardPage::FocusSignal(const PegMessage& mesg, uint16_t id, TabFocus
     return true;
   }
   return false;
+}
+
+void ConfigWizardPage::AddHelp(std::span<const HelpKey> keys) {
+  for (const HelpKey& k : keys) AddHelp(k.id, k.key ? k.key : L"");
+}
+
+void ConfigWizardPage::AddHelp(uint16_t id, const std::wstring& key) { m_Help.push_back(Help{id, key}); }
+
+bool ConfigWizardPage::HelpSignal(const PegMessage& mesg) {
+  for (const Help& h : m_Help) {
+    if (mesg.wType != gui::SignalType(h.id, gui::SIGNAL_FOCUS) && mesg.wType != gui::SignalType(h.id, gui::SIGNAL_FOCUS_LOST))
+      continue;
+    if (FocusSignal(mesg, h.id, BoxOf(h.id), h.key.empty() ? nullptr : h.key.c_str())) return true;
+  }
+  return false;
+}
+
+TabFocusGroup* ConfigWizardPage::BoxOf(uint16_t id) const {
+  PegThing* c = Control(id);
+  for (PegThing* t = c ? c->Parent() : nullptr; t && t != this; t = t->Parent())
+    if (auto* box = dynamic_cast<TabFocusGroup*>(t)) return box;
+  return nullptr;
+}
+
+void ConfigWizardPage::SetEditable(EditField* field, bool editable) {
+  if (editable)
+    field->EnableEdit();
+  else
+    field->DisableEdit();
 }
 
 std::optional<bool> ConfigWizardPage::Switched(const PegMessage& mesg, uint16_t id) {
@@ -122,6 +152,14 @@ RadioButtonItem* ConfigWizardPage::AddRadio(PegThing* box, const PegRect& r, int
   return b;
 }
 
+EditField* ConfigWizardPage::AddRow(PegThing* box, const RowColumns& c, int top, const NumberField& field,
+                                   uint16_t label, uint16_t id) {
+  const int x = mReal.wLeft, y = mReal.wTop + top, bottom = y + c.height - 1;
+  AddLabel(box, PegRect(x + c.labelLeft, y, x + c.labelRight, bottom), field.caption, label);
+  m_Rows.push_back(Row{&field, label});
+  return AddField(box, PegRect(x + c.fieldLeft, y, x + c.fieldRight, bottom), id, c.enterMode);
+}
+
 namespace {
 
 void CollectFields(PegThing* t, std::vector<EditField*>& out) {
@@ -145,7 +183,7 @@ void CollectInputs(const PegThing* t, std::vector<PegThing*>& out) {
 PegPrompt* FirstRedLabel(const PegThing* t) {
   for (PegThing* c : t->Children()) {
     auto* p = dynamic_cast<PegPrompt*>(c);
-    if (p && p->GetColor(0) == kRejectedLabel) return p;
+    if (p && p->GetColor(0) == ConfigWizardPage::kRejectedLabel) return p;
     if (PegPrompt* inner = FirstRedLabel(c)) return inner;
   }
   return nullptr;
@@ -215,6 +253,7 @@ void ConfigWizardPage::MoveFocus(bool backward) {
 
 SIGNED ConfigWizardPage::Message(const PegMessage& mesg) {
   if (!m_Frame) return 0;
+  if (HelpSignal(mesg)) return 0;
   if (mesg.wType == MSG_CHILD_ESC) {
     ForwardEsc();
     return 0;

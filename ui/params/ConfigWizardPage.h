@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "platform/gui/PegWindow.h"
 #include "ui/params/WizardText.h"
@@ -16,6 +18,8 @@
 class CheckBoxItem;
 class ConfigWizardMessages;
 class EditField;
+class ParameterGroupTable;
+class ParameterSet;
 class PegPrompt;
 class RadioButtonItem;
 class TabFocusGroup;
@@ -33,8 +37,12 @@ class ConfigWizardPage : public PegWindow {
 
   // Where the frame shows its pages, and their size.
   static constexpr int kLeft = 0, kTop = 75, kWidth = 800, kHeight = 455;
+  // The label colour of a refused value.
+  static constexpr UCHAR kRejectedLabel = 9;
 
-  ConfigWizardPage();
+  // `tables`: the working copy the page edits (null: none); `axis`: the axis of a page of one
+  // axis, -1 on a page of the general tables.
+  explicit ConfigWizardPage(ParameterSet* tables = nullptr, int32_t axis = -1);
 
   SIGNED Message(const PegMessage& mesg) override;
   virtual void LoadValues() = 0;
@@ -67,6 +75,10 @@ class ConfigWizardPage : public PegWindow {
   PegThing* GetFrame() const { return m_Frame; }
 
  protected:
+  ParameterSet* Tables() const { return m_Tables; }
+  int32_t Axis() const { return m_Axis; }
+  // The table of the page's axis; null without a working copy or that table.
+  ParameterGroupTable* AxisTable() const;
   // The page's place: (x, y), the page size, light grey.
   void Place(int x, int y);
   // Set by every page's constructor; until then the page ignores every message.
@@ -93,6 +105,8 @@ class ConfigWizardPage : public PegWindow {
     uint16_t label;
   };
   void MarkRefused(const wizardtext::Refusals& refused, std::initializer_list<FieldLabel> labels);
+  // The same for the page's value rows (AddRow).
+  void MarkRefused(const wizardtext::Refusals& refused);
   // The Esc of a control (user message 0x400B) reaches the frame as the Esc key.
   void ForwardEsc();
 
@@ -101,13 +115,32 @@ class ConfigWizardPage : public PegWindow {
   EditField* Field(int32_t id) const;
   // Invalidates a part of the page (null: the whole page) and draws it again where the page shows.
   void Redraw(PegThing* part = nullptr);
-  // A label light grey, or red (colour value 9) for a value the page marks.
+  // A label light grey, or red (kRejectedLabel) for a value the page marks.
   void MarkLabel(uint16_t label, bool red);
   // The focus signals of control `id`: with the focus a value field turns dark cyan, the box
   // (when given) keeps the control as its focus control and the help shows `help` (null: the help
   // is cleared); a value field that loses the focus turns white again. True when `mesg` was one
   // of them.
   bool FocusSignal(const PegMessage& mesg, uint16_t id, TabFocusGroup* box, const PEGCHAR* help);
+  // The help of the page's controls, each shown when the control takes the focus (a null key
+  // clears the help); the base's Message then handles their focus signals (FocusSignal), with the
+  // box the control stands in.
+  void AddHelp(std::span<const HelpKey> keys);
+  void AddHelp(uint16_t id, const std::wstring& key);
+  // The focus signal of a control with help; true when `mesg` was one of them.
+  bool HelpSignal(const PegMessage& mesg);
+  // The box control `id` stands in; null for none.
+  TabFocusGroup* BoxOf(uint16_t id) const;
+  // A control (a box, a radio button, a check box) enabled or disabled; a value field open for
+  // entry or read-only.
+  template <class Control>
+  static void SetEnabled(Control* c, bool enabled) {
+    if (enabled)
+      c->Enable();
+    else
+      c->Disable();
+  }
+  static void SetEditable(EditField* field, bool editable);
   // Whether `mesg` turns choice `id` (a radio button or a check box) on or off; none when it is
   // neither.
   static std::optional<bool> Switched(const PegMessage& mesg, uint16_t id);
@@ -120,12 +153,38 @@ class ConfigWizardPage : public PegWindow {
   CheckBoxItem* AddCheck(PegThing* box, const PegRect& r, int32_t text, uint16_t id, uint16_t style = gui::AF_ENABLED);
   RadioButtonItem* AddRadio(PegThing* box, const PegRect& r, int32_t text, uint16_t id, int32_t enterMode = 3);
 
+  // Enter in a value field moves on as cursor-down does.
+  static constexpr int32_t kEnterAsDown = 1;
+  // The columns of a box's value rows, from the page's top left corner: the labels' and the
+  // fields' left and right edges, the rows' height and the fields' Enter.
+  struct RowColumns {
+    int labelLeft, labelRight, fieldLeft, fieldRight, height;
+    int32_t enterMode = 0;
+  };
+  // A value row `top` pixels below the page's top, added to `box`: the field's caption as its
+  // label `label`, then the value field `id`.
+  EditField* AddRow(PegThing* box, const RowColumns& c, int top, const NumberField& field, uint16_t label, uint16_t id);
+
  private:
   // Cursor down (or up): the focus goes to the next (or previous) control of the page, round from
   // the last to the first.
   void MoveFocus(bool backward);
 
+  struct Help {
+    uint16_t id;
+    std::wstring key;  // empty: the help is cleared
+  };
+
+  struct Row {
+    const NumberField* field;
+    uint16_t label;
+  };
+
+  ParameterSet* m_Tables;
+  int32_t m_Axis;
   PegThing* m_Frame = nullptr;
+  std::vector<Row> m_Rows;
+  std::vector<Help> m_Help;
   bool m_Valid = true;
   const NumberField* m_Refused = nullptr;
   NumberField m_Bound;

@@ -22,48 +22,48 @@ struct GroupList {
 using namespace gen;
 
 const GroupList kGeneralGroups[] = {
-    {"GEN_CNC", {CNC_KEYBOARD, TOOL_AXIS_ISO1, TOOL_AXIS_SIGN_ISO1, PLANE_AXIS1_ISO1, PLANE_AXIS2_ISO1,
+    {paramgroup::kCnc, {CNC_KEYBOARD, TOOL_AXIS_ISO1, TOOL_AXIS_SIGN_ISO1, PLANE_AXIS1_ISO1, PLANE_AXIS2_ISO1,
                  LENGTH_AXIS2_ISO1}},
-    {"GEN_APPLICATION", {APPLICATION}},
-    {"GEN_EMG_GEN", {EMERGENCY1_TYPE}},
-    {"GEN_EMG_DRV", {EMERGENCY2_TYPE, ALARM_INPUT_MASK}},
-    {"GEN_RIPARI", {DOOR_MANAGEMENT, DOOR_SPINDLE_LIMIT, DOOR_FEED_LIMIT}},
-    {"GEN_AXES",
+    {paramgroup::kApplication, {APPLICATION}},
+    {paramgroup::kEmergencyGeneral, {EMERGENCY1_TYPE}},
+    {paramgroup::kEmergencyDrive, {EMERGENCY2_TYPE, ALARM_INPUT_MASK}},
+    {paramgroup::kGuard, {DOOR_MANAGEMENT, DOOR_SPINDLE_LIMIT, DOOR_FEED_LIMIT}},
+    {paramgroup::kAxes,
      {CHANNEL1_AXES, CHANNEL1_AXIS_FIRST, CHANNEL1_AXIS_FIRST + 1, CHANNEL1_AXIS_FIRST + 2, CHANNEL1_AXIS_FIRST + 3,
       CHANNEL1_AXIS_FIRST + 4, CHANNEL1_AXIS_FIRST + 5, CHANNEL1_AXIS_FIRST + 6, CHANNEL1_AXIS_FIRST + 7,
       SPINDLE_AXIS_ISO1}},
-    {"GEN_SPINDLE", {SPINDLE_AXIS_ISO1, SPINDLE_OPTIONS_ISO1, SPINDLE_MAX_REFERENCE, SPINDLE_RAMP_ISO1}},
-    {"GEN_ZERO_AXIS",
+    {paramgroup::kSpindle, {SPINDLE_AXIS_ISO1, SPINDLE_OPTIONS_ISO1, SPINDLE_MAX_REFERENCE, SPINDLE_RAMP_ISO1}},
+    {paramgroup::kZeroAxis,
      {HOMING_BEFORE_CYCLE, HOMING_ORDER_COUNT, HOMING_ORDER_FIRST, HOMING_ORDER_FIRST + 1, HOMING_ORDER_FIRST + 2,
       HOMING_ORDER_FIRST + 3, HOMING_ORDER_FIRST + 4, HOMING_ORDER_FIRST + 5, HOMING_ORDER_FIRST + 6,
       HOMING_ORDER_FIRST + 7, HOMING_BEFORE_MANUAL}},
-    {"GEN_CYCLE", {WORK_RAMP_MS, RAPID_RAMP_MS}},
-    {"GEN_GENERAL_FUNCTION", {HANDWHEEL_SLOT, HANDWHEEL_MULTIPLIER, DRIVE_ENABLE_WAIT_MS}},
-    {"GEN_AXIS_LUBRIFICATION", {AXIS_LUBE_MODE, AXIS_LUBE_OFF_MS, AXIS_LUBE_ON_MS, AXIS_LUBE_PRESSURE_MS}},
-    {"GEN_BIT_FUNCTION", {ISO_OPTIONS}},
+    {paramgroup::kCycle, {WORK_RAMP_MS, RAPID_RAMP_MS}},
+    {paramgroup::kGeneralFunction, {HANDWHEEL_SLOT, HANDWHEEL_MULTIPLIER, DRIVE_ENABLE_WAIT_MS}},
+    {paramgroup::kLubrication, {AXIS_LUBE_MODE, AXIS_LUBE_OFF_MS, AXIS_LUBE_ON_MS, AXIS_LUBE_PRESSURE_MS}},
+    {paramgroup::kBitFunction, {ISO_OPTIONS}},
 };
 
 const GroupList kAxisGroups[] = {
-    {"AXIS_MOTOR_DRIVE", {axp::PID_GAIN, axp::DRIVE_ADDRESS}},
-    {"AXIS_FEEDBACK_TYPE", {axp::UNITS_PER_REV, axp::FUNCTIONS}},
-    {"AXIS_MOTOR_DATA", {axp::MOTOR_MAX_RPM, axp::MOTOR_PPR, axp::MOTOR_PULLEY, axp::SCREW_PULLEY_MOTOR}},
-    {"AXIS_FEEDBAC_DATA", {axp::ENCODER_PPR, axp::ENCODER_PULLEY, axp::SCREW_PULLEY_ENCODER}},
-    {"AXIS_GENERAL_DATA",
+    {paramgroup::kAxisMotorDrive, {axp::PID_GAIN, axp::DRIVE_ADDRESS}},
+    {paramgroup::kAxisFeedbackType, {axp::UNITS_PER_REV, axp::FUNCTIONS}},
+    {paramgroup::kAxisMotorData, {axp::MOTOR_MAX_RPM, axp::MOTOR_PPR, axp::MOTOR_PULLEY, axp::SCREW_PULLEY_MOTOR}},
+    {paramgroup::kAxisFeedbackData, {axp::ENCODER_PPR, axp::ENCODER_PULLEY, axp::SCREW_PULLEY_ENCODER}},
+    {paramgroup::kAxisGeneral,
      {axp::POTENTIOMETER, axp::SW_LIMIT_PLUS, axp::SW_LIMIT_MINUS, axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_MINUS_ON,
       axp::MAX_ACCEL, axp::SPEED_AT_10V, axp::DEGREES_PER_REV, axp::FOLLOWING_ALARM, axp::IN_POSITION,
       axp::HOME_SWITCH_SOURCE, axp::MARKER_SEARCH, axp::BACKLASH, axp::BACKLASH_SPEED, axp::ISO_MAX_SPEED}},
-    {"AXIS_ZERO_AXIS_FC",
+    {paramgroup::kAxisZeroSwitch,
      {axp::HOME_SWITCH_BYTE, axp::HOME_SWITCH_BIT, axp::HOME_SEARCH, axp::HOME_SEARCH_FEED, axp::HOME_LEAVE_FEED}},
-    {"AXIS_ZERO_AXIS_T_ZERO", {axp::HOME_PREPOSITION, axp::MARKER_FEED}},
-    {"AXIS_ZERO_AXIS_HOME", {axp::HOME_FINAL_POSITION, axp::HOME_POSITION}},
-    {"AXIS_MANUAL", {axp::HANDWHEEL_RANGE, axp::SLOW_JOG_SPEED, axp::RAPID_JOG_SPEED}},
-    {"AXIS_HANDWHEEL_ELECT", {axp::HANDWHEEL, axp::HANDWHEEL_SOURCE, axp::HANDWHEEL_MULTIPLIER}},
-    {"AXIS_DISPLAY",
+    {paramgroup::kAxisZeroMark, {axp::HOME_PREPOSITION, axp::MARKER_FEED}},
+    {paramgroup::kAxisZeroHome, {axp::HOME_FINAL_POSITION, axp::HOME_POSITION}},
+    {paramgroup::kAxisManual, {axp::HANDWHEEL_RANGE, axp::SLOW_JOG_SPEED, axp::RAPID_JOG_SPEED}},
+    {paramgroup::kAxisHandwheel, {axp::HANDWHEEL, axp::HANDWHEEL_SOURCE, axp::HANDWHEEL_MULTIPLIER}},
+    {paramgroup::kAxisDisplay,
      {axp::DIRECTION, axp::DIAMETER, axp::DISPLAY_DECIMALS, axp::DISPLAY_ENABLE, axp::DISPLAY_MODE}},
 };
 
 const GroupList kCanGroups[] = {
-    {"CAN_ALL_PAR",
+    {paramgroup::kCanAll,
      {canp::BUS2_SPEED,        canp::BUS2_TIMEOUT,          canp::PANEL1_TYPE,           canp::PANEL1_BUS,
       canp::PANEL1_BASE_ID,    canp::CARD1_TYPE,            canp::CARD1_BUS,             canp::CARD1_BASE_ID,
       canp::CARD2_TYPE,        canp::CARD2_BUS,             canp::CARD2_BASE_ID,         canp::CARD3_TYPE,
@@ -75,15 +75,15 @@ const GroupList kCanGroups[] = {
 };
 
 const GroupList kHiddenGeneralGroups[] = {
-    {"GEN_HIDE",
+    {paramgroup::kHide,
      {AXIS_TYPE_FIRST, AXIS_TYPE_FIRST + 1, AXIS_TYPE_FIRST + 2, AXIS_TYPE_FIRST + 3, AXIS_TYPE_FIRST + 4,
       AXIS_TYPE_FIRST + 5, AXIS_TYPE_FIRST + 6, AXIS_TYPE_FIRST + 7, MLINK_CONFIG}},
 };
 const GroupList kHiddenAxisGroups[] = {
-    {"AXIS_HIDE", {axp::SPINDLE_RPM_HIGH, axp::SPINDLE_RPM_LOW, axp::AXIS_NAME}},
+    {paramgroup::kAxisHide, {axp::SPINDLE_RPM_HIGH, axp::SPINDLE_RPM_LOW, axp::AXIS_NAME}},
 };
 const GroupList kHiddenInputGroups[] = {
-    {"INPUT_HIDE", {kInputGuardSettings}},
+    {paramgroup::kInputHide, {kInputGuardSettings}},
 };
 
 template <size_t N>
@@ -181,9 +181,10 @@ void ParameterGroupTable::WriteScale() {
 // ---- ParameterSet -------------------------------------------------------------------------------
 
 const char* const ParameterSet::kAxisGroupNames[11] = {
-    "AXIS_MOTOR_DRIVE",  "AXIS_FEEDBACK_TYPE",    "AXIS_MOTOR_DATA",     "AXIS_FEEDBAC_DATA",
-    "AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC",     "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME",
-    "AXIS_MANUAL",       "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"};
+    paramgroup::kAxisMotorDrive, paramgroup::kAxisFeedbackType, paramgroup::kAxisMotorData,
+    paramgroup::kAxisFeedbackData, paramgroup::kAxisGeneral, paramgroup::kAxisZeroSwitch,
+    paramgroup::kAxisZeroMark, paramgroup::kAxisZeroHome, paramgroup::kAxisManual,
+    paramgroup::kAxisHandwheel, paramgroup::kAxisDisplay};
 
 ParameterSet::ParameterSet(ParamStore& store) : m_Store(store) {
   // The order of construction is the order of the store's reads.
@@ -222,7 +223,7 @@ int32_t ParameterSet::ClampAxisCount(double value) {
 }
 
 void ParameterSet::GetChannelAxes(int32_t axes[8], int32_t& count) const {
-  ParameterGroup* g = m_General ? m_General->FindGroup("GEN_AXES") : nullptr;
+  ParameterGroup* g = m_General ? m_General->FindGroup(paramgroup::kAxes) : nullptr;
   ParameterDescriptor* n = g ? g->FindParameter(CHANNEL1_AXES) : nullptr;
   if (!n) return;
   int32_t slots = TruncToInt32(n->GetValue());
@@ -234,7 +235,7 @@ void ParameterSet::GetChannelAxes(int32_t axes[8], int32_t& count) const {
 
 int32_t ParameterSet::GetChannelAxis(int32_t slot) const {
   if (!m_General || slot < 0 || slot >= kAxes) return -1;
-  ParameterGroup* g = m_General->FindGroup("GEN_AXES");
+  ParameterGroup* g = m_General->FindGroup(paramgroup::kAxes);
   ParameterDescriptor* n = g ? g->FindParameter(CHANNEL1_AXES) : nullptr;
   if (!n || slot >= TruncToInt32(n->GetValue())) return -1;
   ParameterDescriptor* p = g->FindParameter(CHANNEL1_AXIS_FIRST + slot);
@@ -249,7 +250,8 @@ char ParameterSet::GetAxisLetter(int32_t axis) const {
   if (axis < 0 || axis >= kAxes) return 'X';
   int32_t code = 0;
   if (m_HiddenAxis[axis])
-    if (ParameterDescriptor* p = m_HiddenAxis[axis]->Find("AXIS_HIDE", axp::AXIS_NAME)) code = TruncToInt32(p->GetValue());
+    if (ParameterDescriptor* p = m_HiddenAxis[axis]->Find(paramgroup::kAxisHide, axp::AXIS_NAME))
+      code = TruncToInt32(p->GetValue());
   return code != 0 ? static_cast<char>(code) : kDefaultLetters[axis];
 }
 
@@ -279,13 +281,13 @@ void ParameterSet::CopyAxis(int32_t from, int32_t to) {
       if (s && d) d->SetValue(s->GetValue());
     }
   }
-  ParameterDescriptor* s = m_HiddenGeneral->Find("GEN_HIDE", AXIS_TYPE_FIRST + from);
-  ParameterDescriptor* d = m_HiddenGeneral->Find("GEN_HIDE", AXIS_TYPE_FIRST + to);
+  ParameterDescriptor* s = m_HiddenGeneral->Find(paramgroup::kHide, AXIS_TYPE_FIRST + from);
+  ParameterDescriptor* d = m_HiddenGeneral->Find(paramgroup::kHide, AXIS_TYPE_FIRST + to);
   if (s && d) d->SetValue(s->GetValue());
 }
 
 bool ParameterSet::IsSpindleAxis(int32_t axis) const {
-  ParameterDescriptor* p = m_General ? m_General->Find("GEN_SPINDLE", SPINDLE_AXIS_ISO1) : nullptr;
+  ParameterDescriptor* p = m_General ? m_General->Find(paramgroup::kSpindle, SPINDLE_AXIS_ISO1) : nullptr;
   if (!p) return false;
   int32_t s = TruncToInt32(p->GetValue());
   if (s < 1 || s > 7) return false;
@@ -305,8 +307,8 @@ int32_t ParameterSet::GetRowSlot(int32_t row) const { return row >= 0 && row < k
 
 void ParameterSet::ExchangeDefaultLetters(int32_t a, int32_t b) {
   if (a == b || a < 0 || a >= kAxes || b < 0 || b >= kAxes) return;
-  ParameterDescriptor* pa = m_HiddenAxis[a] ? m_HiddenAxis[a]->Find("AXIS_HIDE", axp::AXIS_NAME) : nullptr;
-  ParameterDescriptor* pb = m_HiddenAxis[b] ? m_HiddenAxis[b]->Find("AXIS_HIDE", axp::AXIS_NAME) : nullptr;
+  ParameterDescriptor* pa = m_HiddenAxis[a] ? m_HiddenAxis[a]->Find(paramgroup::kAxisHide, axp::AXIS_NAME) : nullptr;
+  ParameterDescriptor* pb = m_HiddenAxis[b] ? m_HiddenAxis[b]->Find(paramgroup::kAxisHide, axp::AXIS_NAME) : nullptr;
   if (!pa || !pb) return;
   pa->SetValue(kDefaultLetters[b]);
   pb->SetValue(kDefaultLetters[a]);
@@ -315,7 +317,7 @@ void ParameterSet::ExchangeDefaultLetters(int32_t a, int32_t b) {
 void ParameterSet::ClearAxisLetters() {
   for (auto& t : m_HiddenAxis)
     if (t)
-      if (ParameterDescriptor* p = t->Find("AXIS_HIDE", axp::AXIS_NAME)) p->SetValue(0.0);
+      if (ParameterDescriptor* p = t->Find(paramgroup::kAxisHide, axp::AXIS_NAME)) p->SetValue(0.0);
 }
 
 ParameterGroupTable* ParameterSet::GetAxisTable(int32_t axis) const {

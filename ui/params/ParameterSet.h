@@ -11,6 +11,41 @@
 
 #include "ui/params/ParamStore.h"
 
+// The names of the working copy's groups, as its tables are laid out and its pages look them up.
+namespace paramgroup {
+// General parameters.
+inline constexpr const char* kCnc = "GEN_CNC";
+inline constexpr const char* kApplication = "GEN_APPLICATION";
+inline constexpr const char* kEmergencyGeneral = "GEN_EMG_GEN";
+inline constexpr const char* kEmergencyDrive = "GEN_EMG_DRV";
+inline constexpr const char* kGuard = "GEN_RIPARI";
+inline constexpr const char* kAxes = "GEN_AXES";
+inline constexpr const char* kSpindle = "GEN_SPINDLE";
+inline constexpr const char* kZeroAxis = "GEN_ZERO_AXIS";
+inline constexpr const char* kCycle = "GEN_CYCLE";
+inline constexpr const char* kGeneralFunction = "GEN_GENERAL_FUNCTION";
+inline constexpr const char* kLubrication = "GEN_AXIS_LUBRIFICATION";
+inline constexpr const char* kBitFunction = "GEN_BIT_FUNCTION";
+// Axis parameters.
+inline constexpr const char* kAxisMotorDrive = "AXIS_MOTOR_DRIVE";
+inline constexpr const char* kAxisFeedbackType = "AXIS_FEEDBACK_TYPE";
+inline constexpr const char* kAxisMotorData = "AXIS_MOTOR_DATA";
+inline constexpr const char* kAxisFeedbackData = "AXIS_FEEDBAC_DATA";
+inline constexpr const char* kAxisGeneral = "AXIS_GENERAL_DATA";
+inline constexpr const char* kAxisZeroSwitch = "AXIS_ZERO_AXIS_FC";
+inline constexpr const char* kAxisZeroMark = "AXIS_ZERO_AXIS_T_ZERO";
+inline constexpr const char* kAxisZeroHome = "AXIS_ZERO_AXIS_HOME";
+inline constexpr const char* kAxisManual = "AXIS_MANUAL";
+inline constexpr const char* kAxisHandwheel = "AXIS_HANDWHEEL_ELECT";
+inline constexpr const char* kAxisDisplay = "AXIS_DISPLAY";
+// CAN parameters.
+inline constexpr const char* kCanAll = "CAN_ALL_PAR";
+// The hidden general, axis and input parameters.
+inline constexpr const char* kHide = "GEN_HIDE";
+inline constexpr const char* kAxisHide = "AXIS_HIDE";
+inline constexpr const char* kInputHide = "INPUT_HIDE";
+}  // namespace paramgroup
+
 // One parameter of a group: its number and working value.
 class ParameterDescriptor {
  public:

@@ -18,12 +18,9 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Fixed;
 
-constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
-constexpr const char* kSwitch = "AXIS_ZERO_AXIS_FC";
-constexpr const char* kMark = "AXIS_ZERO_AXIS_T_ZERO";
-constexpr const char* kHome = "AXIS_ZERO_AXIS_HOME";
 // PLC input bytes a switch may be read from; input number 1 is bit 0 of the first.
 constexpr int32_t kFirstByte = 2, kLastByte = 23, kBitsPerByte = 8;
 
@@ -102,69 +99,59 @@ int32_t SwitchKind(int32_t stored, bool closed, bool open, bool drive, bool reve
 
 WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                        bool newConfiguration)
-    : m_Tables(tables), m_Axis(axis), m_New(newConfiguration) {
+    : ConfigWizardPage(tables, axis), m_New(newConfiguration) {
   Place(x, y);
   auto box = [&](int top, int bottom, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + 104, y + top, x + 693, y + bottom), text);
     AddToEnd(g, false);
     return g;
   };
-  auto row = [&](TabFocusGroup* g, int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    AddLabel(g, PegRect(x + 119, y + top, x + 547, y + top + 23), text, labelId);
-    return AddField(g, PegRect(x + 548, y + top, x + 677, y + top + 23), fieldId);
-  };
+  constexpr RowColumns kRow{119, 547, 548, 677, 24};
   auto radio = [&](TabFocusGroup* g, int left, int right, int top, int32_t text, uint16_t id) {
     AddRadio(g, PegRect(x + left, y + top, x + right, y + top + 23), text, id);
   };
   m_SwitchBox = box(10, 214, 3217);
-  auto* input = row(m_SwitchBox, 30, 3277, ID_INPUT_LABEL, ID_INPUT);
+  auto* input = AddRow(m_SwitchBox, kRow, 30, kInput, ID_INPUT_LABEL, ID_INPUT);
   radio(m_SwitchBox, 119, 547, 55, 3260, ID_CLOSED);
   radio(m_SwitchBox, 119, 547, 80, 3261, ID_OPEN);
   radio(m_SwitchBox, 119, 362, 105, 3259, ID_DRIVE);
   AddCheck(m_SwitchBox, PegRect(x + 399, y + 105, x + 601, y + 128), 3197, ID_REVERSED);
-  row(m_SwitchBox, 130, 3262, ID_SEARCH_LABEL, ID_SEARCH);
-  row(m_SwitchBox, 155, 3265, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
-  auto* leave = row(m_SwitchBox, 180, 3264, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
+  AddRow(m_SwitchBox, kRow, 130, kSearch, ID_SEARCH_LABEL, ID_SEARCH);
+  AddRow(m_SwitchBox, kRow, 155, kSearchSpeed, ID_SEARCH_SPEED_LABEL, ID_SEARCH_SPEED);
+  auto* leave = AddRow(m_SwitchBox, kRow, 180, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, ID_LEAVE_SPEED);
   m_MarkBox = box(235, 338, 3218);
-  auto* approach = row(m_MarkBox, 255, 3258, ID_APPROACH_LABEL, ID_APPROACH);
-  row(m_MarkBox, 280, 3262, ID_MARK_SEARCH_LABEL, ID_MARK_SEARCH);
-  auto* markSpeed = row(m_MarkBox, 305, 3263, ID_MARK_SPEED_LABEL, ID_MARK_SPEED);
+  auto* approach = AddRow(m_MarkBox, kRow, 255, kApproach, ID_APPROACH_LABEL, ID_APPROACH);
+  AddRow(m_MarkBox, kRow, 280, kMarkSearch, ID_MARK_SEARCH_LABEL, ID_MARK_SEARCH);
+  auto* markSpeed = AddRow(m_MarkBox, kRow, 305, kMarkSpeed, ID_MARK_SPEED_LABEL, ID_MARK_SPEED);
   m_HomeBox = box(360, 442, 3214);
-  auto* final = row(m_HomeBox, 380, 3266, ID_FINAL_LABEL, ID_FINAL);
-  auto* origin = row(m_HomeBox, 405, 3267, ID_ORIGIN_LABEL, ID_ORIGIN);
+  auto* final = AddRow(m_HomeBox, kRow, 380, kFinal, ID_FINAL_LABEL, ID_FINAL);
+  auto* origin = AddRow(m_HomeBox, kRow, 405, kOrigin, ID_ORIGIN_LABEL, ID_ORIGIN);
 
   SetFrame(owner);
+  AddHelp(kHelp);
   m_SwitchBox->SetControls(ID_INPUT, input, leave);
   m_MarkBox->SetControls(ID_APPROACH, approach, markSpeed);
   m_HomeBox->SetControls(ID_FINAL, final, origin);
 
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
   if (!m_New && table)
-    if (auto* p = table->Find(kGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
+    if (auto* p = table->Find(kAxisGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
   LoadValues();
 }
 
-ParameterGroupTable* WizardAxisZeroPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
-
 bool WizardAxisZeroPage::DigitalBus() const {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   return t && (t->IsMechatrolinkAxis() || t->IsSecondBusAxis());
 }
 
 void WizardAxisZeroPage::UpdateSearchBoxes() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   const bool sw = t->IsLimitSwitchSearch(), mark = t->IsZeroCamSearch();
   if (sw == m_LastSwitchSearch && mark == m_LastMarkSearch) return;
-  auto set = [](TabFocusGroup* g, bool on) {
-    if (on)
-      g->Enable();
-    else
-      g->Disable();
-  };
-  set(m_SwitchBox, sw);
-  set(m_MarkBox, mark);
-  set(m_HomeBox, sw || mark);
+  SetEnabled(m_SwitchBox, sw);
+  SetEnabled(m_MarkBox, mark);
+  SetEnabled(m_HomeBox, sw || mark);
   if (IsVisible()) g_MainFrame.FocusObject(sw ? Control(ID_INPUT) : mark ? Control(ID_APPROACH) : this);
   m_LastSwitchSearch = sw;
   m_LastMarkSearch = mark;
@@ -172,13 +159,13 @@ void WizardAxisZeroPage::UpdateSearchBoxes() {
 }
 
 void WizardAxisZeroPage::LoadValues() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   if (!t) return;
   UpdateSearchBoxes();
   auto* closed = static_cast<RadioButtonItem*>(Control(ID_CLOSED));
   auto* drive = static_cast<RadioButtonItem*>(Control(ID_DRIVE));
   auto* reversed = static_cast<CheckBoxItem*>(Control(ID_REVERSED));
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) {
     const int32_t kind = TruncToInt32(p->GetValue());
     if (kind != axiszero::kNoSearch) {
       if (kind == axiszero::kClosed) closed->SetSelected(true);
@@ -196,7 +183,7 @@ void WizardAxisZeroPage::LoadValues() {
       }
     }
   }
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) {
     double shown = p->GetValue();
     // A travel the feedback page has recomputed is proposed as the search distance, until the
     // operator's own distance has been stored once.
@@ -206,8 +193,8 @@ void WizardAxisZeroPage::LoadValues() {
   }
   m_ProposalSuppressed = false;
   {
-    ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
-    ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+    ParameterDescriptor* byte = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BYTE);
+    ParameterDescriptor* bit = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BIT);
     wchar_t text[32];
     std::swprintf(text, 32, L"%ld",
                   long(axiszero::InputNumber(byte ? byte->GetValue() : kFirstByte, bit ? bit->GetValue() : 0)));
@@ -216,18 +203,18 @@ void WizardAxisZeroPage::LoadValues() {
   auto show = [&](const char* group, int32_t number, uint16_t id) {
     if (auto* p = t->Find(group, number)) Field(id)->DataSet(Fixed(p->GetValue()).c_str());
   };
-  show(kSwitch, axp::HOME_SEARCH, ID_SEARCH);
-  show(kSwitch, axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED);
-  show(kSwitch, axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED);
-  show(kMark, axp::HOME_PREPOSITION, ID_APPROACH);
-  show(kMark, axp::MARKER_FEED, ID_MARK_SPEED);
-  show(kHome, axp::HOME_FINAL_POSITION, ID_FINAL);
-  show(kHome, axp::HOME_POSITION, ID_ORIGIN);
+  show(kAxisZeroSwitch, axp::HOME_SEARCH, ID_SEARCH);
+  show(kAxisZeroSwitch, axp::HOME_SEARCH_FEED, ID_SEARCH_SPEED);
+  show(kAxisZeroSwitch, axp::HOME_LEAVE_FEED, ID_LEAVE_SPEED);
+  show(kAxisZeroMark, axp::HOME_PREPOSITION, ID_APPROACH);
+  show(kAxisZeroMark, axp::MARKER_FEED, ID_MARK_SPEED);
+  show(kAxisZeroHome, axp::HOME_FINAL_POSITION, ID_FINAL);
+  show(kAxisZeroHome, axp::HOME_POSITION, ID_ORIGIN);
   Redraw();
 }
 
 void WizardAxisZeroPage::StoreValues() {
-  ParameterGroupTable* t = Table();
+  ParameterGroupTable* t = AxisTable();
   if (!t) return;
   wizardtext::Refusals refused;
   // No text: no value; a text that is no number in the field's range: refused, no value.
@@ -240,23 +227,23 @@ void WizardAxisZeroPage::StoreValues() {
     if (auto* r = dynamic_cast<PegRadioButton*>(Control(id))) return r->IsSelected();
     return static_cast<PegCheckBox*>(Control(id))->IsSelected();
   };
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE))
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE))
     p->SetValue(axiszero::SwitchKind(TruncToInt32(p->GetValue()), selected(ID_CLOSED), selected(ID_OPEN),
                                      selected(ID_DRIVE), selected(ID_REVERSED), DigitalBus()));
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH))
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH))
     if (const std::optional<double> v = text(ID_MARK_SEARCH, kMarkSearch)) {
       p->SetValue(*v);
       m_SearchDistanceStored = true;
     }
-  ParameterDescriptor* byte = t->Find(kSwitch, axp::HOME_SWITCH_BYTE);
-  ParameterDescriptor* bit = t->Find(kSwitch, axp::HOME_SWITCH_BIT);
+  ParameterDescriptor* byte = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BYTE);
+  ParameterDescriptor* bit = t->Find(kAxisZeroSwitch, axp::HOME_SWITCH_BIT);
   if (byte && bit)
     if (const std::optional<double> v = text(ID_INPUT, kInput))
       if (const std::optional<axiszero::InputAddress> address = axiszero::InputAddressOf(int32_t(*v))) {
         byte->SetValue(address->byte);
         bit->SetValue(address->bit);
       }
-  if (auto* p = t->Find(kSwitch, axp::HOME_SEARCH))
+  if (auto* p = t->Find(kAxisZeroSwitch, axp::HOME_SEARCH))
     if (const std::optional<double> v = text(ID_SEARCH, kSearch)) p->SetValue(*v);
   // Marked when above the axis's maximum speed, but stored all the same.
   std::vector<uint16_t> tooFast;
@@ -268,20 +255,16 @@ void WizardAxisZeroPage::StoreValues() {
     if (v > t->GetMaxSpeed()) tooFast.push_back(label);
     p->SetValue(v);
   };
-  speed(t->Find(kSwitch, axp::HOME_SEARCH_FEED), ID_SEARCH_SPEED, kSearchSpeed, ID_SEARCH_SPEED_LABEL, true);
-  speed(t->Find(kSwitch, axp::HOME_LEAVE_FEED), ID_LEAVE_SPEED, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, true);
-  if (auto* p = t->Find(kMark, axp::HOME_PREPOSITION))
+  speed(t->Find(kAxisZeroSwitch, axp::HOME_SEARCH_FEED), ID_SEARCH_SPEED, kSearchSpeed, ID_SEARCH_SPEED_LABEL, true);
+  speed(t->Find(kAxisZeroSwitch, axp::HOME_LEAVE_FEED), ID_LEAVE_SPEED, kLeaveSpeed, ID_LEAVE_SPEED_LABEL, true);
+  if (auto* p = t->Find(kAxisZeroMark, axp::HOME_PREPOSITION))
     if (const std::optional<double> v = text(ID_APPROACH, kApproach)) p->SetValue(*v);
-  speed(t->Find(kMark, axp::MARKER_FEED), ID_MARK_SPEED, kMarkSpeed, ID_MARK_SPEED_LABEL, false);
-  if (auto* p = t->Find(kHome, axp::HOME_FINAL_POSITION))
+  speed(t->Find(kAxisZeroMark, axp::MARKER_FEED), ID_MARK_SPEED, kMarkSpeed, ID_MARK_SPEED_LABEL, false);
+  if (auto* p = t->Find(kAxisZeroHome, axp::HOME_FINAL_POSITION))
     if (const std::optional<double> v = text(ID_FINAL, kFinal)) p->SetValue(*v);
-  if (auto* p = t->Find(kHome, axp::HOME_POSITION))
+  if (auto* p = t->Find(kAxisZeroHome, axp::HOME_POSITION))
     if (const std::optional<double> v = text(ID_ORIGIN, kOrigin)) p->SetValue(*v);
-  MarkRefused(refused, {{&kInput, ID_INPUT_LABEL},           {&kSearch, ID_SEARCH_LABEL},
-                        {&kSearchSpeed, ID_SEARCH_SPEED_LABEL}, {&kLeaveSpeed, ID_LEAVE_SPEED_LABEL},
-                        {&kApproach, ID_APPROACH_LABEL},     {&kMarkSearch, ID_MARK_SEARCH_LABEL},
-                        {&kMarkSpeed, ID_MARK_SPEED_LABEL},  {&kFinal, ID_FINAL_LABEL},
-                        {&kOrigin, ID_ORIGIN_LABEL}});
+  MarkRefused(refused);
   for (uint16_t label : tooFast) MarkLabel(label, true);
   SetValid(tooFast.empty(), refused.First());
 }
@@ -301,12 +284,6 @@ SIGNED WizardAxisZeroPage::Message(const PegMessage& mesg) {
   if (mesg.wType == gui::MSG_CURRENT) {
     LoadValues();
     return 0;
-  }
-  for (const HelpKey& h : kHelp) {
-    TabFocusGroup* box = m_SwitchBox->IsAncestorOf(Control(h.id)) ? m_SwitchBox
-                         : m_MarkBox->IsAncestorOf(Control(h.id)) ? m_MarkBox
-                                                                  : m_HomeBox;
-    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
   }
   return ConfigWizardPage::Message(mesg);
 }

@@ -7,11 +7,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class ParameterGroupTable;
-class ParameterSet;
-class TabFocusGroup;
-class EditField;
-
 namespace axiszero {
 
 // Limit switch kinds as AXIS 36 holds them (-1: no limit-switch search).
@@ -41,16 +36,10 @@ class WizardAxisZeroPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* SwitchBox() const { return m_SwitchBox; }
-  TabFocusGroup* MarkBox() const { return m_MarkBox; }
-  TabFocusGroup* HomeBox() const { return m_HomeBox; }
 
-  ParameterGroupTable* Table() const;
   bool DigitalBus() const;
   void UpdateSearchBoxes();
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   bool m_New;
   bool m_LastSwitchSearch = true, m_LastMarkSearch = true;
   bool m_SearchDistanceStored = false;

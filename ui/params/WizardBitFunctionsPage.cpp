@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace paramgroup;
+
 constexpr int32_t kBoxTitle = 3316;
 // Caption of bit b.
 constexpr int32_t kCaptions[bitfunctions::kShownBits] = {3317, 3318, 3325, 3326, 3327, 3328, 3329, 3330,
@@ -23,7 +25,7 @@ constexpr int32_t kHelpFirst = 82;
 
 ParameterDescriptor* Word(const ParameterSet& set) {
   ParameterGroupTable* general = set.GetGeneralTable();
-  return general ? general->Find("GEN_BIT_FUNCTION", gen::ISO_OPTIONS) : nullptr;
+  return general ? general->Find(kBitFunction, gen::ISO_OPTIONS) : nullptr;
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ bool Store(ParameterSet& set, const std::array<bool, kEditableBits>& ticked) {
 }  // namespace bitfunctions
 
 WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables)
-    : m_Tables(tables) {
+    : ConfigWizardPage(tables) {
   Place(x, y);
   m_Group = NewBox(PegRect(x + 100, y + 15, x + 699, y + 440), kBoxTitle, true);
   for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) {
@@ -61,31 +63,25 @@ WizardBitFunctionsPage::WizardBitFunctionsPage(int x, int y, PegThing* owner, Pa
   }
   AddToEnd(m_Group, false);
   SetFrame(owner);
+  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b) AddHelp(IdOfBit(b), wizardtext::HelpKey(kHelpFirst + b));
   m_Group->SetControls(IdOfBit(0), m_Boxes[0], m_Boxes[11]);
   LoadValues();
-}
-
-SIGNED WizardBitFunctionsPage::Message(const PegMessage& mesg) {
-  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (int32_t b = 0; b < bitfunctions::kShownBits; ++b)
-    if (FocusSignal(mesg, IdOfBit(b), m_Group, wizardtext::HelpKey(kHelpFirst + b).c_str())) return 0;
-  return ConfigWizardPage::Message(mesg);
 }
 
 // Ticks the boxes of the set bits 0-14; a clear bit leaves its box as it is, and "Bit 15" is
 // never ticked.
 void WizardBitFunctionsPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<int32_t> word = bitfunctions::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<int32_t> word = bitfunctions::Load(*Tables());
   if (!word) return;
   for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b)
     if (*word & (1 << b)) m_Boxes[b]->SetSelected(true);
 }
 
 void WizardBitFunctionsPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   SetValid(true);
   std::array<bool, bitfunctions::kEditableBits> ticked{};
   for (int32_t b = 0; b < bitfunctions::kEditableBits; ++b) ticked[size_t(b)] = m_Boxes[b]->IsSelected();
-  bitfunctions::Store(*m_Tables, ticked);
+  bitfunctions::Store(*Tables(), ticked);
 }

@@ -8,10 +8,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class CheckBoxItem;
-class ParameterSet;
-class TabFocusGroup;
-
 namespace bitfunctions {
 
 // Bits the page's boxes can change (0-14); bit 15 and above keep what the store holds.
@@ -29,16 +25,13 @@ class WizardBitFunctionsPage : public ConfigWizardPage {
  public:
   WizardBitFunctionsPage(int x, int y, PegThing* owner, ParameterSet* tables);
 
-  SIGNED Message(const PegMessage& mesg) override;
   void LoadValues() override;
   void StoreValues() override;
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
   CheckBoxItem* GetBox(int32_t bit) const { return bit >= 0 && bit < bitfunctions::kShownBits ? m_Boxes[bit] : nullptr; }
-  TabFocusGroup* GetGroup() const { return m_Group; }
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_Group;
   CheckBoxItem* m_Boxes[bitfunctions::kShownBits] = {};
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
+using namespace paramgroup;
 using namespace canmodules;
 
-constexpr const char* kGroup = "CAN_ALL_PAR";
 constexpr int32_t kNumbers[29] = {2,  4,  10, 11, 12, 20, 21, 22, 25, 26, 27, 30, 31, 32, 50,
                                   51, 52, 53, 54, 60, 61, 62, 63, 64, 70, 71, 72, 73, 74};
 constexpr double kFastBus = 1000, kSlowBus = 500;
@@ -71,7 +71,7 @@ constexpr Pair kPairs[] = {{kWithKimo64, kControllerKimo64, kKimo64Controller},
 
 ParameterGroup* Group(const ParameterSet& set) {
   ParameterGroupTable* can = set.GetCanTable();
-  return can ? can->FindGroup(kGroup) : nullptr;
+  return can ? can->FindGroup(kCanAll) : nullptr;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void WriteCableSpeed(ParameterSet& set, std::optional<double> speed) {
 }  // namespace canmodules
 
 WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
-    : m_Tables(tables), m_New(newConfiguration) {
+    : ConfigWizardPage(tables), m_New(newConfiguration) {
   Place(x, y);
   auto box = [&](int top, int bottom, int32_t caption, const ButtonInfo* buttons, int count) {
     TabFocusGroup* g = NewBox(PegRect(x + 220, y + top, x + 579, y + bottom), caption, false, 0x8000);
@@ -151,6 +151,7 @@ WizardCanModulesPage::WizardCanModulesPage(int x, int y, PegThing* owner, Parame
       auto* r = new RadioButtonItem(PegRect(x + 235, y + row, x + 562, y + row + 24), text, uint16_t(b.id), 3, this);
       r->SetFont(&Font13);
       g->AddToEnd(r, false);
+      AddHelp(uint16_t(b.id), b.help);
       row += 25;
     }
     AddToEnd(g, false);
@@ -203,31 +204,31 @@ int32_t WizardCanModulesPage::SelectedMapping() const {
 }
 
 void WizardCanModulesPage::WriteControllerOnlySequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 0, -1);
+  if (Tables()) canmodules::WriteSequence(*Tables(), 0, -1);
 }
 
 void WizardCanModulesPage::WriteKimo64Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 1, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 1, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteRaxen1000Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 2, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 2, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteRaxen1000Kimo64Sequence() {
-  if (m_Tables) canmodules::WriteSequence(*m_Tables, 3, SelectedMapping());
+  if (Tables()) canmodules::WriteSequence(*Tables(), 3, SelectedMapping());
 }
 
 void WizardCanModulesPage::WriteCableSpeed() {
-  if (!m_Tables) return;
+  if (!Tables()) return;
   std::optional<double> speed;
   if (Button(kShortCable)->IsSelected()) speed = kFastBus;
   if (Button(kLongCable)->IsSelected()) speed = kSlowBus;
-  canmodules::WriteCableSpeed(*m_Tables, speed);
+  canmodules::WriteCableSpeed(*Tables(), speed);
 }
 
 int32_t WizardCanModulesPage::DetectHardware() {
-  m_Values = m_Tables ? canmodules::GroupValues(*m_Tables) : std::vector<double>();
+  m_Values = Tables() ? canmodules::GroupValues(*Tables()) : std::vector<double>();
   return canmodules::DetectHardware(m_Values);
 }
 
@@ -236,8 +237,8 @@ int32_t WizardCanModulesPage::DetectMapping() const {
 }
 
 void WizardCanModulesPage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetCanTable()) return;
-  if (Group(*m_Tables)) {
+  if (!Tables() || !Tables()->GetCanTable()) return;
+  if (Group(*Tables())) {
     const int32_t hardware = DetectHardware();
     if (hardware == 0) {
       Button(kControllerOnly)->SetSelected(true);
@@ -256,7 +257,7 @@ void WizardCanModulesPage::LoadValues() {
 }
 
 void WizardCanModulesPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetCanTable()) return;
+  if (!Tables() || !Tables()->GetCanTable()) return;
   SetValid(true);
   switch (SelectedHardware()) {
     case 0: WriteControllerOnlySequence(); break;
@@ -281,17 +282,8 @@ void WizardCanModulesPage::SaveSelectionSnapshot() {
 
 SIGNED WizardCanModulesPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const auto* list : {kHardwareButtons, kMappingButtons, kDistanceButtons}) {
-    const int count = list == kHardwareButtons ? 4 : list == kMappingButtons ? 6 : 2;
-    TabFocusGroup* box = list == kHardwareButtons ? m_HardwareBox : list == kMappingButtons ? m_MappingBox : m_DistanceBox;
-    for (int i = 0; i < count; ++i)
-      if (FocusSignal(mesg, uint16_t(list[i].id), box, list[i].help)) return 0;
-  }
   if (const std::optional<bool> on = Switched(mesg, kControllerOnly)) {
-    if (*on)
-      m_MappingBox->Disable();
-    else
-      m_MappingBox->Enable();
+    SetEnabled(m_MappingBox, !*on);
     Invalidate();
     return 0;
   }

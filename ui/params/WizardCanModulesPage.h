@@ -11,10 +11,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace canmodules {
 
 // Button ids; the hardware and mapping codes are kept apart from them.
@@ -75,13 +71,11 @@ class WizardCanModulesPage : public ConfigWizardPage {
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
   RadioButtonItem* Button(int32_t id) const;
-  TabFocusGroup* MappingBox() const { return m_MappingBox; }
 
   void EnablePair(int32_t hardwareButton);
   int32_t SelectedHardware() const;
   int32_t SelectedMapping() const;
 
-  ParameterSet* m_Tables;
   bool m_New;
   std::vector<double> m_Values;
   std::array<bool, 12> m_Snapshot{};

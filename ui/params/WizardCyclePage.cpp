@@ -16,13 +16,11 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Fixed;
 using wizardtext::FieldText;
 
 constexpr UCHAR kPositionColor = 195;
-constexpr UCHAR kRejectedLabel = 9;
-constexpr const char* kZero = "GEN_ZERO_AXIS";
-constexpr const char* kCycle = "GEN_CYCLE";
 
 enum : uint16_t {
   ID_RAPID = 3,
@@ -48,7 +46,7 @@ Form Load(const ParameterSet& set) {
   Form f;
   if (!set.GetGeneralTable()) return f;
   for (auto& text : f.order) text = L"0";
-  ParameterGroup* zero = set.GetGeneralTable()->FindGroup(kZero);
+  ParameterGroup* zero = set.GetGeneralTable()->FindGroup(kZeroAxis);
   if (zero) {
     ParameterDescriptor* count = zero->FindParameter(gen::HOMING_ORDER_COUNT);
     const int32_t n = count ? ParameterSet::ClampAxisCount(count->GetValue()) : 0;
@@ -90,7 +88,7 @@ std::optional<int32_t> ParsePosition(const ParameterSet& set, const std::wstring
   const int32_t axis = set.GetRowAxis(row);
   const int32_t slot = set.GetRowSlot(row);
   ParameterGroupTable* general = set.GetGeneralTable();
-  ParameterGroup* axes = general ? general->FindGroup("GEN_AXES") : nullptr;
+  ParameterGroup* axes = general ? general->FindGroup(kAxes) : nullptr;
   if (!axes) return std::nullopt;
   ParameterDescriptor* count = axes->FindParameter(gen::CHANNEL1_AXES);
   const int32_t n = count ? TruncToInt32(count->GetValue()) : 0;
@@ -131,11 +129,12 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
   for (int32_t k = 0; k < filled; ++k) valid = valid && order[k] >= 0;
   if (!valid || !ParameterSet::AllDistinct(order)) return false;
 
-  if (auto* p = Param(set, kZero, gen::HOMING_ORDER_COUNT)) p->SetValue(filled);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_ORDER_COUNT)) p->SetValue(filled);
   for (int32_t k = 0; k < filled; ++k)
-    if (auto* p = Param(set, kZero, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
-  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
-  if (auto* p = Param(set, kZero, gen::HOMING_BEFORE_MANUAL)) p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
+    if (auto* p = Param(set, kZeroAxis, gen::HOMING_ORDER_FIRST + k)) p->SetValue(order[k]);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_BEFORE_CYCLE)) p->SetValue(f.requiredToCycle.value_or(false) ? 1 : 0);
+  if (auto* p = Param(set, kZeroAxis, gen::HOMING_BEFORE_MANUAL))
+    p->SetValue(f.requiredToManual.value_or(false) ? 1 : 0);
   if (auto* p = Param(set, kCycle, gen::WORK_RAMP_MS); p && workRamp) p->SetValue(std::fabs(*workRamp));
   if (auto* p = Param(set, kCycle, gen::RAPID_RAMP_MS); p && rapidRamp) p->SetValue(std::fabs(*rapidRamp));
   return true;
@@ -143,7 +142,7 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 
 }  // namespace cycleorder
 
-WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables) : ConfigWizardPage(tables) {
   Place(x, y);
   m_OrderBox = NewBox(PegRect(x + 29, y + 55, x + 268, y + 334), 3288);
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
@@ -159,15 +158,17 @@ WizardCyclePage::WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* ta
   m_ToCycle = AddCheck(m_OrderBox, PegRect(x + 44, y + 275, x + 258, y + 298), 3355, ID_TO_CYCLE);
   m_ToManual = AddCheck(m_OrderBox, PegRect(x + 44, y + 300, x + 258, y + 323), 3356, ID_TO_MANUAL);
   m_CycleBox = NewBox(PegRect(x + 283, y + 55, x + 772, y + 135), 167);
-  auto row = [&](int top, int32_t text, uint16_t labelId, uint16_t fieldId) {
-    AddLabel(m_CycleBox, PegRect(x + 298, y + top, x + 625, y + top + 23), text, labelId);
-    return AddField(m_CycleBox, PegRect(x + 627, y + top, x + 756, y + top + 23), fieldId);
-  };
-  m_Work = row(75, 3289, ID_WORK_LABEL, ID_WORK);
-  m_Rapid = row(100, 3290, ID_RAPID_LABEL, ID_RAPID);
+  constexpr RowColumns kRow{298, 625, 627, 756, 24};
+  m_Work = AddRow(m_CycleBox, kRow, 75, cycleorder::kWorkRamp, ID_WORK_LABEL, ID_WORK);
+  m_Rapid = AddRow(m_CycleBox, kRow, 100, cycleorder::kRapidRamp, ID_RAPID_LABEL, ID_RAPID);
   AddToEnd(m_OrderBox, false);
   AddToEnd(m_CycleBox, false);
   SetFrame(owner);
+  static constexpr HelpKey kHelp[] = {
+      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
+      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
+      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
+  AddHelp(kHelp);
   m_OrderBox->SetControls(ID_FIRST_POSITION, m_Order[0], m_ToManual);
   m_CycleBox->SetControls(ID_WORK, m_Work, m_Rapid);
   LoadValues();
@@ -182,8 +183,8 @@ PegPrompt* WizardCyclePage::OrderLabel(int32_t position) const {
 }
 
 void WizardCyclePage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
-  const cycleorder::Form f = cycleorder::Load(*m_Tables);
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
+  const cycleorder::Form f = cycleorder::Load(*Tables());
   for (int32_t k = 0; k < cycleorder::kPositions; ++k) {
     if (!f.order[size_t(k)]) continue;
     m_Order[k]->DataSet(f.order[size_t(k)]->c_str());
@@ -196,7 +197,7 @@ void WizardCyclePage::LoadValues() {
 }
 
 void WizardCyclePage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   cycleorder::Form f;
   for (int32_t k = 0; k < cycleorder::kPositions; ++k)
     if (m_Order[k]->DataGet()) f.order[size_t(k)] = FieldText(m_Order[k]);
@@ -205,22 +206,11 @@ void WizardCyclePage::StoreValues() {
   f.workAccel = FieldText(m_Work);
   f.rapidAccel = FieldText(m_Rapid);
   wizardtext::Refusals refused;
-  const bool orderValid = cycleorder::Store(*m_Tables, f, &refused);
+  const bool orderValid = cycleorder::Store(*Tables(), f, &refused);
   SetValid(orderValid, refused.First());
   for (PegPrompt* label : m_Labels) {
     label->SetColor(0, orderValid ? kPositionColor : kRejectedLabel);
     label->Invalidate();
   }
-  MarkRefused(refused, {{&cycleorder::kWorkRamp, ID_WORK_LABEL}, {&cycleorder::kRapidRamp, ID_RAPID_LABEL}});
-}
-
-SIGNED WizardCyclePage::Message(const PegMessage& mesg) {
-  if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  static constexpr HelpKey kControls[] = {
-      {18, L"IDS_060"}, {19, L"IDS_061"}, {20, L"IDS_062"}, {21, L"IDS_063"}, {22, L"IDS_064"}, {23, L"IDS_065"},
-      {24, L"IDS_066"}, {25, L"IDS_067"}, {ID_TO_CYCLE, L"IDS_068"}, {ID_TO_MANUAL, L"IDS_069"},
-      {ID_WORK, L"IDS_070"}, {ID_RAPID, L"IDS_071"}};
-  for (const HelpKey& c : kControls)
-    if (FocusSignal(mesg, c.id, c.id == ID_WORK || c.id == ID_RAPID ? m_CycleBox : m_OrderBox, c.key)) return 0;
-  return ConfigWizardPage::Message(mesg);
+  MarkRefused(refused);
 }

@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class TabFocusGroup;
-
 namespace cycleorder {
 
 inline constexpr int32_t kPositions = 8;
@@ -41,7 +35,6 @@ class WizardCyclePage : public ConfigWizardPage {
  public:
   WizardCyclePage(int x, int y, PegThing* owner, ParameterSet* tables);
 
-  SIGNED Message(const PegMessage& mesg) override;
   void LoadValues() override;
   void StoreValues() override;
 
@@ -50,11 +43,8 @@ class WizardCyclePage : public ConfigWizardPage {
   EditField* OrderField(int32_t position) const;
   PegPrompt* OrderLabel(int32_t position) const;
   CheckBoxItem* RequiredToCycle() const { return m_ToCycle; }
-  CheckBoxItem* RequiredToManual() const { return m_ToManual; }
-  EditField* WorkAccelField() const { return m_Work; }
   EditField* RapidAccelField() const { return m_Rapid; }
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_OrderBox;
   TabFocusGroup* m_CycleBox;
   EditField* m_Order[cycleorder::kPositions] = {};

@@ -16,21 +16,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using namespace digitalbus;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 
-constexpr int32_t kEnterAsDown = 1;
-constexpr const char* kHide = "GEN_HIDE";
-constexpr const char* kCnc = "GEN_CNC";
-constexpr const char* kAxes = "GEN_AXES";
-constexpr const char* kSpindle = "GEN_SPINDLE";
-constexpr const char* kApplication = "GEN_APPLICATION";
-constexpr const char* kGeneralEmergency = "GEN_EMG_GEN";
-constexpr const char* kDriveEmergency = "GEN_EMG_DRV";
-constexpr const char* kGuard = "GEN_RIPARI";
-constexpr const char* kInputHide = "INPUT_HIDE";
 constexpr int32_t kGuardSettings = 3;  // INPUT parameter of the guard input's settings
 constexpr int32_t kGuardActiveHigh = 0x20;
 constexpr int32_t kDifferentiatedBit = 8;
@@ -119,11 +110,11 @@ std::optional<Form> Load(const ParameterSet& set) {
     }
   if (auto* p = General(set, kCnc, gen::CNC_KEYBOARD)) f.model = ButtonOf(p->GetValue(), kModels);
   if (auto* p = General(set, kApplication, gen::APPLICATION)) f.application = ButtonOf(p->GetValue(), kApplications);
-  if (auto* p = General(set, kGeneralEmergency, gen::EMERGENCY1_TYPE))
+  if (auto* p = General(set, kEmergencyGeneral, gen::EMERGENCY1_TYPE))
     f.generalEmergency = ButtonOf(p->GetValue(), kGeneralInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::EMERGENCY2_TYPE))
+  if (auto* p = General(set, kEmergencyDrive, gen::EMERGENCY2_TYPE))
     f.driveEmergency = ButtonOf(p->GetValue(), kDriveInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::ALARM_INPUT_MASK))
+  if (auto* p = General(set, kEmergencyDrive, gen::ALARM_INPUT_MASK))
     f.differentiated = (TruncToInt32(p->GetValue()) & kDifferentiatedBit) != 0;
   if (auto* p = General(set, kGuard, gen::DOOR_MANAGEMENT)) f.guard = ButtonOf(p->GetValue(), kGuards);
   if (auto* p = General(set, kGuard, gen::DOOR_SPINDLE_LIMIT)) f.spindleLimit = Fixed(p->GetValue());
@@ -174,9 +165,9 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
       p->SetValue(n);
     }
   StoreChoice(General(set, kApplication, gen::APPLICATION), f.application, kApplications);
-  StoreChoice(General(set, kGeneralEmergency, gen::EMERGENCY1_TYPE), f.generalEmergency, kGeneralInputs);
-  StoreChoice(General(set, kDriveEmergency, gen::EMERGENCY2_TYPE), f.driveEmergency, kDriveInputs);
-  if (auto* p = General(set, kDriveEmergency, gen::ALARM_INPUT_MASK)) {
+  StoreChoice(General(set, kEmergencyGeneral, gen::EMERGENCY1_TYPE), f.generalEmergency, kGeneralInputs);
+  StoreChoice(General(set, kEmergencyDrive, gen::EMERGENCY2_TYPE), f.driveEmergency, kDriveInputs);
+  if (auto* p = General(set, kEmergencyDrive, gen::ALARM_INPUT_MASK)) {
     const int32_t n = TruncToInt32(p->GetValue());
     if (f.differentiated && !(n & kDifferentiatedBit)) p->SetValue(n + kDifferentiatedBit);
     if (!f.differentiated && (n & kDifferentiatedBit)) p->SetValue(n & ~kDifferentiatedBit);
@@ -209,7 +200,7 @@ void Store(ParameterSet& set, const Form& f, int32_t& storedModel, wizardtext::R
 }  // namespace digitalbus
 
 WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, ParameterSet* tables, bool newConfiguration)
-    : m_Tables(tables), m_New(newConfiguration) {
+    : ConfigWizardPage(tables), m_New(newConfiguration) {
   Place(x, y);
   struct Item {
     int32_t id;
@@ -249,12 +240,9 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
                      {kDifferentiated, 3273, false}});
   // The guard box: two choices, the two limits, four more choices and the input's wiring.
   m_GuardBox = box(420, 160, 779, 410, 3286, 435, 762, 25, {{kGuardOnInput, 3346, true}, {kGuardOnFlag, 3345, true}});
-  auto limit = [&](int top, int32_t text, uint16_t label, uint16_t id) {
-    AddLabel(m_GuardBox, PegRect(x + 435, y + top, x + 634, y + top + 24), text, label);
-    AddField(m_GuardBox, PegRect(x + 640, y + top, x + 769, y + top + 24), id, kEnterAsDown);
-  };
-  limit(230, 3344, ID_LIMIT_S_LABEL, ID_LIMIT_S);
-  limit(255, 3343, ID_LIMIT_F_LABEL, ID_LIMIT_F);
+  constexpr RowColumns kLimitRow{435, 634, 640, 769, 25, kEnterAsDown};
+  AddRow(m_GuardBox, kLimitRow, 230, kSpindleLimit, ID_LIMIT_S_LABEL, ID_LIMIT_S);
+  AddRow(m_GuardBox, kLimitRow, 255, kFeedLimit, ID_LIMIT_F_LABEL, ID_LIMIT_F);
   int top = 280;
   for (const auto& [id, text] : {std::pair{kGuardAlways, 3347}, std::pair{kGuardInCycle, 3348},
                                  std::pair{kGuardStop, 3349}, std::pair{kGuardDisabled, 3274}}) {
@@ -263,6 +251,7 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
   }
   AddCheck(m_GuardBox, PegRect(x + 435, y + top, x + 762, y + top + 24), 3276, kGuardNormallyOpen);
   SetFrame(owner);
+  AddHelp(kHelp);
   struct Order {
     TabFocusGroup* box;
     int32_t current, last;
@@ -278,18 +267,14 @@ WizardDigitalBusPage::WizardDigitalBusPage(int x, int y, PegThing* owner, Parame
 }
 
 void WizardDigitalBusPage::SetGuardDisabled(bool disabled) {
-  auto* open = static_cast<CheckBoxItem*>(Control(kGuardNormallyOpen));
-  if (disabled)
-    open->Disable();
-  else
-    open->Enable();
+  SetEnabled(static_cast<CheckBoxItem*>(Control(kGuardNormallyOpen)), !disabled);
   m_GuardBox->SetLastControl(Control(disabled ? kGuardDisabled : kGuardNormallyOpen));
   Redraw(m_GuardBox);
 }
 
 void WizardDigitalBusPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<digitalbus::Form> f = digitalbus::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<digitalbus::Form> f = digitalbus::Load(*Tables());
   if (!f) return;
   auto tick = [&](int32_t id, bool on) {
     if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
@@ -314,7 +299,7 @@ void WizardDigitalBusPage::LoadValues() {
 }
 
 void WizardDigitalBusPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable() || !m_Tables->GetHiddenInputTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable() || !Tables()->GetHiddenInputTable()) return;
   SetValid(true);
   auto ticked = [&](int32_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
   auto chosen = [&](std::initializer_list<int32_t> ids) -> std::optional<int32_t> {
@@ -335,16 +320,14 @@ void WizardDigitalBusPage::StoreValues() {
   f.spindleLimit = FieldText(Field(ID_LIMIT_S));
   f.feedLimit = FieldText(Field(ID_LIMIT_F));
   wizardtext::Refusals refused;
-  digitalbus::Store(*m_Tables, f, m_StoredModel, &refused);
+  digitalbus::Store(*Tables(), f, m_StoredModel, &refused);
   SetValid(true, refused.First());
-  MarkRefused(refused, {{&kSpindleLimit, ID_LIMIT_S_LABEL}, {&kFeedLimit, ID_LIMIT_F_LABEL}});
+  MarkRefused(refused);
 }
 
 SIGNED WizardDigitalBusPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) return 0;
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, dynamic_cast<TabFocusGroup*>(Control(h.id)->Parent()), h.key)) return 0;
   if (const std::optional<bool> on = Switched(mesg, kGuardDisabled)) {
     SetGuardDisabled(*on);
     return 0;

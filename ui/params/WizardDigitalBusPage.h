@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace digitalbus {
 
 // Control ids of the radio buttons and check boxes.
@@ -79,11 +73,9 @@ class WizardDigitalBusPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* GuardBox() const { return m_GuardBox; }
 
   void SetGuardDisabled(bool disabled);
 
-  ParameterSet* m_Tables;
   bool m_New;
   int32_t m_StoredModel = -1;
   TabFocusGroup* m_GuardBox = nullptr;

@@ -16,14 +16,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Whole;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 using wizardtext::FieldText;
 
-constexpr const char* kManual = "AXIS_MANUAL";
-constexpr const char* kHandwheel = "AXIS_HANDWHEEL_ELECT";
-constexpr const char* kDisplay = "AXIS_DISPLAY";
 constexpr int32_t kMaxEncoder = 8, kMaxRow = 8, kMinDecimals = 1, kMaxDecimals = 5;
 // The value fields. The encoder and the row are checked as numbers here; one that names no
 // encoder or row is marked by the page, and stored all the same.
@@ -95,9 +93,9 @@ void StoreNumbered(ParameterDescriptor& p, double typed, double max, bool& mark)
 
 Form Load(const ParameterGroupTable& axis, Saved& saved) {
   Form f;
-  if (auto* p = axis.Find(kManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kManual, axp::RAPID_JOG_SPEED)) f.rapid = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE)) {
+  if (auto* p = axis.Find(kAxisManual, axp::SLOW_JOG_SPEED)) f.jog = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisManual, axp::RAPID_JOG_SPEED)) f.rapid = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisManual, axp::HANDWHEEL_RANGE)) {
     if (p->GetValue() == 0) {
       f.manualHandwheel = false;
     } else if (p->GetValue() > 0) {
@@ -105,15 +103,15 @@ Form Load(const ParameterGroupTable& axis, Saved& saved) {
       saved.manualHandwheel = p->GetValue();
     }
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_SOURCE)) {
     // 0 the standard handwheel; 1 dedicated encoder 0; -n (or n) dedicated encoder n.
     const int32_t n = TruncToInt32(p->GetValue());
     f.standardHandwheel = n == 0;
     f.encoder = Whole(n == 0 || n == 1 ? 0 : std::abs(double(n)));
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL)) f.logical = Whole(p->GetValue());
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL)) f.logical = Whole(p->GetValue());
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_ENABLE)) {
     // 0 not shown; 1 the default row (shown as 0); -n (or n) row n.
     saved.displayRow = p->GetValue();
     if (p->GetValue() == 0)
@@ -121,17 +119,17 @@ Form Load(const ParameterGroupTable& axis, Saved& saved) {
     else
       f.row = Whole(p->GetValue() == 1 ? 0 : std::fabs(p->GetValue()));
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) {
     const double v = p->GetValue();
     for (int32_t mode : {kRealPosition, kIdealPosition, kIdealPlusError})
       if (v == double(mode)) f.shown = mode;
   }
-  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIAMETER)) {
     if (p->GetValue() == 1) f.diametral = true;
     if (p->GetValue() == 0) f.diametral = false;
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS)) f.decimals = Whole(p->GetValue());
-  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_DECIMALS)) f.decimals = Whole(p->GetValue());
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIRECTION)) {
     const int32_t v = TruncToInt32(p->GetValue());
     if (v == -1) f.inverted = true;
     if (v == 1) f.inverted = false;
@@ -145,7 +143,7 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
     return wizardtext::Number(field, *text, m.refused);
   };
   auto speed = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, bool& mark) {
-    ParameterDescriptor* p = axis.Find(kManual, n);
+    ParameterDescriptor* p = axis.Find(kAxisManual, n);
     if (!p || !HasText(text)) return;
     const std::optional<double> typed = number(field, text);
     if (!typed) return;
@@ -155,9 +153,9 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
   };
   speed(axp::SLOW_JOG_SPEED, kJog, f.jog, m.jog);
   speed(axp::RAPID_JOG_SPEED, kRapid, f.rapid, m.rapid);
-  if (auto* p = axis.Find(kManual, axp::HANDWHEEL_RANGE))
+  if (auto* p = axis.Find(kAxisManual, axp::HANDWHEEL_RANGE))
     p->SetValue(f.manualHandwheel.value_or(false) ? (saved.manualHandwheel != 0 ? saved.manualHandwheel : 1.0) : 0.0);
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_SOURCE)) {
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_SOURCE)) {
     if (f.standardHandwheel == true) {
       p->SetValue(0);
     } else if (f.standardHandwheel == false && HasText(f.encoder)) {
@@ -166,11 +164,11 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
         StoreNumbered(*p, *typed, kMaxEncoder, m.encoder);
     }
   }
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
     if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
-  if (auto* p = axis.Find(kHandwheel, axp::HANDWHEEL); p && HasText(f.logical))
+  if (auto* p = axis.Find(kAxisHandwheel, axp::HANDWHEEL); p && HasText(f.logical))
     if (const std::optional<double> v = number(kLogical, f.logical)) p->SetValue(std::fabs(*v));
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_ENABLE)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_ENABLE)) {
     if (f.displayDisabled) {
       p->SetValue(0);
     } else if (!HasText(f.row)) {
@@ -179,9 +177,10 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
       StoreNumbered(*p, *typed, kMaxRow, m.row);
     }
   }
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled) p->SetValue(f.shown.value_or(kRealPosition));
-  if (auto* p = axis.Find(kDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
-  if (auto* p = axis.Find(kDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_MODE); p && !f.displayDisabled)
+    p->SetValue(f.shown.value_or(kRealPosition));
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIAMETER)) p->SetValue(f.diametral.value_or(false) ? 1 : 0);
+  if (auto* p = axis.Find(kAxisDisplay, axp::DISPLAY_DECIMALS); p && HasText(f.decimals)) {
     if (const std::optional<double> typed = number(kDecimals, f.decimals)) {
       const double d = std::fabs(*typed);
       if (d >= kMinDecimals && d <= kMaxDecimals)
@@ -190,25 +189,19 @@ Marks Store(ParameterGroupTable& axis, const Form& f, const Saved& saved) {
         m.decimals = true;
     }
   }
-  if (auto* p = axis.Find(kDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
+  if (auto* p = axis.Find(kAxisDisplay, axp::DIRECTION)) p->SetValue(f.inverted.value_or(false) ? -1 : 1);
   return m;
 }
 
 }  // namespace axisdisplay
 
 WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   auto box = [&](int l, int t, int r, int b, int32_t text) {
     TabFocusGroup* g = NewBox(PegRect(x + l, y + t, x + r, y + b), text);
     AddToEnd(g, false);
     return g;
-  };
-  auto label = [&](TabFocusGroup* g, int l, int r, int top, int32_t text, uint16_t id) {
-    AddLabel(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
-  };
-  auto field = [&](TabFocusGroup* g, int l, int r, int top, uint16_t id) {
-    return AddField(g, PegRect(x + l, y + top, x + r, y + top + 24), id);
   };
   auto check = [&](TabFocusGroup* g, int l, int r, int top, int h, int32_t text, uint16_t id) {
     return AddCheck(g, PegRect(x + l, y + top, x + r, y + top + h - 1), text, id);
@@ -217,21 +210,18 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
     return AddRadio(g, PegRect(x + l, y + top, x + r, y + top + 24), text, id);
   };
   m_ManualBox = box(5, 15, 320, 117, 166);
-  label(m_ManualBox, 20, 183, 35, 3253, ID_JOG_LABEL);
-  auto* jog = field(m_ManualBox, 185, 314, 35, ID_JOG);
-  label(m_ManualBox, 20, 183, 60, 3254, ID_RAPID_LABEL);
-  field(m_ManualBox, 185, 314, 60, ID_RAPID);
+  constexpr RowColumns kManualRow{20, 183, 185, 314, 25};
+  auto* jog = AddRow(m_ManualBox, kManualRow, 35, kJog, ID_JOG_LABEL, ID_JOG);
+  AddRow(m_ManualBox, kManualRow, 60, kRapid, ID_RAPID_LABEL, ID_RAPID);
   auto* manualHandwheel = check(m_ManualBox, 20, 219, 85, 25, 3213, ID_MANUAL_HANDWHEEL);
 
   m_HandwheelBox = box(325, 15, 794, 171, 3213);
   auto* standard = radio(m_HandwheelBox, 340, 784, 35, 497, ID_STANDARD);
   radio(m_HandwheelBox, 340, 781, 60, 3251, ID_DEDICATED);
-  label(m_HandwheelBox, 340, 650, 85, 3247, ID_RESOLUTION_LABEL);
-  field(m_HandwheelBox, 653, 782, 85, ID_RESOLUTION);
-  label(m_HandwheelBox, 340, 650, 110, 3242, ID_LOGICAL_LABEL);
-  field(m_HandwheelBox, 653, 782, 110, ID_LOGICAL);
-  label(m_HandwheelBox, 340, 722, 135, 3240, ID_ENCODER_LABEL);
-  auto* encoder = field(m_HandwheelBox, 724, 782, 135, ID_ENCODER);
+  constexpr RowColumns kHandwheelRow{340, 650, 653, 782, 25}, kEncoderRow{340, 722, 724, 782, 25};
+  AddRow(m_HandwheelBox, kHandwheelRow, 85, kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION);
+  AddRow(m_HandwheelBox, kHandwheelRow, 110, kLogical, ID_LOGICAL_LABEL, ID_LOGICAL);
+  auto* encoder = AddRow(m_HandwheelBox, kEncoderRow, 135, kEncoder, ID_ENCODER_LABEL, ID_ENCODER);
 
   m_DisplayBox = box(100, 195, 699, 426, 3210);
   auto* idealError = radio(m_DisplayBox, 115, 584, 215, 3244, ID_IDEAL_ERROR);
@@ -240,45 +230,26 @@ WizardDisplayPage::WizardDisplayPage(int x, int y, PegThing* owner, ParameterSet
   radio(m_DisplayBox, 115, 584, 290, 3274, ID_DISABLED);
   check(m_DisplayBox, 115, 584, 315, 20, 3198, ID_DIAMETRAL);
   check(m_DisplayBox, 115, 584, 340, 20, 3220, ID_INVERTED);
-  label(m_DisplayBox, 115, 550, 365, 3241, ID_ROW_LABEL);
-  field(m_DisplayBox, 555, 684, 365, ID_ROW);
-  label(m_DisplayBox, 115, 552, 390, 3239, ID_DECIMALS_LABEL);
-  auto* decimals = field(m_DisplayBox, 555, 684, 390, ID_DECIMALS);
+  AddRow(m_DisplayBox, {115, 550, 555, 684, 25}, 365, kRow, ID_ROW_LABEL, ID_ROW);
+  auto* decimals = AddRow(m_DisplayBox, {115, 552, 555, 684, 25}, 390, kDecimals, ID_DECIMALS_LABEL, ID_DECIMALS);
 
   SetFrame(owner);
+  AddHelp(kHelp);
   m_ManualBox->SetControls(ID_JOG, jog, manualHandwheel);
   m_HandwheelBox->SetControls(ID_STANDARD, standard, encoder);
   m_DisplayBox->SetControls(ID_IDEAL_ERROR, idealError, decimals);
   LoadValues();
 }
 
-ParameterGroupTable* WizardDisplayPage::Table() const { return m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr; }
-
 void WizardDisplayPage::SetHandwheelFields(bool editable) {
-  for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) {
-    if (editable)
-      Field(id)->EnableEdit();
-    else
-      Field(id)->DisableEdit();
-  }
+  for (int32_t id : {ID_LOGICAL, ID_RESOLUTION, ID_ENCODER}) SetEditable(Field(id), editable);
   m_HandwheelBox->SetLastControl(editable ? Control(ID_ENCODER) : Control(ID_DEDICATED));
   Redraw();
 }
 
 void WizardDisplayPage::SetDisplayControls(bool enabled) {
-  for (int32_t id : {ID_ROW, ID_DECIMALS}) {
-    if (enabled)
-      Field(id)->EnableEdit();
-    else
-      Field(id)->DisableEdit();
-  }
-  for (int32_t id : {ID_DIAMETRAL, ID_INVERTED}) {
-    auto* box = static_cast<CheckBoxItem*>(Control(id));
-    if (enabled)
-      box->Enable();
-    else
-      box->Disable();
-  }
+  for (int32_t id : {ID_ROW, ID_DECIMALS}) SetEditable(Field(id), enabled);
+  for (int32_t id : {ID_DIAMETRAL, ID_INVERTED}) SetEnabled(static_cast<CheckBoxItem*>(Control(id)), enabled);
   m_DisplayBox->SetLastControl(enabled ? Control(ID_DECIMALS) : Control(ID_DISABLED));
   Redraw();
 }
@@ -295,7 +266,7 @@ void WizardDisplayPage::ResetControls() {
 }
 
 void WizardDisplayPage::LoadValues() {
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   if (!table) return;
   const axisdisplay::Form f = axisdisplay::Load(*table, m_Saved);
   auto show = [&](int32_t id, const std::optional<std::wstring>& text) { wizardtext::Show(Field(id), text); };
@@ -338,7 +309,7 @@ void WizardDisplayPage::LoadValues() {
 }
 
 void WizardDisplayPage::StoreValues() {
-  ParameterGroupTable* table = Table();
+  ParameterGroupTable* table = AxisTable();
   if (!table) return;
   auto selected = [&](int32_t id) {
     if (auto* c = dynamic_cast<PegCheckBox*>(Control(id))) return c->IsSelected();
@@ -364,9 +335,7 @@ void WizardDisplayPage::StoreValues() {
   f.decimals = FieldText(Field(ID_DECIMALS));
   const axisdisplay::Marks m = axisdisplay::Store(*table, f, m_Saved);
   SetValid(!m.Any(), m.refused.First());
-  MarkRefused(m.refused, {{&kJog, ID_JOG_LABEL},           {&kRapid, ID_RAPID_LABEL}, {&kResolution, ID_RESOLUTION_LABEL},
-                          {&kLogical, ID_LOGICAL_LABEL},   {&kEncoder, ID_ENCODER_LABEL}, {&kRow, ID_ROW_LABEL},
-                          {&kDecimals, ID_DECIMALS_LABEL}});
+  MarkRefused(m.refused);
   // The page's own range marks on top of the refusals.
   for (auto [id, red] : {std::pair{ID_JOG_LABEL, m.jog}, std::pair{ID_RAPID_LABEL, m.rapid},
                          std::pair{ID_ENCODER_LABEL, m.encoder}, std::pair{ID_ROW_LABEL, m.row},
@@ -383,12 +352,6 @@ void WizardDisplayPage::StoreValues() {
 
 SIGNED WizardDisplayPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const HelpKey& h : kHelp) {
-    TabFocusGroup* box = m_ManualBox->IsAncestorOf(Control(h.id))      ? m_ManualBox
-                         : m_HandwheelBox->IsAncestorOf(Control(h.id)) ? m_HandwheelBox
-                                                                       : m_DisplayBox;
-    if (FocusSignal(mesg, h.id, box, h.key)) return 0;
-  }
   if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
     SetDisplayControls(!*on);
     return 0;

@@ -9,14 +9,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterGroupTable;
-class ParameterSet;
-class PegPrompt;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace axisdisplay {
 
 // Position shown (AXIS 93).
@@ -66,15 +58,10 @@ class WizardDisplayPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* HandwheelBox() const { return m_HandwheelBox; }
-  TabFocusGroup* DisplayBox() const { return m_DisplayBox; }
 
-  ParameterGroupTable* Table() const;
   void SetHandwheelFields(bool editable);
   void SetDisplayControls(bool enabled);
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   axisdisplay::Saved m_Saved;
   TabFocusGroup* m_ManualBox;
   TabFocusGroup* m_HandwheelBox;

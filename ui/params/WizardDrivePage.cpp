@@ -12,11 +12,10 @@
 
 namespace {
 
+using namespace paramgroup;
+
 enum : uint16_t { ID_MOTOR_INVERT = 3, ID_FEEDBACK_INVERT = 13 };
 
-constexpr const char* kHide = "GEN_HIDE";
-constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
-constexpr const char* kFeedback = "AXIS_FEEDBACK_TYPE";
 constexpr int32_t kLinearScaleBit = 4;  // of AXIS FUNCTIONS: the feedback device is a linear scale
 constexpr int32_t kSpeedModeBit = static_cast<int32_t>(axp::kStationLoopSetPoint);
 constexpr int32_t kOwnFeedbackBit = static_cast<int32_t>(axp::kStationOtherFeedback);
@@ -49,7 +48,7 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
   t->SetOpenLoopDrive(false);
   f.pwmNotAllowed = !PwmAllowed(set, axis);
   // Only an axis with a station number is a bus axis, whatever the bus word says.
-  ParameterDescriptor* word = t->Find(kMotor, axp::DRIVE_ADDRESS);
+  ParameterDescriptor* word = t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS);
   const bool busDrive = word && (TruncToInt32(word->GetValue()) & kStationBits) != 0;
   if (hidden->FindGroup(kHide)) {
     if (ParameterDescriptor* p = hidden->Find(kHide, gen::MLINK_CONFIG)) {
@@ -79,8 +78,8 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
     f.motor = (d & kSpeedModeBit) ? kDigitalSpeed : kDigitalPosition;
     f.digitalBusEnabled = true;
   }
-  if (ParameterDescriptor* p = t->Find(kMotor, axp::PID_GAIN)) f.motorInverted = p->GetValue() < 0.0;
-  if (t->FindGroup(kFeedback)) {
+  if (ParameterDescriptor* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) f.motorInverted = p->GetValue() < 0.0;
+  if (t->FindGroup(kAxisFeedbackType)) {
     if (OnBus(*t)) {
       if (d != 0 && !(d & kOwnFeedbackBit)) {
         f.feedback = kDigitalBus;
@@ -92,8 +91,9 @@ std::optional<Form> Load(ParameterSet& set, int32_t axis) {
     } else {
       f.digitalBusEnabled = false;
     }
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::UNITS_PER_REV)) f.feedbackInverted = p->GetValue() < 0.0;
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::FUNCTIONS); p && t->IsInputFeedback()) {
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV))
+      f.feedbackInverted = p->GetValue() < 0.0;
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::FUNCTIONS); p && t->IsInputFeedback()) {
       const bool linear = (TruncToInt32(p->GetValue()) & kLinearScaleBit) != 0;
       f.feedback = linear ? kLinearScale : kEncoder;
       t->SetEncoderFeedback(!linear);
@@ -127,8 +127,8 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetSecondBusAxis(false);
     }
   }
-  if (t->FindGroup(kMotor)) {
-    if (t->Find(kMotor, axp::DRIVE_ADDRESS)) {
+  if (t->FindGroup(kAxisMotorDrive)) {
+    if (t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS)) {
       int32_t d = t->GetDriveWord();
       if (f.motor == kDigitalSpeed) d |= kSpeedModeBit;
       if (f.motor == kDigitalPosition) d &= ~kSpeedModeBit;
@@ -140,7 +140,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
     }
     t->SetDriveInverted(f.motorInverted);
   }
-  if (!t->IsOpenLoopDrive() && t->FindGroup(kFeedback)) {
+  if (!t->IsOpenLoopDrive() && t->FindGroup(kAxisFeedbackType)) {
     if (OnBus(*t)) {
       int32_t d = t->GetDriveWord();
       if (f.feedback == kDigitalBus) {
@@ -153,7 +153,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetDriveWord(d);
     }
     t->SetFeedbackInverted(f.feedbackInverted);
-    if (ParameterDescriptor* p = t->Find(kFeedback, axp::FUNCTIONS)) {
+    if (ParameterDescriptor* p = t->Find(kAxisFeedbackType, axp::FUNCTIONS)) {
       int32_t v = TruncToInt32(p->GetValue());
       v = f.feedback == kLinearScale ? (v | kLinearScaleBit) : (v & ~kLinearScaleBit);
       p->SetValue(v);
@@ -169,7 +169,7 @@ bool Store(ParameterSet& set, int32_t axis, const Form& f) {
 }  // namespace drive
 
 WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   auto radio = [&](TabFocusGroup* box, int top, int32_t text, uint16_t id) {
     m_Radio[id] = AddRadio(box, PegRect(x + 165, y + top, x + 634, y + top + 24), text, id);
@@ -192,6 +192,7 @@ WizardDrivePage::WizardDrivePage(int x, int y, PegThing* owner, ParameterSet* ta
   AddToEnd(m_MotorBox, false);
   AddToEnd(m_FeedbackBox, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_MotorBox->SetControls(drive::kAnalog, m_Radio[drive::kAnalog], m_MotorInvert);
   m_FeedbackBox->SetControls(drive::kEncoder, m_Radio[drive::kEncoder], m_FeedbackInvert);
   LoadValues();
@@ -204,29 +205,18 @@ PegThing* WizardDrivePage::Control(int32_t id) const {
 }
 
 void WizardDrivePage::ApplyPwmRule() {
-  m_PwmNotAllowed = !(m_Tables && drive::PwmAllowed(*m_Tables, m_Axis));
-  for (int32_t id : {drive::kPwmOpen, drive::kPwmClosed}) {
-    if (m_PwmNotAllowed)
-      m_Radio[id]->Disable();
-    else
-      m_Radio[id]->Enable();
-  }
+  m_PwmNotAllowed = !(Tables() && drive::PwmAllowed(*Tables(), Axis()));
+  for (int32_t id : {drive::kPwmOpen, drive::kPwmClosed}) SetEnabled(m_Radio[id], !m_PwmNotAllowed);
   Redraw(m_MotorBox);
 }
 
 void WizardDrivePage::SetFeedbackBoxEnabled(bool enabled) {
-  if (enabled)
-    m_FeedbackBox->Enable();
-  else
-    m_FeedbackBox->Disable();
+  SetEnabled(m_FeedbackBox, enabled);
   Redraw(this);
 }
 
 void WizardDrivePage::SetDigitalBusEnabled(bool enabled) {
-  if (enabled)
-    m_Radio[drive::kDigitalBus]->Enable();
-  else
-    m_Radio[drive::kDigitalBus]->Disable();
+  SetEnabled(m_Radio[drive::kDigitalBus], enabled);
   Redraw(m_FeedbackBox);
 }
 
@@ -240,8 +230,8 @@ void WizardDrivePage::ResetControls() {
 }
 
 void WizardDrivePage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<drive::Form> f = drive::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<drive::Form> f = drive::Load(*Tables(), Axis());
   if (!f) return;
   // The feedback box comes to the front again.
   Remove(m_FeedbackBox, false);
@@ -269,16 +259,16 @@ drive::Form WizardDrivePage::ReadControls() const {
 }
 
 void WizardDrivePage::StoreValues() {
-  if (!m_Tables) return;
+  if (!Tables()) return;
   SetValid(true);
-  drive::Store(*m_Tables, m_Axis, ReadControls());
+  drive::Store(*Tables(), Axis(), ReadControls());
 }
 
 SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) {
-    if (m_Tables) {
-      if (!drive::PwmAllowed(*m_Tables, m_Axis) &&
+    if (Tables()) {
+      if (!drive::PwmAllowed(*Tables(), Axis()) &&
           (m_Radio[drive::kPwmOpen]->IsSelected() || m_Radio[drive::kPwmClosed]->IsSelected())) {
         m_Radio[drive::kAnalog]->SetSelected(true);
         m_MotorBox->SetFocusControl(drive::kAnalog);
@@ -288,10 +278,6 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     }
     return 0;
   }
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, (h.id >= drive::kDigitalSpeed || h.id == ID_MOTOR_INVERT) ? m_MotorBox : m_FeedbackBox,
-                    h.key))
-      return 0;
   if (const std::optional<bool> on = Switched(mesg, drive::kPwmOpen)) {
     if (*on) {
       SetFeedbackBoxEnabled(false);
@@ -308,10 +294,7 @@ SIGNED WizardDrivePage::Message(const PegMessage& mesg) {
     return 0;
   }
   if (const std::optional<bool> on = Switched(mesg, drive::kDigitalPosition)) {
-    if (*on)
-      m_Radio[drive::kDigitalBus]->Enable();
-    else
-      m_Radio[drive::kDigitalBus]->Disable();
+    SetEnabled(m_Radio[drive::kDigitalBus], *on);
     if (!*on && m_Radio[drive::kDigitalBus]->IsSelected()) m_Radio[drive::kEncoder]->SetSelected(true);
     Redraw(m_FeedbackBox);
     return 0;

@@ -9,11 +9,6 @@
 
 #include "ui/params/ConfigWizardPage.h"
 
-class CheckBoxItem;
-class ParameterSet;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace drive {
 
 // The choices, numbered as the page's control ids.
@@ -55,16 +50,12 @@ class WizardDrivePage : public ConfigWizardPage {
   friend class WizardPageProbe;  // the tests' view of the widgets
   // Controls by id (3 and 13 check boxes, 4-12 radio buttons).
   PegThing* Control(int32_t id) const;
-  TabFocusGroup* MotorBox() const { return m_MotorBox; }
-  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 
   void ApplyPwmRule();
   void SetFeedbackBoxEnabled(bool enabled);
   void SetDigitalBusEnabled(bool enabled);
   drive::Form ReadControls() const;
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   TabFocusGroup* m_MotorBox;
   TabFocusGroup* m_FeedbackBox;
   RadioButtonItem* m_Radio[13] = {};  // by control id

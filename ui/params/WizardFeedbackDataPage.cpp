@@ -18,16 +18,12 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr int32_t kEnterAsDown = 1;
-constexpr const char* kMotorData = "AXIS_MOTOR_DATA";
-constexpr const char* kFeedbackType = "AXIS_FEEDBACK_TYPE";
-constexpr const char* kFeedbackData = "AXIS_FEEDBAC_DATA";
-constexpr const char* kMotorDrive = "AXIS_MOTOR_DRIVE";
 constexpr int32_t kIdBits = static_cast<int32_t>(axp::kStationNumber);
 constexpr double kScaleUnit = 10.0;
 
@@ -128,19 +124,19 @@ const PegBitmap& ChainPicture() {
 namespace feedbackdata {
 
 double MotorSpeedLimit(const ParameterGroupTable& t) {
-  const double km1 = Value(t, kMotorData, axp::SCREW_PULLEY_MOTOR);
+  const double km1 = Value(t, kAxisMotorData, axp::SCREW_PULLEY_MOTOR);
   if (km1 == 0.0) return 0.0;
-  return std::fabs(Value(t, kMotorData, axp::MOTOR_MAX_RPM) * Value(t, kFeedbackType, axp::UNITS_PER_REV) *
-                   Value(t, kMotorData, axp::MOTOR_PULLEY) / km1);
+  return std::fabs(Value(t, kAxisMotorData, axp::MOTOR_MAX_RPM) * Value(t, kAxisFeedbackType, axp::UNITS_PER_REV) *
+                   Value(t, kAxisMotorData, axp::MOTOR_PULLEY) / km1);
 }
 
 double FeedbackScale(const ParameterGroupTable& t) {
-  const double ke2 = Value(t, kFeedbackData, axp::ENCODER_PULLEY);
-  const double ke1 = std::trunc(Value(t, kFeedbackData, axp::SCREW_PULLEY_ENCODER));
+  const double ke2 = Value(t, kAxisFeedbackData, axp::ENCODER_PULLEY);
+  const double ke1 = std::trunc(Value(t, kAxisFeedbackData, axp::SCREW_PULLEY_ENCODER));
   // No ratio without a whole encoder revolution count.
   if (ke2 == 0.0 || ke1 == 0.0) return 0.0;
   // Half away from zero: -10 stays -10 and -2.7 gives -3.
-  return std::round(ke2 / ke1 * Value(t, kFeedbackType, axp::UNITS_PER_REV));
+  return std::round(ke2 / ke1 * Value(t, kAxisFeedbackType, axp::UNITS_PER_REV));
 }
 
 void ComputeDerived(ParameterGroupTable& t) {
@@ -153,20 +149,20 @@ std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
   if (!t) return std::nullopt;
   Form f;
   f.openLoop = t->IsOpenLoopDrive();
-  if (t->FindGroup(kMotorData)) {
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM)) f.rpm = Whole(p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY)) f.km2 = Format(L"%0.3f", p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR)) f.km1 = Format(L"%0.3f", p->GetValue());
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR)) f.pprm = Format(L"%0.3f", p->GetValue());
+  if (t->FindGroup(kAxisMotorData)) {
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_MAX_RPM)) f.rpm = Whole(p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PULLEY)) f.km2 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::SCREW_PULLEY_MOTOR)) f.km1 = Format(L"%0.3f", p->GetValue());
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR)) f.pprm = Format(L"%0.3f", p->GetValue());
     f.id = Whole(t->GetDriveWord() & kIdBits);
   }
-  const auto* kunitParam = t->Find(kFeedbackType, axp::UNITS_PER_REV);
+  const auto* kunitParam = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV);
   const double kunit = kunitParam ? std::fabs(kunitParam->GetValue()) : 0.0;
   f.kunit = Format(L"%0.6f", kunit);
-  if (!t->FindGroup(kFeedbackData)) return f;
-  if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PULLEY)) f.ke2 = Format(L"%0.3f", p->GetValue());
-  if (auto* p = t->Find(kFeedbackData, axp::SCREW_PULLEY_ENCODER)) f.ke1 = Format(L"%0.3f", p->GetValue());
-  const double ppre = Value(*t, kFeedbackData, axp::ENCODER_PPR);
+  if (!t->FindGroup(kAxisFeedbackData)) return f;
+  if (auto* p = t->Find(kAxisFeedbackData, axp::ENCODER_PULLEY)) f.ke2 = Format(L"%0.3f", p->GetValue());
+  if (auto* p = t->Find(kAxisFeedbackData, axp::SCREW_PULLEY_ENCODER)) f.ke1 = Format(L"%0.3f", p->GetValue());
+  const double ppre = Value(*t, kAxisFeedbackData, axp::ENCODER_PPR);
   f.ppre = Format(L"%0.6f", ppre);
   if (!t->IsInputFeedback()) {
     f.feedback = kOverBus;
@@ -197,11 +193,11 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   const bool onBus = t->IsMechatrolinkAxis() || t->IsSecondBusAxis();
   const bool openLoop = t->IsOpenLoopDrive();
   double km1 = 0.0, km2 = 0.0, pprm = 0.0, kunitScale = 0.0, ppreScale = 0.0;
-  if (t->FindGroup(kMotorData)) {
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
-    if (auto* p = t->Find(kMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
-    if (auto* p = t->Find(kMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
+  if (t->FindGroup(kAxisMotorData)) {
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
+    if (auto* p = t->Find(kAxisMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
     const std::optional<double> id = HasText(f.id) ? number(kDriveId, f.id) : std::nullopt;
     if (id) {
       const int32_t n = static_cast<int32_t>(std::fabs(*id)) & kIdBits;
@@ -224,7 +220,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
     }
   }
-  if (auto* p = t->Find(kFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
+  if (auto* p = t->Find(kAxisFeedbackType, axp::UNITS_PER_REV); p && HasText(f.kunit)) {
     const std::optional<double> typed = linear ? std::optional<double>(kunitScale) : number(kKunit, f.kunit);
     if (typed) {
       double v = std::fabs(*typed);
@@ -232,9 +228,9 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       p->SetValue(v);
     }
   }
-  if (t->FindGroup(kFeedbackData)) {
+  if (t->FindGroup(kAxisFeedbackData)) {
     auto ratio = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, double motorSide) {
-      auto* p = t->Find(kFeedbackData, n);
+      auto* p = t->Find(kAxisFeedbackData, n);
       if (!p || !HasText(text)) return;
       const std::optional<double> typed = number(field, text);
       if (!typed) return;
@@ -246,7 +242,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     };
     ratio(axp::ENCODER_PULLEY, kKe2, f.ke2, km2);
     ratio(axp::SCREW_PULLEY_ENCODER, kKe1, f.ke1, km1);
-    if (auto* p = t->Find(kFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
+    if (auto* p = t->Find(kAxisFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
       if (const std::optional<double> typed = number(kPpre, f.ppre)) {
         double v = *typed;
         if (openLoop) v = pprm;
@@ -255,7 +251,8 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
     }
   }
-  if (auto* p = t->Find(kMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution) p->SetValue(t->GetDriveWord());
+  if (auto* p = t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution)
+    p->SetValue(t->GetDriveWord());
   ComputeDerived(*t);
   return m;
 }
@@ -263,41 +260,40 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
 }  // namespace feedbackdata
 
 WizardFeedbackDataPage::WizardFeedbackDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   struct Row {
-    int32_t text;
-    uint16_t label, field;
+    const NumberField& field;
+    uint16_t label, id;
   };
-  auto box = [&](int left, int right, int32_t caption, int labelLeft, int labelRight, int fieldLeft, int fieldRight,
-                 const Row (&rows)[5]) {
+  auto box = [&](int left, int right, int32_t caption, const RowColumns& columns, const Row (&rows)[5]) {
     TabFocusGroup* g = NewBox(PegRect(x + left, y + 70, x + right, y + 229), caption);
     int top = 90;
     for (const Row& r : rows) {
-      AddLabel(g, PegRect(x + labelLeft, y + top, x + labelRight, y + top + 24), r.text, r.label);
-      AddField(g, PegRect(x + fieldLeft, y + top, x + fieldRight, y + top + 24), r.field, kEnterAsDown);
+      AddRow(g, columns, top, r.field, r.label, r.id);
       top += 25;
     }
     AddToEnd(g, false);
     return g;
   };
-  const Row motor[5] = {{3233, ID_RPM_LABEL, ID_RPM},
-                        {3231, ID_KM2_LABEL, ID_KM2},
-                        {3230, ID_KM1_LABEL, ID_KM1},
-                        {3232, ID_PPRM_LABEL, ID_PPRM},
-                        {3229, ID_DRIVE_ID_LABEL, ID_DRIVE_ID}};
-  const Row feedback[5] = {{3201, ID_KE2_LABEL, ID_KE2},
-                           {3200, ID_KE1_LABEL, ID_KE1},
-                           {3204, ID_PPRE_LABEL, ID_PPRE},
-                           {3202, ID_KUNIT_LABEL, ID_KUNIT},
-                           {3203, ID_RESOLUTION_LABEL, ID_RESOLUTION}};
-  m_MotorBox = box(15, 398, 3216, 30, 281, 286, 385, motor);
-  m_FeedbackBox = box(421, 788, 3211, 436, 672, 677, 776, feedback);
+  const Row motor[5] = {{kRpm, ID_RPM_LABEL, ID_RPM},
+                        {kKm2, ID_KM2_LABEL, ID_KM2},
+                        {kKm1, ID_KM1_LABEL, ID_KM1},
+                        {kPprm, ID_PPRM_LABEL, ID_PPRM},
+                        {kDriveId, ID_DRIVE_ID_LABEL, ID_DRIVE_ID}};
+  const Row feedback[5] = {{kKe2, ID_KE2_LABEL, ID_KE2},
+                           {kKe1, ID_KE1_LABEL, ID_KE1},
+                           {kPpre, ID_PPRE_LABEL, ID_PPRE},
+                           {kKunit, ID_KUNIT_LABEL, ID_KUNIT},
+                           {kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION}};
+  m_MotorBox = box(15, 398, 3216, {30, 281, 286, 385, 25, kEnterAsDown}, motor);
+  m_FeedbackBox = box(421, 788, 3211, {436, 672, 677, 776, 25, kEnterAsDown}, feedback);
   SetFrame(owner);
+  for (const FieldInfo& info : kFields) AddHelp(info.id, info.help);
   m_MotorBox->SetControls(ID_RPM, Field(ID_RPM), Field(ID_DRIVE_ID));
   m_FeedbackBox->SetControls(ID_KE2, Field(ID_KE2), Field(ID_RESOLUTION));
   LoadValues();
-  if (ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr) feedbackdata::ComputeDerived(*t);
+  if (ParameterGroupTable* t = AxisTable()) feedbackdata::ComputeDerived(*t);
 }
 
 void WizardFeedbackDataPage::SetLabel(uint16_t id, bool red) {
@@ -356,8 +352,8 @@ void WizardFeedbackDataPage::SetFeedbackState(feedbackdata::Feedback feedback, b
 }
 
 void WizardFeedbackDataPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<feedbackdata::Form> f = feedbackdata::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<feedbackdata::Form> f = feedbackdata::Load(*Tables(), Axis());
   if (!f) return;
   wizardtext::Show(Field(ID_RPM), f->rpm);
   wizardtext::Show(Field(ID_KM2), f->km2);
@@ -373,7 +369,7 @@ void WizardFeedbackDataPage::LoadValues() {
 }
 
 void WizardFeedbackDataPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  if (!AxisTable()) return;
   feedbackdata::Form f;
   f.rpm = FieldText(Field(ID_RPM));
   f.km2 = FieldText(Field(ID_KM2));
@@ -385,14 +381,11 @@ void WizardFeedbackDataPage::StoreValues() {
   f.ppre = FieldText(Field(ID_PPRE));
   f.kunit = FieldText(Field(ID_KUNIT));
   f.resolution = FieldText(Field(ID_RESOLUTION));
-  const ParameterGroupTable* t = m_Tables->GetAxisTable(m_Axis);
+  const ParameterGroupTable* t = AxisTable();
   const bool linear = t->IsInputFeedback() && !t->IsEncoderFeedback();
-  const feedbackdata::Marks m = feedbackdata::Store(*m_Tables, m_Axis, f);
+  const feedbackdata::Marks m = feedbackdata::Store(*Tables(), Axis(), f);
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, {{&kRpm, ID_RPM_LABEL},   {&kKm2, ID_KM2_LABEL},     {&kKm1, ID_KM1_LABEL},
-                          {&kPprm, ID_PPRM_LABEL}, {&kDriveId, ID_DRIVE_ID_LABEL}, {&kKe2, ID_KE2_LABEL},
-                          {&kKe1, ID_KE1_LABEL},   {&kPpre, ID_PPRE_LABEL},   {&kKunit, ID_KUNIT_LABEL},
-                          {&kResolution, ID_RESOLUTION_LABEL}});
+  MarkRefused(m.refused);
   if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);
   if (linear && !m.refused.Has(kResolution)) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
 }
@@ -434,19 +427,12 @@ SIGNED WizardFeedbackDataPage::Message(const PegMessage& mesg) {
     LoadValues();
     return 0;
   }
-  for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i) {
-    const FieldInfo& info = kFields[i];
-    TabFocusGroup* box =
-        info.id == ID_RPM || info.id == ID_KM1 || info.id == ID_KM2 || info.id == ID_PPRM || info.id == ID_DRIVE_ID
-            ? m_MotorBox
-            : m_FeedbackBox;
-    if (!FocusSignal(mesg, info.id, box, info.help)) continue;
-    // The picture rings the field that has the focus.
-    if (mesg.wType == gui::SignalType(info.id, gui::SIGNAL_FOCUS)) {
+  if (!HelpSignal(mesg)) return ConfigWizardPage::Message(mesg);
+  // The picture rings the field that has the focus.
+  for (int32_t i = 0; i < int32_t(std::size(kFields)); ++i)
+    if (mesg.wType == gui::SignalType(kFields[i].id, gui::SIGNAL_FOCUS)) {
       m_PictureIndex = i;
       DrawPicture();
     }
-    return 0;
-  }
-  return ConfigWizardPage::Message(mesg);
+  return 0;
 }

@@ -10,11 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class EditField;
-class ParameterGroupTable;
-class ParameterSet;
-class TabFocusGroup;
-
 namespace feedbackdata {
 
 // How the feedback fields are edited, from the drive page's facts about the axis.
@@ -70,16 +65,12 @@ class WizardFeedbackDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* MotorBox() const { return m_MotorBox; }
-  TabFocusGroup* FeedbackBox() const { return m_FeedbackBox; }
 
   void SetLabel(uint16_t id, bool red);
   void SetFeedbackState(feedbackdata::Feedback feedback, bool openLoop);
   void FocusIfShown(EditField* field);
   void PaintPicture();
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   int32_t m_PictureIndex = 0;
   TabFocusGroup* m_MotorBox;
   TabFocusGroup* m_FeedbackBox;

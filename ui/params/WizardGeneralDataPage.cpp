@@ -15,15 +15,13 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::Format;
 using wizardtext::HasText;
 using wizardtext::Whole;
 
-constexpr int32_t kEnterAsDown = 1;
-constexpr const char* kMotor = "AXIS_MOTOR_DRIVE";
-constexpr const char* kGeneral = "AXIS_GENERAL_DATA";
 constexpr double kRotaryDegrees = 360.0;
 constexpr double kMaxPotentiometer = 4.0;
 
@@ -96,27 +94,27 @@ std::optional<Form> Load(const ParameterSet& set, int32_t axis) {
   const ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t) return std::nullopt;
   Form f;
-  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) f.kv = Fixed(std::fabs(p->GetValue()));
-  if (!t->FindGroup(kGeneral)) return f;
-  if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) f.maxSpeed = Format(L"%0.0f", p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::MAX_ACCEL)) f.accel = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) f.isoSpeed = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::IN_POSITION)) f.inPosition = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::FOLLOWING_ALARM)) f.following = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::BACKLASH)) f.backlash = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::BACKLASH_SPEED)) f.backlashSpeed = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+  if (auto* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) f.kv = Fixed(std::fabs(p->GetValue()));
+  if (!t->FindGroup(kAxisGeneral)) return f;
+  if (auto* p = t->Find(kAxisGeneral, axp::SPEED_AT_10V)) f.maxSpeed = Format(L"%0.0f", p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::MAX_ACCEL)) f.accel = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::ISO_MAX_SPEED)) f.isoSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::IN_POSITION)) f.inPosition = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::FOLLOWING_ALARM)) f.following = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::BACKLASH)) f.backlash = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::BACKLASH_SPEED)) f.backlashSpeed = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::POTENTIOMETER)) {
     f.potentiometerNumber = Whole(p->GetValue());
     f.potentiometer = TruncToInt32(p->GetValue()) > 0;
   }
-  if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) f.rotary = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS_ON)) f.limitPlus = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_PLUS)) f.limitPlusValue = Fixed(p->GetValue());
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS_ON)) f.limitMinus = p->GetValue() != 0;
-  if (auto* p = t->Find(kGeneral, axp::SW_LIMIT_MINUS)) f.limitMinusValue = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::DEGREES_PER_REV)) f.rotary = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_PLUS_ON)) f.limitPlus = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_PLUS)) f.limitPlusValue = Fixed(p->GetValue());
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_MINUS_ON)) f.limitMinus = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::SW_LIMIT_MINUS)) f.limitMinusValue = Fixed(p->GetValue());
   // -1: no limit-switch search; 0-3 say which switch is searched.
-  if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) f.switchSearch = p->GetValue() > -1;
-  if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) f.camSearch = p->GetValue() != 0;
+  if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) f.switchSearch = p->GetValue() > -1;
+  if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) f.camSearch = p->GetValue() != 0;
   return f;
 }
 
@@ -128,15 +126,15 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) -> std::optional<double> {
     return text ? wizardtext::Number(field, *text, m.refused) : std::nullopt;
   };
-  if (auto* p = t->Find(kMotor, axp::PID_GAIN)) {
+  if (auto* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) {
     if (const std::optional<double> v = number(kKv, f.kv)) p->SetValue(t->IsDriveInverted() ? -*v : *v);
   }
-  if (t->FindGroup(kGeneral)) {
+  if (t->FindGroup(kAxisGeneral)) {
     auto absolute = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text) {
-      if (auto* p = t->Find(kGeneral, n))
+      if (auto* p = t->Find(kAxisGeneral, n))
         if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
     };
-    if (auto* p = t->Find(kGeneral, axp::SPEED_AT_10V)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::SPEED_AT_10V)) {
       if (const std::optional<double> typed = number(kMaxSpeed, f.maxSpeed)) {
         const double v = std::fabs(*typed);
         m.maxSpeedStored = true;
@@ -149,7 +147,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       t->SetMaxSpeed(std::fabs(p->GetValue()));
     }
     absolute(axp::MAX_ACCEL, kAccel, f.accel);
-    if (auto* p = t->Find(kGeneral, axp::ISO_MAX_SPEED)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::ISO_MAX_SPEED)) {
       if (const std::optional<double> typed = number(kIsoSpeed, f.isoSpeed)) {
         const double v = std::fabs(*typed);
         m.isoSpeed = v > t->GetMaxSpeed();
@@ -161,7 +159,7 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     absolute(axp::FOLLOWING_ALARM, kFollowing, f.following);
     absolute(axp::BACKLASH, kBacklash, f.backlash);
     absolute(axp::BACKLASH_SPEED, kBacklashSpeed, f.backlashSpeed);
-    if (auto* p = t->Find(kGeneral, axp::POTENTIOMETER)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::POTENTIOMETER)) {
       if (f.potentiometer) {
         // No number is 0; an out-of-range one is refused and not stored.
         if (!HasText(f.potentiometerNumber))
@@ -172,26 +170,26 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
         p->SetValue(0.0);
       }
     }
-    if (auto* p = t->Find(kGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
+    if (auto* p = t->Find(kAxisGeneral, axp::DEGREES_PER_REV)) p->SetValue(f.rotary ? kRotaryDegrees : 0.0);
     auto limit = [&](int32_t enable, int32_t position, const NumberField& field, bool on,
                      const std::optional<std::wstring>& text) {
-      auto* p = t->Find(kGeneral, enable);
+      auto* p = t->Find(kAxisGeneral, enable);
       if (!p) return;
       p->SetValue(on ? 1.0 : 0.0);
       // A cleared limit keeps its position for the day it is switched on again.
-      if (auto* q = t->Find(kGeneral, position); q && on)
+      if (auto* q = t->Find(kAxisGeneral, position); q && on)
         if (const std::optional<double> v = number(field, text)) q->SetValue(*v);
     };
     limit(axp::SW_LIMIT_PLUS_ON, axp::SW_LIMIT_PLUS, kLimitPlus, f.limitPlus, f.limitPlusValue);
     limit(axp::SW_LIMIT_MINUS_ON, axp::SW_LIMIT_MINUS, kLimitMinus, f.limitMinus, f.limitMinusValue);
-    if (auto* p = t->Find(kGeneral, axp::HOME_SWITCH_SOURCE)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::HOME_SWITCH_SOURCE)) {
       if (!f.switchSearch)
         p->SetValue(-1.0);
       else if (p->GetValue() == -1.0)
         p->SetValue(1.0);
       t->SetLimitSwitchSearch(f.switchSearch);
     }
-    if (auto* p = t->Find(kGeneral, axp::MARKER_SEARCH)) {
+    if (auto* p = t->Find(kAxisGeneral, axp::MARKER_SEARCH)) {
       // The distance itself belongs to the axis zero page.
       if (!f.camSearch) p->SetValue(0.0);
       t->SetZeroCamSearch(f.camSearch);
@@ -205,7 +203,7 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
   ParameterGroupTable* t = set.GetAxisTable(axis);
   if (!t || !set.IsSpindleAxis(axis) || !t->IsOpenLoopSpindle()) return false;
   for (int32_t number : {axp::IN_POSITION, axp::FOLLOWING_ALARM})
-    if (auto* p = t->Find(kGeneral, number)) p->SetValue(0.0);
+    if (auto* p = t->Find(kAxisGeneral, number)) p->SetValue(0.0);
   return true;
 }
 
@@ -213,35 +211,29 @@ bool ClearSpindleThresholds(ParameterSet& set, int32_t axis) {
 
 WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, ParameterSet* tables, int32_t axis,
                                              bool newConfiguration)
-    : m_Tables(tables), m_Axis(axis) {
+    : ConfigWizardPage(tables, axis) {
   Place(x, y);
   m_Box = NewBox(PegRect(x + 150, y + 35, x + 649, y + 411), 3212, true);
-  auto top = [&](int row) { return y + 55 + 25 * (row - 1); };
-  auto label = [&](int row, int32_t text, uint16_t id) {
-    AddLabel(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
-  };
+  auto top = [](int row) { return 55 + 25 * (row - 1); };
   auto field = [&](int row, int left, uint16_t id) {
-    AddField(m_Box, PegRect(x + left, top(row), x + 639, top(row) + 24), id, kEnterAsDown);
+    AddField(m_Box, PegRect(x + left, y + top(row), x + 639, y + top(row) + 24), id, kEnterAsDown);
   };
   auto check = [&](int row, int32_t text, uint16_t id) {
-    AddCheck(m_Box, PegRect(x + 165, top(row), x + 509, top(row) + 24), text, id);
+    AddCheck(m_Box, PegRect(x + 165, y + top(row), x + 509, y + top(row) + 24), text, id);
   };
   struct Row {
-    int32_t text;
-    uint16_t label, field;
+    const NumberField& field;
+    uint16_t label, id;
   };
-  const Row rows[] = {{3227, ID_MAX_SPEED_LABEL, ID_MAX_SPEED}, {3226, ID_ACCEL_LABEL, ID_ACCEL},
-                      {3228, ID_ISO_SPEED_LABEL, ID_ISO_SPEED}, {3225, ID_KV_LABEL, ID_KV},
-                      {3257, ID_IN_POSITION_LABEL, ID_IN_POSITION}, {3199, ID_FOLLOWING_LABEL, ID_FOLLOWING},
-                      {3196, ID_BACKLASH_LABEL, ID_BACKLASH}, {3252, ID_BACKLASH_SPEED_LABEL, ID_BACKLASH_SPEED}};
+  const Row rows[] = {{kMaxSpeed, ID_MAX_SPEED_LABEL, ID_MAX_SPEED}, {kAccel, ID_ACCEL_LABEL, ID_ACCEL},
+                      {kIsoSpeed, ID_ISO_SPEED_LABEL, ID_ISO_SPEED}, {kKv, ID_KV_LABEL, ID_KV},
+                      {kInPosition, ID_IN_POSITION_LABEL, ID_IN_POSITION}, {kFollowing, ID_FOLLOWING_LABEL, ID_FOLLOWING},
+                      {kBacklash, ID_BACKLASH_LABEL, ID_BACKLASH}, {kBacklashSpeed, ID_BACKLASH_SPEED_LABEL, ID_BACKLASH_SPEED}};
+  constexpr RowColumns kRow{165, 509, 510, 639, 25, kEnterAsDown};
   int row = 1;
-  for (const Row& r : rows) {
-    label(row, r.text, r.label);
-    field(row, 510, r.field);
-    ++row;
-  }
+  for (const Row& r : rows) AddRow(m_Box, kRow, top(row++), r.field, r.label, r.id);
   check(9, 3246, ID_POTENTIOMETER);
-  auto* nr = new PegPrompt(PegRect(x + 510, top(9), x + 587, top(9) + 24), L"Nr:", ID_NR_LABEL,
+  auto* nr = new PegPrompt(PegRect(x + 510, y + top(9), x + 587, y + top(9) + 24), L"Nr:", ID_NR_LABEL,
                            gui::FF_NONE | gui::TJ_RIGHT | gui::TT_COPY);
   nr->SetColor(0, PegColorLightGray);
   nr->SetFont(&Font13);
@@ -256,18 +248,16 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   check(14, 3249, ID_CAM_SEARCH);
   AddToEnd(m_Box, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_Box->SetControls(ID_MAX_SPEED, Control(ID_MAX_SPEED), Control(ID_CAM_SEARCH));
   LoadValues();
   ClearSpindleThresholds();
-  const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+  const ParameterGroupTable* t = AxisTable();
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
-  if (editable)
-    field->EnableEdit();
-  else
-    field->DisableEdit();
+  ConfigWizardPage::SetEditable(field, editable);
   Redraw(m_Box);
 }
 
@@ -281,8 +271,8 @@ void WizardGeneralDataPage::ResetControls() {
 }
 
 void WizardGeneralDataPage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<generaldata::Form> f = generaldata::Load(*m_Tables, m_Axis);
+  if (!Tables()) return;
+  const std::optional<generaldata::Form> f = generaldata::Load(*Tables(), Axis());
   if (!f) return;
   auto tick = [&](uint16_t id, bool on) {
     if (on) static_cast<CheckBoxItem*>(Control(id))->SetSelected(true);
@@ -317,7 +307,7 @@ void WizardGeneralDataPage::LoadValues() {
 }
 
 void WizardGeneralDataPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetAxisTable(m_Axis)) return;
+  if (!AxisTable()) return;
   auto selected = [&](uint16_t id) { return static_cast<CheckBoxItem*>(Control(id))->IsSelected(); };
   generaldata::Form f;
   f.maxSpeed = FieldText(Field(ID_MAX_SPEED));
@@ -337,20 +327,11 @@ void WizardGeneralDataPage::StoreValues() {
   f.limitMinusValue = FieldText(Field(ID_LIMIT_MINUS_VALUE));
   f.switchSearch = selected(ID_SWITCH_SEARCH);
   f.camSearch = selected(ID_CAM_SEARCH);
-  const generaldata::Marks m = generaldata::Store(*m_Tables, m_Axis, f);
+  const generaldata::Marks m = generaldata::Store(*Tables(), Axis(), f);
   if (m.maxSpeedStored) m_MaxSpeedStored = true;
   SetValid(m.Valid(), m.refused.First());
-  MarkRefused(m.refused, {{&kMaxSpeed, ID_MAX_SPEED_LABEL},
-                          {&kAccel, ID_ACCEL_LABEL},
-                          {&kIsoSpeed, ID_ISO_SPEED_LABEL},
-                          {&kKv, ID_KV_LABEL},
-                          {&kInPosition, ID_IN_POSITION_LABEL},
-                          {&kFollowing, ID_FOLLOWING_LABEL},
-                          {&kBacklash, ID_BACKLASH_LABEL},
-                          {&kBacklashSpeed, ID_BACKLASH_SPEED_LABEL},
-                          {&kPotentiometer, ID_NR_LABEL},
-                          {&kLimitPlus, ID_LIMIT_PLUS},
-                          {&kLimitMinus, ID_LIMIT_MINUS}});
+  MarkRefused(m.refused);
+  MarkRefused(m.refused, {{&kPotentiometer, ID_NR_LABEL}, {&kLimitPlus, ID_LIMIT_PLUS}, {&kLimitMinus, ID_LIMIT_MINUS}});
   if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
   if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
   // A speed past its bound is refused as the first red label's field, with the bound and where
@@ -365,7 +346,7 @@ void WizardGeneralDataPage::StoreValues() {
 }
 
 void WizardGeneralDataPage::ClearSpindleThresholds() {
-  if (!m_Tables || !generaldata::ClearSpindleThresholds(*m_Tables, m_Axis)) return;
+  if (!Tables() || !generaldata::ClearSpindleThresholds(*Tables(), Axis())) return;
   wizardtext::Show(Field(ID_IN_POSITION), kNoThreshold);
   wizardtext::Show(Field(ID_FOLLOWING), kNoThreshold);
 }
@@ -373,7 +354,7 @@ void WizardGeneralDataPage::ClearSpindleThresholds() {
 SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
   if (mesg.wType == gui::MSG_CURRENT) {
-    const ParameterGroupTable* t = m_Tables ? m_Tables->GetAxisTable(m_Axis) : nullptr;
+    const ParameterGroupTable* t = AxisTable();
     if (!t) return 0;
     // A newly computed motor speed limit is proposed until the page has been stored once.
     if (t->GetMotorSpeedLimit() != m_LastSpeedLimit && !m_MaxSpeedStored) {
@@ -383,8 +364,6 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
     ClearSpindleThresholds();
     return 0;
   }
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, m_Box, h.key)) return 0;
   struct Pair {
     uint16_t box, field;
   };

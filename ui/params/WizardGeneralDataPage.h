@@ -10,12 +10,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class TabFocusGroup;
-
 namespace generaldata {
 
 // What the page shows, as texts; a field whose parameter is missing stays unset. On load the
@@ -61,12 +55,9 @@ class WizardGeneralDataPage : public ConfigWizardPage {
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
-  TabFocusGroup* Box() const { return m_Box; }
 
   void SetEditable(EditField* field, bool editable);
 
-  ParameterSet* m_Tables;
-  int32_t m_Axis;
   bool m_MaxSpeedStored = false;
   double m_LastSpeedLimit = 0.0;
   TabFocusGroup* m_Box;

@@ -16,12 +16,11 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::Whole;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 using wizardtext::FieldText;
-
-constexpr int32_t kEnterAsDown = 1;
 
 // Control ids.
 enum : uint16_t {
@@ -54,9 +53,6 @@ ParameterDescriptor* Param(const ParameterSet& set, const char* group, int32_t n
   return general ? general->Find(group, number) : nullptr;
 }
 
-constexpr const char* kGeneral = "GEN_GENERAL_FUNCTION";
-constexpr const char* kLube = "GEN_AXIS_LUBRIFICATION";
-
 // The value fields (ms, the handwheel's resolution and its logical number 0-3).
 constexpr NumberField kWait = wizardtext::DecimalField(3335, wizardtext::kTimes);
 constexpr NumberField kResolution = wizardtext::DecimalField(3334, wizardtext::kFactors);
@@ -73,16 +69,16 @@ namespace lubrication {
 
 Form Load(const ParameterSet& set) {
   Form f;
-  if (auto* p = Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS)) f.wait = Whole(p->GetValue());
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_SLOT)) f.handwheel = Whole(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) {
+  if (auto* p = Param(set, kGeneralFunction, gen::DRIVE_ENABLE_WAIT_MS)) f.wait = Whole(p->GetValue());
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_MULTIPLIER)) f.resolution = Fixed(p->GetValue());
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_SLOT)) f.handwheel = Whole(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_MODE)) {
     const int32_t mode = TruncToInt32(p->GetValue());
     if (mode >= kDisabled && mode <= kAlways) f.mode = mode;
   }
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_ON_MS)) f.onTime = Fixed(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_OFF_MS)) f.offTime = Fixed(p->GetValue());
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_ON_MS)) f.onTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_OFF_MS)) f.offTime = Fixed(p->GetValue());
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_PRESSURE_MS)) {
     f.timeout = Fixed(p->GetValue());
     f.pressureSwitch = p->GetValue() > 0;
   }
@@ -99,15 +95,15 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
     if (!p || !HasText(text)) return;
     if (const std::optional<double> v = number(field, text)) p->SetValue(std::fabs(*v));
   };
-  absolute(Param(set, kGeneral, gen::DRIVE_ENABLE_WAIT_MS), kWait, f.wait);
+  absolute(Param(set, kGeneralFunction, gen::DRIVE_ENABLE_WAIT_MS), kWait, f.wait);
   // The sign of the resolution is the handwheel's direction.
-  if (auto* p = Param(set, kGeneral, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
+  if (auto* p = Param(set, kGeneralFunction, gen::HANDWHEEL_MULTIPLIER); p && HasText(f.resolution))
     if (const std::optional<double> v = number(kResolution, f.resolution)) p->SetValue(*v);
-  absolute(Param(set, kGeneral, gen::HANDWHEEL_SLOT), kHandwheel, f.handwheel);
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
-  absolute(Param(set, kLube, gen::AXIS_LUBE_ON_MS), kOnTime, f.onTime);
-  absolute(Param(set, kLube, gen::AXIS_LUBE_OFF_MS), kOffTime, f.offTime);
-  if (auto* p = Param(set, kLube, gen::AXIS_LUBE_PRESSURE_MS)) {
+  absolute(Param(set, kGeneralFunction, gen::HANDWHEEL_SLOT), kHandwheel, f.handwheel);
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_MODE)) p->SetValue(f.mode.value_or(kDisabled));
+  absolute(Param(set, kLubrication, gen::AXIS_LUBE_ON_MS), kOnTime, f.onTime);
+  absolute(Param(set, kLubrication, gen::AXIS_LUBE_OFF_MS), kOffTime, f.offTime);
+  if (auto* p = Param(set, kLubrication, gen::AXIS_LUBE_PRESSURE_MS)) {
     if (!f.pressureSwitch || !HasText(f.timeout))
       p->SetValue(0.0);
     else
@@ -119,23 +115,15 @@ bool Store(ParameterSet& set, const Form& f, wizardtext::Refusals* refusals) {
 }  // namespace lubrication
 
 WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, ParameterSet* tables)
-    : m_Tables(tables) {
+    : ConfigWizardPage(tables) {
   Place(x, y);
   // This page alone may be moved and sized by the kit.
   AddStatus(gui::PS_MOVEABLE | gui::PS_SIZEABLE);
-  auto label = [&](TabFocusGroup* box, int left, int right, int top, int32_t text, uint16_t id) {
-    return AddLabel(box, PegRect(x + left, y + top, x + right, y + top + 24), text, id);
-  };
-  auto field = [&](TabFocusGroup* box, int left, int right, int top, uint16_t id) {
-    return AddField(box, PegRect(x + left, y + top, x + right, y + top + 24), id, kEnterAsDown);
-  };
   m_GeneralBox = NewBox(PegRect(x + 105, y + 41, x + 694, y + 144), 3285);
-  label(m_GeneralBox, 120, 545, 61, 3335, ID_WAIT_LABEL);
-  m_Wait = field(m_GeneralBox, 549, 678, 61, ID_WAIT);
-  label(m_GeneralBox, 120, 545, 86, 3334, ID_RESOLUTION_LABEL);
-  m_Resolution = field(m_GeneralBox, 549, 678, 86, ID_RESOLUTION);
-  m_HandwheelLabel = label(m_GeneralBox, 120, 545, 111, 3333, ID_HANDWHEEL_LABEL);
-  m_Handwheel = field(m_GeneralBox, 549, 678, 111, ID_HANDWHEEL);
+  constexpr RowColumns kGeneralRow{120, 545, 549, 678, 25, kEnterAsDown};
+  m_Wait = AddRow(m_GeneralBox, kGeneralRow, 61, kWait, ID_WAIT_LABEL, ID_WAIT);
+  m_Resolution = AddRow(m_GeneralBox, kGeneralRow, 86, kResolution, ID_RESOLUTION_LABEL, ID_RESOLUTION);
+  m_Handwheel = AddRow(m_GeneralBox, kGeneralRow, 111, kHandwheel, ID_HANDWHEEL_LABEL, ID_HANDWHEEL);
 
   m_LubeBox = NewBox(PegRect(x + 130, y + 192, x + 669, y + 398), 3280);
   auto radio = [&](int top, int32_t text, uint16_t id) {
@@ -145,26 +133,22 @@ WizardLubricationPage::WizardLubricationPage(int x, int y, PegThing* owner, Para
   m_Always = radio(237, 3309, ID_ALWAYS);
   m_Disabled = radio(262, 3274, ID_DISABLED);
   m_Pressure = AddCheck(m_LubeBox, PegRect(x + 145, y + 287, x + 522, y + 311), 3338, ID_PRESSURE);
-  label(m_LubeBox, 145, 522, 312, 3364, ID_ON_LABEL);
-  m_On = field(m_LubeBox, 524, 653, 312, ID_ON);
-  label(m_LubeBox, 145, 522, 337, 3363, ID_OFF_LABEL);
-  m_Off = field(m_LubeBox, 524, 653, 337, ID_OFF);
-  label(m_LubeBox, 145, 522, 362, 3365, ID_TIMEOUT_LABEL);
-  m_Timeout = field(m_LubeBox, 524, 653, 362, ID_TIMEOUT);
+  constexpr RowColumns kLubricationRow{145, 522, 524, 653, 25, kEnterAsDown};
+  m_On = AddRow(m_LubeBox, kLubricationRow, 312, kOnTime, ID_ON_LABEL, ID_ON);
+  m_Off = AddRow(m_LubeBox, kLubricationRow, 337, kOffTime, ID_OFF_LABEL, ID_OFF);
+  m_Timeout = AddRow(m_LubeBox, kLubricationRow, 362, kTimeout, ID_TIMEOUT_LABEL, ID_TIMEOUT);
 
   AddToEnd(m_GeneralBox, false);
   AddToEnd(m_LubeBox, false);
   SetFrame(owner);
+  AddHelp(kHelp);
   m_GeneralBox->SetControls(ID_WAIT, m_Wait, m_Handwheel);
   m_LubeBox->SetControls(ID_ON_MOTION, m_OnMotion, m_Timeout);
   LoadValues();
 }
 
 void WizardLubricationPage::SetPressureField(bool editable) {
-  if (editable)
-    m_Timeout->EnableEdit();
-  else
-    m_Timeout->DisableEdit();
+  SetEditable(m_Timeout, editable);
   m_LubeBox->SetLastControl(editable ? static_cast<PegThing*>(m_Timeout) : m_Off);
   Redraw();
 }
@@ -183,8 +167,8 @@ void WizardLubricationPage::EnableLubricationFields() {
 }
 
 void WizardLubricationPage::LoadValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
-  const lubrication::Form f = lubrication::Load(*m_Tables);
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
+  const lubrication::Form f = lubrication::Load(*Tables());
   auto show = [](EditField* field, const std::optional<std::wstring>& text) { wizardtext::Show(field, text); };
   show(m_Wait, f.wait);
   show(m_Resolution, f.resolution);
@@ -208,7 +192,7 @@ void WizardLubricationPage::LoadValues() {
 }
 
 void WizardLubricationPage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   lubrication::Form f;
   f.wait = FieldText(m_Wait);
   f.resolution = FieldText(m_Resolution);
@@ -224,20 +208,13 @@ void WizardLubricationPage::StoreValues() {
   f.offTime = FieldText(m_Off);
   f.timeout = FieldText(m_Timeout);
   wizardtext::Refusals refused;
-  const bool valid = lubrication::Store(*m_Tables, f, &refused);
+  const bool valid = lubrication::Store(*Tables(), f, &refused);
   SetValid(valid, refused.First());
-  MarkRefused(refused, {{&kWait, ID_WAIT_LABEL},
-                        {&kResolution, ID_RESOLUTION_LABEL},
-                        {&kHandwheel, ID_HANDWHEEL_LABEL},
-                        {&kOnTime, ID_ON_LABEL},
-                        {&kOffTime, ID_OFF_LABEL},
-                        {&kTimeout, ID_TIMEOUT_LABEL}});
+  MarkRefused(refused);
 }
 
 SIGNED WizardLubricationPage::Message(const PegMessage& mesg) {
   if (!GetFrame()) return ConfigWizardPage::Message(mesg);
-  for (const HelpKey& h : kHelp)
-    if (FocusSignal(mesg, h.id, h.id >= ID_WAIT ? m_GeneralBox : m_LubeBox, h.key)) return 0;
   if (const std::optional<bool> on = Switched(mesg, ID_DISABLED)) {
     if (*on)
       DisableLubricationFields();

@@ -9,13 +9,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace lubrication {
 
 // Lubrication modes as general parameter 140 holds them.
@@ -52,18 +45,14 @@ class WizardLubricationPage : public ConfigWizardPage {
   friend class WizardPageProbe;  // the tests' view of the widgets
   // Its controls by id, through Control and Field: 3-5, 17-19 fields; 9-11 modes; 12 pressure
   // switch; 6-8, 14-16 labels.
-  TabFocusGroup* GeneralBox() const { return m_GeneralBox; }
-  TabFocusGroup* LubricationBox() const { return m_LubeBox; }
 
   void SetPressureField(bool editable);
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_GeneralBox;
   TabFocusGroup* m_LubeBox;
   EditField* m_Wait;
   EditField* m_Resolution;
   EditField* m_Handwheel;
-  PegPrompt* m_HandwheelLabel;
   RadioButtonItem* m_OnMotion;
   RadioButtonItem* m_Always;
   RadioButtonItem* m_Disabled;

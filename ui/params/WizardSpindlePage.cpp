@@ -17,17 +17,13 @@
 
 namespace {
 
+using namespace paramgroup;
 using wizardtext::FieldText;
 using wizardtext::Fixed;
 using wizardtext::HasText;
 
-constexpr UCHAR kRejectedLabel = 9;
 constexpr UCHAR kHeaderColor = 82;
 constexpr UCHAR kRowColor = 195;
-constexpr int32_t kEnterAsDown = 1;
-constexpr const char* kAxes = "GEN_AXES";
-constexpr const char* kSpindle = "GEN_SPINDLE";
-constexpr const char* kHide = "AXIS_HIDE";
 constexpr int32_t kRows = ParameterSet::kAxes;
 
 // Bits of the spindle word (general 60).
@@ -70,7 +66,7 @@ ParameterDescriptor* General(const ParameterSet& set, const char* group, int32_t
 
 ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t number) {
   ParameterGroupTable* t = set.GetHiddenAxisTable(axis);
-  return t ? t->Find(kHide, number) : nullptr;
+  return t ? t->Find(kAxisHide, number) : nullptr;
 }
 
 // A table entry counts from 1 (0: none); the value fields of the spindle.
@@ -252,7 +248,7 @@ Result Store(ParameterSet& set, const Form& f) {
 
 }  // namespace axesspindle
 
-WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : m_Tables(tables) {
+WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet* tables) : ConfigWizardPage(tables) {
   Place(x, y);
   auto prompt = [&](TabFocusGroup* box, PegRect r, const PEGCHAR* text, uint16_t id, uint16_t style, UCHAR color) {
     auto* p = new PegPrompt(PegRect(x + r.wLeft, y + r.wTop, x + r.wRight, y + r.wBottom), text, id,
@@ -305,12 +301,18 @@ WizardSpindlePage::WizardSpindlePage(int x, int y, PegThing* owner, ParameterSet
   AddToEnd(m_AxesBox, false);
   AddToEnd(m_SpindleBox, false);
   SetFrame(owner);
+  for (int32_t row = 0; row < kRows; ++row) {
+    AddHelp(SlotId(row), wizardtext::HelpKey(34 + row));
+    AddHelp(AxisId(row), wizardtext::HelpKey(42 + row));
+  }
+  AddHelp(kSpindleHelp);
+  AddHelp(ID_PRESENT, L"IDS_050");
   m_SpindleBox->SetControls(ID_LETTER, Field(ID_LETTER), tapping);
   m_AxesBox->SetControls(SlotId(0), SlotField(0), present);
-  if (m_Tables)
+  if (Tables())
     for (int32_t row = 0; row < kRows; ++row) {
-      m_Tables->SetRowAxis(row, -1);
-      m_Tables->SetRowSlot(row, -1);
+      Tables()->SetRowAxis(row, -1);
+      Tables()->SetRowSlot(row, -1);
     }
   ShowRowLetters();
   LoadValues();
@@ -329,23 +331,20 @@ void WizardSpindlePage::ShowRowLetters() {
 }
 
 void WizardSpindlePage::SetSpindleBox(bool enabled) {
-  if (enabled)
-    m_SpindleBox->Enable();
-  else
-    m_SpindleBox->Disable();
+  SetEnabled(m_SpindleBox, enabled);
   Redraw();
 }
 
 void WizardSpindlePage::LoadValues() {
-  if (!m_Tables) return;
-  const std::optional<axesspindle::Form> f = axesspindle::Load(*m_Tables);
+  if (!Tables()) return;
+  const std::optional<axesspindle::Form> f = axesspindle::Load(*Tables());
   if (!f) return;
   m_SlotCount = 0;
   for (int32_t row = 0; row < kRows; ++row) {
     wizardtext::Show(SlotField(row), f->slot[size_t(row)]);
     wizardtext::Show(AxisField(row), f->axis[size_t(row)]);
   }
-  if (auto* n = m_Tables->GetGeneralTable()->Find(kAxes, gen::CHANNEL1_AXES))
+  if (auto* n = Tables()->GetGeneralTable()->Find(kAxes, gen::CHANNEL1_AXES))
     m_SlotCount = ParameterSet::ClampAxisCount(n->GetValue());
   auto* present = static_cast<CheckBoxItem*>(Control(ID_PRESENT));
   present->SetSelected(f->spindlePresent);
@@ -360,7 +359,7 @@ void WizardSpindlePage::LoadValues() {
 }
 
 void WizardSpindlePage::StoreValues() {
-  if (!m_Tables || !m_Tables->GetGeneralTable()) return;
+  if (!Tables() || !Tables()->GetGeneralTable()) return;
   axesspindle::Form f;
   for (int32_t row = 0; row < kRows; ++row) {
     f.slot[size_t(row)] = FieldText(SlotField(row));
@@ -378,7 +377,7 @@ void WizardSpindlePage::StoreValues() {
       break;
     }
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
-  const axesspindle::Result r = axesspindle::Store(*m_Tables, f);
+  const axesspindle::Result r = axesspindle::Store(*Tables(), f);
   SetValid(r.Valid(), r.refused.First());
   MarkRefused(r.refused, {{&kRamp, ID_RAMP_LABEL},
                           {&kRpmHigh, ID_HIGH_LABEL},
@@ -399,13 +398,6 @@ SIGNED WizardSpindlePage::Message(const PegMessage& mesg) {
     ShowRowLetters();
     return ConfigWizardPage::Message(mesg);
   }
-  for (int32_t row = 0; row < kRows; ++row) {
-    if (FocusSignal(mesg, SlotId(row), m_AxesBox, wizardtext::HelpKey(34 + row).c_str())) return 0;
-    if (FocusSignal(mesg, AxisId(row), m_AxesBox, wizardtext::HelpKey(42 + row).c_str())) return 0;
-  }
-  for (const HelpKey& h : kSpindleHelp)
-    if (FocusSignal(mesg, h.id, m_SpindleBox, h.key)) return 0;
-  if (FocusSignal(mesg, ID_PRESENT, m_AxesBox, L"IDS_050")) return 0;
   if (const std::optional<bool> on = Switched(mesg, ID_PRESENT)) {
     SetSpindleBox(*on);
     return 0;

@@ -11,13 +11,6 @@
 #include "ui/params/ConfigWizardPage.h"
 #include "ui/params/WizardText.h"
 
-class CheckBoxItem;
-class EditField;
-class ParameterSet;
-class PegPrompt;
-class RadioButtonItem;
-class TabFocusGroup;
-
 namespace axesspindle {
 
 // Speed controls, numbered as the page's radio buttons.
@@ -64,13 +57,10 @@ class WizardSpindlePage : public ConfigWizardPage {
   EditField* SlotField(int32_t row) const;
   EditField* AxisField(int32_t row) const;
   PegPrompt* RowLabel(int32_t row) const;
-  TabFocusGroup* AxesBox() const { return m_AxesBox; }
-  TabFocusGroup* SpindleBox() const { return m_SpindleBox; }
 
   void ShowRowLetters();
   void SetSpindleBox(bool enabled);
 
-  ParameterSet* m_Tables;
   TabFocusGroup* m_AxesBox;
   TabFocusGroup* m_SpindleBox;
   int32_t m_SlotCount = 0;

@@ -2,8 +2,12 @@
 // operator sees them (a radio button or a check box on, a field open for entry, a control enabled).
 #pragma once
 
+#include <initializer_list>
+#include <map>
+
 #include "platform/gui/gui.h"
 #include "tests/ui/ScreenFixture.h"
+#include "ui/params/ParameterSet.h"
 #include "ui/widgets/EditField.h"
 
 class WizardPageFixture : public ScreenFixture {
@@ -18,4 +22,18 @@ class WizardPageFixture : public ScreenFixture {
   }
   static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
   static bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }
+  // The store's parameters of one file (and axis) before the wizard opens: the page's usual
+  // values, then the case's own.
+  static void SeedParams(int32_t file, int32_t index, const std::map<int32_t, double>& base,
+                         const std::map<int32_t, double>& values) {
+    for (const auto& [n, v] : base) g_CNC.SetParam(file, index, n, v);
+    for (const auto& [n, v] : values) g_CNC.SetParam(file, index, n, v);
+  }
+  // The working value of parameter `n` in the first of `groups` of `table` that holds it; -999
+  // when none does.
+  static double GroupValue(const ParameterGroupTable* table, std::initializer_list<const char*> groups, int32_t n) {
+    for (const char* g : groups)
+      if (auto* p = table->Find(g, n)) return p->GetValue();
+    return -999;
+  }
 };

@@ -22,9 +22,8 @@ constexpr int32_t kAxis = 1;
 class AxisZeroPage : public WizardPageFixture {
  protected:
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC", "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return GroupValue(set.GetAxisTable(kAxis),
+                      {"AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC", "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME"}, n);
   }
 };
 
@@ -163,9 +162,10 @@ TEST_F(AxisZeroPage, BoxesFollowTheSearchSwitches) {
     t->SetLimitSwitchSearch(c.sw);
     t->SetZeroCamSearch(c.mark);
     page.LoadValues();
-    EXPECT_EQ(WizardPageProbe::SwitchBox(&page)->IsEnabled(), c.sw);
-    EXPECT_EQ(WizardPageProbe::MarkBox(&page)->IsEnabled(), c.mark);
-    EXPECT_EQ(WizardPageProbe::HomeBox(&page)->IsEnabled(), c.sw || c.mark);
+    // The boxes of the switch input, the approach and the final position.
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 8)->IsEnabled(), c.sw);
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 22)->IsEnabled(), c.mark);
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, 4)->IsEnabled(), c.sw || c.mark);
   }
 }
 

@@ -75,7 +75,7 @@ TEST_F(BitFunctionsPage, BoxesTakeFocusWithTheirHelpAndEscGoesToTheFrame) {
   auto* page = new WizardBitFunctionsPage(0, 75, frame, &set);
   frame->Add(page);
 
-  EXPECT_EQ(WizardPageProbe::GetGroup(page)->GetFocusControl(), WizardPageProbe::GetBox(page, 0));
+  EXPECT_EQ(WizardPageProbe::BoxOf(page, 18)->GetFocusControl(), WizardPageProbe::GetBox(page, 0));
   for (int32_t b = 0; b < 16; ++b) EXPECT_EQ((WizardPageProbe::GetBox(page, b)->Style() & gui::AF_ENABLED) != 0, b < 14) << b;
   struct Case {
     int32_t bit;
@@ -83,7 +83,7 @@ TEST_F(BitFunctionsPage, BoxesTakeFocusWithTheirHelpAndEscGoesToTheFrame) {
   };
   for (const Case& c : {Case{11, L"Lower case help"}, Case{15, L"Bit fifteen"}, Case{0, L"Bit zero help"}}) {
     page->Message(PegMessage(gui::SignalType(18 - c.bit, gui::SIGNAL_FOCUS), page, int16_t(18 - c.bit)));
-    EXPECT_EQ(WizardPageProbe::GetGroup(page)->GetFocusControl(), WizardPageProbe::GetBox(page, c.bit));
+    EXPECT_EQ(WizardPageProbe::BoxOf(page, 18)->GetFocusControl(), WizardPageProbe::GetBox(page, c.bit));
     EXPECT_EQ(Text(DialogProbe::GetTextBox(help)), c.text);
   }
   page->Message(PegMessage(MSG_CHILD_ESC, page));

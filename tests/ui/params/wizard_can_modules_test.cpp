@@ -129,11 +129,11 @@ TEST_F(CanModulesPage, MappingButtonsFollowTheHardwareAndChangesAreSeen) {
     Run();
     EXPECT_FALSE(page->IsChanged());
     WizardPageProbe::Button(page, 9)->SetSelected(true);
-    EXPECT_FALSE(WizardPageProbe::MappingBox(page)->IsEnabled());
+    EXPECT_FALSE(WizardPageProbe::BoxOf(page, kControllerKimo64)->IsEnabled());
     for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_FALSE(Enabled(WizardPageProbe::Button(page, id))) << id;
     EXPECT_EQ(page->IsChanged(), !fresh);
     WizardPageProbe::Button(page, 11)->SetSelected(true);
-    EXPECT_TRUE(WizardPageProbe::MappingBox(page)->IsEnabled());
+    EXPECT_TRUE(WizardPageProbe::BoxOf(page, kControllerKimo64)->IsEnabled());
     for (int32_t id : {16, 15, 5, 4, 3, 6}) EXPECT_EQ(Enabled(WizardPageProbe::Button(page, id)), id == 5 || id == 4) << id;
     EXPECT_EQ(Pm()->GetInputFocus(), WizardPageProbe::Button(page, 5));
     EXPECT_FALSE(WizardPageProbe::Button(page, 5)->IsSelected());

@@ -24,16 +24,14 @@ class DigitalBusPage : public WizardPageFixture {
   static void Seed(const std::map<int32_t, double>& general, double input3 = 0x20) {
     const std::map<int32_t, double> base = {{33, 0}, {49, 0}, {39, 0}, {90, 2}, {91, 2}, {92, 0},
                                             {95, 4}, {40, 100}, {41, 2000}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_GENERAL, 0, n, v);
-    for (const auto& [n, v] : general) g_CNC.SetParam(PAR_GENERAL, 0, n, v);
+    SeedParams(PAR_GENERAL, 0, base, general);
     g_CNC.SetParam(PAR_INPUT, 0, 3, input3);
   }
   static double Gen(ParameterSet& set, int32_t n) {
     if (n == 33) return set.GetHiddenGeneralTable()->Find("GEN_HIDE", 33)->GetValue();
-    for (const char* g : {"GEN_CNC", "GEN_APPLICATION", "GEN_EMG_GEN", "GEN_EMG_DRV", "GEN_RIPARI", "GEN_SPINDLE",
-                          "GEN_AXES"})
-      if (auto* p = set.GetGeneralTable()->Find(g, n)) return p->GetValue();
-    return -999;
+    return GroupValue(
+        set.GetGeneralTable(),
+        {"GEN_CNC", "GEN_APPLICATION", "GEN_EMG_GEN", "GEN_EMG_DRV", "GEN_RIPARI", "GEN_SPINDLE", "GEN_AXES"}, n);
   }
   static double Input3(ParameterSet& set) { return set.GetHiddenInputTable()->Find("INPUT_HIDE", 3)->GetValue(); }
 };

@@ -23,13 +23,10 @@ class DisplayPage : public WizardPageFixture {
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{27, 1}, {28, 1000}, {29, 2000}, {60, 1}, {61, 0}, {62, 0.01},
                                             {51, 1}, {56, 0},    {91, 3},    {92, 1}, {93, 3}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
-    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
+    SeedParams(PAR_AXIS, kAxis, base, values);
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return GroupValue(set.GetAxisTable(kAxis), {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"}, n);
   }
 };
 

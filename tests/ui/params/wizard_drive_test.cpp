@@ -66,7 +66,7 @@ TEST_F(DrivePage, LoadSelectsWhatTheStoredWordsMean) {
     std::vector<int32_t> want = c.selected;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(SelectedIds(page), want);
-    EXPECT_EQ(WizardPageProbe::FeedbackBox(&page)->IsEnabled(), c.feedbackBoxEnabled);
+    EXPECT_EQ(WizardPageProbe::BoxOf(&page, drive::kEncoder)->IsEnabled(), c.feedbackBoxEnabled);
     EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 4)), c.digitalBusEnabled);
     EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 10)), c.pwmEnabled);
     EXPECT_EQ(Enabled(WizardPageProbe::Control(&page, 11)), c.pwmEnabled);
@@ -140,7 +140,7 @@ TEST_F(DrivePage, ResetThenLoadShowsACopiedAxisAfresh) {
   set.GetHiddenGeneralTable()->Find("GEN_HIDE", 23)->SetValue(1.0);
   set.GetAxisTable(1)->Find("AXIS_MOTOR_DRIVE", 20)->SetValue(5.0);
   page.ResetControls();
-  WizardPageProbe::FeedbackBox(&page)->Enable();
+  WizardPageProbe::BoxOf(&page, drive::kEncoder)->Enable();
   page.LoadValues();
   EXPECT_EQ(SelectedIds(page), (std::vector<int32_t>{5, 12}));
 }

@@ -28,8 +28,7 @@ class FeedbackDataPage : public WizardPageFixture {
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{83, 3000}, {84, 1024}, {85, 1}, {86, 2},  {87, 1},
                                             {88, 1},    {26, 2000}, {25, 5}, {89, 0}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kFeedbackAxis, n, v);
-    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kFeedbackAxis, n, v);
+    SeedParams(PAR_AXIS, kFeedbackAxis, base, values);
   }
   // The facts the drive page leaves for the axis.
   static void Facts(ParameterSet& set, Kind kind, bool inverted = false) {
@@ -42,9 +41,8 @@ class FeedbackDataPage : public WizardPageFixture {
     t->SetDriveWord(TruncToInt32(t->Find("AXIS_MOTOR_DRIVE", 89)->GetValue()));
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_MOTOR_DATA", "AXIS_FEEDBACK_TYPE", "AXIS_FEEDBAC_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kFeedbackAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return GroupValue(set.GetAxisTable(kFeedbackAxis),
+                      {"AXIS_MOTOR_DATA", "AXIS_FEEDBACK_TYPE", "AXIS_FEEDBAC_DATA", "AXIS_MOTOR_DRIVE"}, n);
   }
 };
 

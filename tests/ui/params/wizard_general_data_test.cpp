@@ -24,13 +24,10 @@ class GeneralDataPage : public WizardPageFixture {
     const std::map<int32_t, double> base = {{0, 0},     {6, 500},   {7, -20},  {8, 1},  {9, 0},   {10, 800},
                                             {13, 3000}, {16, 0},    {17, 2},   {18, 0.05}, {20, 2.5}, {36, -1},
                                             {46, 0},    {50, 0.01}, {53, 0.2}, {58, 2000}};
-    for (const auto& [n, v] : base) g_CNC.SetParam(PAR_AXIS, kGeneralAxis, n, v);
-    for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kGeneralAxis, n, v);
+    SeedParams(PAR_AXIS, kGeneralAxis, base, values);
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kGeneralAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return GroupValue(set.GetAxisTable(kGeneralAxis), {"AXIS_GENERAL_DATA", "AXIS_MOTOR_DRIVE"}, n);
   }
 };
 

@@ -136,6 +136,14 @@ TEST_F(WizardTabWalk, CursorDownAndUpReachEveryControlOfEveryPage) {
     std::vector<PegThing*> back(round.rbegin(), round.rend());
     EXPECT_EQ(Ids(Walk(controls.front(), true, controls.size(), gui::KEY_UP)), Ids(back));
     for (size_t i = 1; i < controls.size(); ++i) boxesCrossed += controls[i]->Parent() != controls[i - 1]->Parent();
+    // Each control reached becomes the focus control of its box.
+    for (PegThing* c : controls) {
+      g_MainFrame.FocusObject(c);
+      Run();
+      auto* box = dynamic_cast<TabFocusGroup*>(c->Parent());
+      ASSERT_NE(box, nullptr) << c->Id();
+      EXPECT_EQ(box->GetFocusControl(), c) << c->Id();
+    }
     Press({656});
   }
   EXPECT_GT(boxesCrossed, 10u);
