@@ -24,13 +24,6 @@ class CompensationTableTest : public AxesDriver {
     _mkdir("C:\\SYS");
   }
 
-  void WriteText(const char* path, const std::string& text) {
-    FILE* f = krn::fopen(path, "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-  }
-
   std::string StartUpLog() {
     std::ifstream in(Host("C:\\SYS\\CNC_STARTUP.LOG"));
     std::stringstream s;
