@@ -35,6 +35,14 @@ class ManualHandwheel : public ManualFixture {
     RecordingCouplings::Call c{};
     ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
   }
+  // The PLC's flags of byte 10 select the axis (bit `axisBit`) and the multiplier (bit
+  // `stepBit`): the coupling that starts, in `c`.
+  void CoupleByFlags(ManualScreen* s, int axisBit, int stepBit, RecordingCouplings::Call* c) {
+    SetFlagBit(10, axisBit, 1);
+    SetFlagBit(10, stepBit, 1);
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
+    ASSERT_TRUE(LastStart(c));
+  }
   ManualScreen* OpenInHandwheelMode(bool onScreen) {
     SetGen(93, kP93 | (onScreen ? 0x2000 : 0));
     ManualScreen* s = Open();
@@ -115,11 +123,8 @@ TEST_F(ManualHandwheel, EndingTheHandwheelRestoresTheDynamicsOfEveryAxis) {
 TEST_F(ManualHandwheel, PlcSelectionAxisParameter27TenKeepsMultiplierOne) {
   SetAxis(0, 27, 10);
   ManualScreen* s = OpenInHandwheelMode(false);
-  SetFlagBit(10, 0, 1);  // X
-  SetFlagBit(10, 7, 1);  // x100
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
   RecordingCouplings::Call c{};
-  ASSERT_TRUE(LastStart(&c));
+  ASSERT_NO_FATAL_FAILURE(CoupleByFlags(s, 0, 7, &c));  // X, x100
   EXPECT_EQ(c.axis, 0);
   EXPECT_EQ(c.num, 1.0);
   EXPECT_EQ(ManualScreenProbe::JogStep(s), 1.0);
@@ -128,11 +133,8 @@ TEST_F(ManualHandwheel, PlcSelectionAxisParameter27TenKeepsMultiplierOne) {
 
 TEST_F(ManualHandwheel, PlcFlagsPutYAtTimesTenAndClearingByte10Uncouples) {
   ManualScreen* s = OpenInHandwheelMode(false);
-  SetFlagBit(10, 1, 1);  // Y
-  SetFlagBit(10, 6, 1);  // x10
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
   RecordingCouplings::Call c{};
-  ASSERT_TRUE(LastStart(&c));
+  ASSERT_NO_FATAL_FAILURE(CoupleByFlags(s, 1, 6, &c));  // Y, x10
   EXPECT_EQ(c.axis, 1);
   EXPECT_EQ(c.num, 10.0);
   EXPECT_EQ(ManualScreenProbe::HandwheelAxis(s), 1);
