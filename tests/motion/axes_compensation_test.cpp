@@ -2,9 +2,6 @@
 // computes from them and adds to the measured positions.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "motion/AxisSettings.h"
@@ -24,11 +21,9 @@ class CompensationTableTest : public AxesDriver {
     _mkdir("C:\\SYS");
   }
 
-  std::string StartUpLog() {
-    std::ifstream in(Host("C:\\SYS\\CNC_STARTUP.LOG"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  // The start-up log's bytes; "" when there is none.
+  static std::string StartUpLog() {
+    return ManualClockMachine::ReadMachineFile("C:\\SYS\\CNC_STARTUP.LOG", false).value_or("");
   }
 
   // The compensation mask of the axis, as the AXIS parameters apply it: the tables are read first.

@@ -2,6 +2,9 @@
 // operator sees them (a radio button or a check box on, a field open for entry, a control enabled).
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "platform/gui/gui.h"
 #include "tests/ui/ScreenFixture.h"
 #include "ui/widgets/EditField.h"
@@ -18,4 +21,12 @@ class WizardPageFixture : public ScreenFixture {
   }
   static bool Editable(const EditField* f) { return (f->Style() & gui::EF_EDIT) != 0; }
   static bool Enabled(PegThing* t) { return (t->Style() & gui::AF_ENABLED) != 0; }
+  // The value of parameter `n` in the first of the `groups` of `table` that holds it; -999 when
+  // none does.
+  template <class Table>
+  static double Found(Table* table, std::initializer_list<const char*> groups, int32_t n) {
+    for (const char* g : groups)
+      if (auto* p = table->Find(g, n)) return p->GetValue();
+    return -999;
+  }
 };

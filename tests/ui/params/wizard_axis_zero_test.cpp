@@ -22,9 +22,8 @@ constexpr int32_t kAxis = 1;
 class AxisZeroPage : public WizardPageFixture {
  protected:
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC", "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetAxisTable(kAxis),
+                 {"AXIS_GENERAL_DATA", "AXIS_ZERO_AXIS_FC", "AXIS_ZERO_AXIS_T_ZERO", "AXIS_ZERO_AXIS_HOME"}, n);
   }
 };
 

@@ -30,10 +30,10 @@ class DigitalBusPage : public WizardPageFixture {
   }
   static double Gen(ParameterSet& set, int32_t n) {
     if (n == 33) return set.GetHiddenGeneralTable()->Find("GEN_HIDE", 33)->GetValue();
-    for (const char* g : {"GEN_CNC", "GEN_APPLICATION", "GEN_EMG_GEN", "GEN_EMG_DRV", "GEN_RIPARI", "GEN_SPINDLE",
-                          "GEN_AXES"})
-      if (auto* p = set.GetGeneralTable()->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetGeneralTable(),
+                 {"GEN_CNC", "GEN_APPLICATION", "GEN_EMG_GEN", "GEN_EMG_DRV", "GEN_RIPARI", "GEN_SPINDLE",
+                  "GEN_AXES"},
+                 n);
   }
   static double Input3(ParameterSet& set) { return set.GetHiddenInputTable()->Find("INPUT_HIDE", 3)->GetValue(); }
 };

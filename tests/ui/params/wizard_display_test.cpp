@@ -27,9 +27,7 @@ class DisplayPage : public WizardPageFixture {
     for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kAxis, n, v);
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"})
-      if (auto* p = set.GetAxisTable(kAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetAxisTable(kAxis), {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"}, n);
   }
 };
 

@@ -42,9 +42,8 @@ class FeedbackDataPage : public WizardPageFixture {
     t->SetDriveWord(TruncToInt32(t->Find("AXIS_MOTOR_DRIVE", 89)->GetValue()));
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_MOTOR_DATA", "AXIS_FEEDBACK_TYPE", "AXIS_FEEDBAC_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kFeedbackAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetAxisTable(kFeedbackAxis),
+                 {"AXIS_MOTOR_DATA", "AXIS_FEEDBACK_TYPE", "AXIS_FEEDBAC_DATA", "AXIS_MOTOR_DRIVE"}, n);
   }
 };
 

@@ -28,9 +28,7 @@ class GeneralDataPage : public WizardPageFixture {
     for (const auto& [n, v] : values) g_CNC.SetParam(PAR_AXIS, kGeneralAxis, n, v);
   }
   static double Value(ParameterSet& set, int32_t n) {
-    for (const char* g : {"AXIS_GENERAL_DATA", "AXIS_MOTOR_DRIVE"})
-      if (auto* p = set.GetAxisTable(kGeneralAxis)->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetAxisTable(kGeneralAxis), {"AXIS_GENERAL_DATA", "AXIS_MOTOR_DRIVE"}, n);
   }
 };
 

@@ -26,9 +26,7 @@ class SpindlePage : public WizardPageFixture {
     for (size_t i = 0; i < axes.size(); ++i) g_CNC.SetParam(PAR_GENERAL, 0, int32_t(191 + i), axes[i]);
   }
   static double Gen(ParameterSet& set, int32_t n) {
-    for (const char* g : {"GEN_SPINDLE", "GEN_AXES"})
-      if (auto* p = set.GetGeneralTable()->Find(g, n)) return p->GetValue();
-    return -999;
+    return Found(set.GetGeneralTable(), {"GEN_SPINDLE", "GEN_AXES"}, n);
   }
   static double Hide(ParameterSet& set, int32_t axis, int32_t n) {
     return set.GetHiddenAxisTable(axis)->Find("AXIS_HIDE", n)->GetValue();
