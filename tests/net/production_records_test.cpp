@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,12 +39,8 @@ class ProductionRecords : public CncFixture {
     ASSERT_TRUE(SetLocalTime(&t));
   }
   static void Pass(int seconds) { krn::AdvanceTimeUs(uint64_t(seconds) * 1000000); }
-  std::string Read(const char* path) {
-    std::ifstream in(Host(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  // The file's bytes; "" when there is none.
+  static std::string Read(const char* path) { return ManualClockMachine::ReadMachineFile(path, false).value_or(""); }
   void Write(const char* path, const std::string& text) {
     FILE* f = krn::fopen(path, "w");
     ASSERT_NE(f, nullptr);
