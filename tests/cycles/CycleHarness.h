@@ -93,6 +93,17 @@ class CycleHarness : public PositioningFixture {
 
   bool Aborted(IsoChannel& c) const { return c.IsAbortRequested() != 0; }
 
+  // ISO 1 aborted while its `move`th move request runs: the cycle of `line` still answers 0, no
+  // move follows and the abort flag stays for the run to end on.
+  void ExpectAbortedDuringMove(const std::string& line, size_t move) {
+    tick = [this, move] {
+      if (moveCount == move && !Aborted(*ch)) ch->Abort();
+    };
+    ASSERT_EQ(Run1(line), 0);
+    EXPECT_EQ(moves.size(), move);
+    EXPECT_TRUE(Aborted(*ch));
+  }
+
   // The cycle case driver's side of the harness: ISO 1 ("iso1", the default) runs a block
   // through Run1, the graphic channel ("graphic") through RunGraphic; the moves are ISO 1's
   // requests or the graphic channel's records, by their ends ("X10Y20Z5").
@@ -124,11 +135,7 @@ class CycleHarness : public PositioningFixture {
   }
   std::vector<std::string> RequestEnds() const {
     std::vector<std::string> out;
-    for (const AxesMoveRequest& m : moves) {
-      std::ostringstream s;
-      for (int i = 0; i < m.n; ++i) s << "XYZCABUW"[m.axes[i]] << m.targets[i];
-      out.push_back(s.str());
-    }
+    for (const AxesMoveRequest& m : moves) out.push_back(Ends(m));
     return out;
   }
 
