@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <sstream>
 #include <string>
@@ -49,15 +50,20 @@ class CycleHarness : public PositioningFixture {
   using MoveState = ::MoveState;
   using Event = OutputRecorder::Event;
 
+  // Tool 1 on ISO 1 and on the graphic channel, its correctors D1, D2, ... of these radii.
+  void ToolOneWithCorrectors(std::initializer_list<double> radii) {
+    for (IsoChannel* c : {ch, gr}) {
+      c->SetToolNumber(1);
+      int32_t d = 1;
+      for (double r : radii) SetCorrectorRadius(*c, d++, r);
+    }
+  }
+
   // The spiral pockets' machine: every axis counting positive, tool 1 on both channels with
   // corrector D1 of radius 5 and D2 of radius `d2`.
   void SetUpSpiralPocket(double d2) {
     for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 5.0);
-      SetCorrectorRadius(*c, 2, d2);
-    }
+    ToolOneWithCorrectors({5.0, d2});
   }
 
   // One line's first word group through ISO 1's block executor (immediate 1: as the immediate
