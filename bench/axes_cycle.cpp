@@ -6,9 +6,7 @@
 // axes' cost and stays outside the time).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
 #include <new>
 
@@ -16,11 +14,9 @@
 #include "io/plc/PLC_Module.h"
 #include "motion/AXES_Module.h"
 #include "platform/kernel/kernel.h"
+#include "bench/TickFraction.h"
 
 namespace {
-
-// The last run's figure, printed at the end as "key: value".
-double g_TickFraction = 0.0;
 
 constexpr int32_t kSlots[2] = {0, 3};
 
@@ -82,9 +78,7 @@ void BM_AxesCycle(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(output);
   }
-  if (state.iterations() > 0)
-    state.counters["tick_fraction"] = spent / static_cast<double>(state.iterations());
-  g_TickFraction = spent / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  RecordTickFraction(state, spent);
   // A held channel would measure the emergency hold instead of the motion.
   state.counters["held"] = axes.IsEmergency();
   int32_t faults = 0;
@@ -96,10 +90,4 @@ void BM_AxesCycle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AxesCycle);
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("axes_cycle_tick_fraction: %.5f\n", g_TickFraction);
-  return 0;
-}
+int main(int argc, char** argv) { return RunAndPrintTickFraction(argc, argv, "axes_cycle_tick_fraction"); }

@@ -2,13 +2,12 @@
 // lines of a star-shaped outline with a fillet at every corner), and the reading of a 5 MB DXF
 // file of lines and arcs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "cad/dxf/DxfReader.h"
 #include "cad/solver/ProfileSolver.h"
 #include "platform/kernel/files.h"
@@ -17,17 +16,8 @@
 namespace {
 
 struct Root {
-  Root() {
-    krn::Start({.manualClock = true});
-    char pattern[] = "/tmp/cnc-bench-cad-XXXXXX";
-    path = mkdtemp(pattern);
-    krn::SetRoot(path);
-    _mkdir("C:\\DXF");
-  }
-  ~Root() {
-    krn::Shutdown();
-    std::filesystem::remove_all(path);
-  }
+  Root() : path(StartBenchMachine("cad")) { _mkdir("C:\\DXF"); }
+  ~Root() { StopBenchMachine(path); }
   std::string path;
 };
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +36,34 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// kConnections clients one after another: each `connect`ed (a failed connect ends the burst) and
+// then acted on by `act`; then whether `nextServed`. Prints the figures "<figure>_per_s",
+// "<figure>_slowest_connect_ms" and "<figure>_next_served"; true when every client connected and
+// the next one was served.
+template <typename Client>
+bool Burst(const std::string& figure, const std::function<bool(Client&)>& connect,
+           const std::function<void(Client&)>& act, const std::function<bool()>& nextServed) {
+  bool ok = true;
+  const auto start = std::chrono::steady_clock::now();
+  double slowest = 0;
+  for (int i = 0; i < kConnections; ++i) {
+    Client c;
+    const auto connecting = std::chrono::steady_clock::now();
+    if (!connect(c)) {
+      ok = false;
+      break;
+    }
+    slowest = std::max(slowest, Seconds(connecting));
+    act(c);
+  }
+  const double seconds = Seconds(start);
+  const bool served = nextServed();
+  std::printf("%s_per_s: %.0f\n", figure.c_str(), kConnections / seconds);
+  std::printf("%s_slowest_connect_ms: %.1f\n", figure.c_str(), slowest * 1000);
+  std::printf("%s_next_served: %d\n", figure.c_str(), served ? 1 : 0);
+  return ok && served;
+}
+
 }  // namespace
 
 int main() {
@@ -55,26 +84,17 @@ int main() {
   const char* kinds[] = {"dropped", "garbage", "request"};
   for (const char* kind : kinds) {
     const std::string k = kind;
-    const auto start = std::chrono::steady_clock::now();
-    double slowest = 0;
-    for (int i = 0; i < kConnections; ++i) {
-      dnc_test::FrameClient c;
-      const auto connecting = std::chrono::steady_clock::now();
-      if (!c.socket.Connect(port)) {
-        ok = false;
-        break;
-      }
-      slowest = std::max(slowest, Seconds(connecting));
-      if (k == "garbage") c.socket.Send("GARBAGE GARBAGE GARBAGE\r\n");
-      if (k == "request") c.Ask({18});
-    }
-    const double seconds = Seconds(start);
-    dnc_test::FrameClient last;
-    const bool served = last.socket.Connect(port) && last.Ask({18}) == dnc_test::Bytes{23, 18, 2};
-    ok = ok && served;
-    std::printf("dnc_connections_%s_per_s: %.0f\n", kind, kConnections / seconds);
-    std::printf("dnc_connections_%s_slowest_connect_ms: %.1f\n", kind, slowest * 1000);
-    std::printf("dnc_connections_%s_next_served: %d\n", kind, served ? 1 : 0);
+    ok = Burst<dnc_test::FrameClient>(
+             "dnc_connections_" + k, [&](dnc_test::FrameClient& c) { return c.socket.Connect(port); },
+             [&](dnc_test::FrameClient& c) {
+               if (k == "garbage") c.socket.Send("GARBAGE GARBAGE GARBAGE\r\n");
+               if (k == "request") c.Ask({18});
+             },
+             [&] {
+               dnc_test::FrameClient last;
+               return last.socket.Connect(port) && last.Ask({18}) == dnc_test::Bytes{23, 18, 2};
+             }) &&
+         ok;
   }
   server.reset();
 
@@ -86,25 +106,16 @@ int main() {
   if (!stream->IsStarted()) return 1;
   for (const char* kind : {"dropped", "record"}) {
     const std::string k = kind;
-    const auto start = std::chrono::steady_clock::now();
-    double slowest = 0;
-    for (int i = 0; i < kConnections; ++i) {
-      net_test::PlainClient c;
-      const auto connecting = std::chrono::steady_clock::now();
-      if (!c.Connect(streamPort)) {
-        ok = false;
-        break;
-      }
-      slowest = std::max(slowest, Seconds(connecting));
-      if (k == "record") c.ReceiveLine();
-    }
-    const double seconds = Seconds(start);
-    net_test::PlainClient last;
-    const bool served = last.Connect(streamPort) && last.ReceiveLine().rfind("SOH ", 0) == 0;
-    ok = ok && served;
-    std::printf("stream_connections_%s_per_s: %.0f\n", kind, kConnections / seconds);
-    std::printf("stream_connections_%s_slowest_connect_ms: %.1f\n", kind, slowest * 1000);
-    std::printf("stream_connections_%s_next_served: %d\n", kind, served ? 1 : 0);
+    ok = Burst<net_test::PlainClient>(
+             "stream_connections_" + k, [&](net_test::PlainClient& c) { return c.Connect(streamPort); },
+             [&](net_test::PlainClient& c) {
+               if (k == "record") c.ReceiveLine();
+             },
+             [&] {
+               net_test::PlainClient last;
+               return last.Connect(streamPort) && last.ReceiveLine().rfind("SOH ", 0) == 0;
+             }) &&
+         ok;
   }
   stream.reset();
   StopBenchMachine(root);

@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
-#include "core/math/SplineInterp.h"
 #include "motion/planner/BlockPipeline.h"
 #include "motion/planner/BlockPreparation.h"
+#include "tests/motion/AxisSmoother.h"
 #include "tests/motion/MotionHarness.h"
 
 namespace {
@@ -202,34 +202,7 @@ void BM_Preparation(benchmark::State& state) {
       });
 }
 
-// The channel's set-point smoother of one axis: its smoothing time in whole ticks, filled
-// with the start position.
-struct AxisSmoother {
-  SplineInterp Spline;
-  double Tick;
-  double Last[3] = {};
-  long Samples = 0;
-  double Peak = 0.0;
-
-  AxisSmoother(int32_t steps, double tick) : Tick(tick) {
-    SplineInterp_Reset(&Spline);
-    SplineInterp_SetSteps(&Spline, steps);
-    SplineInterp_SetPeriod(&Spline, steps * tick);
-    for (int32_t i = 0; i < 4 * steps + 1; ++i) {
-      SplineInterp_PushSample(&Spline, 0.0);
-      if (!SplineInterp_NeedsSample(&Spline)) SplineInterp_Evaluate(&Spline);
-    }
-  }
-
-  void Push(double position) {
-    SplineInterp_PushSample(&Spline, position);
-    Last[0] = Last[1];
-    Last[1] = Last[2];
-    Last[2] = SplineInterp_Evaluate(&Spline);
-    if (++Samples >= 3)
-      Peak = std::max(Peak, std::fabs(Last[2] - 2.0 * Last[1] + Last[0]) / (Tick * Tick));
-  }
-};
+using motion_test::AxisSmoother;
 
 // A machine's dynamics as the corner speeds and the smoothers see them.
 struct Machine {
@@ -281,7 +254,7 @@ bool Observe(const Machine& m, const std::vector<MoveEntry>& moves, Peaks& p) {
   // The smoothers run out after the last tick.
   for (int i = 0; i < 8 * m.Steps; ++i) observe();
   for (int a = 0; a < 3; ++a)
-    p.smoothedToLimit = std::max(p.smoothedToLimit, axes[a].Peak / m.Acceleration);
+    p.smoothedToLimit = std::max(p.smoothedToLimit, axes[a].Peak() / m.Acceleration);
   const MoveEntry& last = moves.back();
   return done && run.out.OutPosition[0] == last.Target[0] &&
          run.out.OutPosition[1] == last.Target[1];

@@ -2,12 +2,11 @@
 // the file (written in one piece, flushed to the disk, put in place), a save that changes
 // nothing (compared and left alone), and a load; the write calls of one changing save.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/BenchMachine.h"
 #include "core/CNC.h"
 #include "platform/kernel/files.h"
 
@@ -24,16 +23,12 @@ long long WriteCalls() {
 }
 
 struct Root {
-  Root() {
-    krn::Start({.manualClock = true});
-    char pattern[] = "/tmp/cnc-bench-params-XXXXXX";
-    path = mkdtemp(pattern);
-    krn::SetRoot(path);
+  Root() : path(StartBenchMachine("params")) {
     _mkdir("C:\\PAR");
     _mkdir("C:\\SYS");
     for (int n = 0; n < 1000; ++n) g_CNC.SetParam(PAR_GENERAL, 0, n, n * 0.123456789);
   }
-  ~Root() { std::filesystem::remove_all(path); }
+  ~Root() { StopBenchMachine(path); }
   std::string path;
 };
 

@@ -8,19 +8,15 @@
 // nests cost what they cost on the machine.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "core/CNC.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
+#include "bench/TickFraction.h"
 
 namespace {
-
-// The last run's figure, printed at the end as "key: value".
-double g_TickFraction = 0.0;
 
 void ConfigureEightAxes(CNC& cnc) {
   CncProbe::TickPeriod(cnc) = 1.0;
@@ -63,9 +59,7 @@ void BM_RealTimeCycle(benchmark::State& state) {
     benchmark::DoNotOptimize(g_CNC.MLinkStations());
   }
   std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  if (state.iterations() > 0)
-    state.counters["tick_fraction"] = spent.count() / static_cast<double>(state.iterations());
-  g_TickFraction = spent.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  RecordTickFraction(state, spent.count());
   CncProbe::CycleEnable() = 0;
   krn::Shutdown();
 }
@@ -74,10 +68,4 @@ BENCHMARK(BM_RealTimeCycle);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf("realtime_cycle_tick_fraction: %.5f\n", g_TickFraction);
-  return 0;
-}
+int main(int argc, char** argv) { return RunAndPrintTickFraction(argc, argv, "realtime_cycle_tick_fraction"); }

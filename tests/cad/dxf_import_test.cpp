@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -343,6 +344,25 @@ class ReferenceChains {
     Take(e)->SetIsSelect(1);
     return profiles.back().get();
   }
+  // Follows the chain from `from`: each round takes onto the profile the first free element
+  // that `joins` the last one taken (given the round), for `rounds` rounds or until none does.
+  void Follow(CadElement* from, const std::vector<CadElement*>& list, size_t rounds,
+              const std::function<bool(CadElement&, CadElement&, size_t)>& joins) {
+    CadElement* current = from;
+    for (size_t round = 0; round < rounds; ++round) {
+      CadElement* next = nullptr;
+      for (CadElement* c : list) {
+        if (c->GetIsSkip() || NoStart(*c)) continue;
+        if (joins(*current, *c, round)) {
+          next = c;
+          break;
+        }
+      }
+      if (!next) break;
+      Take(*next);
+      current = next;
+    }
+  }
   void OpenChains(const std::vector<CadElement*>& list) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
@@ -360,28 +380,14 @@ class ReferenceChains {
       if (endLinked && startLinked) continue;
       CadProfile* profile = Start(*e);
       if (endLinked || startLinked) {
-        CadElement* current = e;
-        for (size_t round = 0; round < n; ++round) {
-          bool joined = false;
-          for (CadElement* c : list) {
-            if (c->GetIsSkip() || NoStart(*c)) continue;
-            bool atStart = false;
-            if (!CadMainPanel::JoinAtEnd(*current, *c)) {
-              if (!CadMainPanel::JoinAtStart(*current, *c)) continue;
-              atStart = true;
-            }
-            if (atStart) {
-              CadElement* last = profile->Elements().back().get();
-              CadMainPanel::ReverseElement(*last);
-              Flip(*last);
-            }
-            Take(*c);
-            current = c;
-            joined = true;
-            break;
-          }
-          if (!joined) break;
-        }
+        Follow(e, list, n, [&](CadElement& current, CadElement& c, size_t) {
+          if (CadMainPanel::JoinAtEnd(current, c)) return true;
+          if (!CadMainPanel::JoinAtStart(current, c)) return false;
+          CadElement* last = profile->Elements().back().get();
+          CadMainPanel::ReverseElement(*last);
+          Flip(*last);
+          return true;
+        });
       }
       profile->EnsureStartElement();
     }
@@ -396,31 +402,21 @@ class ReferenceChains {
         profile->EnsureStartElement();
         continue;
       }
-      CadElement* current = e;
-      for (size_t round = 0; round + 1 < n; ++round) {
-        bool joined = false;
-        for (CadElement* c : list) {
-          if (c->GetIsSkip() || NoStart(*c)) continue;
-          bool ok = CadMainPanel::JoinAtEnd(*current, *c);
-          if (!ok && round == 0) {
-            CadMainPanel::ReverseElement(*current);
-            ok = CadMainPanel::JoinAtEnd(*current, *c);
-            if (ok) {
-              CadElement* first = profile->Elements().back().get();
-              CadMainPanel::ReverseElement(*first);
-              Flip(*first);
-            } else {
-              CadMainPanel::ReverseElement(*current);
-            }
+      Follow(e, list, n - 1, [&](CadElement& current, CadElement& c, size_t round) {
+        bool ok = CadMainPanel::JoinAtEnd(current, c);
+        if (!ok && round == 0) {
+          CadMainPanel::ReverseElement(current);
+          ok = CadMainPanel::JoinAtEnd(current, c);
+          if (ok) {
+            CadElement* first = profile->Elements().back().get();
+            CadMainPanel::ReverseElement(*first);
+            Flip(*first);
+          } else {
+            CadMainPanel::ReverseElement(current);
           }
-          if (!ok) continue;
-          Take(*c);
-          current = c;
-          joined = true;
-          break;
         }
-        if (!joined) break;
-      }
+        return ok;
+      });
       profile->EnsureStartElement();
     }
   }

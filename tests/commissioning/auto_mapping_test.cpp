@@ -77,8 +77,9 @@ class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
     window->Message(PegMessage(gui::MSG_TIMER, window));
     Run();
   }
-  // Starts the run and lets the machine's time go until it ends (or `until` holds first).
-  void RunMapping(const std::function<bool()>& until = {}) {
+  // Starts the run and lets the machine's time go until it ends (or `until` holds first);
+  // `endBoxes`, when given, answers and keeps the boxes the window shows at the end.
+  void RunMapping(const std::function<bool()>& until = {}, Dialogs* endBoxes = nullptr) {
     PacedClock clock({"Mapping Screw"});
     Press(650);
     // The host's time only guards against a run that never ends.
@@ -88,6 +89,7 @@ class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
       std::this_thread::yield();
     }
     ASSERT_FALSE(window->IsRunning());
+    if (endBoxes) endBoxes->Arm();
     Timer();  // the window sees the end
   }
   std::vector<PitchErrorPoint> File(const std::string& path) {
@@ -332,15 +334,7 @@ TEST_F(AutoMapping, AResultFileThatCannotBeWrittenIsToldAndTheRunCountsAsNotComp
         {AutoMappingScreen::kScaleAxis, L"5"}});
   window->Bidirectional()->SetSelected(true);
   Dialogs dialogs;
-  {
-    PacedClock clock({"Mapping Screw"});
-    Press(650);
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (window->IsRunning() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
-  }
-  ASSERT_FALSE(window->IsRunning());
-  dialogs.Arm();
-  Timer();
+  ASSERT_NO_FATAL_FAILURE(RunMapping({}, &dialogs));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0], LS(1125) + L" ");
   const MappingRunInfo info = window->GetRunInfo();
@@ -422,15 +416,7 @@ TEST_F(AutoMapping, AScaleThatStopsCountingKeepsThePointsMeasuredBefore) {
   bench.StallScaleFrom(start + 120.0);  // after the points at 50 and 100
   Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
   Dialogs dialogs;
-  {
-    PacedClock clock({"Mapping Screw"});
-    Press(650);
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (window->IsRunning() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
-  }
-  ASSERT_FALSE(window->IsRunning());
-  dialogs.Arm();
-  Timer();
+  ASSERT_NO_FATAL_FAILURE(RunMapping({}, &dialogs));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_NE(dialogs.boxes[0].find(L"The linear scale stopped counting at"), std::wstring::npos)
       << std::string(dialogs.boxes[0].begin(), dialogs.boxes[0].end());

@@ -44,6 +44,14 @@ void Stations(Engine&) {
   }
 }
 
+// ISO 1 opened with four axes, machine axes 7, 6, 5 and 4 in that order.
+void ReversedChannelOne(Engine&) {
+  g_CNC.SetAxisLetters();
+  IsoTools::SetGen(gen::CHANNEL1_AXES, 4);
+  for (int i = 0; i < 4; ++i) IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), 7 - i);
+  IsoTools::Open(1);
+}
+
 void WriteText(const char* path, const char* text) {
   FILE* f = krn::fopen(path, "w");
   ASSERT_NE(f, nullptr) << path;
@@ -62,8 +70,6 @@ const Row kRows[] = {
        EXPECT_EQ(m.GetTimeSeconds(), g_CNC.GetTimeSeconds());
        EXPECT_GT(m.GetTimeSeconds(), 100000);
      }},
-    {"WaitMs", [](Engine& r) { r.Start(); },
-     [](Engine& r, EngineCommissioningMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
     {"GetTickPeriod", [](Engine&) { CncProbe::TickPeriod() = 2.5; },
      [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetTickPeriod(), 2.5); }},
     {"GetTickCount", [](Engine&) { CncProbe::TickCount() = 4321; },
@@ -73,12 +79,6 @@ const Row kRows[] = {
        EXPECT_FALSE(m.IsStopRequested());
        CNC::RequestStop();
        EXPECT_TRUE(m.IsStopRequested());
-     }},
-    {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
-     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
-    {"PostInternalEmergency", Nothing,
-     [](Engine&, EngineCommissioningMachine& m) {
-       SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
      }},
     {"PostPowerOn", Nothing,
      [](Engine&, EngineCommissioningMachine& m) {
@@ -124,17 +124,10 @@ const Row kRows[] = {
      }},
 
     // ---- Axes of the controller object
-    {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
-     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
     {"GetAxisByLetter", [](Engine&) { g_CNC.SetAxisLetters(); },  // X Y Z C A B U W
      [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetAxisByLetter('U'), 6);
        EXPECT_EQ(m.GetAxisByLetter('A'), 4);
-     }},
-    {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
-     [](Engine&, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.GetAxisRpm(2), 1234);
-       EXPECT_EQ(m.GetAxisRpm(1), 0);
      }},
     {"GetAxisOverride",
      [](Engine& r) {
@@ -150,21 +143,7 @@ const Row kRows[] = {
      [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetAxisPositionCounts(3), 777.0); }},
     {"IncreaseSoftPot1", Nothing,
      [](Engine&, EngineCommissioningMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.IncreaseSoftPot1();
-       EXPECT_EQ(CncProbe::SoftPot()[0], 55);
-       EXPECT_EQ(CncProbe::SoftPot()[1], 50);
-     }},
-    {"DecreaseSoftPot1", Nothing,
-     [](Engine&, EngineCommissioningMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.DecreaseSoftPot1();
-       EXPECT_EQ(CncProbe::SoftPot()[0], 45);
-       EXPECT_EQ(CncProbe::SoftPot()[1], 50);
+       engine_forwards::SoftPotStep([&] { m.IncreaseSoftPot1(); }, 0, 55);
      }},
 
     // ---- The axes module
@@ -178,21 +157,6 @@ const Row kRows[] = {
        m.SetAxisSetting(3, axs::OVERRIDE, 5.0);
        EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
        EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
-     }},
-    {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, EngineCommissioningMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
-    {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, EngineCommissioningMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
-    {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
-       EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
-     }},
-    {"PresetAxisPosition", [](Engine& r) { r.Start(); },
-     [](Engine& r, EngineCommissioningMachine& m) {
-       m.PresetAxisPosition(6, 7.25);
-       EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
-       EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
     {"MoveAxis", [](Engine& r) { r.TwoChannels(); },
      [](Engine& r, EngineCommissioningMachine& m) {
@@ -211,57 +175,12 @@ const Row kRows[] = {
        EXPECT_NEAR(r.axes().GetAxisPosition(0), 10.0, 0.001);
        EXPECT_NEAR(r.axes().GetAxisPosition(2), 3.0, 0.001);
      }},
-    {"IsAxisMoving",
-     [](Engine& r) {
-       r.TwoChannels();
-       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
-     },
-     [](Engine&, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.IsAxisMoving(2), 1);
-       EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
-       EXPECT_EQ(m.IsAxisMoving(6), 0);
-     }},
-    {"IsAxisMovingInQueue",
-     [](Engine& r) {
-       r.TwoChannels();
-       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
-     },
+    {"IsAxisMovingInQueue", engine_forwards::AxisTwoMoving,
      [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.IsAxisMovingInQueue(2), r.axes().IsAxisMovingInQueue(2));
        EXPECT_NE(m.IsAxisMovingInQueue(2), 0);
        EXPECT_EQ(m.IsAxisMovingInQueue(3), 0);  // its channel moves, it does not
        EXPECT_EQ(m.IsAxisMovingInQueue(6), 0);
-     }},
-    {"GetQueuedSegmentCount",
-     [](Engine& r) {
-       r.Start();
-       for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
-     },
-     [](Engine& r, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
-       EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
-     }},
-    {"StopAxis",
-     [](Engine& r) {
-       r.Start();
-       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
-       r.Ticks(20);
-     },
-     [](Engine& r, EngineCommissioningMachine& m) {
-       ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
-       r.Played([&] { m.StopAxis(2); });
-       r.RunToStandstill(2);
-       EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
-       EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
-     }},
-    {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, EngineCommissioningMachine& m) {
-       ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
-       int32_t done = 0;
-       r.Played([&] { done = m.ResetAxis(5); });
-       EXPECT_EQ(done, 1);
-       // The set-point taken from the drive: no following error left.
-       EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
      }},
     {"AreSoftLimitsEnabled", [](Engine& r) { r.Start(); },
      [](Engine& r, EngineCommissioningMachine& m) {
@@ -307,24 +226,12 @@ const Row kRows[] = {
      }},
 
     // ---- ISO channels
-    {"MachineAxisOf",
-     [](Engine&) {
-       g_CNC.SetAxisLetters();
-       IsoTools::SetGen(gen::CHANNEL1_AXES, 4);
-       for (int i = 0; i < 4; ++i) IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), 7 - i);
-       IsoTools::Open(1);
-     },
+    {"MachineAxisOf", ReversedChannelOne,
      [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.MachineAxisOf(1, 2), 5);
        EXPECT_EQ(m.MachineAxisOf(1, 0), 7);
      }},
-    {"SpindleMachineAxis",
-     [](Engine&) {
-       g_CNC.SetAxisLetters();
-       IsoTools::SetGen(gen::CHANNEL1_AXES, 4);
-       for (int i = 0; i < 4; ++i) IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), 7 - i);
-       IsoTools::Open(1);
-     },
+    {"SpindleMachineAxis", ReversedChannelOne,
      [](Engine&, EngineCommissioningMachine& m) {
        IsoChannel& ch = g_CNC.Iso().Channel(1);
        const int32_t s = ch.GetSpindleAxis();
@@ -366,16 +273,6 @@ const Row kRows[] = {
      }},
 
     // ---- PLC image
-    {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
-     [](Engine&, EngineCommissioningMachine& m) {
-       EXPECT_TRUE(m.Flag({17, 3}));
-       EXPECT_FALSE(m.Flag({17, 2}));
-     }},
-    {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
-     [](Engine&, EngineCommissioningMachine& m) {
-       EXPECT_TRUE(m.Input({19, 5}));
-       EXPECT_FALSE(m.Input({19, 4}));
-     }},
     {"Output", [](Engine& r) { r.plc().SetOutputBit(4, 6, 1); },
      [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_TRUE(m.Output({4, 6}));
@@ -426,8 +323,6 @@ const Row kRows[] = {
        m.StopTrace();
        EXPECT_EQ(CncProbe::Trace().active, 0);
      }},
-    {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
-     [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
     {"GetTraceSample", Nothing,
      [](Engine&, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3));
@@ -633,7 +528,7 @@ TEST_P(CommissioningForwards, ForwardsToTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineCommissioningMachine, CommissioningForwards,
-                         ::testing::ValuesIn(kRows),
+                         ::testing::ValuesIn(engine_forwards::WithSharedRows(kRows)),
                          engine_forwards::RowName<EngineCommissioningMachine>);
 
 }  // namespace commissioning_forwards

@@ -98,6 +98,12 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
         std::this_thread::yield();
     });
   }
+  // Holds X+ until the first status line shows `status`, then lets go.
+  void HoldXPlusUntil(TouchProbeScreen* d, const std::wstring& status) {
+    bench.SetPanelByte(3, kXPlus);
+    RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == status; });
+    bench.SetPanelByte(3, 0);
+  }
   // Holds the keys of panel byte `byte` until the dialog shows its choice, then lets go; runs
   // the probing to its end (the touch shown, then confirmed); what the line showed.
   std::wstring Probed(TouchProbeScreen* d, int byte, uint8_t keys, TouchProbeScreen::Line line) {
@@ -176,9 +182,7 @@ TEST_F(TouchProbe, ASearchPastASoftwareLimitIsRefusedBeforeItMoves) {
   g_CNC.Axes().SetAxisParam(0, axs::SW_LIMIT_PLUS_ON, 1.0);
   g_CNC.Axes().EnableSoftLimits(1);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: search past the software limit!"; });
-  bench.SetPanelByte(3, 0);
+  HoldXPlusUntil(d, L"ERROR: search past the software limit!");
   ASSERT_TRUE(Alive());
   EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"X would reach 50.000, limit + 30.000");
   EXPECT_EQ(Position(0), 0.0);
@@ -310,10 +314,8 @@ TEST_F(TouchProbe, AnAxisWithoutItsThresholdIsNotProbedAndAnEmergencyClosesTheEr
   g_CNC.ApplyAxisParams(0);
   Fit(0, 20.0, 1);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: Touching INTERRUPTED!"; });
+  HoldXPlusUntil(d, L"ERROR: Touching INTERRUPTED!");
   ASSERT_TRUE(Alive());
-  bench.SetPanelByte(3, 0);
   EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"STOP, an emergency, a travel limit or an axis not set up");
   EXPECT_EQ(Position(0), 0.0);
   g_CNC.SetEmergency(1);
@@ -328,10 +330,8 @@ TEST_F(TouchProbe, ARadioProbeThatIsNotReadyIsReportedUntilEsc) {
   Fit(0, 20.0, 1);
   bench.probe.SetReady(false);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: probe NOT READY!"; });
+  HoldXPlusUntil(d, L"ERROR: probe NOT READY!");
   ASSERT_TRUE(Alive());
-  bench.SetPanelByte(3, 0);
   EXPECT_EQ(Position(0), 0.0);
   Key(gui::KEY_ESC);
   RunUntil();
@@ -352,9 +352,7 @@ TEST_F(TouchProbe, TheDialogThatGoesEndsItsWaitingThreadWithoutTicks) {
     Fit(0, 20.0, 1);
     TouchProbeScreen* d = Open();
     if (c.error) {
-      bench.SetPanelByte(3, kXPlus);
-      RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: Touching INTERRUPTED!"; });
-      bench.SetPanelByte(3, 0);
+      HoldXPlusUntil(d, L"ERROR: Touching INTERRUPTED!");
     }
     ASSERT_TRUE(Alive());
     const uint64_t tick = krn::TickCount();
@@ -373,9 +371,7 @@ TEST_F(TouchProbe, ASearchThatMeetsNothingStopsAtItsTravelAndSaysSo) {
   SetAxis(0, 33, 5);  // a short search
   Fit(0, 1000.0, 1);
   TouchProbeScreen* d = Open();
-  bench.SetPanelByte(3, kXPlus);
-  RunUntil([&] { return Line(d, TouchProbeScreen::kStatus1) == L"ERROR: probe NOT TOUCHED!"; });
-  bench.SetPanelByte(3, 0);
+  HoldXPlusUntil(d, L"ERROR: probe NOT TOUCHED!");
   ASSERT_TRUE(Alive());
   EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"No contact over the search travel");
   EXPECT_NEAR(Position(0), 5.0, kTouch);

@@ -15,15 +15,11 @@
 #include "ui/frame/GuiStartUp.h"
 #include "ui/frame/MainFrame.h"
 #include "tests/core/CncProbe.h"
+#include "tests/platform/kernel/test_root.h"
 
 namespace {
 
-std::string ReadAll(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using krn_test::ReadHostFile;
 
 void Capture(const char* text, void* context) { *static_cast<std::string*>(context) += text; }
 
@@ -35,7 +31,7 @@ TEST_F(StartUp, FreshRootCreatesDirectoriesLogsMissingFilesAndAsksForReset) {
   for (const char* dir : {"C:\\SYS\\IMGBIN", "C:\\PARBAK\\FONT\\ARIAL", "C:\\ISO\\TORMACRO",
                           "C:\\PROD\\ARCHIVE"})
     EXPECT_EQ(GetFileAttributesA(dir) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY) << dir;
-  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  std::string log = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_EQ(log.rfind("File LOG Created: ", 0), 0u);
   for (const char* line : {"ERROR: CNC_StartUp: CANBUS Param File not Found\r\n",
                            "ERROR: CNC_StartUp: GENERAL Param File not Found\r\n",
@@ -52,20 +48,20 @@ TEST_F(StartUp, SecondStartFindsEveryFileAndKeepsTheFirstOldLog) {
   ASSERT_EQ(g_CNC.CNC_StartUp(), STARTUP_PARAM_FILE);
   for (int32_t code : {1, 2, 3, 4, 5, 6, 10, 7, 8}) ASSERT_EQ(g_CNC.SaveParamFile(code), 1);
   g_CNC.Stop();
-  std::string first = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  std::string first = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
 
   g_CNC.~CNC();
   new (&g_CNC) CNC();
   EXPECT_EQ(g_CNC.CNC_StartUp(), 0u);
-  EXPECT_EQ(ReadAll(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
-  std::string second = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  EXPECT_EQ(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
+  std::string second = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_EQ(second.find("ERROR:"), std::string::npos);
   g_CNC.Stop();
 
   g_CNC.~CNC();
   new (&g_CNC) CNC();
   g_CNC.CNC_StartUp();
-  EXPECT_EQ(ReadAll(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
+  EXPECT_EQ(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")), first);
 }
 
 TEST_F(StartUp, CorrectsGeneralAndAxisParametersAndLetters) {
@@ -125,7 +121,7 @@ TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
   EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
   for (int i = 2; i < 1001; ++i) g_CNC.WriteStartUpLog(0, "x");
   g_CNC.WriteStartUpLog(2, "dropped");
-  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  std::string log = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_NE(log.find("\r\nINFO: one\r\nplain\r\nDEBUG: x\r\n"), std::string::npos);
   EXPECT_EQ(log.find("dropped"), std::string::npos);
 }
@@ -147,7 +143,7 @@ TEST_F(StartUp, StartUpLogWritersOnSeveralThreadsKeepTheLimitAndWholeLines) {
     });
   go = true;
   for (std::thread& w : writers) w.join();
-  std::istringstream log(ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG")));
+  std::istringstream log(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG")));
   std::string line;
   std::getline(log, line);
   EXPECT_EQ(line.rfind("File LOG Created: ", 0), 0u);
@@ -182,7 +178,7 @@ TEST_F(StartUp, FailedIsoInitialisationEndsTheStart) {
   EXPECT_EQ(mask, STARTUP_ISO | STARTUP_PARAM_FILE);
   EXPECT_EQ(ExitCodeOf(mask), 5);
   EXPECT_EQ(g_CNC.Axes().IsRoutingLocked(), 0);
-  std::string log = ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG"));
+  std::string log = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_NE(log.find("ERROR: CNC_StartUp: ISO Init_Module"), std::string::npos);
   EXPECT_EQ(log.find("GENM Init_Module"), std::string::npos);
 }
@@ -237,7 +233,7 @@ class StartUpFiles : public StartUp {
     g_CNC.Stop();
     Fresh();
   }
-  std::string Log() { return ReadAll(Host("C:\\SYS\\CNC_STARTUP.LOG")); }
+  std::string Log() { return ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG")); }
   void Write(const char* path, const std::string& text) {
     std::ofstream(Host(path), std::ios::binary) << text;
   }
@@ -255,7 +251,7 @@ TEST_F(StartUpFiles, AMissingOrDamagedPasswordFileIsReported) {
   EXPECT_EQ(written["LEVEL3"].hash, passwords::Sha256Hex(written["LEVEL3"].salt + "826094"));
   EXPECT_EQ(written.count("FUNC9"), 0u);  // no factory password
 
-  const std::string good = ReadAll(Host("C:\\SYS\\PASSWORDS.TXT"));
+  const std::string good = ReadHostFile(Host("C:\\SYS\\PASSWORDS.TXT"));
   const std::string firstLine = good.substr(0, good.find('\n') + 1);
   struct Case {
     const char* name;
@@ -281,7 +277,7 @@ TEST_F(StartUpFiles, AMissingOrDamagedPasswordFileIsReported) {
         << c.name << "\n" << Log();
     EXPECT_EQ(g_CNC.GetDamagedFileCount(), 1) << c.name;
     EXPECT_NE(out.find("Start-up found 1 damaged and 0 missing file(s)"), std::string::npos) << c.name << out;
-    EXPECT_EQ(ReadAll(Host("C:\\SYS\\PASSWORDS.TXT")), c.text) << c.name;
+    EXPECT_EQ(ReadHostFile(Host("C:\\SYS\\PASSWORDS.TXT")), c.text) << c.name;
     g_CNC.Stop();
     Fresh();
   }
@@ -298,7 +294,7 @@ TEST_F(StartUpFiles, OnlyTheMissingFilesAreWrittenAndADamagedOneStays) {
   ASSERT_EQ(g_CNC.CNC_StartUp(), STARTUP_PARAM_FILE);
   EXPECT_EQ(g_CNC.GetMissingFiles().size(), 2u);
   EXPECT_EQ(g_CNC.WriteMissingParamFiles(), 0);
-  EXPECT_EQ(ReadAll(Host("C:\\PAR\\GENPAR.TXT")), damaged);
+  EXPECT_EQ(ReadHostFile(Host("C:\\PAR\\GENPAR.TXT")), damaged);
   EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\3AXEPAR.TXT"));
   EXPECT_TRUE(g_CNC.FileExists("C:\\PAR\\017TLPAR.TXT"));
   std::string log = Log();
@@ -335,7 +331,7 @@ TEST_F(StartUpFiles, ValuesOutOfRangeTakeTheirDefaultOrLimitWithOneLogLineEach) 
       {"C:\\PAR\\0AXEPAR.TXT", "089 = 4e9", PAR_AXIS, 0, 89, 0.0, "parameter 089 = 4000000000"},
   };
   for (const Case& c : cases) {
-    std::string saved = ReadAll(Host(c.path));
+    std::string saved = ReadHostFile(Host(c.path));
     Write(c.path, std::string(c.line) + "\r\n");
     g_CNC.CNC_StartUp();
     EXPECT_EQ(g_CNC.GetParam(c.code, c.index, c.number), c.expected) << c.line;
@@ -357,7 +353,7 @@ TEST_F(StartUpFiles, TwoStartsOfFiveSecondsAddTenSecondsOfControlTime) {
   t.wDay = 1;
   ASSERT_TRUE(SetLocalTime(&t));
   auto timeOn = [&] {
-    std::string text = ReadAll(Host("C:\\SYS\\MACHINE_TIME.TXT"));
+    std::string text = ReadHostFile(Host("C:\\SYS\\MACHINE_TIME.TXT"));
     return std::atol(text.c_str() + text.find('=') + 1);
   };
   krn::SetTimerPeriod(1);

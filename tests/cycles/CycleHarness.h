@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <sstream>
 #include <string>
@@ -49,15 +50,20 @@ class CycleHarness : public PositioningFixture {
   using MoveState = ::MoveState;
   using Event = OutputRecorder::Event;
 
+  // Tool 1 on ISO 1 and on the graphic channel, its correctors D1, D2, ... of these radii.
+  void ToolOneWithCorrectors(std::initializer_list<double> radii) {
+    for (IsoChannel* c : {ch, gr}) {
+      c->SetToolNumber(1);
+      int32_t d = 1;
+      for (double r : radii) SetCorrectorRadius(*c, d++, r);
+    }
+  }
+
   // The spiral pockets' machine: every axis counting positive, tool 1 on both channels with
   // corrector D1 of radius 5 and D2 of radius `d2`.
   void SetUpSpiralPocket(double d2) {
     for (int a = 0; a < 8; ++a) SetAxis(a, axp::DIRECTION, 1.0);
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 5.0);
-      SetCorrectorRadius(*c, 2, d2);
-    }
+    ToolOneWithCorrectors({5.0, d2});
   }
 
   // One line's first word group through ISO 1's block executor (immediate 1: as the immediate
@@ -93,6 +99,17 @@ class CycleHarness : public PositioningFixture {
 
   bool Aborted(IsoChannel& c) const { return c.IsAbortRequested() != 0; }
 
+  // ISO 1 aborted while its `move`th move request runs: the cycle of `line` still answers 0, no
+  // move follows and the abort flag stays for the run to end on.
+  void ExpectAbortedDuringMove(const std::string& line, size_t move) {
+    tick = [this, move] {
+      if (moveCount == move && !Aborted(*ch)) ch->Abort();
+    };
+    ASSERT_EQ(Run1(line), 0);
+    EXPECT_EQ(moves.size(), move);
+    EXPECT_TRUE(Aborted(*ch));
+  }
+
   // The cycle case driver's side of the harness: ISO 1 ("iso1", the default) runs a block
   // through Run1, the graphic channel ("graphic") through RunGraphic; the moves are ISO 1's
   // requests or the graphic channel's records, by their ends ("X10Y20Z5").
@@ -124,11 +141,7 @@ class CycleHarness : public PositioningFixture {
   }
   std::vector<std::string> RequestEnds() const {
     std::vector<std::string> out;
-    for (const AxesMoveRequest& m : moves) {
-      std::ostringstream s;
-      for (int i = 0; i < m.n; ++i) s << "XYZCABUW"[m.axes[i]] << m.targets[i];
-      out.push_back(s.str());
-    }
+    for (const AxesMoveRequest& m : moves) out.push_back(Ends(m));
     return out;
   }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ class PositioningFixture : public RunFixture {
     o.then = [&] { ch->Abort(); };
     ::Play([&] { r = ch->RunPartProgram(); }, o);
     return r;
+  }
+
+  // A move request's ends as "X10Y20Z5": the machine axes' letters and targets.
+  static std::string Ends(const AxesMoveRequest& r) {
+    std::ostringstream s;
+    for (int i = 0; i < r.n; ++i) s << "XYZCABUW"[r.axes[i]] << r.targets[i];
+    return s.str();
   }
 
   // The recorded moves of one axis: each request that drives it, its target on that axis.

@@ -54,11 +54,24 @@ TEST_F(BlockReader, FilletBetweenTwoLinesTrimsTheMoveAndInsertsTheArc) {
   EXPECT_EQ(IsoChannelProbe::Modal(*ch).m_MotionCode, 1);
 }
 
-TEST_F(BlockReader, ChamferBetweenTwoLines) {
-  Program({"G1 X0 Y0 G8 L2", "Y10"});
-  int r = 0;
-  EXPECT_EQ(Read(0, 0, &r), "G1 X-2 Y0");
-  EXPECT_EQ(Read(0, 3, &r), "G1 X0 Y2");
+// The first block of a corner read from its start and from its third word: a chamfer between
+// two lines, and a corner of 0 that leaves the move alone.
+TEST_F(BlockReader, ChamferAndZeroCornerBetweenTwoLines) {
+  struct Case {
+    std::vector<std::string> program;
+    const char* fromStart;
+    const char* fromThird;
+  } cases[] = {
+      {{"G1 X0 Y0 G8 L2", "Y10"}, "G1 X-2 Y0", "G1 X0 Y2"},
+      {{"G1 X0 Y0 G8 R0", "G1 X0 Y10"}, "G1 X0 Y0", "G8 R0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program[0]);
+    ASSERT_NO_FATAL_FAILURE(Program(c.program));
+    int r = 0;
+    EXPECT_EQ(Read(0, 0, &r), c.fromStart);
+    EXPECT_EQ(Read(0, 3, &r), c.fromThird);
+  }
 }
 
 TEST_F(BlockReader, UnderIncrementalProgrammingTheTrimmedEndStaysIncremental) {
@@ -98,13 +111,6 @@ TEST_F(BlockReader, FailedCornerInsertionsFailTheRead) {
     Read(0, 0, &r);
     EXPECT_EQ(r, -1) << lines[0];
   }
-}
-
-TEST_F(BlockReader, ZeroCornerLeavesTheMoveAlone) {
-  Program({"G1 X0 Y0 G8 R0", "G1 X0 Y10"});
-  int r = 0;
-  EXPECT_EQ(Read(0, 0, &r), "G1 X0 Y0");
-  EXPECT_EQ(Read(0, 3, &r), "G8 R0");
 }
 
 TEST_F(BlockReader, FeedWordAfterTheMoveIsItsFeedUpToTheRapidFeed) {

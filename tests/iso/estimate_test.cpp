@@ -25,6 +25,18 @@ class Estimate : public IsoFixture {
     ChannelSetup::RecordPathMove(*g, kind, x, feed);
   }
   double Time() const { return g->PathRecords().m_SimulatedTime; }
+  // Three moves compiled into the main slot, block b reached at `step` * b seconds, and the
+  // simulation's whole time `total`.
+  void ThreeTimedBlocks(int32_t step, double total) {
+    Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3"});
+    ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
+    CompiledProgram& p = g->Program(SLOT_MAIN);
+    for (int b = 0; b < 3; ++b) {
+      BlockEntry e = p.GetBlock(b);
+      p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, step * b);
+    }
+    g->PathRecords().m_SimulatedTime = total;
+  }
   IsoChannel* g = nullptr;
 };
 
@@ -108,14 +120,7 @@ TEST_F(Estimate, RemainingTimeCountsDownWithTheBlocksOnceTheRunOutlastsTheEstima
   krn::AdvanceTimeUs(90'000'000);
   ChannelSetup::Lines(ch, {"G38 V1"});
   ASSERT_EQ(ch.GetElapsedTime(), 90);
-  Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3"});
-  ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  CompiledProgram& p = g->Program(SLOT_MAIN);
-  for (int b = 0; b < 3; ++b) {
-    BlockEntry e = p.GetBlock(b);
-    p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 40 * b);
-  }
-  g->PathRecords().m_SimulatedTime = 100.0;
+  ASSERT_NO_FATAL_FAILURE(ThreeTimedBlocks(40, 100.0));
   struct Case {
     int line;
     int32_t left;
@@ -131,14 +136,7 @@ TEST_F(Estimate, RemainingTimeCountsDownWithTheBlocksOnceTheRunOutlastsTheEstima
 // The remaining time from the recorded block times: the time at which the block before the line
 // is reached, less the time spent there while the cycle runs; nothing for the first block.
 TEST_F(Estimate, RemainingTimeFromTheBlockTimes) {
-  Load(*g, SLOT_MAIN, {"G1 X1", "G1 X2", "G1 X3"});
-  ASSERT_EQ(g->CompileProgram(SLOT_MAIN, 1, 0), 0);
-  CompiledProgram& p = g->Program(SLOT_MAIN);
-  for (int b = 0; b < 3; ++b) {
-    BlockEntry e = p.GetBlock(b);
-    p.SetBlock(b, e.sourceLine, e.statementCount, e.firstStatement, 10 * b);
-  }
-  g->PathRecords().m_SimulatedTime = 40.0;
+  ASSERT_NO_FATAL_FAILURE(ThreeTimedBlocks(10, 40.0));
   PLC_Module& plc = g_CNC.Plc();
   plc.SetFlagBit(3, 3, 1);
   plc.SetFlagBit(3, 4, 1);

@@ -55,6 +55,12 @@ class MacroCall : public RunFixture {
     Drive([&] { r = c.ExecuteBlock(0); });
     return r;
   }
+  // P11, P12 and P13 as the call's fields left them.
+  void ExpectFields(double p11, double p12, double p13) {
+    EXPECT_EQ(ch->GetVariable(11), p11);
+    EXPECT_EQ(ch->GetVariable(12), p12);
+    EXPECT_EQ(ch->GetVariable(13), p13);
+  }
   IsoChannel* ch = nullptr;
   PRODUCTION_Module production;
   std::vector<std::pair<int, std::string>> events;
@@ -74,18 +80,14 @@ TEST_F(MacroCall, FieldsFromTheWordsInBlockOrder) {
   Describe(600, {{'A', 11}, {'B', 12}, {'C', 13}});
   Program(600, "[P1]=1\n");
   EXPECT_EQ(Exec(*ch, "G600 X1 Y2 Z3"), 0);
-  EXPECT_EQ(ch->GetVariable(11), 1.0);
-  EXPECT_EQ(ch->GetVariable(12), 2.0);
-  EXPECT_EQ(ch->GetVariable(13), 3.0);
+  ExpectFields(1.0, 2.0, 3.0);
 
   // On a lathe (X a diameter axis) the block reader halves X and I: the call doubles the
   // records, so the variables get the values as written; Z, a milling axis, stays as it is.
   SetAxis(0, 56, 1.0);
   ch->ResetState(-1, 0, 1, 0);
   EXPECT_EQ(Exec(*ch, "G600 X20 I3 Z5"), 0);
-  EXPECT_EQ(ch->GetVariable(11), 20.0);
-  EXPECT_EQ(ch->GetVariable(12), 3.0);
-  EXPECT_EQ(ch->GetVariable(13), 5.0);
+  ExpectFields(20.0, 3.0, 5.0);
 }
 
 // The rule on the records themselves: an X record of 20 on a diameter axis gives 40, its
@@ -103,9 +105,7 @@ TEST_F(MacroCall, DiameterAxisRecordsAreDoubled) {
   int r = -1;
   Drive([&] { r = ch->CallMacroGCode(600); });
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(ch->GetVariable(11), 40.0);
-  EXPECT_EQ(ch->GetVariable(12), 6.0);
-  EXPECT_EQ(ch->GetVariable(13), 5.0);
+  ExpectFields(40.0, 6.0, 5.0);
 }
 
 // Regression: the fields beyond the block's last word read the earlier block's words.
@@ -116,9 +116,7 @@ TEST_F(MacroCall, FieldWithoutAWordGetsZeroNotAnEarlierBlocksValue) {
   EXPECT_EQ(Exec(*ch, "G600 X7 Y8 Z9"), 0);
   ch->ResetState(-1, 0, 1, 0);
   EXPECT_EQ(Exec(*ch, "G600 X4"), 0);
-  EXPECT_EQ(ch->GetVariable(11), 4.0);
-  EXPECT_EQ(ch->GetVariable(12), 0.0);
-  EXPECT_EQ(ch->GetVariable(13), 0.0);
+  ExpectFields(4.0, 0.0, 0.0);
 }
 
 TEST_F(MacroCall, ProgramRunsAsACalledProgramAndTheRunGoesOn) {

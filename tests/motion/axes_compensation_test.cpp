@@ -2,9 +2,6 @@
 // computes from them and adds to the measured positions.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "motion/AxisSettings.h"
@@ -24,24 +21,25 @@ class CompensationTableTest : public AxesDriver {
     _mkdir("C:\\SYS");
   }
 
-  void WriteText(const char* path, const std::string& text) {
-    FILE* f = krn::fopen(path, "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-  }
-
-  std::string StartUpLog() {
-    std::ifstream in(Host("C:\\SYS\\CNC_STARTUP.LOG"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  // The start-up log's bytes; "" when there is none.
+  static std::string StartUpLog() {
+    return ManualClockMachine::ReadMachineFile("C:\\SYS\\CNC_STARTUP.LOG", false).value_or("");
   }
 
   // The compensation mask of the axis, as the AXIS parameters apply it: the tables are read first.
   void ApplyMask(int32_t axis, int32_t mask) {
     SetAxisParameter(axis, 49, mask);
     axes().SetAxisParam(axis, axs::COMPENSATIONS, mask);
+  }
+
+  // Axis 0 started with its correction taken at once (AXIS 53 step 1), the table `path` holding
+  // `text` applied by `mask`, and referenced.
+  void TableApplied(const char* path, const std::string& text, int32_t mask) {
+    SetAxisParameter(0, 53, 1.0);
+    Start();
+    WriteText(path, text);
+    ApplyMask(0, mask);
+    axes().EnableSoftLimits(1);
   }
 
   const MotionAxisRecord& record(int32_t axis) { return channel().Axis(axes().GetAxisSlot(axis)); }
@@ -138,11 +136,7 @@ TEST_F(CompensationTableTest, MissingFileIsReportedWhenItsTableIsSwitchedOn) {
 
 // Ascending points 0, 100, 200 with errors 0, 0.01, 0.03.
 TEST_F(CompensationTableTest, PitchErrorTermFollowsTheSetPoint) {
-  SetAxisParameter(0, 53, 1.0);  // step: the term takes its target at once
-  Start();
-  WriteText("C:\\PAR\\0AXEPERR.TXT", "0;0\n100;0.01\n200;0.03\n");
-  ApplyMask(0, 1);
-  axes().EnableSoftLimits(1);  // referenced
+  TableApplied("C:\\PAR\\0AXEPERR.TXT", "0;0\n100;0.01\n200;0.03\n", 1);
   const struct {
     double position, term;
   } cases[] = {{150.0, 0.02}, {250.0, 0.03}, {-10.0, 0.0}, {50.0, 0.005}};
@@ -159,11 +153,7 @@ TEST_F(CompensationTableTest, PitchErrorTermFollowsTheSetPoint) {
 }
 
 TEST_F(CompensationTableTest, DescendingTableIsSearchedMirrored) {
-  SetAxisParameter(0, 53, 1.0);
-  Start();
-  WriteText("C:\\PAR\\0AXEPERR.TXT", "100;0.01\n0;0.02\n-100;0.04\n");
-  ApplyMask(0, 1);
-  axes().EnableSoftLimits(1);
+  TableApplied("C:\\PAR\\0AXEPERR.TXT", "100;0.01\n0;0.02\n-100;0.04\n", 1);
   EXPECT_EQ(record(0).Pitch.Direction, -1);
   MoveTo(0, -50.0);
   EXPECT_NEAR(axes().GetPitchErrorCorrection(0), -0.03, 1e-12);
@@ -196,11 +186,7 @@ TEST_F(CompensationTableTest, DeviationTermRampsAndDecaysWhileNotReferenced) {
 
 // The thermal term has the opposite sign of the table value; the getter negates it again.
 TEST_F(CompensationTableTest, ThermalTermIsTheNegatedTableValue) {
-  SetAxisParameter(0, 53, 1.0);
-  Start();
-  WriteText("C:\\PAR\\0AXETCMP.TXT", "0;0\n100;0.05\n");
-  ApplyMask(0, 2);
-  axes().EnableSoftLimits(1);
+  TableApplied("C:\\PAR\\0AXETCMP.TXT", "0;0\n100;0.05\n", 2);
   input.plcAxisWord1[0] = 500;  // tenths: 50.0
   Ticks(2);
   EXPECT_NEAR(record(0).ThermalTerm, -0.025, 1e-12);

@@ -11,7 +11,15 @@
 namespace axes_test {
 namespace {
 
-class DirectTest : public DirectRig {};
+class DirectTest : public DirectRig {
+ protected:
+  // Axis 0 commanded to `position` for one cycle: its output.
+  int32_t OutputAt(double position) {
+    ctl.SetCommandPosition(0, position);
+    Cycle();
+    return out[0];
+  }
+};
 
 // A following error equal to the maximum is a fault: emergency, and on the next cycle every
 // group idle, every output 0 and every command on its measured position.
@@ -53,9 +61,7 @@ TEST_F(DirectTest, DeadBandGivesExactlyZeroAndNoIntegral) {
   ctl.SetCommandPosition(0, 0.005);
   Cycle(5);
   EXPECT_EQ(out[0], 0);
-  ctl.SetCommandPosition(0, 0.02);
-  Cycle();
-  EXPECT_EQ(out[0], static_cast<int32_t>(0.02 * 1000.0 + 0.02));  // P plus one integral step
+  EXPECT_EQ(OutputAt(0.02), static_cast<int32_t>(0.02 * 1000.0 + 0.02));  // P plus one integral step
 }
 
 // Counts output: 16-bit increments, and counts held back by the dead band go out at once.
@@ -65,19 +71,11 @@ TEST_F(DirectTest, CountsAxisSendsIncrements) {
   ctl.SetParam(0, 44, 4000.0);  // 1000 counts per unit
   ctl.SetParam(0, 3, 100.0);
   Cycle();
-  ctl.SetCommandPosition(0, 0.001);
-  Cycle();
-  EXPECT_EQ(out[0], 1);
-  ctl.SetCommandPosition(0, 0.0);
-  Cycle();
-  EXPECT_EQ(out[0], 65535);
+  EXPECT_EQ(OutputAt(0.001), 1);
+  EXPECT_EQ(OutputAt(0.0), 65535);
   ctl.SetParam(0, 4, 0.01);
-  ctl.SetCommandPosition(0, 0.005);
-  Cycle();
-  EXPECT_EQ(out[0], 0);
-  ctl.SetCommandPosition(0, 0.02);
-  Cycle();
-  EXPECT_EQ(out[0], 20);
+  EXPECT_EQ(OutputAt(0.005), 0);
+  EXPECT_EQ(OutputAt(0.02), 20);
 }
 
 TEST_F(DirectTest, SlaveLinkKeepsItsDistance) {

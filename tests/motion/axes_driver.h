@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncFixture.h"
 #include "tests/io/plc/PlcProbe.h"
@@ -52,6 +55,14 @@ class AxesDriver : public CncFixture {
 
   void SetAxisParameter(int32_t axis, int32_t number, double value) {
     g_CNC.SetParam(PAR_AXIS, axis, number, value);
+  }
+
+  // A machine file written in text mode (the compensation tables and the like).
+  static void WriteText(const char* path, const std::string& text) {
+    FILE* f = krn::fopen(path, "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
   }
 
   AXES_Module& axes() { return g_CNC.Axes(); }

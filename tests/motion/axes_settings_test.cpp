@@ -216,12 +216,6 @@ class AxesCompensationTest : public AxesDriver {
     AxesDriver::SetUp();
     _mkdir("C:\\PAR");
   }
-  void Write(const char* path, const std::string& text) {
-    FILE* f = krn::fopen(path, "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-  }
   const MotionAxisRecord& Rec(int32_t a) { return channel().Axis(a); }
 };
 
@@ -238,7 +232,7 @@ TEST_F(AxesCompensationTest, PitchErrorFilesLoadUpToTheirLimits) {
       {"x;y\n5;1\n6;2\n", 2},
   };
   for (const Case& c : cases) {
-    Write("C:\\PAR\\0AXEPERR.TXT", c.text);
+    WriteText("C:\\PAR\\0AXEPERR.TXT", c.text);
     axes().SetAxisParam(0, axs::COMPENSATIONS, 1.0);  // re-reads the files
     EXPECT_EQ(axes().GetPitchErrorCount(0), c.count) << c.text.substr(0, 30);
   }
@@ -250,9 +244,9 @@ TEST_F(AxesCompensationTest, TablePositionsAreMachineCoordinates) {
   Start();
   axes().PresetAxisPosition(0, 5.0);
   axes().PresetAxisPosition(2, 2.0);
-  Write("C:\\PAR\\0AXEPERR.TXT", "0;0.01\n10;0.02\n");
-  Write("C:\\PAR\\0AXEMAP1.TXT", "20;0.5\n10;0.6\n0;0.7\n");
-  Write("C:\\PAR\\0AXETCMP.TXT", "30;1\n20;2\n");
+  WriteText("C:\\PAR\\0AXEPERR.TXT", "0;0.01\n10;0.02\n");
+  WriteText("C:\\PAR\\0AXEMAP1.TXT", "20;0.5\n10;0.6\n0;0.7\n");
+  WriteText("C:\\PAR\\0AXETCMP.TXT", "30;1\n20;2\n");
   g_CNC.SetParam(PAR_AXIS, 0, 125, 3.0);  // map 1 follows machine axis 2
   axes().SetAxisParam(0, axs::COMPENSATIONS, 19.0);
   EXPECT_EQ(Rec(0).Pitch.Position[0], -5.0);
@@ -270,7 +264,7 @@ TEST_F(AxesCompensationTest, TablePositionsAreMachineCoordinates) {
 
 TEST_F(AxesCompensationTest, DirectModeReadsNoTable) {
   ASSERT_EQ(axes().Init_Module(0, 4.0), 1);
-  Write("C:\\PAR\\0AXEPERR.TXT", "0;0.01\n10;0.02\n");
+  WriteText("C:\\PAR\\0AXEPERR.TXT", "0;0.01\n10;0.02\n");
   axes().SetAxisParam(0, axs::COMPENSATIONS, 1.0);
   EXPECT_EQ(axes().GetPitchErrorCount(0), 0);
   EXPECT_EQ(axes().GetPitchErrorCorrection(0), 0.0);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/math/SplineInterp.h"
 #include "motion/planner/MotionMath.h"
 #include "motion/planner/MotionPlanner.h"
+#include "tests/motion/AxisSmoother.h"
 #include "tests/motion/MotionHarness.h"
 
 using namespace motion_test;
@@ -41,38 +41,6 @@ MotionConfig MachineConfig(const Machine& m, bool smoothingKnown = true) {
   }
   return c;
 }
-
-// The channel's smoother of one axis, filled with its start position.
-class AxisSmoother {
- public:
-  AxisSmoother(int32_t steps, double tick) : m_Tick(tick) {
-    SplineInterp_Reset(&m_Spline);
-    SplineInterp_SetSteps(&m_Spline, steps);
-    SplineInterp_SetPeriod(&m_Spline, steps * tick);
-    for (int32_t i = 0; i < 4 * steps + 1; ++i) {
-      SplineInterp_PushSample(&m_Spline, 0.0);
-      if (!SplineInterp_NeedsSample(&m_Spline)) SplineInterp_Evaluate(&m_Spline);
-    }
-  }
-
-  void Push(double position) {
-    SplineInterp_PushSample(&m_Spline, position);
-    m_Last[0] = m_Last[1];
-    m_Last[1] = m_Last[2];
-    m_Last[2] = SplineInterp_Evaluate(&m_Spline);
-    if (++m_Samples >= 3)
-      m_Peak = std::max(m_Peak, std::fabs(m_Last[2] - 2.0 * m_Last[1] + m_Last[0]) / (m_Tick * m_Tick));
-  }
-
-  double Peak() const { return m_Peak; }
-
- private:
-  SplineInterp m_Spline{};
-  double m_Tick;
-  double m_Last[3] = {};
-  long m_Samples = 0;
-  double m_Peak = 0.0;
-};
 
 // The largest acceleration of an axis after smoothing, as a share of the axis's limit.
 double SmoothedAccelerationToLimit(const Machine& m, const std::vector<MoveEntry>& moves,

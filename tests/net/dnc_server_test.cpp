@@ -346,15 +346,20 @@ bool WaitUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The server started for three loopback peers, its place taken by `holder` (from `peer`).
+void StartHeld(DncEtherServer& server, net_test::PlainClient& holder, uint16_t port, const char* peer = nullptr) {
+  ASSERT_NO_FATAL_FAILURE(AllowThreePeers());
+  server.Start();
+  ASSERT_TRUE(holder.Connect(port, peer));
+  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+}
+
 // A client that trickles a byte every 4 s used to hold the place for ever: a request not whole
 // 5 s after it had to begin ends the connection, and the waiting client is served.
 TEST_F(DncServer, ATrickledRequestEndsAndThePlaceGoesToTheWaitingClient) {
-  AllowThreePeers();
   DncEtherServer server(net_test::Engine());
-  server.Start();
   net_test::PlainClient slow, next;
-  ASSERT_TRUE(slow.Connect(port_));
-  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartHeld(server, slow, port_));
   const std::string request = Request18(1);
   ASSERT_TRUE(slow.Send(request.substr(0, 1)));
   ASSERT_TRUE(next.Connect(port_, "127.0.0.2"));
@@ -372,12 +377,9 @@ TEST_F(DncServer, ATrickledRequestEndsAndThePlaceGoesToTheWaitingClient) {
 // Whole requests 4.5 s apart, each trickled in three pieces, go on past the turn wait; the
 // client waiting meanwhile is closed once it has waited 15 s, with a line in the log.
 TEST_F(DncServer, SlowWholeRequestsKeepThePlaceAndAWaitingClientGivesUpAfterItsTurnWait) {
-  AllowThreePeers();
   DncEtherServer server(net_test::Engine());
-  server.Start();
   net_test::PlainClient slow, waiting;
-  ASSERT_TRUE(slow.Connect(port_));
-  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartHeld(server, slow, port_));
   ASSERT_TRUE(waiting.Connect(port_, "127.0.0.2"));
   ASSERT_TRUE(waiting.Send(Request18(1)));
   ASSERT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == 1; }));
@@ -401,12 +403,9 @@ TEST_F(DncServer, SlowWholeRequestsKeepThePlaceAndAWaitingClientGivesUpAfterItsT
 // A client that connects, says nothing and reconnects whenever it is closed used to leave the
 // real client answered 1 time in 14: the place goes to the client that has waited longest.
 TEST_F(DncServer, ASilentClientReconnectingAtOnceStarvesNobody) {
-  AllowThreePeers();
   DncEtherServer server(net_test::Engine());
-  server.Start();
   net_test::PlainClient silent;
-  ASSERT_TRUE(silent.Connect(port_, "127.0.0.2"));
-  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartHeld(server, silent, port_, "127.0.0.2"));
   int answered = 0;
   for (int round = 0; round < 14; ++round) {
     net_test::PlainClient client;
@@ -431,12 +430,9 @@ TEST_F(DncServer, ASilentClientReconnectingAtOnceStarvesNobody) {
 // Waiting room is bounded per peer: one peer's fifth waiting client is refused at once, another
 // peer's is still taken.
 TEST_F(DncServer, OnePeerCannotFillTheWaitingRoom) {
-  AllowThreePeers();
   DncEtherServer server(net_test::Engine());
-  server.Start();
   net_test::PlainClient holder;
-  ASSERT_TRUE(holder.Connect(port_));
-  ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(StartHeld(server, holder, port_));
   net_test::PlainClient queued[DncEtherServer::MAX_WAITING_PER_PEER + 1];
   for (size_t k = 0; k < DncEtherServer::MAX_WAITING_PER_PEER; ++k) {
     ASSERT_TRUE(queued[k].Connect(port_, "127.0.0.2"));

@@ -35,6 +35,13 @@ class NetConfig : public ::testing::Test {
     std::fputs(text.c_str(), f);
     std::fclose(f);
   }
+  // The permission bits of the file on the host; -1 when it has no host file.
+  static int HostMode(const char* path) {
+    std::string host;
+    struct stat st {};
+    if (!krn::HostPath(path, &host) || stat(host.c_str(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 0777);
+  }
   ManualClockRoot machine_;
   std::string& root_ = machine_.root;
 };
@@ -67,11 +74,7 @@ TEST_F(NetConfig, ServerFileRoundTrip) {
   EXPECT_EQ(read.autoStart, 1);
   EXPECT_TRUE(read.configRead);
   // Passwords inside: only the owner may read the file.
-  struct stat st {};
-  std::string host;
-  ASSERT_TRUE(krn::HostPath(kFtpConfPath, &host));
-  ASSERT_EQ(stat(host.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(HostMode(kFtpConfPath), 0600);
 }
 
 // Every file that holds a secret is its owner's alone after each save, also a save that leaves
@@ -113,9 +116,7 @@ TEST_F(NetConfig, SecretFilesAreTheOwnersAloneAfterEverySave) {
         ASSERT_EQ(chmod(host.c_str(), 0644), 0);
       }
       ASSERT_TRUE(c.save(n)) << c.path;
-      struct stat st {};
-      ASSERT_EQ(stat(host.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0777, 0600u) << c.path << " " << n;
+      EXPECT_EQ(HostMode(c.path), 0600) << c.path << " " << n;
     }
   }
 }
@@ -134,11 +135,7 @@ TEST_F(NetConfig, ClientFileRoundTrip) {
   EXPECT_EQ(read.user, "MixedCase");
   EXPECT_EQ(read.password, "Secret 1");
   EXPECT_EQ(read.localDir, "C:\\TEMP\\IN");
-  struct stat st {};
-  std::string host;
-  ASSERT_TRUE(krn::HostPath(kFtpClientConfPath, &host));
-  ASSERT_EQ(stat(host.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(HostMode(kFtpClientConfPath), 0600);
 }
 
 TEST_F(NetConfig, ReadingRules) {

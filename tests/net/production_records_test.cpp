@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,12 +39,8 @@ class ProductionRecords : public CncFixture {
     ASSERT_TRUE(SetLocalTime(&t));
   }
   static void Pass(int seconds) { krn::AdvanceTimeUs(uint64_t(seconds) * 1000000); }
-  std::string Read(const char* path) {
-    std::ifstream in(Host(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  // The file's bytes; "" when there is none.
+  static std::string Read(const char* path) { return ManualClockMachine::ReadMachineFile(path, false).value_or(""); }
   void Write(const char* path, const std::string& text) {
     FILE* f = krn::fopen(path, "w");
     ASSERT_NE(f, nullptr);
@@ -235,6 +230,13 @@ struct StateFileReport : StartUpReport {
   std::vector<std::string> lines;
 };
 
+// A module whose files are sound, as it writes them, has nothing to tell at the start.
+void ExpectNothingToTell(PRODUCTION_Module& m) {
+  StateFileReport sound;
+  m.ReportLoadFindings(sound);
+  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
+}
+
 // Guards the fault where a state-file value of 99999999999 loaded as 1215752191 and a damaged
 // state file started without a word: a number outside what the module stores is refused (the
 // field keeps its reset value), and each finding names the entry and what is used instead.
@@ -264,9 +266,7 @@ TEST_F(ProductionRecords, StateFileValuesOutOfRangeAreRefusedAndReported) {
   ASSERT_EQ(m.LogEvent(PROD_START, nullptr), 1);
   PRODUCTION_Module again;
   ASSERT_EQ(again.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
-  StateFileReport sound;
-  again.ReportLoadFindings(sound);
-  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
+  ExpectNothingToTell(again);
 }
 
 // Guards the fault where a damaged event file started without a word (and went to the archive
@@ -280,9 +280,7 @@ TEST_F(ProductionRecords, ADamagedEventFileIsReportedAtTheStart) {
   }
   PRODUCTION_Module m;
   ASSERT_EQ(m.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
-  StateFileReport sound;
-  m.ReportLoadFindings(sound);
-  EXPECT_TRUE(sound.lines.empty()) << sound.lines[0];
+  ExpectNothingToTell(m);
   std::string events = Read("C:\\PROD\\PROD_ACT.CSV");
   for (size_t at; (at = events.find("\r\n")) != std::string::npos;) events.erase(at, 1);  // written in text mode again
   Write("C:\\PROD\\PROD_ACT.CSV", events + "garbage;row\n" + events.substr(events.find('\n') + 1, 30));

@@ -8,15 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/CNC.h"
 #include "core/ProductionLog.h"
 #include "core/params/AxisParams.h"
+#include "core/params/GeneralParams.h"
 #include "core/WarmUpCheck.h"
 #include "io/plc/PLC_Module.h"
 #include "io/plc/PlcLayout.h"
@@ -142,6 +147,23 @@ inline void SamePosted(const std::function<void()>& viaView, const std::function
   EXPECT_EQ(other, 0);
 }
 
+// Axis 2 moving to 30 on motion channel 1, axis 6 standing on channel 2.
+inline void AxisTwoMoving(Engine& r) {
+  r.TwoChannels();
+  r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
+}
+
+// The soft potentiometers in use (generic inputs 4), both at 50: `step` moves pot `moved`
+// (0 or 1) to `expected` and leaves the other.
+inline void SoftPotStep(const std::function<void()>& step, int moved, int32_t expected) {
+  g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
+  g_CNC.ApplyParamFile(PAR_GENERAL);
+  CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
+  step();
+  EXPECT_EQ(CncProbe::SoftPot()[moved], expected);
+  EXPECT_EQ(CncProbe::SoftPot()[1 - moved], 50);
+}
+
 template <typename View>
 struct Row {
   const char* name;
@@ -151,6 +173,103 @@ struct Row {
 template <typename View>
 void PrintTo(const Row<View>& row, std::ostream* os) {
   *os << row.name;
+}
+
+// The rows of the calls that the screens' and the commissioning tools' views both make, by the
+// same name and to the same engine call: checked alike for each.
+template <typename View>
+std::vector<Row<View>> SharedRows() {
+  return {
+      {"WaitMs", [](Engine& r) { r.Start(); },
+       [](Engine& r, View& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
+      {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
+       [](Engine&, View& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
+      {"PostInternalEmergency", Nothing,
+       [](Engine&, View& m) {
+         SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
+       }},
+      {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
+       [](Engine&, View& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
+      {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
+       [](Engine&, View& m) {
+         EXPECT_EQ(m.GetAxisRpm(2), 1234);
+         EXPECT_EQ(m.GetAxisRpm(1), 0);
+       }},
+      {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
+       [](Engine&, View& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
+      {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
+       [](Engine&, View& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
+      {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
+       [](Engine& r, View& m) {
+         EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
+         EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
+       }},
+      {"PresetAxisPosition", [](Engine& r) { r.Start(); },
+       [](Engine& r, View& m) {
+         m.PresetAxisPosition(6, 7.25);
+         EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
+         EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
+       }},
+      {"IsAxisMoving", AxisTwoMoving,
+       [](Engine&, View& m) {
+         EXPECT_EQ(m.IsAxisMoving(2), 1);
+         EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
+         EXPECT_EQ(m.IsAxisMoving(6), 0);
+       }},
+      {"GetQueuedSegmentCount",
+       [](Engine& r) {
+         r.Start();
+         for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
+       },
+       [](Engine& r, View& m) {
+         EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
+         EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
+       }},
+      {"StopAxis",
+       [](Engine& r) {
+         r.Start();
+         r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
+         r.Ticks(20);
+       },
+       [](Engine& r, View& m) {
+         ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
+         r.Played([&] { m.StopAxis(2); });
+         r.RunToStandstill(2);
+         EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
+         EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
+       }},
+      {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
+       [](Engine& r, View& m) {
+         ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
+         int32_t done = 0;
+         r.Played([&] { done = m.ResetAxis(5); });
+         EXPECT_EQ(done, 1);
+         // The set-point taken from the drive: no following error left.
+         EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
+       }},
+      {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
+       [](Engine&, View& m) {
+         EXPECT_TRUE(m.Flag({17, 3}));
+         EXPECT_FALSE(m.Flag({17, 2}));
+       }},
+      {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
+       [](Engine&, View& m) {
+         EXPECT_TRUE(m.Input({19, 5}));
+         EXPECT_FALSE(m.Input({19, 4}));
+       }},
+      {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
+       [](Engine&, View& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
+      {"DecreaseSoftPot1", Nothing,
+       [](Engine&, View& m) { SoftPotStep([&] { m.DecreaseSoftPot1(); }, 0, 45); }},
+  };
+}
+
+// A view's own rows and the shared ones, one table.
+template <typename View, size_t N>
+std::vector<Row<View>> WithSharedRows(const Row<View> (&own)[N]) {
+  std::vector<Row<View>> rows(std::begin(own), std::end(own));
+  for (Row<View>& row : SharedRows<View>()) rows.push_back(std::move(row));
+  return rows;
 }
 
 template <typename View>

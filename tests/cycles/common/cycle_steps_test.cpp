@@ -112,12 +112,7 @@ TEST_F(CycleSteps, IncrementalModeAddsThePlanePositions) {
 // A stop during the work move: the cycle still answers 0, the abort flag carries the stop, the
 // axes are stopped and the end steps have run.
 TEST_F(CycleSteps, AbortDuringAMoveEndsThroughTheEndSteps) {
-  tick = [this] {
-    if (moveCount == 4 && !Aborted(*ch)) ch->Abort();
-  };
-  ASSERT_EQ(Run1("G102.133 X10 Y20 Z50 Z0 Z-8 T1 D1 F100 S10"), 0);
-  EXPECT_EQ(moves.size(), 4u);
-  EXPECT_TRUE(Aborted(*ch));
+  ASSERT_NO_FATAL_FAILURE(ExpectAbortedDuringMove("G102.133 X10 Y20 Z50 Z0 Z-8 T1 D1 F100 S10", 4));
   EXPECT_EQ(ch->GetCycleScratchValue(), 0.0);
   const PathRecord& p = *ch->GetPathRecord();
   EXPECT_EQ(p.flags & 0x76, 0x02);

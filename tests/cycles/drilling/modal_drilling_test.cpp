@@ -199,12 +199,7 @@ TEST_F(ModalDrilling, G186ShiftsTheBarBetweenOrientationAndRelease) {
 // A stop during the feed move: the three axes are stopped, the cycle answers 0 and the abort
 // flag ends the run.
 TEST_F(ModalDrilling, AbortDuringTheFeedMove) {
-  tick = [this] {
-    if (moveCount == 5 && !Aborted(*ch)) ch->Abort();
-  };
-  ASSERT_EQ(Run1("G181.1331 X10 Y20 Z50 Z0 Z-8 K0 T1 D1 F100 S10"), 0);
-  EXPECT_EQ(moves.size(), 5u);
-  EXPECT_TRUE(Aborted(*ch));
+  ASSERT_NO_FATAL_FAILURE(ExpectAbortedDuringMove("G181.1331 X10 Y20 Z50 Z0 Z-8 K0 T1 D1 F100 S10", 5));
   EXPECT_EQ(ch->GetPathRecord()->flags & 0x76, 0x02);
 }
 

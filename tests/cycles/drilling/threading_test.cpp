@@ -15,10 +15,7 @@ class Threading : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (IsoChannel* c : {ch, gr}) {
-      c->SetToolNumber(1);
-      SetCorrectorRadius(*c, 1, 2.0);  // D1
-    }
+    ToolOneWithCorrectors({2.0});
   }
   // Internal thread at (100, 50): Ri 10, Rf 10, Rs 6, dR 3, Zs 50, Zi 0, Zf -10, P 1.5.
   static std::string Block(const std::string& digits, const std::string& dx,

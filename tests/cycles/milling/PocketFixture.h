@@ -13,6 +13,7 @@
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketOffset.h"
 #include "geometry/pocket/PocketParams.h"
+#include "tests/geometry/pocket/PocketContours.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/rig/Recorders.h"
@@ -24,15 +25,6 @@ struct Move {
   double x, y, z;
   double cx, cy;  // arc centre
 };
-
-inline PocketContour RectContour(double x0, double y0, double x1, double y1, bool ccw = true) {
-  std::vector<PocketPoint> c = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  if (!ccw) std::swap(c[1], c[3]);
-  PocketContour contour;
-  for (const PocketPoint& p : c) contour.emplace_back(p, 0);
-  contour.emplace_back(c[0], 0);
-  return contour;
-}
 
 class GraphicFixture : public IsoFixture {
  protected:

@@ -45,11 +45,7 @@ class G150 : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (IsoChannel* c : {ch, gr}) {
-      SetCorrectorRadius(*c, 1, 5.0);  // corrector 1
-      SetCorrectorRadius(*c, 2, 3.0);  // corrector 2
-      c->SetToolNumber(1);
-    }
+    ToolOneWithCorrectors({5.0, 3.0});
   }
   // The records after the wireframe (its last record is the restored one).
   std::vector<PathRecord> Moves(size_t wireframe) const {

@@ -15,11 +15,7 @@ class G164 : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (IsoChannel* c : {ch, gr}) {
-      SetCorrectorRadius(*c, 1, 5.0);  // corrector 1: diameter 10
-      SetCorrectorRadius(*c, 2, 4.0);  // corrector 2
-      c->SetToolNumber(1);
-    }
+    ToolOneWithCorrectors({5.0, 4.0});  // D1 of diameter 10
   }
   // The profile program's moves as the first pass collects them: a rapid to the start, then
   // the rectangle; each island a rapid and its own rectangle.

@@ -12,12 +12,7 @@ class G174 : public CycleHarness {
  protected:
   void SetUp() override {
     CycleHarness::SetUp();
-    for (IsoChannel* c : {ch, gr}) {
-      SetCorrectorRadius(*c, 1, 3.0);   // corrector 1
-      SetCorrectorRadius(*c, 2, 10.0);  // corrector 2: as wide as W
-      SetCorrectorRadius(*c, 3, 11.0);  // corrector 3: wider
-      c->SetToolNumber(1);
-    }
+    ToolOneWithCorrectors({3.0, 10.0, 11.0});  // D2 as wide as W, D3 wider
   }
   static bool At(const PathRecord& r, double x, double y) {
     return std::fabs(r.end[X] - x) < 1e-6 && std::fabs(r.end[Y] - y) < 1e-6;

@@ -56,7 +56,7 @@ class TurningFixture : public PositioningFixture {
     std::vector<std::string> out;
     for (const AxesMoveRequest& r : moves) {
       std::ostringstream s;
-      for (int i = 0; i < r.n; ++i) s << "XYZCABUW"[r.axes[i]] << r.targets[i];
+      s << Ends(r);
       if (r.feed == iso1->GetRapidFeed() || r.interp == 0) s << "@R";
       else s << "@" << r.feed;
       out.push_back(s.str());

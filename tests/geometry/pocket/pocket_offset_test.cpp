@@ -11,17 +11,9 @@
 #include "geometry/boolean/Bool_Engine.h"
 #include "geometry/boolean/Node.h"
 #include "geometry/pocket/PocketSpanBuilder.h"
+#include "tests/geometry/pocket/PocketContours.h"
 
 namespace {
-
-PocketContour Rect(double x0, double y0, double x1, double y1, bool ccw = true) {
-  std::vector<PocketPoint> corners = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  if (!ccw) std::swap(corners[1], corners[3]);
-  PocketContour contour;
-  for (const PocketPoint& p : corners) contour.emplace_back(p, 0);
-  contour.emplace_back(corners[0], 0);
-  return contour;
-}
 
 // A full circle: a start vertex and one arc that ends where it starts.
 PocketContour FullCircle(PocketPoint centre, double radius, int kind) {
@@ -94,7 +86,7 @@ TEST_F(PocketEngineFixture, AFullCircleArcBecomesAWholeRingOfChords) {
 }
 
 TEST_F(PocketEngineFixture, IslandsHangOnTheOuterContourByBridges) {
-  PocketProfileSet set = {Rect(0, 0, 30, 10), Rect(2, 2, 4, 4, false), Rect(10, 2, 12, 4, false)};
+  PocketProfileSet set = {RectContour(0, 0, 30, 10), RectContour(2, 2, 4, 4, false), RectContour(10, 2, 12, 4, false)};
   PocketAddToEngine(set, &engine, GROUP_A);
   std::vector<PocketPoint> expected = {
       {0, 0},  {30, 0}, {30, 10}, {0, 10}, {0, 0},                         // outer contour
@@ -109,7 +101,7 @@ TEST_F(PocketEngineFixture, IslandsHangOnTheOuterContourByBridges) {
 }
 
 TEST(PocketOffset, SquareShrinksToASquareClosedByItsFirstVertex) {
-  PocketProfileSet set = {Rect(0, 0, 10, 10)};
+  PocketProfileSet set = {RectContour(0, 0, 10, 10)};
   PocketOffsetProfiles(set, 1.0);
   ASSERT_EQ(set.size(), 1u);
   const PocketContour& contour = set[0];
@@ -124,7 +116,7 @@ TEST(PocketOffset, SquareShrinksToASquareClosedByItsFirstVertex) {
 }
 
 TEST(PocketOffset, OverShrinkingLeavesNothing) {
-  PocketProfileSet set = {Rect(0, 0, 10, 10)};
+  PocketProfileSet set = {RectContour(0, 0, 10, 10)};
   PocketOffsetProfiles(set, 6.0);
   EXPECT_TRUE(set.empty());
 }
@@ -156,7 +148,7 @@ TEST(PocketOffset, AnIslandGrowsAndComesBackJoinedToItsOutline) {
   };
   for (Case c : {Case{1.0, 4, 504.0 - 34.0}, Case{1.5, 0, 504.0 - 36.0}}) {
     PocketRoundFactor = c.roundFactor;
-    PocketProfileSet set = {Rect(0, 0, 30, 20), Rect(10, 8, 14, 12, false)};
+    PocketProfileSet set = {RectContour(0, 0, 30, 20), RectContour(10, 8, 14, 12, false)};
     PocketOffsetProfiles(set, 1.0);
     ASSERT_EQ(set.size(), 1u);
     EXPECT_NEAR(std::fabs(ChordArea(set[0])), c.chordArea, 0.01) << c.roundFactor;
@@ -172,15 +164,15 @@ TEST(PocketOffset, AnIslandGrowsAndComesBackJoinedToItsOutline) {
 }
 
 TEST(PocketOffset, EngineErrorsReachTheCallerAndLeaveTheSet) {
-  PocketProfileSet set = {Rect(0, 0, 1e13, 10)};
+  PocketProfileSet set = {RectContour(0, 0, 1e13, 10)};
   EXPECT_THROW(PocketOffsetProfiles(set, 1.0), Bool_Engine_Error);
   ASSERT_EQ(set.size(), 1u);
   EXPECT_EQ(set[0][1].end.x, 1e13);
 }
 
 TEST(PocketUnion, OverlappingSetsUnite) {
-  PocketProfileSet set = {Rect(0, 0, 10, 10)};
-  PocketProfileSet other = {Rect(5, 5, 15, 15)};
+  PocketProfileSet set = {RectContour(0, 0, 10, 10)};
+  PocketProfileSet other = {RectContour(5, 5, 15, 15)};
   PocketUnionProfiles(set, other);
   ASSERT_EQ(set.size(), 1u);
   EXPECT_NEAR(std::fabs(ChordArea(set[0])), 175.0, 1e-9);
@@ -194,8 +186,8 @@ TEST(PocketUnion, FlagsTestIsTrueOnlyForCrossingSets) {
     PocketContour other;
     bool expected;
   };
-  for (const Case& c : {Case{Rect(5, 5, 15, 15), true}, Case{Rect(20, 20, 30, 30), false}}) {
-    PocketProfileSet set = {Rect(0, 0, 10, 10)};
+  for (const Case& c : {Case{RectContour(5, 5, 15, 15), true}, Case{RectContour(20, 20, 30, 30), false}}) {
+    PocketProfileSet set = {RectContour(0, 0, 10, 10)};
     PocketProfileSet other = {c.other};
     EXPECT_EQ(PocketUnionFlagsTest(set, other), c.expected);
     EXPECT_EQ(set[0].size(), 5u);
@@ -234,8 +226,8 @@ TEST(PocketSignedArea, PositiveCounterClockwiseWithArcsExact) {
     PocketContour contour;
     double area;
   } cases[] = {
-      {Rect(0, 0, 40, 20), 800.0},
-      {Rect(0, 0, 40, 20, false), -800.0},
+      {RectContour(0, 0, 40, 20), 800.0},
+      {RectContour(0, 0, 40, 20, false), -800.0},
       {FullCircle({3, 4}, 5, 1), M_PI * 25},
       {FullCircle({3, 4}, 5, -1), -M_PI * 25},
       {halfDisc, M_PI * 50},

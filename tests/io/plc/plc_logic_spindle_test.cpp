@@ -16,6 +16,18 @@ class Spindle : public PlcRig {
     Tick();                      // start-up values: U4 = 600, U13 = 3000
   }
   int32_t SetPoint() { return PlcProbe::AxisRecord()[4].setPoint; }
+  // The spindle started forwards at 1500: the ramp's value U7 after its first tick is `first`,
+  // `before` after `ticks` more and `after` one tick later.
+  void ExpectRamp(int32_t first, int ticks, int32_t before, int32_t after) {
+    U(4) = 1500;
+    SetO(1, 6);
+    Tick();
+    EXPECT_EQ(U(7), first);
+    Ticks(ticks);
+    EXPECT_EQ(U(7), before);
+    Tick();
+    EXPECT_EQ(U(7), after);
+  }
 };
 
 TEST_F(Spindle, FirstCycleTakesAFifthOfTheFirstGear) {
@@ -47,14 +59,7 @@ TEST_F(Spindle, GearSelectsTheMaximum) {
 TEST_F(Spindle, RampUpAndDownWithTheDirectionOutputHeld) {
   channel.spindleOptions = 1;
   Gen(62, 1000);
-  U(4) = 1500;
-  SetO(1, 6);
-  Tick();
-  EXPECT_EQ(U(7), 300);
-  Ticks(498);
-  EXPECT_EQ(U(7), 149700);
-  Tick();
-  EXPECT_EQ(U(7), 150000);
+  ExpectRamp(300, 498, 149700, 150000);
   Tick();
   EXPECT_EQ(U(7), 150000);
   SetO(1, 6, 0);
@@ -81,14 +86,7 @@ TEST_F(Spindle, RampBelowGen57TakesTheSlopeOfGen58) {
   Gen(62, 1000);
   Gen(57, 100);   // below 100 rpm
   Gen(58, 2000);  // 100 × 100 × 2 / 4000 = 5 a cycle
-  U(4) = 1500;
-  SetO(1, 6);
-  Tick();
-  EXPECT_EQ(U(7), 5);
-  Ticks(1999);
-  EXPECT_EQ(U(7), 10000);
-  Tick();
-  EXPECT_EQ(U(7), 10300);
+  ExpectRamp(5, 1999, 10000, 10300);
 }
 
 struct SetPointCase {

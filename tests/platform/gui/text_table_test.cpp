@@ -13,6 +13,16 @@ using namespace gui;
 
 using TextTableTest = GuiTest;
 
+// A fresh data folder of the test's own with an empty texts folder in it (the test removes it);
+// empty when none could be made.
+static std::filesystem::path TempTextsRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "texts");
+  return root;
+}
+
 TEST_F(TextTableTest, LookupFollowsTheLanguageAndFallsBackToEnglish) {
   struct Case { int language; int id; const wchar_t* text; } cases[] = {
       {LANG_ENGLISH, 644, L"Main menu"},      {LANG_ITALIAN, 644, L"Main menu"},  // no Italian text
@@ -48,10 +58,8 @@ TEST_F(TextTableTest, MissingFolderGivesEmptyTextsAndReportsIt) {
 // A language that holds no text, or only a blank, for an id shows the English text; a blank kept
 // in English stays blank everywhere.
 TEST_F(TextTableTest, MissingOrBlankTextFallsBackToEnglish) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
-  std::filesystem::create_directory(root / "texts");
+  const std::filesystem::path root = TempTextsRoot();
+  ASSERT_FALSE(root.empty());
   std::ofstream(root / "texts" / "en.txt") << "10\tA011 - Following Error\n11\tWarning!\n12\t \n";
   std::ofstream(root / "texts" / "it.txt") << "10\t \n11\tAttenzione!\n12\tVuoto\n";
   ASSERT_TRUE(InstallTextTables(root.string()));
@@ -74,10 +82,8 @@ TEST_F(TextTableTest, MissingOrBlankTextFallsBackToEnglish) {
 // A language holds its texts when it gives its own text for at least half of the ids English
 // gives a text (blanks not counted); English always does. The shipped tables hold only English.
 TEST_F(TextTableTest, ALanguageHoldsItsTextsOnlyWithMostOfThemTranslated) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
-  std::filesystem::create_directory(root / "texts");
+  const std::filesystem::path root = TempTextsRoot();
+  ASSERT_FALSE(root.empty());
   std::ofstream(root / "texts" / "en.txt") << "1\tOne\n2\tTwo\n3\tThree\n4\tFour\n5\t \n";
   std::ofstream(root / "texts" / "de.txt") << "1\tEins\n2\tZwei\n5\tFuenf\n";             // 2 of 4
   std::ofstream(root / "texts" / "it.txt") << "1\tUno\n2\t \n5\tCinque\n";                 // 1 of 4
@@ -96,10 +102,8 @@ TEST_F(TextTableTest, ALanguageHoldsItsTextsOnlyWithMostOfThemTranslated) {
 }
 
 TEST_F(TextTableTest, TheEnglishTableHoldsTheScreensTexts) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cnc-texts-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
-  std::filesystem::create_directory(root / "texts");
+  const std::filesystem::path root = TempTextsRoot();
+  ASSERT_FALSE(root.empty());
   std::filesystem::copy_file(std::filesystem::path(CNC_TEST_DATA_DIR) / ".." / "tests" / "platform" / "gui" / "data" /
                                  "screen_texts.txt",
                              root / "texts" / "en.txt");

@@ -1,6 +1,9 @@
 // Drive mapping: case-insensitive lookup, separators, refusal of paths that leave the drive.
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/platform/kernel/test_root.h"
 
 namespace {
@@ -84,32 +87,33 @@ TEST_F(DrivesTest, DriveCIsCreatedOnDemand) {
   EXPECT_TRUE(std::filesystem::is_directory(root_.host("C")));
 }
 
-TEST_F(DrivesTest, AbsoluteLinkOutOfTheDriveIsRefused) {
-  ASSERT_EQ(symlink("/tmp", root_.host("C/out").c_str()), 0);
-  std::string host;
-  EXPECT_FALSE(krn::HostPath("C:\\out\\x", &host));
-  EXPECT_FALSE(krn::HostPath("C:\\OUT", &host));
-}
-
-TEST_F(DrivesTest, RelativeLinkOutOfTheDriveIsRefused) {
-  std::filesystem::create_directory(root_.host("D"));
-  ASSERT_EQ(symlink("../D", root_.host("C/toD").c_str()), 0);
-  std::string host;
-  EXPECT_FALSE(krn::HostPath("C:\\toD\\x", &host));
-}
-
-TEST_F(DrivesTest, DanglingLinkIsRefused) {
-  ASSERT_EQ(symlink("/nonexistent/place", root_.host("C/dangling").c_str()), 0);
-  std::string host;
-  EXPECT_FALSE(krn::HostPath("C:\\dangling", &host));
-}
-
-TEST_F(DrivesTest, LinkInsideTheDriveIsFollowed) {
-  std::filesystem::create_directory(root_.host("C/REAL"));
-  ASSERT_EQ(symlink("REAL", root_.host("C/alias").c_str()), 0);
-  std::string host;
-  EXPECT_TRUE(krn::HostPath("C:\\ALIAS\\x", &host));
-  EXPECT_EQ(host, root_.host("C/alias/x"));
+// Links in drive C: one out of the drive (absolute or relative) and a dangling one are refused,
+// one inside the drive is followed.
+TEST_F(DrivesTest, LinksInTheDriveAreFollowedOnlyInsideIt) {
+  struct Case {
+    const char* folder;  // made first (below the root), or none
+    const char* target;  // of the link
+    const char* link;    // below the root
+    std::vector<const char*> refused;
+    const char* followed;  // a path through the link that is followed, or none
+    const char* host;      // where that path leads (below the root)
+  } cases[] = {
+      {nullptr, "/tmp", "C/out", {"C:\\out\\x", "C:\\OUT"}, nullptr, nullptr},
+      {"D", "../D", "C/toD", {"C:\\toD\\x"}, nullptr, nullptr},
+      {nullptr, "/nonexistent/place", "C/dangling", {"C:\\dangling"}, nullptr, nullptr},
+      {"C/REAL", "REAL", "C/alias", {}, "C:\\ALIAS\\x", "C/alias/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    if (c.folder) std::filesystem::create_directory(root_.host(c.folder));
+    ASSERT_EQ(symlink(c.target, root_.host(c.link).c_str()), 0);
+    std::string host;
+    for (const char* path : c.refused) EXPECT_FALSE(krn::HostPath(path, &host)) << path;
+    if (c.followed) {
+      EXPECT_TRUE(krn::HostPath(c.followed, &host));
+      EXPECT_EQ(host, root_.host(c.host));
+    }
+  }
 }
 
 TEST_F(DrivesTest, DriveFolderMayBeALinkToAnotherPlace) {

@@ -14,6 +14,11 @@ using krn_test::WriteHostFile;
 
 class TextModeTest : public ::testing::Test {
  protected:
+  // `raw` stored as the host file `name` of drive C, then opened through the layer as `path`.
+  FILE* Stored(const std::string& name, const std::string& raw, const char* path, const char* mode = "r") {
+    WriteHostFile(root_.host("C/" + name), raw);
+    return krn::fopen(path, mode);
+  }
   TestRoot root_;
 };
 
@@ -39,8 +44,7 @@ TEST_F(TextModeTest, ReadDropsCrBeforeLf) {
 }
 
 TEST_F(TextModeTest, LoneCrIsKept) {
-  WriteHostFile(root_.host("C/cr.txt"), "a\rb\r\r\nc\r");
-  FILE* in = krn::fopen("C:\\cr.txt", "r");
+  FILE* in = Stored("cr.txt", "a\rb\r\r\nc\r", "C:\\cr.txt");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(ReadStream(in), "a\rb\r\nc\r");
   std::fclose(in);
@@ -51,8 +55,7 @@ TEST_F(TextModeTest, CrLfAcrossTheReadAheadBoundary) {
   for (size_t before : {4095u, 4094u, 4096u, 8191u}) {
     std::string raw(before, 'x');
     raw += "\r\nyz\r\n";
-    WriteHostFile(root_.host("C/big.txt"), raw);
-    FILE* in = krn::fopen("C:\\big.txt", "r");
+    FILE* in = Stored("big.txt", raw, "C:\\big.txt");
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(ReadStream(in), std::string(before, 'x') + "\nyz\n") << before;
     std::fclose(in);
@@ -60,8 +63,7 @@ TEST_F(TextModeTest, CrLfAcrossTheReadAheadBoundary) {
 }
 
 TEST_F(TextModeTest, FgetsReadsLinesWithoutCr) {
-  WriteHostFile(root_.host("C/GENPAR.TXT"), "021 = 1.000000\r\n032 = 1\r\n");
-  FILE* in = krn::fopen("C:\\genpar.txt", "r");
+  FILE* in = Stored("GENPAR.TXT", "021 = 1.000000\r\n032 = 1\r\n", "C:\\genpar.txt");
   ASSERT_NE(in, nullptr);
   char line[80];
   ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
@@ -127,8 +129,7 @@ TEST_F(TextModeTest, BulkLinesReadAsFgetsReads) {
 }
 
 TEST_F(TextModeTest, BulkLinesOfABinaryStreamAreTheHostsOwn) {
-  WriteHostFile(root_.host("C/b.bin"), "a\r\nb\r\n");
-  FILE* in = krn::fopen("C:\\b.bin", "rb");
+  FILE* in = Stored("b.bin", "a\r\nb\r\n", "C:\\b.bin", "rb");
   ASSERT_NE(in, nullptr);
   char line[16];
   ASSERT_NE(krn::fgets(line, sizeof line, in), nullptr);
@@ -137,8 +138,7 @@ TEST_F(TextModeTest, BulkLinesOfABinaryStreamAreTheHostsOwn) {
 }
 
 TEST_F(TextModeTest, FtellGivesThePositionOnDisk) {
-  WriteHostFile(root_.host("C/pos.txt"), "ab\r\ncd\r\n");
-  FILE* in = krn::fopen("C:\\pos.txt", "r");
+  FILE* in = Stored("pos.txt", "ab\r\ncd\r\n", "C:\\pos.txt");
   ASSERT_NE(in, nullptr);
   char line[16];
   ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
@@ -152,8 +152,7 @@ TEST_F(TextModeTest, FtellGivesThePositionOnDisk) {
 }
 
 TEST_F(TextModeTest, AppendAddsTranslatedLines) {
-  WriteHostFile(root_.host("C/log.txt"), "one\r\n");
-  FILE* out = krn::fopen("C:\\LOG.TXT", "a");
+  FILE* out = Stored("log.txt", "one\r\n", "C:\\LOG.TXT", "a");
   ASSERT_NE(out, nullptr);
   std::fputs("two\n", out);
   std::fclose(out);
@@ -161,8 +160,7 @@ TEST_F(TextModeTest, AppendAddsTranslatedLines) {
 }
 
 TEST_F(TextModeTest, ReadThenWriteInUpdateMode) {
-  WriteHostFile(root_.host("C/u.txt"), "ab\r\ncd\r\n");
-  FILE* file = krn::fopen("C:\\u.txt", "r+");
+  FILE* file = Stored("u.txt", "ab\r\ncd\r\n", "C:\\u.txt", "r+");
   ASSERT_NE(file, nullptr);
   char line[16];
   ASSERT_NE(std::fgets(line, sizeof line, file), nullptr);

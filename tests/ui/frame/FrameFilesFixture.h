@@ -38,12 +38,8 @@ class FrameFilesFixture : public CncFixture {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, nullptr, gui::KEY_ESC));
   }
 
-  std::string Read(const char* path) {
-    std::ifstream in(Host(path), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  // The file's bytes; "" when there is none.
+  static std::string Read(const char* path) { return ManualClockMachine::ReadMachineFile(path, false).value_or(""); }
   void Write(const char* path, const std::string& bytes) {
     std::string host = root_ + "/C/" + std::string(path + 3);
     for (char& c : host)

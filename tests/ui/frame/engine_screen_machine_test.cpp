@@ -78,16 +78,6 @@ const Row kRows[] = {
      }},
 
     // ---- PLC image
-    {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
-     [](Engine&, EngineScreenMachine& m) {
-       EXPECT_TRUE(m.Flag({17, 3}));
-       EXPECT_FALSE(m.Flag({17, 2}));
-     }},
-    {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
-     [](Engine&, EngineScreenMachine& m) {
-       EXPECT_TRUE(m.Input({19, 5}));
-       EXPECT_FALSE(m.Input({19, 4}));
-     }},
     {"GetInputBit", [](Engine& r) { r.plc().SetInputByte(21, 0x04); },
      [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetInputBit(21, 2), 1);
@@ -235,15 +225,6 @@ const Row kRows[] = {
      }},
     {"IsChannelMode", [](Engine& r) { r.Start(); },
      [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsChannelMode(), 1); }},
-    {"GetAxisPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, EngineScreenMachine& m) { EXPECT_NEAR(m.GetAxisPosition(5), 0.5, 1e-9); }},
-    {"GetAxisActualPosition", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine&, EngineScreenMachine& m) { EXPECT_NEAR(m.GetAxisActualPosition(5), 4.5, 1e-9); }},
-    {"GetFollowingError", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, EngineScreenMachine& m) {
-       EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
-       EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
-     }},
     {"GetCorrectionTotal",
      [](Engine& r) {
        g_CNC.SetParam(PAR_AXIS, 3, axp::COMPENSATIONS, 1.0);  // the pitch table on
@@ -262,46 +243,6 @@ const Row kRows[] = {
        EXPECT_NE(m.GetCorrectionTotal(3), 0.0);
        EXPECT_EQ(m.GetCorrectionTotal(2), 0.0);
      }},
-    {"IsAxisMoving",
-     [](Engine& r) {
-       r.TwoChannels();
-       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0);
-     },
-     [](Engine&, EngineScreenMachine& m) {
-       EXPECT_EQ(m.IsAxisMoving(2), 1);
-       EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
-       EXPECT_EQ(m.IsAxisMoving(6), 0);
-     }},
-    {"GetQueuedSegmentCount",
-     [](Engine& r) {
-       r.Start();
-       for (double target : {10.0, 20.0, 30.0}) r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, target, 7, 0);
-     },
-     [](Engine& r, EngineScreenMachine& m) {
-       EXPECT_EQ(m.GetQueuedSegmentCount(2), r.axes().GetQueuedSegmentCount(2));
-       EXPECT_GT(m.GetQueuedSegmentCount(2), 1);
-     }},
-    {"StopAxis",
-     [](Engine& r) {
-       r.Start();
-       r.axes().MoveAxis(2, 6000.0, 0.0, 0.0, 300.0, 7, 0);
-       r.Ticks(20);
-     },
-     [](Engine& r, EngineScreenMachine& m) {
-       ASSERT_EQ(r.axes().IsAxisMoving(2), 1);
-       r.Played([&] { m.StopAxis(2); });
-       r.RunToStandstill(2);
-       EXPECT_LT(r.axes().GetAxisPosition(2), 299.0);
-       EXPECT_EQ(r.axes().IsAxisMoving(2), 0);
-     }},
-    {"ResetAxis", [](Engine& r) { r.PlaceAxis5(); },
-     [](Engine& r, EngineScreenMachine& m) {
-       ASSERT_NEAR(r.axes().GetFollowingError(5), -4.0, 1e-9);
-       int32_t done = 0;
-       r.Played([&] { done = m.ResetAxis(5); });
-       EXPECT_EQ(done, 1);
-       EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
-     }},
     {"LimitFeedForOpenGuard",
      [](Engine& r) {
        g_CNC.SetParam(PAR_GENERAL, 0, gen::DOOR_MANAGEMENT, 5);
@@ -312,12 +253,6 @@ const Row kRows[] = {
      [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.LimitFeedForOpenGuard(3000.0), 1500.0);
        EXPECT_EQ(m.LimitFeedForOpenGuard(1000.0), 1000.0);
-     }},
-    {"PresetAxisPosition", [](Engine& r) { r.Start(); },
-     [](Engine& r, EngineScreenMachine& m) {
-       m.PresetAxisPosition(6, 7.25);
-       EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
-       EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
      }},
     {"StartAxisCoupling", [](Engine& r) { r.Start(); },
      [](Engine& r, EngineScreenMachine& m) {
@@ -399,10 +334,6 @@ const Row kRows[] = {
      [](Engine&, EngineScreenMachine& m) {
        SamePosted([&] { m.PostEvent10012(2); }, [] { g_CNC.PostEvent10012(2); });
      }},
-    {"PostInternalEmergency", Nothing,
-     [](Engine&, EngineScreenMachine& m) {
-       SamePosted([&] { m.PostInternalEmergency(); }, [] { g_CNC.PostInternalEmergency(); }, 1);
-     }},
 
     // ---- Machine state
     {"StartMachineCycle", Nothing,
@@ -411,8 +342,6 @@ const Row kRows[] = {
        m.StartMachineCycle();
        EXPECT_EQ(CncProbe::CycleEnable(), 1);
      }},
-    {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
-     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsEmergency(), 1); }},
     {"IsPlcSynchronous", [](Engine&) { CncProbe::SyncPlcMode() = 1; },
      [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.IsPlcSynchronous(), 1); }},
     {"IsChannelFree", Nothing,
@@ -431,39 +360,15 @@ const Row kRows[] = {
      }},
     {"IncreaseSoftPot1", [](Engine&) { ManualClockMachine::StartTimeBase(); },
      [](Engine&, EngineScreenMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.IncreaseSoftPot1();
-       EXPECT_EQ(CncProbe::SoftPot()[0], 55);
-       EXPECT_EQ(CncProbe::SoftPot()[1], 50);
-     }},
-    {"DecreaseSoftPot1", Nothing,
-     [](Engine&, EngineScreenMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.DecreaseSoftPot1();
-       EXPECT_EQ(CncProbe::SoftPot()[0], 45);
-       EXPECT_EQ(CncProbe::SoftPot()[1], 50);
+       engine_forwards::SoftPotStep([&] { m.IncreaseSoftPot1(); }, 0, 55);
      }},
     {"IncreaseSoftPot2", Nothing,
      [](Engine&, EngineScreenMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.IncreaseSoftPot2();
-       EXPECT_EQ(CncProbe::SoftPot()[1], 55);
-       EXPECT_EQ(CncProbe::SoftPot()[0], 50);
+       engine_forwards::SoftPotStep([&] { m.IncreaseSoftPot2(); }, 1, 55);
      }},
     {"DecreaseSoftPot2", Nothing,
      [](Engine&, EngineScreenMachine& m) {
-       g_CNC.SetParam(PAR_GENERAL, 0, gen::MASK_GENERIC_INPUTS, 4);
-       g_CNC.ApplyParamFile(PAR_GENERAL);
-       CncProbe::SoftPot()[0] = CncProbe::SoftPot()[1] = 50;
-       m.DecreaseSoftPot2();
-       EXPECT_EQ(CncProbe::SoftPot()[1], 45);
-       EXPECT_EQ(CncProbe::SoftPot()[0], 50);
+       engine_forwards::SoftPotStep([&] { m.DecreaseSoftPot2(); }, 1, 45);
      }},
 
     // ---- Overrides: each selector and maximum its own value
@@ -487,13 +392,6 @@ const Row kRows[] = {
      [](Engine&, EngineScreenMachine& m) {
        EXPECT_EQ(m.GetAxisOverride(1), g_CNC.GetAxisOverride(1));
        EXPECT_NE(m.GetAxisOverride(1), g_CNC.GetSpindleOverride());
-     }},
-    {"GetAxisLetter", [](Engine&) { CncProbe::AxisLetter()[3] = 'Q'; },
-     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetAxisLetter(3), 'Q'); }},
-    {"GetAxisRpm", [](Engine&) { CncProbe::Speed().speed[2] = 1234.0; },
-     [](Engine&, EngineScreenMachine& m) {
-       EXPECT_EQ(m.GetAxisRpm(2), 1234);
-       EXPECT_EQ(m.GetAxisRpm(1), 0);
      }},
 
     // ---- Modules and records handed out: the engine's own
@@ -536,8 +434,6 @@ const Row kRows[] = {
        EXPECT_EQ(m.GetTimeMs(), g_CNC.GetTimeMs());
        EXPECT_EQ(m.GetTimeMs(), 8642);
      }},
-    {"WaitMs", [](Engine& r) { r.Start(); },
-     [](Engine& r, EngineScreenMachine& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
     {"Time", Nothing, [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(&m.Time(), &g_CNC.Time()); }},
     {"GetMaintenance", Nothing,
      [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetMaintenance(), g_CNC.GetMaintenance()); }},
@@ -654,8 +550,6 @@ const Row kRows[] = {
      }},
 
     // ---- Trace recorder
-    {"GetTraceWriteIndex", [](Engine&) { CncProbe::Trace().index = 17; },
-     [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTraceWriteIndex(), 17); }},
     {"GetTraceSample", Nothing,
      [](Engine&, EngineScreenMachine& m) { EXPECT_EQ(m.GetTraceSample(3), g_CNC.GetTraceSample(3)); }},
     {"GetTraceSample2", Nothing,
@@ -727,7 +621,8 @@ TEST_P(ScreenForwards, ForwardsToTheEngine) {
   GetParam().check(*this, machine);
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(EngineScreenMachine, ScreenForwards,
+                         ::testing::ValuesIn(engine_forwards::WithSharedRows(kRows)),
                          engine_forwards::RowName<EngineScreenMachine>);
 
 }  // namespace screen_forwards

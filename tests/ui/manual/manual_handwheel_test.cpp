@@ -35,6 +35,17 @@ class ManualHandwheel : public ManualFixture {
     RecordingCouplings::Call c{};
     ASSERT_TRUE(Until([&] { return LastStart(&c) && c.num == 10.0; }));
   }
+  // The PLC's flags of byte 10 select the axis (bit `axisBit`) and the multiplier (bit
+  // `stepBit`): the coupling that starts is the axis' with the factor `num`.
+  void ExpectCoupledByFlags(ManualScreen* s, int axisBit, int stepBit, int32_t axis, double num) {
+    SetFlagBit(10, axisBit, 1);
+    SetFlagBit(10, stepBit, 1);
+    ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
+    RecordingCouplings::Call c{};
+    ASSERT_TRUE(LastStart(&c));
+    EXPECT_EQ(c.axis, axis);
+    EXPECT_EQ(c.num, num);
+  }
   ManualScreen* OpenInHandwheelMode(bool onScreen) {
     SetGen(93, kP93 | (onScreen ? 0x2000 : 0));
     ManualScreen* s = Open();
@@ -115,26 +126,14 @@ TEST_F(ManualHandwheel, EndingTheHandwheelRestoresTheDynamicsOfEveryAxis) {
 TEST_F(ManualHandwheel, PlcSelectionAxisParameter27TenKeepsMultiplierOne) {
   SetAxis(0, 27, 10);
   ManualScreen* s = OpenInHandwheelMode(false);
-  SetFlagBit(10, 0, 1);  // X
-  SetFlagBit(10, 7, 1);  // x100
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
-  RecordingCouplings::Call c{};
-  ASSERT_TRUE(LastStart(&c));
-  EXPECT_EQ(c.axis, 0);
-  EXPECT_EQ(c.num, 1.0);
+  ASSERT_NO_FATAL_FAILURE(ExpectCoupledByFlags(s, 0, 7, 0, 1.0));  // X, x100
   EXPECT_EQ(ManualScreenProbe::JogStep(s), 1.0);
   for (int b = 0; b < 8; ++b) SetFlagBit(10, b, 0);
 }
 
 TEST_F(ManualHandwheel, PlcFlagsPutYAtTimesTenAndClearingByte10Uncouples) {
   ManualScreen* s = OpenInHandwheelMode(false);
-  SetFlagBit(10, 1, 1);  // Y
-  SetFlagBit(10, 6, 1);  // x10
-  ASSERT_TRUE(Until([&] { return ManualScreenProbe::CouplingActive(s); }));
-  RecordingCouplings::Call c{};
-  ASSERT_TRUE(LastStart(&c));
-  EXPECT_EQ(c.axis, 1);
-  EXPECT_EQ(c.num, 10.0);
+  ASSERT_NO_FATAL_FAILURE(ExpectCoupledByFlags(s, 1, 6, 1, 10.0));  // Y, x10
   EXPECT_EQ(ManualScreenProbe::HandwheelAxis(s), 1);
   couplings.Clear();
   for (int b = 0; b < 8; ++b) SetFlagBit(10, b, 0);

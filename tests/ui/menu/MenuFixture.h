@@ -62,6 +62,14 @@ class MenuFixture : public ScreenFixture {
     Press(keys);
     return dynamic_cast<T*>(g_MainFrame.GetCurrentScreen());
   }
+  // At access level 3 (no password asked): the screen the keys open, which must be a T.
+  template <class T>
+  T* PressToAtLevel3(const std::vector<int>& keys) {
+    g_MainFrame.SetAccessLevel(3);
+    T* s = PressTo<T>(keys);
+    EXPECT_NE(s, nullptr);
+    return s;
+  }
   // Delivers a user message to the main menu as another screen or thread would post it.
   void Post(uint16_t type, int32_t data = 0) {
     PegThing::MessageQueue()->Push(PegMessage(type, menu, 0, data));

@@ -156,6 +156,18 @@ class IsoEditor : public ScreenFixture {
     if (dynamic_cast<MacroSelectionScreen*>(w)) return L"selection";
     return L"?";
   }
+  // Opens the editor the main frame's way (`mode`) on a file it refuses: what the box in front
+  // showed; `key` answers it.
+  static std::wstring RefusedOpen(int mode, int key) {
+    Probe answer([key] { QueueKey(key); });
+    std::wstring shown;
+    Probe look([&] { shown = Describe(FrontWindow()); });
+    look.Queue();
+    answer.Queue();
+    g_MainFrame.OpenEditor(mode);
+    Run();
+    return shown;
+  }
   // Presses `key`; each modal window it leads to, in turn, is recorded and gets the next list of
   // keys. A probe waits in the queue until its window is in front.
   std::vector<std::wstring> Answering(int key, std::vector<std::vector<int>> answers, int32_t modifiers = 0) {
@@ -318,14 +330,7 @@ TEST_F(IsoEditor, ALineTheEditorCannotHoldWholeIsRefusedNeverSplit) {
     SCOPED_TRACE(c.line);
     WriteBytes("C:\\ISO\\ONE.ISO", c.bytes);
     g_MainFrame.SetEditFileName(L"C:\\ISO\\ONE.ISO");
-    Probe answer([] { QueueKey(gui::KEY_ESC); });
-    std::wstring shown;
-    Probe look([&] { shown = Describe(FrontWindow()); });
-    look.Queue();
-    answer.Queue();
-    g_MainFrame.OpenEditor(5);
-    Run();
-    EXPECT_EQ(shown, Box(c.why) + std::to_wstring(c.line));
+    EXPECT_EQ(RefusedOpen(5, gui::KEY_ESC), Box(c.why) + std::to_wstring(c.line));
     EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
     EXPECT_EQ(Bytes("C:\\ISO\\ONE.ISO"), c.bytes);
 
@@ -531,14 +536,7 @@ TEST_F(IsoEditor, NewFileOverAnExistingOneIsRefused) {
   WriteBytes("C:\\ISO\\P1.ISO", "G1\n");
   g_MainFrame.SetEditFileName(L"C:\\ISO\\P1");
   g_MainFrame.SetEditSuffix(L".ISO");
-  Probe answer([] { QueueKey(gui::KEY_F9); });
-  std::wstring shown;
-  Probe look([&] { shown = Describe(FrontWindow()); });
-  look.Queue();
-  answer.Queue();
-  g_MainFrame.OpenEditor(3);
-  Run();
-  EXPECT_EQ(shown, Box(982));
+  EXPECT_EQ(RefusedOpen(3, gui::KEY_F9), Box(982));
   EXPECT_EQ(IsoEditorScreen::GetInstanceCount(), 0);
   EXPECT_EQ(Bytes("C:\\ISO\\P1.ISO"), "G1\n");
 }

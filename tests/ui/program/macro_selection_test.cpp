@@ -55,6 +55,16 @@ class MacroSelection : public ScreenFixture {
     Run();
     return s;
   }
+  // Opened on one active entry of G181 whose data are not set, the active list current with
+  // the entry selected.
+  MSS* OpenOnAnUnsetEntry() {
+    AddEntry(181, "", 0);
+    MSS* s = Open();
+    Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
+    MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
+    Run();
+    return s;
+  }
   // A key for the screen itself, whatever holds the focus.
   static void Press(MSS* s, int key) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, s, int16_t(key), 0));
@@ -400,11 +410,7 @@ TEST_F(MacroSelection, GraphicsWhoseScreenClosesDrawTheProgramAsComposed) {
 // Enter on an active entry edits its line in the hosted macro window; confirmed, the entry keeps
 // it with its data set.
 TEST_F(MacroSelection, EnterOnAnActiveEntryEditsItsLine) {
-  AddEntry(181, "", 0);
-  MSS* s = Open();
-  Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
-  MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
-  Run();
+  MSS* s = OpenOnAnUnsetEntry();
   OnComposedDialog confirm([](MacroComposedDialog* dialog) {
     PegThing::MessageQueue()->Push(PegMessage(gui::MSG_KEY, dialog->HostedMacroWindow(), gui::KEY_F9, 0));
   });
@@ -436,11 +442,7 @@ TEST_F(MacroSelection, AnOwnerClosedFirstIsNotToldToRunTheProgram) {
 // macro window is then confirmed: its line goes into the edit's own copy, not the dead screen
 // (it was written after free), and the entry stays as it was.
 TEST_F(MacroSelection, AnEntryConfirmedAfterTheScreensCloseWritesNothingIntoIt) {
-  AddEntry(181, "", 0);
-  MSS* s = Open();
-  Signal(s, MSS::kActiveListId, gui::SIGNAL_FOCUS);
-  MacroSelectionScreenProbe::ActiveList(s)->SetSelected(0);
-  Run();
+  MSS* s = OpenOnAnUnsetEntry();
   bool shown = false;
   OnComposedDialog confirm([&](MacroComposedDialog* dialog) {
     shown = true;

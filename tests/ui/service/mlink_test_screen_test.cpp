@@ -28,10 +28,7 @@ class MlinkScreen : public MenuFixture, public MLinkBench {
     Network(flags, {1, 2, 3});
   }
   MlinkTestScreen* OpenScreen() {
-    g_MainFrame.SetAccessLevel(3);
-    auto* s = PressTo<MlinkTestScreen>({Soft(8), Soft(2), Soft(6), Soft(2)});
-    EXPECT_NE(s, nullptr);
-    return s;
+    return PressToAtLevel3<MlinkTestScreen>({Soft(8), Soft(2), Soft(6), Soft(2)});
   }
   static void Tick(MlinkTestScreen* s) { s->Message(PegMessage(gui::MSG_TIMER, s, MlinkTestScreen::kTimer)); }
   // The status record as the real-time cycle leaves it, with counts of the test's own.

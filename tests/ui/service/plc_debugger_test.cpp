@@ -28,9 +28,7 @@ class PlcDebugger : public PlcRunRig {
   }
   // The PLC test screen, then its "Debugger" key: the active PLC files screen, built.
   PlcFilesScreen* OpenFiles() {
-    g_MainFrame.SetAccessLevel(3);
-    auto* f = PressTo<PlcFilesScreen>({Soft(8), Soft(2), Soft(2), Soft(1), Soft(7)});
-    EXPECT_NE(f, nullptr);
+    auto* f = PressToAtLevel3<PlcFilesScreen>({Soft(8), Soft(2), Soft(2), Soft(1), Soft(7)});
     if (f) {
       EXPECT_TRUE(Until([&] { return f->IsListBuilt(); }));
     }

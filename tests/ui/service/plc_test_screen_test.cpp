@@ -21,10 +21,7 @@ class PlcTest : public MenuFixture {
     for (int c = 0; c < 3; ++c) g_CNC.Iso().Channel(c).Init(c, c, 0), g_CNC.Iso().Channel(c).Close();
   }
   PlcTestScreen* Open() {
-    g_MainFrame.SetAccessLevel(3);
-    auto* s = PressTo<PlcTestScreen>({Soft(8), Soft(2), Soft(2), Soft(1)});
-    EXPECT_NE(s, nullptr);
-    return s;
+    return PressToAtLevel3<PlcTestScreen>({Soft(8), Soft(2), Soft(2), Soft(1)});
   }
   // One step of the wait each: the screen's own timer stays out of the count.
   static void Tick(PlcTestScreen* s) { s->Message(PegMessage(gui::MSG_TIMER, s, PlcTestScreen::kTimer)); }

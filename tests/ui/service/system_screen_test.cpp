@@ -22,10 +22,7 @@ namespace {
 class SystemScreen : public MenuFixture {
  protected:
   SystemDiagnosticsScreen* Open() {
-    g_MainFrame.SetAccessLevel(3);
-    auto* s = PressTo<SystemDiagnosticsScreen>({Soft(8), Soft(2), Soft(7)});
-    EXPECT_NE(s, nullptr);
-    return s;
+    return PressToAtLevel3<SystemDiagnosticsScreen>({Soft(8), Soft(2), Soft(7)});
   }
   static void Refresh(SystemDiagnosticsScreen* s) {
     s->Message(PegMessage(gui::MSG_TIMER, s, SystemDiagnosticsScreen::kTimer));
