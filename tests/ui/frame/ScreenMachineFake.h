@@ -1,5 +1,5 @@
 // Every view of the machine for a screen or frame part tested alone: parameters in a map (saves
-// recorded), the override limits, the PLC's words, four tool records, a time and an emergency the
+// recorded), the override limits, the PLC's words, timers and M functions, four tool records, a time and an emergency the
 // test sets, a USB key, the machine's counters, the channels' variables and the MDI lines queued;
 // everything else reads 0 and commands nothing. A test whose screen needs a running channel runs
 // on the controller's own (ControllerScreenMachine, app/OperatorScreens.h).
@@ -18,6 +18,7 @@
 #include "app/AllScreenViews.h"
 #include "core/MachineTime.h"
 #include "io/mlink/MLINK_Module.h"
+#include "io/plc/PlcLayout.h"
 #include "iso/CompiledProgram.h"
 #include "iso/PathRecordQueue.h"
 #include "iso/ProgramSource.h"
@@ -39,6 +40,14 @@ class ScreenMachineFake : public AllScreenViews {
   MachineTime time;
   double overrides[3] = {100.0, 100.0, 100.0};  // the override limits by number
   int32_t words[400] = {};                      // the PLC's words U0-U399
+  // A timer or M function by number: its value and state (a start or preset sets both).
+  struct Record {
+    int32_t value = 0;
+    int32_t status = 0;
+    bool operator==(const Record&) const = default;
+  };
+  Record timers[PLC_TIMERS] = {};
+  Record mFunctions[PLC_MFUNCTIONS] = {};
 
   void TakeSnapshot(int32_t channel, const int32_t* rowMachineAxes, int32_t rows,
                     MachineSnapshot& out) override {
@@ -68,14 +77,14 @@ class ScreenMachineFake : public AllScreenViews {
   int32_t GetModeWord() override { return 0; }
   int32_t GetSelectedAxis() override { return 0; }
   int32_t GetTemperature() override { return 0; }
-  void StartTimer(int32_t index, int32_t ms) override {}
-  void ResetTimer(int32_t index) override {}
-  int32_t GetTimerValue(int32_t index) override { return 0; }
-  int32_t GetTimerStatus(int32_t index) override { return 0; }
-  void PresetMFunction(int32_t index, int32_t value) override {}
-  void ResetMFunction(int32_t index) override {}
-  uint32_t GetMFunctionValue(int32_t index) override { return 0; }
-  int32_t GetMFunctionStatus(int32_t index) override { return 0; }
+  void StartTimer(int32_t index, int32_t ms) override { timers[index] = {ms, 1}; }
+  void ResetTimer(int32_t index) override { timers[index] = {}; }
+  int32_t GetTimerValue(int32_t index) override { return timers[index].value; }
+  int32_t GetTimerStatus(int32_t index) override { return timers[index].status; }
+  void PresetMFunction(int32_t index, int32_t value) override { mFunctions[index] = {value, 1}; }
+  void ResetMFunction(int32_t index) override { mFunctions[index] = {}; }
+  uint32_t GetMFunctionValue(int32_t index) override { return uint32_t(mFunctions[index].value); }
+  int32_t GetMFunctionStatus(int32_t index) override { return mFunctions[index].status; }
   double GetAxisParam(int32_t axis, int32_t id) override { return 0; }
   void SetAxisParam(int32_t axis, int32_t id, double value) override {}
   int32_t IsChannelMode() override { return 0; }
