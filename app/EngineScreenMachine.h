@@ -217,6 +217,7 @@ class EngineScreenMachine : public AllScreenViews {
   // ---- menu view's own ----
   int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override;
   void SetPlcEnabled(int32_t channel, bool on) override;
+  int32_t CheckSystemProgram(const char* name, const std::string& bytes) override;
 
   // ---- params view's own ----
   int32_t FindProgramFile(char* out, const char* folder, const char* name) override;

@@ -121,6 +121,10 @@ void EngineScreenMachine::SetPlcEnabled(int32_t channel, bool on) {
   m_Cnc.Iso().Channel(channel).SetPlcEnabled(on);
 }
 
+int32_t EngineScreenMachine::CheckSystemProgram(const char* name, const std::string& bytes) {
+  return IsoChannel::CheckSystemProgram(name, bytes);
+}
+
 bool EngineScreenMachine::IsPlcEnabled(int32_t channel) {
   return m_Cnc.Iso().Channel(channel).IsPlcEnabled();
 }

@@ -59,6 +59,9 @@ class CncStartUpFindings final : public StartUpFindings {
   bool ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines) override {
     return g_CNC.ReportFileFindings(path, found, fullLines);
   }
+  void ReportMissingParams(const char* path, const char* numbers) override {
+    g_CNC.ReportMissingParams(path, numbers);
+  }
   void WriteStartUpLog(int32_t level, const char* text) override { g_CNC.WriteStartUpLog(level, text); }
 };
 

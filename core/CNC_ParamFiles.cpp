@@ -1,5 +1,6 @@
 // Parameter files in C:\PAR: numbered "nnn = value" lines, one file per code (one per axis for
 // the AXIS code); tools and maintenance have files of their own.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "core/CNC.h"
 #include "core/Maintenance.h"
+#include "core/ParamFileChecks.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/TextLines.h"
@@ -60,43 +62,18 @@ void StoreAddress(int32_t code, int32_t axis, int32_t n, int32_t* index, int32_t
 // Reads the lines of one open file over the defaults already laid down, then closes it (while
 // the reader still holds the stream's buffer). A number out of range is logged and ends the
 // file, keeping what was read before it; a line of any other form is skipped and counted.
-// `read` marks each number taken.
-void ReadNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
-                       TextFileFindings* found, std::vector<bool>* read) {
+void StoreNumberedLines(CNC& cnc, const NumberedFile& f, int32_t axis, FILE* in,
+                        paramfiles::NumberedLines* lines) {
   TextLineReader reader(in);
-  ForEachNumberedLine(reader, found, [&](long n, double value) {
-    if (n < 0 || n >= f.count) {
-      cnc.WriteStartUpLog(3, f.outOfRange);
-      return false;
-    }
-    int32_t index, number;
-    StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
-    cnc.SetParam(f.code, index, number, value);
-    (*read)[static_cast<size_t>(n)] = true;
-    return true;
-  });
+  paramfiles::ReadNumberedLines(
+      reader, lines,
+      [&](long n, double value) {
+        int32_t index, number;
+        StoreAddress(f.code, axis, static_cast<int32_t>(n), &index, &number);
+        cnc.SetParam(f.code, index, number, value);
+      },
+      [&] { cnc.WriteStartUpLog(3, f.outOfRange); });
   std::fclose(in);
-}
-
-// The numbers not read, as ranges ("492-999", "5, 7-9"); empty when every number was read.
-std::string NumbersNotRead(const std::vector<bool>& read) {
-  std::string out;
-  for (size_t n = 0; n < read.size();) {
-    if (read[n]) {
-      ++n;
-      continue;
-    }
-    size_t last = n;
-    while (last + 1 < read.size() && !read[last + 1]) ++last;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(n);
-    if (last > n) {
-      out += '-';
-      out += std::to_string(last);
-    }
-    n = last + 1;
-  }
-  return out;
 }
 
 // 1 when the file was read (whatever it held), 0 when it is missing or cannot be read.
@@ -108,13 +85,12 @@ int32_t ReadNumberedFile(CNC& cnc, const NumberedFile& f, int32_t axis) {
     cnc.NoteUnreadFile(path, f.code, axis);
     return 0;
   }
-  TextFileFindings found;
-  std::vector<bool> read(static_cast<size_t>(f.count), false);
-  ReadNumberedLines(cnc, f, axis, in, &found, &read);
+  paramfiles::NumberedLines lines(f.count);
+  StoreNumberedLines(cnc, f, axis, in, &lines);
   // A file cut at a line end reads as sound: the parameters it lacks are reported by number
   // (one line per file: a file already found damaged is not reported twice).
-  if (!cnc.ReportFileFindings(path, found, f.count)) {
-    const std::string missing = NumbersNotRead(read);
+  if (!cnc.ReportFileFindings(path, lines.found, f.count)) {
+    const std::string missing = lines.NotRead();
     if (!missing.empty()) cnc.ReportMissingParams(path, missing.c_str());
   }
   return 1;
@@ -224,3 +200,97 @@ int32_t CNC::SaveOneParamFile(int32_t file, int32_t index) {
   const NumberedFile* f = NumberedFileOf(file);
   return f ? WriteNumberedFile(*this, *f, 0) : 0;
 }
+
+namespace paramfiles {
+
+namespace {
+
+std::string Upper(const std::string& s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// A decimal number of `digits` digits (any number of them, at least one, for 0) and then `tail`.
+bool DigitsThen(const std::string& name, size_t digits, const char* tail) {
+  const size_t tailLength = std::strlen(tail);
+  if (name.size() <= tailLength || name.compare(name.size() - tailLength, tailLength, tail) != 0) return false;
+  const size_t n = name.size() - tailLength;
+  if (digits && n != digits) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+// The names the start-up reads: the numbered codes' files, the axis files 0-7, the maintenance
+// table and the tool files 001-250.
+Kind KindOf(const std::string& bare, int32_t* count) {
+  const std::string name = Upper(bare);
+  int32_t n = 0;
+  Kind kind = Kind::None;
+  for (const NumberedFile& f : kNumberedFiles)
+    if (f.name && name == f.name) kind = Kind::Numbered, n = f.count;
+  if (name.size() == std::strlen("0AXEPAR.TXT") && DigitsThen(name, 1, "AXEPAR.TXT") && name[0] - '0' < CNC_AXES)
+    kind = Kind::Numbered, n = NumberedFileOf(PAR_AXIS)->count;
+  if (name == "MAINTENANCEPAR.TXT") kind = Kind::Numbered, n = MAINTENANCE_PARAMS;
+  if (DigitsThen(name, 3, "TLPAR.TXT")) {
+    const int record = std::atoi(name.c_str());
+    if (record >= 1 && record <= TOOL_RECORDS) kind = Kind::Tool;
+  }
+  if (count) *count = n;
+  return kind;
+}
+
+std::string NumberedLines::NotRead() const {
+  std::string out;
+  for (size_t n = 0; n < read.size();) {
+    if (read[n]) {
+      ++n;
+      continue;
+    }
+    size_t last = n;
+    while (last + 1 < read.size() && !read[last + 1]) ++last;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(n);
+    if (last > n) {
+      out += '-';
+      out += std::to_string(last);
+    }
+    n = last + 1;
+  }
+  return out;
+}
+
+// The start-up's order: the findings of the lines, a number out of range, the numbers missing.
+Finding CheckNumbered(const std::string& bytes, int32_t count) {
+  TextLineReader reader(bytes);
+  NumberedLines lines(count);
+  ReadNumberedLines(reader, &lines, [](long, double) {}, [] {});
+  Finding f;
+  switch (lines.found.Judge(count)) {
+    case TextFileFindings::Verdict::Empty: f.what = Finding::Empty; return f;
+    case TextFileFindings::Verdict::CutShort: f.what = Finding::CutShort, f.line = lines.found.lines; return f;
+    case TextFileFindings::Verdict::BadLines: f.what = Finding::BadLines, f.line = lines.found.firstBadLine; return f;
+    case TextFileFindings::Verdict::Sound: break;
+  }
+  if (lines.outOfRangeLine) {
+    f.what = Finding::OutOfRange, f.line = lines.outOfRangeLine;
+  } else if (!(f.entries = lines.NotRead()).empty()) {
+    f.what = Finding::Missing;
+  }
+  return f;
+}
+
+Finding Check(const std::string& name, const std::string& bytes) {
+  int32_t count = 0;
+  switch (KindOf(name, &count)) {
+    case Kind::Numbered: return CheckNumbered(bytes, count);
+    case Kind::Tool: return CheckTool(bytes);
+    case Kind::None: break;
+  }
+  return {};
+}
+
+}  // namespace paramfiles

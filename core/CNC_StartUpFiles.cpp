@@ -135,14 +135,13 @@ void CNC::NoteUnreadFile(const char* path, int32_t code, int32_t index) {
 bool CNC::ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines,
                              const char* form) {
   char text[200];
-  bool onlyLastLineBad = found.badLines == 1 && found.firstBadLine == found.lines;
-  bool incomplete = found.badLines == 0 && found.values < fullLines;
-  if (found.lines == found.blankLines) {
+  const TextFileFindings::Verdict verdict = found.Judge(fullLines);
+  if (verdict == TextFileFindings::Verdict::Empty) {
     std::snprintf(text, sizeof text, "CNC_StartUp: %s is empty, the defaults are used", path);
-  } else if (found.lastLineCut && (onlyLastLineBad || incomplete)) {
+  } else if (verdict == TextFileFindings::Verdict::CutShort) {
     std::snprintf(text, sizeof text, "CNC_StartUp: %s damaged: cut short at line %ld", path,
                   static_cast<long>(found.lines));
-  } else if (found.badLines > 0) {
+  } else if (verdict == TextFileFindings::Verdict::BadLines) {
     std::snprintf(text, sizeof text,
                   "CNC_StartUp: %s damaged: %ld line(s) skipped that are not %s, the first at "
                   "line %ld",

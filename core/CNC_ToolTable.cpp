@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CNC.h"
+#include "core/ParamFileChecks.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/TextLines.h"
@@ -120,18 +121,50 @@ void ReadField(ToolRecord& tool, const ToolKey& k, const char* value, std::strin
   }
 }
 
-// False when the line holds no key. A line longer than the reader keeps is only taken for
-// DESC, which keeps its first 79 characters anyway.
-bool ReadToolLine(ToolRecord& tool, const std::string& line, bool tooLong, std::string* refused) {
-  if (line.find('=') == std::string::npos) return false;
-  for (const ToolKey& k : kToolKeys) {
+// The key's index in kToolKeys, -1 when the line holds no key. A line longer than the reader
+// keeps is only taken for DESC, which keeps its first 79 characters anyway.
+int ReadToolLine(ToolRecord& tool, const std::string& line, bool tooLong, std::string* refused) {
+  if (line.find('=') == std::string::npos) return -1;
+  for (size_t i = 0; i < std::size(kToolKeys); ++i) {
+    const ToolKey& k = kToolKeys[i];
     if (const char* at = std::strstr(line.c_str(), k.key)) {
-      if (tooLong && k.kind != FieldKind::Text) return false;
+      if (tooLong && k.kind != FieldKind::Text) return -1;
       ReadField(tool, k, at + std::strlen(k.key), refused);
-      return true;
+      return static_cast<int>(i);
     }
   }
-  return false;
+  return -1;
+}
+
+// What reading a tool file found: its lines, the values refused, the keys it holds.
+struct ToolLines {
+  TextFileFindings found;
+  std::string refused;  // each refused entry with what is used instead, "; " between them
+  bool keys[std::size(kToolKeys)] = {};
+
+  // The keys the file lacks, in file order ("LEN2, R"); empty when it holds every one.
+  std::string Missing() const {
+    std::string out;
+    for (size_t i = 0; i < std::size(kToolKeys); ++i)
+      if (!keys[i]) out += (out.empty() ? "" : ", ") + KeyName(kToolKeys[i]);
+    return out;
+  }
+};
+
+// The reader's tool file into `tool`, as the start-up reads it.
+void ReadToolLines(TextLineReader& reader, ToolRecord& tool, ToolLines* lines) {
+  while (reader.Next()) {
+    if (lines->found.CountLine(reader)) continue;
+    std::string refused;
+    const int key = ReadToolLine(tool, reader.Line(), reader.TooLong(), &refused);
+    if (key >= 0) {
+      ++lines->found.values;
+      lines->keys[key] = true;
+    } else {
+      lines->found.Bad(reader.LineNumber());
+    }
+    if (!refused.empty()) lines->refused += (lines->refused.empty() ? "" : "; ") + refused;
+  }
 }
 
 void WriteField(ReplacementFile& out, const ToolRecord& tool, const ToolKey& k) {
@@ -165,21 +198,40 @@ int32_t CNC::LoadToolFile(int32_t record) {
   ToolFilePath(record, path, sizeof path);
   FILE* in = ReplacementFile::OpenRead(path);
   if (!in) return 0;
-  TextFileFindings found;
-  std::string refusedAll;
-  TextLineReader reader(in);
-  while (reader.Next()) {
-    if (found.CountLine(reader)) continue;
-    std::string refused;
-    if (ReadToolLine(*tool, reader.Line(), reader.TooLong(), &refused))
-      ++found.values;
-    else
-      found.Bad(reader.LineNumber());
-    if (!refused.empty()) refusedAll += (refusedAll.empty() ? "" : "; ") + refused;
+  ToolLines lines;
+  {
+    TextLineReader reader(in);
+    ReadToolLines(reader, *tool, &lines);
+    std::fclose(in);
   }
-  std::fclose(in);
-  ReportFileFindings(path, found, static_cast<int32_t>(std::size(kToolKeys)), "tool lines");
+  // A file cut at a line end reads as sound: the keys it lacks are told (one line per file, as
+  // for the numbered files).
+  if (!ReportFileFindings(path, lines.found, static_cast<int32_t>(std::size(kToolKeys)), "tool lines")) {
+    const std::string missing = lines.Missing();
+    if (!missing.empty()) ReportMissingParams(path, missing.c_str());
+  }
   // Values refused: one line for the file, each entry with what is used instead.
-  if (!refusedAll.empty()) ReportDamagedFile(path, refusedAll.c_str());
+  if (!lines.refused.empty()) ReportDamagedFile(path, lines.refused.c_str());
   return 1;
+}
+
+// The start-up's order: the findings of the lines, the values refused, the keys missing.
+paramfiles::Finding paramfiles::CheckTool(const std::string& bytes) {
+  ToolRecord scratch{};
+  ToolLines lines;
+  TextLineReader reader(bytes);
+  ReadToolLines(reader, scratch, &lines);
+  Finding f;
+  switch (lines.found.Judge(static_cast<int32_t>(std::size(kToolKeys)))) {
+    case TextFileFindings::Verdict::Empty: f.what = Finding::Empty; return f;
+    case TextFileFindings::Verdict::CutShort: f.what = Finding::CutShort, f.line = lines.found.lines; return f;
+    case TextFileFindings::Verdict::BadLines: f.what = Finding::BadLines, f.line = lines.found.firstBadLine; return f;
+    case TextFileFindings::Verdict::Sound: break;
+  }
+  if (!lines.refused.empty()) {
+    f.what = Finding::Refused, f.entries = lines.refused;
+  } else if (!(f.entries = lines.Missing()).empty()) {
+    f.what = Finding::Missing;
+  }
+  return f;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ParamFileChecks.h"
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpFindings.h"
@@ -49,18 +50,19 @@ uint8_t Maintenance::Load() {
 uint8_t Maintenance::ReadFile() {
   FILE* in = ReplacementFile::OpenRead(m_Path);
   if (!in) return 0;
-  TextFileFindings found;
-  TextLineReader reader(in);
-  ForEachNumberedLine(reader, &found, [this](long n, double value) {
-    if (n < 0 || n >= MAINTENANCE_PARAMS) {
-      m_Findings.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range");
-      return false;
-    }
-    m_Table[n] = value;
-    return true;
-  });
-  std::fclose(in);
-  m_Findings.ReportFileFindings(m_Path, found, MAINTENANCE_PARAMS);
+  paramfiles::NumberedLines lines(MAINTENANCE_PARAMS);
+  {
+    TextLineReader reader(in);
+    paramfiles::ReadNumberedLines(
+        reader, &lines, [this](long n, double value) { m_Table[n] = value; },
+        [this] { m_Findings.WriteStartUpLog(3, "CNC_StartUp: MAINTENANCE Param File out of Range"); });
+    std::fclose(in);
+  }
+  // As the numbered parameter files: the numbers a file cut at a line end lacks are told.
+  if (!m_Findings.ReportFileFindings(m_Path, lines.found, MAINTENANCE_PARAMS)) {
+    const std::string missing = lines.NotRead();
+    if (!missing.empty()) m_Findings.ReportMissingParams(m_Path, missing.c_str());
+  }
   return 1;
 }
 

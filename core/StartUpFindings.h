@@ -14,5 +14,7 @@ class StartUpFindings {
   // True when the file was found damaged (and counted); its full form holds `fullLines` lines
   // "NNN = value".
   virtual bool ReportFileFindings(const char* path, const TextFileFindings& found, int32_t fullLines) = 0;
+  // The numbers a file lacks ("101-149"), counted as damaged.
+  virtual void ReportMissingParams(const char* path, const char* numbers) = 0;
   virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
 };

@@ -62,14 +62,24 @@ TextLineReader::TextLineReader(FILE* in) : m_In(in) {
   if (m_In) std::setvbuf(m_In, m_Buffer, _IOFBF, sizeof m_Buffer);
 }
 
+TextLineReader::TextLineReader(const std::string& bytes) : m_Bytes(&bytes) {}
+
+int TextLineReader::Get() {
+  if (m_In) return getc_unlocked(m_In);  // the reader is the stream's only user
+  const std::string& b = *m_Bytes;
+  if (m_At >= b.size()) return EOF;
+  if (b[m_At] == '\r' && m_At + 1 < b.size() && b[m_At + 1] == '\n') ++m_At;
+  return static_cast<unsigned char>(b[m_At++]);
+}
+
 bool TextLineReader::Next() {
   m_Line.clear();
   m_TooLong = false;
   m_Ended = false;
-  if (!m_In) return false;
+  if (!m_In && !m_Bytes) return false;
   int c;
   bool any = false;
-  while ((c = getc_unlocked(m_In)) != EOF) {  // the reader is the stream's only user
+  while ((c = Get()) != EOF) {
     any = true;
     if (c == '\n') {
       m_Ended = true;
@@ -97,6 +107,15 @@ bool TextFileFindings::CountLine(const TextLineReader& reader) {
   lastLineCut = !reader.Ended() && !blank;
   if (blank) ++blankLines;
   return blank;
+}
+
+TextFileFindings::Verdict TextFileFindings::Judge(int32_t fullLines) const {
+  const bool onlyLastLineBad = badLines == 1 && firstBadLine == lines;
+  const bool incomplete = badLines == 0 && values < fullLines;
+  if (lines == blankLines) return Verdict::Empty;
+  if (lastLineCut && (onlyLastLineBad || incomplete)) return Verdict::CutShort;
+  if (badLines > 0) return Verdict::BadLines;
+  return Verdict::Sound;
 }
 
 LineForm ParseNumberedLine(const std::string& line, long* number, double* value) {

@@ -16,6 +16,9 @@ class TextLineReader {
   // The drives open text files unbuffered: the reader gives the stream a buffer of its own, so
   // call it before anything else reads the stream.
   explicit TextLineReader(FILE* in);
+  // The lines of a file's bytes held in memory, as a text-mode stream of the file gives them (a
+  // carriage return before a line feed dropped): a check of bytes before they are written.
+  explicit TextLineReader(const std::string& bytes);
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
 
@@ -29,7 +32,11 @@ class TextLineReader {
   bool Ended() const { return m_Ended; }
 
  private:
-  FILE* m_In;
+  int Get();
+
+  FILE* m_In = nullptr;
+  const std::string* m_Bytes = nullptr;
+  size_t m_At = 0;
   char m_Buffer[8192];
   std::string m_Line;
   int32_t m_LineNumber = 0;
@@ -49,6 +56,11 @@ struct TextFileFindings {
   void Bad(int32_t lineNumber) {
     if (badLines++ == 0) firstBadLine = lineNumber;
   }
+  // What the start-up makes of a file whose full form holds `fullLines` values: empty, cut short
+  // (its last line stops short of its line end and the file is not complete), lines not of its
+  // form, or sound as far as its lines go.
+  enum class Verdict : uint8_t { Sound, Empty, CutShort, BadLines };
+  Verdict Judge(int32_t fullLines) const;
   // Counts the reader's present line; true, counted blank, when it is nothing but blanks.
   bool CountLine(const TextLineReader& reader);
 };

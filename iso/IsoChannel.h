@@ -226,6 +226,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   // path in `out`. A look-up in the files alone, of no channel's state.
   static int32_t FindProgramFile(char* out, const char* folder, const char* name);
   int32_t LoadProgramFile(int32_t slot, const char* path);
+  // A file's bytes as LoadProgramFile would load the file, `name` its program name.
+  int32_t LoadProgramText(int32_t slot, const char* name, const std::string& bytes);
   void ClearSlot(int32_t slot);
   int32_t FindLineByNumber(int32_t slot, int32_t number);
   int32_t FindElseOrEndif(int32_t slot, int32_t from);
@@ -289,6 +291,14 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
 
   // ---- System programs and run start -----------------------------------------------------------
   int32_t LoadPlcPrograms(int32_t* failedSlot);
+  // The channel and slot whose system program a file of C:\PLC holds, by its name as the loader
+  // looks it up ("SYS-PLC-<kind>", ISO 1's "SYS-PLC", "SYS-M<nn>-<kind>", ISO 1's "SYS-M<nn>", each
+  // alone or followed by more); a name without a channel kind is ISO 1's. 0 for another name.
+  static int32_t SystemProgramOfFile(const char* name, int32_t* kind, int32_t* slot);
+  // A system program's bytes compiled as its channel compiles it at loading, on a channel of its
+  // own (nothing of the machine's channels is touched): 0 when it compiles, the first line that
+  // does not (from 1), -2 when no memory was left for it, -1 when the name is no system program.
+  static int32_t CheckSystemProgram(const char* name, const std::string& bytes);
   void SetPlcEnabled(bool on) { m_PlcState = on ? 1 : 0; }
   bool IsPlcEnabled() const { return m_PlcState != 0; }
   bool IsMacroLoaded(int32_t n);

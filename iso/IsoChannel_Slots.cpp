@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/CNC.h"
@@ -21,6 +22,56 @@ bool UpperCaseLines() { return !gen::Bit(gen::ISO_OPTIONS, gen::kIsoKeepCase); }
 bool IsFile(const char* path) {
   DWORD a = GetFileAttributesA(path);
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file's bytes in the pieces krn::fgets gives of the file opened in text mode: up to a line
+// feed or size - 1 characters, a carriage return before a line feed dropped.
+class TextPieces {
+ public:
+  explicit TextPieces(const std::string& bytes) : m_Bytes(bytes) {}
+  char* Next(char* buffer, int size) {
+    if (m_At >= m_Bytes.size()) return nullptr;
+    int n = 0;
+    while (n < size - 1 && m_At < m_Bytes.size()) {
+      const char c = m_Bytes[m_At++];
+      if (c == '\r' && m_At < m_Bytes.size() && m_Bytes[m_At] == '\n') continue;
+      buffer[n++] = c;
+      if (c == '\n') break;
+    }
+    buffer[n] = 0;
+    return buffer;
+  }
+
+ private:
+  const std::string& m_Bytes;
+  size_t m_At = 0;
+};
+
+// Lines of at most 299 characters; a longer line goes on as the next line. next(buffer, size)
+// gives the pieces as fgets does.
+template <class Next>
+int32_t StoreSourceLines(ProgramSource& source, Next next) {
+  bool upper = UpperCaseLines();
+  char line[LINE_CHARS + 1];
+  bool continued = false;
+  int32_t ok = 1;
+  SourceLineBatch lines(source);
+  for (;;) {
+    std::memset(line, 1, sizeof line);
+    if (!ok || !next(line, sizeof line)) break;
+    size_t n = isolex::MarkZeroBytes(line, sizeof line);
+    bool complete = n > 0 && line[n - 1] == '\n';
+    if (complete) line[--n] = 0;
+    // The line end of a line cut exactly at the limit is not a line of its own.
+    if (continued && complete && n == 0) {
+      continued = false;
+      continue;
+    }
+    continued = !complete;
+    if (upper) isolex::UpperCase(line, n);
+    ok = lines.Add(line, n);
+  }
+  return ok ? lines.Store() : 0;
 }
 
 }  // namespace
@@ -77,36 +128,24 @@ void IsoChannel::ClearSlot(int32_t slot) {
   m_Programs[slot].ClearBlocks();
 }
 
-// Lines of at most 299 characters; a longer line goes on as the next line.
 int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   if (!ValidSlot(slot)) return 0;
   m_Sources[slot].Clear();
   std::snprintf(m_ProgramNames[slot], sizeof m_ProgramNames[slot], "%s", path);
   FILE* f = krn::fopen(path, "r");
   if (f == nullptr) return 0;
-  bool upper = UpperCaseLines();
-  char line[LINE_CHARS + 1];
-  bool continued = false;
-  int32_t ok = 1;
-  SourceLineBatch lines(m_Sources[slot]);
-  for (;;) {
-    std::memset(line, 1, sizeof line);
-    if (!ok || !krn::fgets(line, sizeof line, f)) break;
-    size_t n = isolex::MarkZeroBytes(line, sizeof line);
-    bool complete = n > 0 && line[n - 1] == '\n';
-    if (complete) line[--n] = 0;
-    // The line end of a line cut exactly at the limit is not a line of its own.
-    if (continued && complete && n == 0) {
-      continued = false;
-      continue;
-    }
-    continued = !complete;
-    if (upper) isolex::UpperCase(line, n);
-    ok = lines.Add(line, n);
-  }
-  if (ok) ok = lines.Store();
+  const int32_t ok =
+      StoreSourceLines(m_Sources[slot], [f](char* line, int size) { return krn::fgets(line, size, f); });
   std::fclose(f);
   return ok;
+}
+
+int32_t IsoChannel::LoadProgramText(int32_t slot, const char* name, const std::string& bytes) {
+  if (!ValidSlot(slot)) return 0;
+  m_Sources[slot].Clear();
+  std::snprintf(m_ProgramNames[slot], sizeof m_ProgramNames[slot], "%s", name);
+  TextPieces pieces(bytes);
+  return StoreSourceLines(m_Sources[slot], [&pieces](char* line, int size) { return pieces.Next(line, size); });
 }
 
 int32_t IsoChannel::FindLineByNumber(int32_t slot, int32_t number) {

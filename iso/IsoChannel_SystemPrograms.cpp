@@ -1,5 +1,9 @@
 // Loading of the channel's PLC program and M-function macros, and the start of a main run.
+#include <cctype>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
@@ -62,6 +66,49 @@ int32_t IsoChannel::LoadPlcPrograms(int32_t* failedSlot) {
   }
   m_PlcProgramsLoaded = 1;
   return 1;
+}
+
+namespace {
+
+// A run of digits at p: its value in *value, the end; p itself when there is none.
+const char* Digits(const char* p, int32_t* value) {
+  *value = 0;
+  while (*p >= '0' && *p <= '9' && *value < 1000) *value = *value * 10 + (*p++ - '0');
+  return p;
+}
+
+}  // namespace
+
+int32_t IsoChannel::SystemProgramOfFile(const char* name, int32_t* kind, int32_t* slot) {
+  std::string upper(name ? name : "");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char* p = upper.c_str();
+  if (std::strncmp(p, "SYS-PLC", 7) == 0) {
+    *slot = SLOT_PLC;
+    p += 7;
+  } else if (std::strncmp(p, "SYS-M", 5) == 0 && p[5] >= '0' && p[5] <= '9') {
+    p = Digits(p + 5, slot);
+    if (*slot >= SLOT_PLC) *slot = 0;  // no channel loads it: compiled as a macro all the same
+  } else {
+    return 0;
+  }
+  *kind = CH_ISO1;
+  if (p[0] == '-' && p[1] >= '0' && p[1] <= '2' && (p[2] == 0 || p[2] == ' ' || p[2] == '.'))
+    *kind = p[1] - '0';
+  return 1;
+}
+
+int32_t IsoChannel::CheckSystemProgram(const char* name, const std::string& bytes) {
+  int32_t kind = 0, slot = 0;
+  if (!SystemProgramOfFile(name, &kind, &slot)) return -1;
+  std::unique_ptr<IsoChannel> scratch(new (std::nothrow) IsoChannel());
+  if (!scratch) return -2;
+  // What the compile reads of a channel: its kind and its axis letters; no thread is started.
+  scratch->InitIdentity(kind, kind, 1);
+  scratch->InitAxisTables();
+  if (!scratch->LoadProgramText(slot, name, bytes)) return -2;
+  const int32_t r = scratch->CompileProgram(slot, 0, slot == SLOT_PLC ? 1 : 2);
+  return r >= 0 ? r : -2;
 }
 
 bool IsoChannel::IsMacroLoaded(int32_t n) {

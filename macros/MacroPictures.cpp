@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/PegTypes.h"
@@ -83,8 +84,36 @@ bool DecodeRle(const UCHAR* data, size_t size, UCHAR* out, size_t pixels) {
 }  // namespace
 
 // The file's sizes are checked against what it holds: a file shorter than its fields, or with
-// fewer pixel bytes than width x height, is taken as missing; nothing is allocated from a size
-// that was not checked, and every pixel of a picture returned is read from the file.
+// fewer pixel bytes than width x height, is damaged; nothing is allocated from a size that was
+// not checked, and every pixel of a picture returned is read from the file. Null when damaged.
+PegBitmap* MacroPictures::Decode(const UCHAR* data, size_t size) {
+  size_t at = kHeader;
+  if (size < at) return nullptr;
+  if (data[5] != 0) at += kPalette;
+  at += kSkipBeforeFlags;
+  if (size < at + 6 + kSkipAfterSize) return nullptr;
+  auto bitmap = std::make_unique<PegBitmap>();
+  bitmap->uFlags = data[at];
+  bitmap->uBitsPix = data[at + 1];
+  bitmap->wWidth = uint16_t(data[at + 2] << 8 | data[at + 3]);
+  bitmap->wHeight = uint16_t(data[at + 4] << 8 | data[at + 5]);
+  bitmap->dTransColor = 0;
+  at += 6 + kSkipAfterSize;
+  size_t pixels = size_t(bitmap->wWidth) * size_t(bitmap->wHeight);
+  // A run-length file (the run-length flag without the raw one) is handed out decoded.
+  if ((bitmap->uFlags & BMF_RLE) && !(bitmap->uFlags & BMF_RAW)) {
+    auto raw = std::make_unique<UCHAR[]>(pixels ? pixels : 1);
+    if (!DecodeRle(data + at, size - at, raw.get(), pixels)) return nullptr;
+    bitmap->uFlags = UCHAR((bitmap->uFlags & ~BMF_RLE) | BMF_RAW);
+    bitmap->pStart = pixels ? raw.release() : nullptr;
+    return bitmap.release();
+  }
+  if (size - at < pixels) return nullptr;
+  bitmap->pStart = pixels ? new UCHAR[pixels] : nullptr;
+  if (pixels) std::memcpy(bitmap->pStart, data + at, pixels);
+  return bitmap.release();
+}
+
 PegBitmap* MacroPictures::LoadImageBin(const char* name, int32_t defaultKind, int32_t gNumber) {
   const char* folder;
   if (gNumber == -1 || (gNumber >= 500 && gNumber <= 1099))
@@ -101,38 +130,14 @@ PegBitmap* MacroPictures::LoadImageBin(const char* name, int32_t defaultKind, in
   UCHAR chunk[4096];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) data.insert(data.end(), chunk, chunk + n);
   std::fclose(in);
+  PegBitmap* bitmap = Decode(data.data(), data.size());
+  return bitmap ? bitmap : SubstituteOf(defaultKind);
+}
 
-  size_t at = kHeader;
-  if (data.size() < at) return SubstituteOf(defaultKind);
-  if (data[5] != 0) at += kPalette;
-  at += kSkipBeforeFlags;
-  if (data.size() < at + 6 + kSkipAfterSize) return SubstituteOf(defaultKind);
-  auto* bitmap = new PegBitmap();
-  bitmap->uFlags = data[at];
-  bitmap->uBitsPix = data[at + 1];
-  bitmap->wWidth = uint16_t(data[at + 2] << 8 | data[at + 3]);
-  bitmap->wHeight = uint16_t(data[at + 4] << 8 | data[at + 5]);
-  bitmap->dTransColor = 0;
-  at += 6 + kSkipAfterSize;
-  size_t pixels = size_t(bitmap->wWidth) * size_t(bitmap->wHeight);
-  // A run-length file (the run-length flag without the raw one) is handed out decoded.
-  if ((bitmap->uFlags & BMF_RLE) && !(bitmap->uFlags & BMF_RAW)) {
-    auto raw = std::make_unique<UCHAR[]>(pixels ? pixels : 1);
-    if (!DecodeRle(data.data() + at, data.size() - at, raw.get(), pixels)) {
-      delete bitmap;
-      return SubstituteOf(defaultKind);
-    }
-    bitmap->uFlags = UCHAR((bitmap->uFlags & ~BMF_RLE) | BMF_RAW);
-    bitmap->pStart = pixels ? raw.release() : nullptr;
-    return bitmap;
-  }
-  if (data.size() - at < pixels) {
-    delete bitmap;
-    return SubstituteOf(defaultKind);
-  }
-  bitmap->pStart = pixels ? new UCHAR[pixels] : nullptr;
-  if (pixels) std::memcpy(bitmap->pStart, data.data() + at, pixels);
-  return bitmap;
+bool MacroPictures::IsPicture(const std::string& bytes) {
+  PegBitmap* bitmap = Decode(reinterpret_cast<const UCHAR*>(bytes.data()), bytes.size());
+  FreeImageBin(bitmap);
+  return bitmap != nullptr;
 }
 
 void MacroPictures::FreeImageBin(PegBitmap* bitmap) {

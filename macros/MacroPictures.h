@@ -3,7 +3,9 @@
 // own pictures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct PegBitmap;
 
@@ -17,4 +19,9 @@ class MacroPictures {
   }
   // Releases a picture of LoadImageBin (its pixels unless they are a built-in substitute's).
   static void FreeImageBin(PegBitmap* bitmap);
+  // Bytes that LoadImageBin takes as a picture (not damaged: every field and pixel there).
+  static bool IsPicture(const std::string& bytes);
+
+ private:
+  static PegBitmap* Decode(const uint8_t* data, size_t size);
 };

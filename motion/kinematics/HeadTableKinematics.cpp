@@ -117,8 +117,28 @@ void HeadTableKinematics::ResetFileData() {
 int32_t HeadTableKinematics::ReadFile(const char* path) {
   ResetFileData();
   FILE* f = krn::fopen(path, "r");
-  int32_t ok = f ? ParseFile(f) : 0;
+  int32_t ok = f ? ParseLines([f](char* raw, int size) { return std::fgets(raw, size, f); }) : 0;
   if (f) std::fclose(f);
+  return Parsed(ok);
+}
+
+// The pieces fgets would give; the carriage returns stay, as a line ends at the first one.
+int32_t HeadTableKinematics::ReadText(const std::string& bytes) {
+  ResetFileData();
+  size_t at = 0;
+  return Parsed(ParseLines([&](char* raw, int size) -> char* {
+    if (at >= bytes.size()) return nullptr;
+    size_t n = 0;
+    while (n + 1 < static_cast<size_t>(size) && at < bytes.size()) {
+      raw[n++] = bytes[at];
+      if (bytes[at++] == '\n') break;
+    }
+    raw[n] = '\0';
+    return raw;
+  }));
+}
+
+int32_t HeadTableKinematics::Parsed(int32_t ok) {
   if (!ok) {
     m_File.Type = 0;
     return 0;
@@ -127,11 +147,12 @@ int32_t HeadTableKinematics::ReadFile(const char* path) {
 }
 
 // 1 when the file is complete, 0 on an error.
-int32_t HeadTableKinematics::ParseFile(FILE* f) {
+template <class Next>
+int32_t HeadTableKinematics::ParseLines(Next next) {
   enum { kBefore, kHeader, kBetween, kInBlock } where = kBefore;
   int32_t closed = 0;
   char raw[kLineSize], line[kLineSize];
-  while (std::fgets(raw, sizeof raw, f)) {
+  while (next(raw, static_cast<int>(sizeof raw))) {
     CleanLine(raw, line);
     if (!line[0]) continue;
     if (where == kBefore) {

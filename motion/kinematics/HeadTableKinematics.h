@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct KinematicTransform {
   double Trs[3] = {};       // translation X, Y, Z
@@ -63,6 +64,9 @@ class HeadTableKinematics {
   virtual ~HeadTableKinematics() = default;
 
   int32_t ReadFile(const char* path);
+  // A kinematics file's bytes read as ReadFile reads the file (the table then holds them): 1 when
+  // they describe a whole table of type 1 or 2.
+  int32_t ReadText(const std::string& bytes);
   void SetKinematicAxes(const int32_t axes[6]);
   void SetVectorA(double x, double y, double z);
   void GetVectorA(double& x, double& y, double& z) const;
@@ -103,7 +107,10 @@ class HeadTableKinematics {
   void TakePoint(const double vectorB[3], const double offset[3]);
   int32_t SwitchOffUnless(int32_t other);
   void ResetFileData();
-  int32_t ParseFile(FILE* f);
+  // The lines that next(buffer, size) gives as fgets does; 1 when the file is complete.
+  template <class Next>
+  int32_t ParseLines(Next next);
+  int32_t Parsed(int32_t ok);
   int32_t ParseHeaderLine(const char* line);
   int32_t ParseTransformLine(const char* line, KinematicTransform& t) const;
   void TransformPoint(const KinematicTransform& t, const double angles[3], double p[3]) const;

@@ -31,7 +31,7 @@ RestoreDialog::RestoreDialog(int x, int y, RestoreOptions* options)
     m_Boxes[i] = new CheckBoxItem(PegRect(x + 65, y + r.top, x + 386, y + r.top + 19),
                                   PegTextThing::LookupString(r.text), this, r.id, gui::AF_ENABLED);
     m_Boxes[i]->SetFont(&Font13);
-    Add(m_Boxes[i], false);
+    AddToEnd(m_Boxes[i], false);  // in screen order: the dialog opens on the first box
   }
   ShowOptions();
 }

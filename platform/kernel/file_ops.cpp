@@ -212,6 +212,13 @@ int SetOwnerOnly(const char* path) {
   return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
 }
 
+bool IsOwnerOnly(const char* path) {
+  OpenedPath p;
+  struct stat info;
+  if (!Open(path, true, &p) || !StatAt(p, &info)) return false;
+  return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
 
 int SyncFolder(const char* path) {

@@ -107,6 +107,9 @@ int rename(const char* from, const char* to);
 int AppendFile(const char* path, const std::string& bytes, bool text);
 // Makes a file readable and writable by its owner only (files that hold passwords): 0, or -1.
 int SetOwnerOnly(const char* path);
+// True when a file can be read by its owner only (as SetOwnerOnly leaves it); false when it
+// cannot be found.
+bool IsOwnerOnly(const char* path);
 // Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
 // that a rename survives a power cut: 0, or -1 when the path is refused or the flush failed.
 int SyncFile(const char* path);

@@ -44,7 +44,7 @@ TEST_F(MaintenanceFile, LinesAreReadLikeThis) {
     std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str());
     EXPECT_EQ(M().ReadFile(), 1) << c.name;
     for (auto [n, v] : c.expected) EXPECT_EQ(M().GetValue(n), v) << c.name << ": " << n;
-    bool logged = StartUpLog() == "ERROR: CNC_StartUp: MAINTENANCE Param File out of Range\n";
+    bool logged = StartUpLog().find("ERROR: CNC_StartUp: MAINTENANCE Param File out of Range\n") != std::string::npos;
     EXPECT_EQ(logged, c.outOfRangeLogged) << c.name;
   }
 }

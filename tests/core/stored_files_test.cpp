@@ -189,7 +189,7 @@ TEST_F(StoredFiles, ToolValuesNotFiniteOrOutOfRangeAreRefusedAndReported) {
   for (const char* entry : {"S = nan is refused", "NPOS = 99999999999 is refused (a 32-bit integer expected), 0 is used",
                             "WIDTH = 1000000.5 is refused"})
     EXPECT_EQ(LogLinesWith(entry), 1) << entry << "\n" << StartUpLog();
-  EXPECT_EQ(LogLinesWith("LEN2"), 0);
+  EXPECT_EQ(LogLinesWith("LEN2 = -1000000"), 0);  // taken: on the limit
 }
 
 // Guards the fault where a password setting whose salt held a NUL byte changed through a save

@@ -72,6 +72,19 @@ TEST_F(PictureFiles, GNumberChoosesTheFolder) {
   MacroPictures::FreeImageBin(plc);
 }
 
+// A restore checks a picture's bytes before it writes them, as the loader reads the file: a whole
+// picture is one, the same cut anywhere, or random bytes, are none.
+TEST_F(PictureFiles, BytesArePicturesAsTheLoaderTakesThem) {
+  Picture("C/PLC/IMGBIN/P.bin", 1, 1, 20, 15, 300);
+  const std::string whole = Read("C:\\PLC\\IMGBIN\\P.bin");
+  ASSERT_EQ(whole.size(), 8u + 768 + 28 + 6 + 10 + 300);
+  EXPECT_TRUE(MacroPictures::IsPicture(whole));
+  for (size_t cut = 0; cut < whole.size(); cut += 7) EXPECT_FALSE(MacroPictures::IsPicture(whole.substr(0, cut))) << cut;
+  std::string random;
+  for (int i = 0; i < 4096; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  EXPECT_FALSE(MacroPictures::IsPicture(random));
+}
+
 // Regression: the loader trusted the sizes it read, allocating width x height from any file and
 // leaving the pixels a short file did not hold unset. A damaged file now counts as missing.
 TEST_F(PictureFiles, MissingOrDamagedFilesGiveTheKindsSubstitute) {

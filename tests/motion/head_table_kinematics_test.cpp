@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "motion/AXES_Module.h"
 #include "motion/kinematics/HeadTableKinematics.h"
@@ -106,6 +107,31 @@ TEST_F(KinematicsFile, ResultsOfCompleteAndBrokenFiles) {
   }
   EXPECT_EQ(k.ReadFile("C:\\PAR\\TBKIN\\MISSING.TXT"), 0);
   EXPECT_EQ(k.GetType(), 0);
+}
+
+// A restore checks a kinematics file's bytes before it writes them: they read as the file reads,
+// line ends CR LF as on the disk, whole or cut anywhere, random bytes refused.
+TEST_F(KinematicsFile, TheBytesReadAsTheFileReads) {
+  const std::string table(kTableFile);
+  std::string random;
+  for (int i = 0; i < 4096; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  std::vector<std::string> texts = {table, random, "#START_HEADER\n#TYPE=1\n#NR_TRASF=0\n#END_HEADER\n"};
+  for (size_t cut = 1; cut < table.size(); cut += 37) texts.push_back(table.substr(0, cut));
+  g_CNC.SetParamByNumber(205, 42.5);
+  for (const std::string& text : texts) {
+    const int32_t fromFile = Read(text);
+    const KinematicsFileData read = k.FileData();
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    HeadTableKinematics bytes;
+    EXPECT_EQ(bytes.ReadText(crlf), fromFile) << text;
+    EXPECT_EQ(bytes.GetType(), read.Type) << text;
+    EXPECT_EQ(bytes.FileData().TransformCount, read.TransformCount) << text;
+  }
+  HeadTableKinematics whole;
+  EXPECT_EQ(whole.ReadText(table), 1);
+  EXPECT_EQ(whole.ReadText(table.substr(0, table.rfind("#END_TRASF"))), 0);
+  EXPECT_EQ(whole.ReadText(random), 0);
 }
 
 const char* kTurnAboutC =

@@ -49,6 +49,22 @@ TEST_F(RestoreDialogTest, SixBoxesOnTheOptions) {
   EXPECT_EQ(dialog->Execute(), gui::ID_OK);
 }
 
+// The fault: the dialog opened with the focus on its last box, "CNC parameters ".
+TEST_F(RestoreDialogTest, ItOpensOnTheFirstBox) {
+  RestoreOptions o;
+  auto* dialog = new RestoreDialog(200, 160, &o);
+  int at = -2;
+  Probe look([&] {
+    at = -1;
+    for (int i = 0; i < RestoreDialog::kBoxes; ++i)
+      if (PegThing::Presentation()->GetInputFocus() == dialog->Box(i)) at = i;
+  });
+  look.Queue();
+  QueueKey(27);
+  EXPECT_EQ(dialog->Execute(), gui::ID_CANCEL);
+  EXPECT_EQ(at, 0);
+}
+
 // The fault: Up and Down did nothing and TAB walked the boxes from the bottom up. Down and TAB go
 // to the box below, Up and Shift+TAB to the one above, each round from the end to the start.
 TEST_F(RestoreDialogTest, UpDownAndTabWalkTheBoxesInTheirScreenOrder) {

@@ -35,8 +35,6 @@ bool NarrowPath(const wchar_t* path, char* out) {
   return true;
 }
 
-bool ReadAll(FILE* in, void* data, size_t size) { return std::fread(data, 1, size, in) == size; }
-
 }  // namespace
 
 // ---- Last open program -------------------------------------------------------------------------
@@ -143,15 +141,21 @@ void MainFrame::SaveManualListActive() {
 
 namespace {
 
-// Every caption and text read is terminated, whatever length the file gives (at most 301
+// Every caption and text read is terminated, whatever length the bytes give (at most 301
 // units, the buffers' size). A record cut short or of impossible lengths ends the list: the
-// records before it are kept. False when the file cannot be opened.
-bool ReadManualList(std::vector<MainFrame::ManualListRecord>* out, std::vector<std::string>* findings) {
-  FILE* in = ReplacementFile::OpenRead(kManualListPath, true);
-  if (!in) return false;
-  auto get32 = [in](int32_t* v) {
+// records before it are kept.
+void ParseManualList(const std::string& bytes, std::vector<MainFrame::ManualListRecord>* out,
+                     std::vector<std::string>* findings) {
+  size_t at = 0;
+  auto take = [&](void* data, size_t size) {
+    if (bytes.size() - at < size) return false;
+    std::memcpy(data, bytes.data() + at, size);
+    at += size;
+    return true;
+  };
+  auto get32 = [&](int32_t* v) {
     uint8_t b[4];
-    if (!ReadAll(in, b, 4)) return false;
+    if (!take(b, 4)) return false;
     *v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     return true;
   };
@@ -161,31 +165,50 @@ bool ReadManualList(std::vector<MainFrame::ManualListRecord>* out, std::vector<s
   for (; head && k < count; ++k) {
     MainFrame::ManualListRecord r;
     int32_t captionLength = 0, textLength = 0;
-    if (!get32(&r.id) || !ReadAll(in, &r.flag, 1) || !get32(&captionLength)) break;
+    if (!get32(&r.id) || !take(&r.flag, 1) || !get32(&captionLength)) break;
     if (captionLength < 0 || captionLength > 301) break;
     bool ok = true;
     for (int32_t i = 0; i < captionLength && ok; ++i) {
       uint8_t c[2];
-      ok = ReadAll(in, c, 2);
+      ok = take(c, 2);
       r.caption[i] = static_cast<wchar_t>(c[0] | c[1] << 8);
     }
     if (!ok || !get32(&textLength) || textLength < 0 || textLength > 301) break;
-    if (!ReadAll(in, r.text, static_cast<size_t>(textLength))) break;
+    if (!take(r.text, static_cast<size_t>(textLength))) break;
     r.caption[300] = L'\0';
     r.text[300] = '\0';
     out->push_back(r);
   }
-  const bool trailing = head && k == count && std::fgetc(in) != EOF;
-  std::fclose(in);
+  const bool trailing = head && k == count && at < bytes.size();
   if (findings && !head) findings->emplace_back("its head is cut short or wrong, the active macro list is empty");
   if (findings && head && k < count)
     findings->push_back("record " + std::to_string(k + 1) + " of " + std::to_string(count) +
                         " is cut short or wrong, the " + std::to_string(k) + " record(s) before it are used");
   if (findings && trailing) findings->emplace_back("bytes after its last record are skipped");
+}
+
+// False when the file cannot be opened or read to its end.
+bool ReadManualList(std::vector<MainFrame::ManualListRecord>* out, std::vector<std::string>* findings) {
+  FILE* in = ReplacementFile::OpenRead(kManualListPath, true);
+  if (!in) return false;
+  std::string bytes;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+  const bool read = !std::ferror(in);
+  std::fclose(in);
+  if (!read) return false;
+  ParseManualList(bytes, out, findings);
   return true;
 }
 
 }  // namespace
+
+std::vector<std::string> CheckManualListBytes(const std::string& bytes) {
+  std::vector<MainFrame::ManualListRecord> records;
+  std::vector<std::string> findings;
+  ParseManualList(bytes, &records, &findings);
+  return findings;
+}
 
 void MainFrame::LoadManualListActive() {
   std::vector<ManualListRecord> records;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/frame/SharedViews.h"
 
@@ -50,6 +51,11 @@ class MenuMachine
   virtual int32_t IsUsbKeyInserted() = 0;
   virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
   virtual int32_t HasStartupErrors() = 0;
+
+  // ---- A backup's PLC programs, compiled as their channel compiles them (nothing loaded) ----
+  // 0 when `bytes` compile as the system program `name` of C:\PLC, the first line that does not
+  // (from 1) or -2 when they could not be compiled; -1 when the name is no system program.
+  virtual int32_t CheckSystemProgram(const char* name, const std::string& bytes) = 0;
 
   // ---- A channel by kind: its tool, its spindle ----
   virtual int32_t GetActiveTool(int32_t channel) = 0;

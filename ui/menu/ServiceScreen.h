@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/kernel/kernel.h"
 #include "ui/frame/MainMenuAccess.h"
 #include "ui/frame/ScreenRegistry.h"
+#include "ui/menu/BackupFiles.h"
 #include "ui/menu/MenuMessages.h"
 #include "ui/menu/MenuMachine.h"
 
@@ -131,14 +133,23 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   struct BackupJob {
     struct Copy {
       std::string from, to, bytes;
+      bool ownerOnly = false;  // the source is readable by its owner only: so is the copy
     };
+    bool restore = false;
     std::vector<Copy> copies;
     std::vector<std::string> folders;   // created before the copies (sub-folders)
     std::vector<std::string> removals;  // deleted after the copies
     std::vector<std::wstring> missing, damaged;  // as the refusal names them
+    // A restore's backup folders without a whole list, and the files their list does not name:
+    // checked by kind only, as the closing box says.
+    std::vector<std::wstring> unchecked;
+    std::map<std::string, std::optional<backup::List>> lists;  // a restore's, by backup folder
     std::wstring where;  // the backup folders, for the closing box
     int unread = 0;      // files of a backup that could not be read
   };
+  const std::optional<backup::List>& ListOf(BackupJob& job, const std::string& folder);
+  void AddMissing(BackupJob& job, const std::string& path);
+  void WriteLists(BackupJob& job, const std::vector<bool>& written, int* failed);
   bool PassesRestoreFilter(const std::string& name) const;
   void PlanFolder(BackupJob& job, const char* from, const char* to);
   void PlanSubFolders(BackupJob& job, const char* from, const char* to);

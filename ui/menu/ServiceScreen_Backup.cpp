@@ -1,11 +1,15 @@
 // Backup and restore of the parameter tree C:\PAR and the PLC tree C:\PLC to and from C:\PARBAK,
 // C:\PLCBAK or the USB drive D:. Every job runs on the GUI thread inside one message of the main
 // menu screen, with the busy window showing its progress.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ParamFileChecks.h"
 #include "core/ReplacementFile.h"
 #include "ui/menu/BackupFiles.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -33,6 +37,15 @@ constexpr int32_t kTextUnreadable = 3957;
 constexpr int32_t kTextEmpty = 3958;
 constexpr int32_t kTextNotText = 3959;
 constexpr int32_t kTextBadLine = 3960;
+constexpr int32_t kTextCutShort = 3961;
+constexpr int32_t kTextEntriesMissing = 3962;
+constexpr int32_t kTextOutOfRange = 3963;
+constexpr int32_t kTextRefused = 3964;
+constexpr int32_t kTextNotCompiledAt = 3965;
+constexpr int32_t kTextNotCompiled = 3966;
+constexpr int32_t kTextNotItsForm = 3967;
+constexpr int32_t kTextChanged = 3968;
+constexpr int32_t kTextUnchecked = 3969;
 enum UsbSet { kPar = 0, kPlc = 1, kPlcPicture = 2, kDrive = 3, kTbkin = 4, kFont = 5 };
 const char* const kUsbDefaults[6] = {"D:\\PARBAK", "D:\\PLCBAK", "D:\\PLCBAK\\IMGBIN",
                                      "D:\\PARBAK\\DRIVE", "D:\\PARBAK\\TBKIN", "D:\\PARBAK\\FONT"};
@@ -93,6 +106,34 @@ std::wstring Formatted(int32_t textId, int a, const std::wstring& where, int b, 
   std::swprintf(text, std::size(text), PegTextThing::LookupString(textId), a, where.c_str(), b, c);
   return text;
 }
+
+// Why a file of a backup is damaged, as the refusal names it.
+std::wstring Reason(const backup::Fault& f) {
+  using F = backup::Fault;
+  wchar_t text[400];
+  auto with = [&](int32_t id, auto... args) {
+    std::swprintf(text, std::size(text), PegTextThing::LookupString(id), args...);
+    return std::wstring(text);
+  };
+  switch (f.what) {
+    case F::None: break;
+    case F::Empty: return PegTextThing::LookupString(kTextEmpty);
+    case F::NotText: return PegTextThing::LookupString(kTextNotText);
+    case F::BadLine: return PegTextThing::LookupString(kTextBadLine);
+    case F::CutShort: return with(kTextCutShort, static_cast<int>(f.line));
+    case F::Missing: return with(kTextEntriesMissing, WideText(f.entries).c_str());
+    case F::OutOfRange: return with(kTextOutOfRange, static_cast<int>(f.line));
+    case F::Refused: return PegTextThing::LookupString(kTextRefused);
+    case F::DoesNotCompile:
+      return f.line > 0 ? with(kTextNotCompiledAt, static_cast<int>(f.line)) : PegTextThing::LookupString(kTextNotCompiled);
+    case F::NotItsForm: return PegTextThing::LookupString(kTextNotItsForm);
+    case F::Changed: return PegTextThing::LookupString(kTextChanged);
+  }
+  return {};
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
 bool IsToolsFile(const std::string& name) { return name.find("TLPAR.TXT") != std::string::npos; }
 bool IsOriginsFile(const std::string& name) { return name.find("ORGPAR.TXT") != std::string::npos; }
@@ -253,10 +294,33 @@ bool ServiceScreen::ListFolderFiles(const char* pattern, FileList& list) {
 
 // Every listed file of `from` (through the filter while a restore of all runs) is to be copied
 // into `to`. A folder that cannot be listed is reported and skipped.
+// A restore also finds the files that the backup folder's list names (and the filter lets
+// through) but that are no longer there.
 void ServiceScreen::PlanFolder(BackupJob& job, const char* from, const char* to) {
   FileList list;
-  if (ListFolderFiles((std::string(from) + "\\*.*").c_str(), list))
-    for (const std::string& name : list) job.copies.push_back({Join(from, name.c_str()), Join(to, name.c_str()), {}});
+  if (!ListFolderFiles((std::string(from) + "\\*.*").c_str(), list)) return;
+  for (const std::string& name : list) job.copies.push_back({Join(from, name.c_str()), Join(to, name.c_str()), {}});
+  if (!job.restore) return;
+  if (const std::optional<backup::List>& listed = ListOf(job, from))
+    for (const auto& entry : *listed) {
+      const std::string& name = entry.first;
+      if (PassesRestoreFilter(name) && std::find(list.begin(), list.end(), name) == list.end())
+        AddMissing(job, Join(from, name.c_str()));
+    }
+}
+
+const std::optional<backup::List>& ServiceScreen::ListOf(BackupJob& job, const std::string& folder) {
+  auto found = job.lists.find(folder);
+  if (found != job.lists.end()) return found->second;
+  backup::List list;
+  std::optional<backup::List>& kept = job.lists[folder];
+  if (backup::ReadList(folder.c_str(), &list)) kept = std::move(list);
+  return kept;
+}
+
+void ServiceScreen::AddMissing(BackupJob& job, const std::string& path) {
+  const std::wstring wide = WideText(path);
+  if (std::find(job.missing.begin(), job.missing.end(), wide) == job.missing.end()) job.missing.push_back(wide);
 }
 
 // Each sub-folder of `from`, one level deep, into the same name under `to`; the files directly
@@ -277,13 +341,13 @@ void ServiceScreen::PlanSubFolders(BackupJob& job, const char* from, const char*
 void ServiceScreen::RequireMachineFiles(BackupJob& job, const char* live, const char* backupFolder,
                                         bool parameterKinds) {
   for (const std::string& name : VisibleFiles(live)) {
-    if (parameterKinds ? backup::KindOf(name) == backup::Kind::Other : !backup::IsSystemProgram(name)) continue;
+    if (parameterKinds ? paramfiles::KindOf(name) == paramfiles::Kind::None : !backup::IsSystemProgram(name)) continue;
     if (IsBinFile(name)) continue;  // never removed
     if (!PassesRestoreFilter(name)) continue;
     const std::string from = Join(backupFolder, name.c_str());
     bool planned = false;
     for (const BackupJob::Copy& c : job.copies) planned = planned || c.from == from;
-    if (!planned) job.missing.push_back(WideText(from));
+    if (!planned) AddMissing(job, from);
   }
 }
 
@@ -333,24 +397,35 @@ void ServiceScreen::PlanRestoreAll(BackupJob& job, bool fromD) {
 
 // ---- Checks and copies --------------------------------------------------------------------------
 
-// Every file a restore writes is read whole and checked as its kind before anything is written.
+// Every file a restore writes is read whole and checked before anything is written: against the
+// size and checksum its backup folder's list gives it, or, where the folder has no whole list or
+// the list does not name the file, as its kind (and then named in the closing box).
 void ServiceScreen::CheckBackup(BackupJob& job) {
   for (BackupJob::Copy& c : job.copies) {
-    int32_t why = 0;
-    std::string live;
+    backup::Fault fault;
     if (!backup::ReadWhole(c.from.c_str(), &c.bytes)) {
-      why = kTextUnreadable;
-    } else {
-      const bool liveHasBytes = backup::ReadWhole(c.to.c_str(), &live) && !live.empty();
-      const size_t slash = c.from.rfind('\\');
-      switch (backup::Check(c.from.substr(slash + 1), c.bytes, liveHasBytes)) {
-        case backup::Fault::None: break;
-        case backup::Fault::Empty: why = kTextEmpty; break;
-        case backup::Fault::NotText: why = kTextNotText; break;
-        case backup::Fault::BadLine: why = kTextBadLine; break;
-      }
+      job.damaged.push_back(WideText(c.from) + L" (" + PegTextThing::LookupString(kTextUnreadable) + L")");
+      continue;
     }
-    if (why) job.damaged.push_back(WideText(c.from) + L" (" + PegTextThing::LookupString(why) + L")");
+    c.ownerOnly = krn::IsOwnerOnly(c.from.c_str());
+    const std::string folder = FolderOf(c.from), name = NameOf(c.from);
+    std::string live;
+    const bool liveHasBytes = backup::ReadWhole(c.to.c_str(), &live) && !live.empty();
+    const std::optional<backup::List>& listed = ListOf(job, folder);
+    const auto entry = listed ? listed->find(name) : backup::List::const_iterator();
+    if (listed && entry != listed->end()) {
+      const backup::ListEntry now = backup::EntryOf(c.bytes);
+      if (now.size == entry->second.size && now.checksum == entry->second.checksum) continue;
+      fault = backup::CheckByKind(m_Machine, FolderOf(c.to), name, c.bytes, liveHasBytes);
+      if (fault.what == backup::Fault::None) fault.what = backup::Fault::Changed;
+    } else {
+      fault = backup::CheckByKind(m_Machine, FolderOf(c.to), name, c.bytes, liveHasBytes);
+      const std::wstring unchecked = WideText(listed ? c.from : folder);
+      if (fault.what == backup::Fault::None &&
+          std::find(job.unchecked.begin(), job.unchecked.end(), unchecked) == job.unchecked.end())
+        job.unchecked.push_back(unchecked);
+    }
+    if (fault.what != backup::Fault::None) job.damaged.push_back(WideText(c.from) + L" (" + Reason(fault) + L")");
   }
 }
 
@@ -360,6 +435,7 @@ bool ServiceScreen::ReadSources(BackupJob& job) {
   PegPresentationManager::Watch self(this);
   for (auto c = job.copies.begin(); c != job.copies.end();) {
     if (backup::ReadWhole(c->from.c_str(), &c->bytes)) {
+      c->ownerOnly = krn::IsOwnerOnly(c->from.c_str());
       ++c;
       continue;
     }
@@ -373,28 +449,40 @@ bool ServiceScreen::ReadSources(BackupJob& job) {
 
 // Each file is written by replacement (beside its name, flushed, renamed over it): a stop at any
 // point leaves every file either as it was or as the backup holds it. The removals come after.
+// A backup takes each folder's old list away before it writes a file there and writes the new
+// one last, so that a backup broken off leaves no list that its files do not match.
 void ServiceScreen::RunJob(BackupJob& job, bool restore) {
   for (const std::string& folder : job.folders) CreateDirectoryA(folder.c_str(), nullptr);
   PegPresentationManager::Watch self(this);  // a failed copy's box may see the menu closed
   int written = 0, removed = 0, failed = job.unread;
   const int total = static_cast<int>(job.copies.size());
+  if (!restore) {
+    for (const std::string& folder : job.folders) DeleteFileA(Join(folder.c_str(), backup::kListName).c_str());
+    for (const BackupJob::Copy& c : job.copies) DeleteFileA(Join(FolderOf(c.to).c_str(), backup::kListName).c_str());
+  }
   g_MainFrame.ShowBusyWindow(301);
   int counter = 0;
+  std::vector<bool> done;
   for (const BackupJob::Copy& c : job.copies) {
     m_LastPercent = ++counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     ReplacementFile out(c.to.c_str(), true);
+    if (c.ownerOnly) out.SetOwnerOnly();
     if (out.Open()) {
       out.Write(c.bytes.data(), c.bytes.size());
       if (out.Commit(false)) {
         ++written;
+        done.push_back(true);
         continue;
       }
     }
+    done.push_back(false);
     ++failed;
     g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(c.to).c_str());
     if (!self.Get()) return;
   }
+  if (!restore) WriteLists(job, done, &failed);
+  if (!self.Get()) return;
   g_MainFrame.CloseBusyWindow(this);
   if (!job.removals.empty()) {
     g_MainFrame.ShowBusyWindow(380);
@@ -414,10 +502,37 @@ void ServiceScreen::RunJob(BackupJob& job, bool restore) {
     g_MainFrame.CloseBusyWindow(this);
   }
   g_MainFrame.SetCurrentScreen(this);
-  const std::wstring counts =
+  std::wstring counts =
       Formatted(restore ? kTextRestoreCounts : kTextBackupCounts, written, job.where, removed, failed);
+  if (restore && !job.unchecked.empty())
+    counts += L"\n" + std::wstring(PegTextThing::LookupString(kTextUnchecked)) + L" " + NameList(job.unchecked);
   g_MainFrame.ShowMessageBox(restore ? kTitleRestore : kTitleBackup, restore ? kTextRestoreDone : kTextBackupDone,
                              this, counts.c_str());
+}
+
+// The list of each folder the backup wrote into: the files written there, with the bytes
+// written. A list that cannot be written is told as a file that could not be copied.
+void ServiceScreen::WriteLists(BackupJob& job, const std::vector<bool>& written, int* failed) {
+  std::map<std::string, backup::List> lists;
+  for (const std::string& folder : job.folders) lists[folder];
+  for (size_t k = 0; k < job.copies.size() && k < written.size(); ++k) {
+    const BackupJob::Copy& c = job.copies[k];
+    backup::List& list = lists[FolderOf(c.to)];
+    if (written[k]) list[NameOf(c.to)] = backup::EntryOf(c.bytes);
+  }
+  PegPresentationManager::Watch self(this);
+  for (const auto& [folder, list] : lists) {
+    const std::string path = Join(folder.c_str(), backup::kListName);
+    ReplacementFile out(path.c_str());
+    if (out.Open()) {
+      const std::string text = backup::ListText(list);
+      out.Write(text.data(), text.size());
+      if (out.Commit(false)) continue;
+    }
+    ++*failed;
+    g_MainFrame.ShowMessageBox(kTitleWarning, kTextCopyFailed, this, WideText(path).c_str());
+    if (!self.Get()) return;
+  }
 }
 
 // ---- Jobs ---------------------------------------------------------------------------------------
@@ -430,6 +545,7 @@ void ServiceScreen::RunBackupJob(uint16_t message) {
   const bool restore = message == MSG_RESTORE_PAR_C || message == MSG_RESTORE_PAR_D || message == MSG_RESTORE_PLC_C ||
                        message == MSG_RESTORE_PLC_D || message == MSG_RESTORE_ALL_C || message == MSG_RESTORE_ALL_D;
   BackupJob job;
+  job.restore = restore;
   auto refuse = [&] {
     std::wstring extra;
     if (!job.missing.empty()) extra += L"\n" + std::wstring(PegTextThing::LookupString(kTextMissing)) + L" " + NameList(job.missing);

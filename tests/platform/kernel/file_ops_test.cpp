@@ -105,6 +105,17 @@ TEST_F(FileOpsTest, ReadOnlyIsTheWritePermission) {
   EXPECT_EQ(GetFileAttributesA("C:\\F.TXT") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
+TEST_F(FileOpsTest, OwnerOnlyIsNoPermissionForGroupOrOthers) {
+  WriteHostFile(root_.host("C/secret.txt"), "s");
+  ::chmod(root_.host("C/secret.txt").c_str(), 0644);
+  EXPECT_FALSE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
+  ASSERT_EQ(krn::SetOwnerOnly("C:\\SECRET.TXT"), 0);
+  EXPECT_TRUE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
+  ::chmod(root_.host("C/secret.txt").c_str(), 0640);
+  EXPECT_FALSE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
+  EXPECT_FALSE(krn::IsOwnerOnly("C:\\MISSING.TXT"));
+}
+
 TEST_F(FileOpsTest, StatGivesSizeTimeAndFolderBit) {
   WriteHostFile(root_.host("C/f.txt"), "12345");
   struct _stat status {};

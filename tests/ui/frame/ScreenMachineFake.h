@@ -249,6 +249,7 @@ class ScreenMachineFake : public AllScreenViews {
   int32_t GetActiveTool(int32_t channel) override { return 0; }
   int32_t GetSpindleAxis(int32_t channel) override { return 0; }
   int32_t GetMachineAxis(int32_t channel, int32_t axis) override { return 0; }
+  int32_t CheckSystemProgram(const char* name, const std::string& bytes) override { return 0; }
   int32_t LoadPlcPrograms(int32_t channel, int32_t* failedSlot) override {
     ++plcLoads;
     return 0;

@@ -1335,6 +1335,18 @@ const Row kRows[] = {
        EXPECT_TRUE(g_CNC.Iso().Channel(2).IsMacroLoaded(-1));
        EXPECT_FALSE(g_CNC.Iso().Channel(1).IsMacroLoaded(-1));
      }},
+    {"CheckSystemProgram",
+     [](Engine&) {
+       IsoTools::Open(2).Source(SLOT_PLC).AddLine("[P30]=2");
+     },
+     [](Engine&, MenuMachine& m) {
+       EXPECT_EQ(m.CheckSystemProgram("SYS-PLC-2", "[P30]=1\r\n[P31]=(\r\n"), 2);
+       EXPECT_EQ(m.CheckSystemProgram("SYS-M07-2", "[P30]=1\r\n"), 0);
+       EXPECT_EQ(m.CheckSystemProgram("SYS-MSG-2", "[P30]=1\r\n"), -1);
+       // The channel's own program stays as it was.
+       ASSERT_EQ(g_CNC.Iso().Channel(2).Source(SLOT_PLC).GetLineCount(), 1);
+       EXPECT_STREQ(g_CNC.Iso().Channel(2).Source(SLOT_PLC).GetLine(0), "[P30]=2");
+     }},
     {"SetPlcEnabled",
      [](Engine&) {
        for (int k : {0, 1, 2}) g_CNC.Iso().Channel(k).SetPlcEnabled(k != 1);

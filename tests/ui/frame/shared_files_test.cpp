@@ -229,6 +229,25 @@ TEST_F(SharedFilesTest, StartUpCheckTellsWhatTheFramesFilesLack) {
   }
 }
 
+// A restore checks an active macro list's bytes before it writes them, as the start-up reads the
+// file: a whole list holds nothing to tell; one cut anywhere, and random bytes, do.
+TEST_F(SharedFilesTest, TheListsBytesAreCheckedAsTheStartUpReadsTheFile) {
+  {
+    MainFrame frame;
+    frame.SetMachine(screens_);
+    frame.GetManualList().push_back({});
+    frame.GetManualList().push_back({});
+    frame.SaveManualListActive();
+  }
+  const std::string list = Read("C:\\PAR\\MANUAL_LIST_ACTIVE.BIN");
+  ASSERT_FALSE(list.empty());
+  EXPECT_TRUE(CheckManualListBytes(list).empty());
+  for (size_t cut = 0; cut < list.size(); ++cut) EXPECT_FALSE(CheckManualListBytes(list.substr(0, cut)).empty()) << cut;
+  std::string random;
+  for (int i = 0; i < 4096; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  EXPECT_FALSE(CheckManualListBytes(random).empty());
+}
+
 // The active macro list saved over an old one while the save fails, stops at each step or is
 // killed (tests/rig/SaveFaults.h): the old list or the new one stays, whole.
 TEST_F(SharedFilesTest, ActiveMacroListSaveBrokenOffLeavesTheOldListOrTheNewOne) {

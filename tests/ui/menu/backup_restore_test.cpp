@@ -3,6 +3,8 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/ParamFileChecks.h"
+#include "io/mlink/MLINK_Module.h"
+#include "iso/IsoChannel.h"
 #include "net/servers/NetScreens.h"
 #include "platform/gui/PegPresentationManager.h"
+#include "tests/TestPaths.h"
 #include "ui/menu/AccessLevelDialog.h"
+#include "ui/menu/BackupFiles.h"
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
@@ -49,9 +56,11 @@ class BackupRestore : public MenuFixture {
                           "C:\\PLCBAK\\IMGBIN"})
       CreateDirectoryA(f, nullptr);
   }
-  // diff -r of two machine folders: true when they hold the same files.
+  // diff -r of two machine folders: true when they hold the same files, the backup's hidden
+  // list of its files aside.
   bool Same(const char* a, const char* b, const std::string& extra = "") {
-    std::string cmd = "diff -r " + extra + " '" + Host(a) + "' '" + Host(b) + "' > /dev/null 2>&1";
+    std::string cmd = "diff -r -x " + std::string(backup::kListName) + " " + extra + " '" + Host(a) + "' '" + Host(b) +
+                      "' > /dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
   bool Exists(const char* path) { return MainFrame::FileExists(path); }
@@ -87,7 +96,32 @@ class BackupRestore : public MenuFixture {
   // The closing box of a job (the last box seen), or an empty text.
   std::wstring LastBox() const { return seen.empty() ? L"" : seen.back().title + L"|" + seen.back().text; }
   static std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+  // The closing box's line for files checked by kind only.
+  static std::wstring Unchecked(const std::string& names) { return L"\n" + LS(3969) + L" " + W(names); }
 };
+
+// Whole files as the machine writes them: a numbered parameter file (numbers 0..count-1, the
+// first with `first`), a tool file (its 30 keys), a PLC program.
+std::string Numbered(int count, int first = 0) {
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%03d = %d\r\n", n, n ? 0 : first);
+    text += line;
+  }
+  return text;
+}
+std::string Tool(const char* description) {
+  std::string text = std::string("DESC     =") + description + "\r\n";
+  for (const char* key : {"NPOS     =", "LEN1     =", "LEN2     =", "R        =", "WIDTH    =", "OLEN1    =",
+                          "OLEN2    =", "OR       =", "OWIDTH   =", "FORM_Q   =", "S        =", "F_G94    =",
+                          "F_G95    =", "Vc       =", "Fz       =", "K        =", "TYPE TOOL=", "STATUS   =",
+                          "TLIFE    =", "TWORK    =", "TWINFAM  =", "CT-LTOL  =", "CT-RTOL  =", "CT-LOFS  =",
+                          "CT-ROFS  =", "CT-TRPM  =", "CT-VPLC  =", "ALARM ms =", "S O.LOAD ="})
+    text += std::string(key) + "0\r\n";
+  return text;
+}
+std::string Program(int value) { return "[U200]=" + std::to_string(value) + "\r\n"; }
 
 TEST_F(BackupRestore, BackupPlcInCEmptiesThePlcBackupButNotItsPictures) {
   WriteBytes("C:\\PLCBAK\\STALE.TXT", "old");
@@ -156,22 +190,25 @@ TEST_F(BackupRestore, WithoutAUsbDriveTheUsbBoxComesBeforeAnyPassword) {
 // With only the origins chosen the erase removes only origin files that the backup does not hold
 // and the machine does not read (XORGPAR.TXT); the origins file itself is put back.
 TEST_F(BackupRestore, RestoreAllWithOnlyOriginsCopiesAndErasesOnlyOriginFiles) {
-  WriteFiles({{"C:\\PARBAK\\ORGPAR.TXT", "000 = 7\r\n"}, {"C:\\PARBAK\\GENPAR.TXT", "000 = 8\r\n"},
+  const std::string origins = Numbered(2000, 7);
+  WriteFiles({{"C:\\PARBAK\\ORGPAR.TXT", origins.c_str()}, {"C:\\PARBAK\\GENPAR.TXT", "000 = 8\r\n"},
               {"C:\\PARBAK\\001TLPAR.TXT", "DESC =X\r\n"}, {"C:\\PAR\\XORGPAR.TXT", "another origins"}});
   RestoreAllFromC({.EraseFirst = 1, .OriginsTable = 1, .Plc = 0, .CncParameters = 0});
-  EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), "000 = 7\r\n");
+  EXPECT_EQ(Bytes("C:\\PAR\\ORGPAR.TXT"), origins);
   EXPECT_FALSE(Exists("C:\\PAR\\XORGPAR.TXT"));
   ExpectFiles({{"C:\\PAR\\GENPAR.TXT", "000 = 1\r\n001 = 10\r\n"}, {"C:\\PLC\\SYS-PLC", "plc"}});
   EXPECT_TRUE(Exists("C:\\PAR\\001TLPAR.TXT"));
   EXPECT_TRUE(Exists("C:\\PAR\\FONT\\LOOSE.TXT"));
   EXPECT_TRUE(Exists("C:\\PAR\\DRIVE\\D1.TXT"));
-  EXPECT_EQ(LastBox(), LS(1094) + L"|" + LS(3952) + L" 1 file(s) written from C:\\PARBAK, 1 removed, 0 failed");
+  EXPECT_EQ(LastBox(), LS(1094) + L"|" + LS(3952) + L" 1 file(s) written from C:\\PARBAK, 1 removed, 0 failed" +
+                           Unchecked("C:\\PARBAK"));
 }
 
 // The fault: erase with CNC parameters but without PLC emptied C:\PLC and restored nothing there.
 TEST_F(BackupRestore, RestoreAllErasesThePlcFolderOnlyWhenThePlcIsRestored) {
+  WriteBytes("C:\\PLC\\SYS-PLC", "saved plc");
   Watched(menu::MSG_BACKUP_ALL_C);
-  WriteBytes("C:\\PLCBAK\\SYS-PLC", "saved plc");
+  WriteBytes("C:\\PLC\\SYS-PLC", "plc");
   WriteBytes("C:\\PLC\\EXTRA", "extra");
   RestoreAllFromC({.EraseFirst = 1, .Plc = 0, .CncParameters = 1});
   ExpectFiles({{"C:\\PLC\\SYS-PLC", "plc"}, {"C:\\PLC\\EXTRA", "extra"}});
@@ -207,7 +244,7 @@ TEST_F(BackupRestore, APartialDamagedOrEmptyBackupIsRefusedAndChangesNothing) {
       {"an axis file missing, restore PAR", menu::MSG_RESTORE_PAR_C, all, {"C:\\PARBAK\\1AXEPAR.TXT"}, {},
        {"C:\\PARBAK\\1AXEPAR.TXT"}, {}},
       {"a tool file missing, restore all with tools", menu::MSG_RESTORE_ALL_C, all, {"C:\\PARBAK\\001TLPAR.TXT"},
-       {{"C:\\PARBAK\\002TLPAR.TXT", "DESC =X\r\n"}},
+       {{"C:\\PARBAK\\002TLPAR.TXT", Tool("X")}},
        {"C:\\PARBAK\\001TLPAR.TXT"}, {}},
       {"the PLC program missing, restore PLC", menu::MSG_RESTORE_PLC_C, all, {"C:\\PLCBAK\\SYS-PLC"},
        {{"C:\\PLCBAK\\OTHER", "other"}}, {"C:\\PLCBAK\\SYS-PLC"}, {}},
@@ -349,10 +386,10 @@ TEST_F(BackupRestore, AMissingBackupFolderNeverEmptiesTheLiveOne) {
 
 TEST_F(BackupRestore, APlcRestoreFromDWithoutPicturesReportsOnceAndGoesOn) {
   InsertUsb(true);
-  WriteBytes("D:\\PLCBAK\\SYS-PLC", "usb plc");
+  WriteBytes("D:\\PLCBAK\\SYS-PLC", Program(7));
   seen.clear();
   PressWatched({Soft(8), Soft(5), Soft(4), 658});
-  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "usb plc");
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), Program(7));
   int errors = 0;
   for (const Seen& s : seen) errors += s.text.rfind(LS(369), 0) == 0;
   EXPECT_EQ(errors, 1);
@@ -361,13 +398,12 @@ TEST_F(BackupRestore, APlcRestoreFromDWithoutPicturesReportsOnceAndGoesOn) {
 // "File .BIN" alone puts back only the channel configuration files; the erase never deletes one,
 // whatever is chosen.
 TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
-  WriteFiles({{"C:\\PAR\\CHCONF.BIN", "live bin"}, {"C:\\PAR\\CH1CHCONF.BIN", "live bin 1"},
-              {"C:\\PLC\\CHCONF.BIN", "live plc bin"}});
+  WriteFiles({{"C:\\PAR\\CHCONF.BIN", "saved bin"}, {"C:\\PAR\\GENPAR.TXT", "000 = 5\r\n"},
+              {"C:\\PLC\\SYS-PLC", "saved plc"}});
   Watched(menu::MSG_BACKUP_ALL_C);
-  WriteFiles({{"C:\\PARBAK\\CHCONF.BIN", "saved bin"}, {"C:\\PARBAK\\GENPAR.TXT", "000 = 5\r\n"},
-              {"C:\\PLCBAK\\SYS-PLC", "saved plc"}});
-  DeleteFileA("C:\\PARBAK\\CH1CHCONF.BIN");
-  DeleteFileA("C:\\PLCBAK\\CHCONF.BIN");
+  WriteFiles({{"C:\\PAR\\CHCONF.BIN", "live bin"}, {"C:\\PAR\\CH1CHCONF.BIN", "live bin 1"},
+              {"C:\\PLC\\CHCONF.BIN", "live plc bin"}, {"C:\\PAR\\GENPAR.TXT", "000 = 1\r\n001 = 10\r\n"},
+              {"C:\\PLC\\SYS-PLC", "plc"}});
   RestoreAllFromC(RestoreOptions{0, 1, 0, 0, 0, 0});
   ExpectFiles({{"C:\\PAR\\CHCONF.BIN", "saved bin"}, {"C:\\PAR\\GENPAR.TXT", "000 = 1\r\n001 = 10\r\n"},
                {"C:\\PLC\\SYS-PLC", "plc"}});
@@ -378,6 +414,306 @@ TEST_F(BackupRestore, BinFilesAreRestoredOnlyWhenChosenAndNeverErased) {
   ExpectFiles({{"C:\\PAR\\CHCONF.BIN", "live bin"}, {"C:\\PAR\\CH1CHCONF.BIN", "live bin 1"},
                {"C:\\PLC\\CHCONF.BIN", "live plc bin"}, {"C:\\PAR\\GENPAR.TXT", "000 = 5\r\n"}});
   EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC"), "saved plc");
+}
+
+// ---- The checks of a backup's files ---------------------------------------------------------
+
+// A drive's file as the drive test writes it: SGDV, rotary motor.
+std::string DriveFile() {
+  DriveParamTable t{};
+  MLINK_Module::SetParamNamesSGDVRotary(t);
+  std::string text = "Type axe=SGDV-R70A11A\r\n";
+  for (int k = 0; k < t.count; ++k) {
+    char line[120];
+    std::snprintf(line, sizeof line, "%x=%d (%s)\r\n", unsigned(t.number[k]), 100 + k, t.name[k]);
+    text += line;
+  }
+  return text;
+}
+
+// A 2 x 2 picture of the macro screens' format, without palette.
+std::string Picture() {
+  std::string bytes(8 + 28, '\0');
+  bytes += std::string("\x01\x08\x00\x02\x00\x02", 6) + std::string(10, '\0') + "\x11\x22\x33\x44";
+  return bytes;
+}
+
+std::string Random(size_t n) {
+  std::string bytes;
+  for (size_t i = 0; i < n; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+  return bytes;
+}
+
+// The first `lines` lines of a text, each with its line end, and `more` characters after them.
+std::string FirstLines(const std::string& text, int lines, size_t more = 0) {
+  size_t at = 0;
+  for (int k = 0; k < lines; ++k) at = text.find('\n', at) + 1;
+  return text.substr(0, at + more);
+}
+
+// The machine with a file of every kind a restore checks, whole: its parameter and tool files,
+// the active macro list and a channel configuration file, the shipped PLC program and others,
+// a drive's file, a kinematics table and pictures.
+class BackupKinds : public BackupRestore {
+ protected:
+  void SetUp() override {
+    BackupRestore::SetUp();
+    std::ifstream in(std::string(CNC_TEST_DATA_DIR) + "/C/PLC/SYS-PLC-0", std::ios::binary);
+    plc = std::string(std::istreambuf_iterator<char>(in), {});
+    ASSERT_NE(std::count(plc.begin(), plc.end(), '\n'), 0);
+    axis = Numbered(150, 11);
+    for (const auto& [path, bytes] : Files()) WriteBytes(path, bytes);
+  }
+  std::vector<std::pair<const char*, std::string>> Files() const {
+    return {{"C:\\PAR\\GENPAR.TXT", Numbered(1000, 1)},
+            {"C:\\PAR\\0AXEPAR.TXT", Numbered(150, 10)},
+            {"C:\\PAR\\1AXEPAR.TXT", axis},
+            {"C:\\PAR\\CANPAR.TXT", Numbered(100, 3)},
+            {"C:\\PAR\\ORGPAR.TXT", Numbered(2000)},
+            {"C:\\PLC\\SYS-PLC", Program(1)},
+            {"C:\\PLC\\IMGBIN\\P1.BIN", Picture()},
+            {"C:\\PAR\\001TLPAR.TXT", Tool("END MILL D10")},
+            {"C:\\PAR\\MANUAL_LIST_ACTIVE.BIN", std::string(8, '\0')},
+            {"C:\\PAR\\CHCONF.BIN", "channel configuration"},
+            {"C:\\PLC\\SYS-PLC-0", plc},
+            {"C:\\PLC\\SYS-PLC.TXT", Program(3)},
+            {"C:\\PAR\\DRIVE\\0SGDVPAR.TXT", DriveFile()},
+            {"C:\\PAR\\TBKIN\\TBKIN1-1.TXT",
+             "#START_HEADER\r\n#TYPE=1\r\n#NR_TRASF=1\r\n#END_HEADER\r\n#START_TRASF\r\n#ROT_Z=C\r\n#END_TRASF\r\n"},
+            {"C:\\PLC\\IMGBIN\\P2.BIN", Picture()}};
+  }
+  // A damaged file as the refusal names it: the path, and the start of the reason.
+  struct Named {
+    std::string path;
+    std::wstring reason;
+  };
+  // Restores everything from `drive` with each file of `damaged` written first; the restore
+  // must refuse, change nothing and name each file with its reason.
+  void ExpectRefused(char drive, const std::vector<std::pair<std::string, std::string>>& damaged,
+                     const std::vector<Named>& named) {
+    for (const auto& [path, bytes] : damaged) WriteBytes(path.c_str(), bytes);
+    const auto before = LiveFiles();
+    menu->GetRestoreOptions() = {1, 1, 1, 1, 1, 1};
+    Watched(drive == 'C' ? menu::MSG_RESTORE_ALL_C : menu::MSG_RESTORE_ALL_D);
+    EXPECT_EQ(LiveFiles(), before);
+    ASSERT_EQ(seen.size(), 1u);
+    const std::wstring& text = seen[0].text;
+    EXPECT_EQ(text.rfind(LS(3954), 0), 0u) << W(std::string(text.begin(), text.end()));
+    for (const Named& n : named)
+      EXPECT_NE(text.find(W(n.path) + L" (" + n.reason), std::wstring::npos)
+          << n.path << " in " << std::string(text.begin(), text.end());
+  }
+  static std::wstring Formatted(int32_t id, int line) {
+    wchar_t text[200];
+    std::swprintf(text, std::size(text), LS(id).c_str(), line);
+    return text;
+  }
+  std::string plc, axis;
+};
+
+// The builder's fault: 1AXEPAR.TXT cut to lines 000-100 (on CR LF) and SYS-PLC-0 cut to 21 of its
+// lines were restored with "Restore done", and 4,096 random bytes under a PLC program's, a .BIN
+// file's or a drive file's name passed. Each backup folder's list of sizes and checksums finds
+// every cut, the program that still compiles too; a file is named with what its kind finds.
+TEST_F(BackupKinds, EveryFileIsCheckedAgainstItsBackupsListBeforeAnyIsWritten) {
+  const std::string cutAxis = FirstLines(axis, 101);
+  const std::string cutPlc = FirstLines(plc, 21);
+  ASSERT_EQ(IsoChannel::CheckSystemProgram("SYS-PLC-0", cutPlc), 0);  // it compiles
+  const std::string midPlc = FirstLines(plc, 15, 9);
+  const int midLine = static_cast<int>(std::count(midPlc.begin(), midPlc.end(), '\n')) + 1;
+  const std::string random = Random(4096);
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> damaged;
+    std::vector<Named> named;
+  };
+  const Case cases[] = {
+      {"an axis file cut at a line end", {{"C:\\PARBAK\\1AXEPAR.TXT", cutAxis}},
+       {{"C:\\PARBAK\\1AXEPAR.TXT", L"parameter(s) 101-149 missing)"}}},
+      {"an axis file cut inside a line", {{"C:\\PARBAK\\1AXEPAR.TXT", FirstLines(axis, 100, 5)}},
+       {{"C:\\PARBAK\\1AXEPAR.TXT", Formatted(3961, 101) + L")"}}},
+      {"the PLC program cut at a line end", {{"C:\\PLCBAK\\SYS-PLC-0", cutPlc}}, {{"C:\\PLCBAK\\SYS-PLC-0", LS(3968) + L")"}}},
+      {"the PLC program cut inside a line", {{"C:\\PLCBAK\\SYS-PLC-0", midPlc}},
+       {{"C:\\PLCBAK\\SYS-PLC-0", Formatted(3965, midLine) + L")"}}},
+      {"random bytes under each kind's name",
+       {{"C:\\PLCBAK\\SYS-PLC.TXT", random}, {"C:\\PARBAK\\CHCONF.BIN", random},
+        {"C:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", random}, {"C:\\PARBAK\\TBKIN\\TBKIN1-1.TXT", random},
+        {"C:\\PLCBAK\\IMGBIN\\P2.BIN", random}, {"C:\\PARBAK\\MANUAL_LIST_ACTIVE.BIN", random},
+        {"C:\\PARBAK\\001TLPAR.TXT", random}, {"C:\\PARBAK\\1AXEPAR.TXT", random}},
+       {{"C:\\PLCBAK\\SYS-PLC.TXT", LS(3965).substr(0, 17)}, {"C:\\PARBAK\\CHCONF.BIN", LS(3968) + L")"},
+        {"C:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", LS(3959) + L")"}, {"C:\\PARBAK\\TBKIN\\TBKIN1-1.TXT", LS(3959) + L")"},
+        {"C:\\PLCBAK\\IMGBIN\\P2.BIN", LS(3967) + L")"}, {"C:\\PARBAK\\MANUAL_LIST_ACTIVE.BIN", LS(3967) + L")"},
+        {"C:\\PARBAK\\001TLPAR.TXT", LS(3959) + L")"}, {"C:\\PARBAK\\1AXEPAR.TXT", LS(3959) + L")"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Watched(menu::MSG_BACKUP_ALL_C);
+    ASSERT_EQ(LastBox().rfind(LS(3021) + L"|", 0), 0u);
+    ExpectRefused('C', c.damaged, c.named);
+    if (HasFatalFailure()) return;
+  }
+  // A file the list names that is no longer in the backup is missing.
+  Watched(menu::MSG_BACKUP_ALL_C);
+  DeleteFileA("C:\\PARBAK\\TBKIN\\K1.TXT");
+  {
+    const auto before = LiveFiles();
+    menu->GetRestoreOptions() = {1, 1, 1, 1, 1, 1};
+    Watched(menu::MSG_RESTORE_ALL_C);
+    EXPECT_EQ(LiveFiles(), before);
+    EXPECT_EQ(LastBox(), LS(1123) + L"|" + LS(3954) + L" \n" + LS(3955) + L" C:\\PARBAK\\TBKIN\\K1.TXT");
+  }
+  // A whole backup goes back, and the box says nothing of files checked by kind only.
+  Watched(menu::MSG_BACKUP_ALL_C);
+  for (const auto& [path, bytes] : Files()) WriteBytes(path, "changed");
+  menu->GetRestoreOptions() = {1, 1, 1, 1, 1, 1};
+  Watched(menu::MSG_RESTORE_ALL_C);
+  EXPECT_EQ(LastBox().rfind(LS(1094) + L"|" + LS(3952), 0), 0u) << W(std::string(LastBox().begin(), LastBox().end()));
+  EXPECT_EQ(LastBox().find(LS(3969)), std::wstring::npos);
+  for (const auto& [path, bytes] : Files()) EXPECT_EQ(Bytes(path), bytes) << path;
+}
+
+// The checks of a drive's files: the per-axis file as the drive test writes it, a family's
+// defaults by the form of their lines only.
+TEST(BackupFileChecks, DriveFilesHoldTheirFamilysHeaderAndList) {
+  using F = backup::Fault;
+  const std::string whole = DriveFile();
+  const struct {
+    const char* name;
+    std::string bytes;
+    F::What what;
+  } cases[] = {
+      {"0SGDVPAR.TXT", whole, F::None},
+      {"7SGDVPAR.TXT", whole, F::None},
+      {"0SGDVPAR.TXT", FirstLines(whole, 30), F::Missing},
+      {"0SGDVPAR.TXT", FirstLines(whole, 30, 6), F::NotItsForm},  // cut inside its last line
+      {"0SGDVPAR.TXT", whole.substr(whole.find('\n') + 1), F::NotItsForm},  // no header
+      {"0SGDHPAR.TXT", whole, F::NotItsForm},  // the header names another family
+      {"0SGDVPAR.TXT", Random(4096), F::NotText},
+      {"SGDVDEF.TXT", FirstLines(whole, 5), F::None},
+      {"SGDVDEF.TXT", "50A = 8449\r\n0x100=40\r\n", F::None},
+      {"SGDVDEF.TXT", "50A = eight\r\n", F::NotItsForm},
+  };
+  for (const auto& c : cases) {
+    const backup::Kind kind = backup::KindOf("C:\\PAR\\DRIVE", c.name);
+    const F f = kind == backup::Kind::Drive ? backup::CheckDrive(c.name, c.bytes) : backup::CheckDriveDefaults(c.bytes);
+    EXPECT_EQ(f.what, c.what) << c.name << ": " << c.bytes.substr(0, 40);
+  }
+  EXPECT_EQ(backup::CheckDrive("0SGDVPAR.TXT", FirstLines(whole, 30)).entries, "0x600");
+  EXPECT_EQ(backup::KindOf("C:\\PAR\\DRIVE", "8SGDVPAR.TXT"), backup::Kind::Other);
+  EXPECT_EQ(backup::KindOf("C:\\PAR", "0SGDVPAR.TXT"), backup::Kind::Other);
+}
+
+// Each folder a backup fills holds the list of its files beside them: hidden, so that the
+// folder copies, the restores and the start-up pass it by; its checksums are CRC-32's (Python's
+// zlib reads the same).
+TEST_F(BackupKinds, EachBackupFolderListsItsFilesInAHiddenFile) {
+  InsertUsb(true);
+  Watched(menu::MSG_BACKUP_ALL_D);
+  for (const char* folder : {"D:\\PARBAK", "D:\\PARBAK\\DRIVE", "D:\\PARBAK\\TBKIN", "D:\\PARBAK\\FONT\\ARIAL",
+                             "D:\\PLCBAK", "D:\\PLCBAK\\IMGBIN"}) {
+    SCOPED_TRACE(folder);
+    const std::string path = std::string(folder) + "\\" + backup::kListName;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    backup::List list;
+    ASSERT_TRUE(backup::ReadList(folder, &list));
+    // The visible files of the folder, "<name> <size> <crc32>" a line, as Python's zlib reads them.
+    const std::string out = Host("C:\\TEMP") + "/crc.txt";
+    const std::string py = "python3 -c \"import os,sys,zlib\n"
+                           "for n in sorted(os.listdir(sys.argv[1])):\n"
+                           "  p = os.path.join(sys.argv[1], n)\n"
+                           "  if os.path.isfile(p) and not n.startswith('.'):\n"
+                           "    d = open(p, 'rb').read(); print(n, len(d), zlib.crc32(d))\" '" +
+                           Host(folder) + "' > '" + out + "'";
+    std::filesystem::create_directories(Host("C:\\TEMP"));
+    ASSERT_EQ(std::system(py.c_str()), 0);
+    std::ifstream in(out);
+    std::string expected((std::istreambuf_iterator<char>(in)), {}), listed;
+    for (const auto& [name, e] : list) listed += name + " " + std::to_string(e.size) + " " + std::to_string(e.checksum) + "\n";
+    EXPECT_EQ(listed, expected);
+    EXPECT_FALSE(list.empty());
+  }
+  EXPECT_EQ(paramfiles::KindOf(backup::kListName), paramfiles::Kind::None);
+  // A list cut anywhere is no list.
+  std::string text;
+  ASSERT_TRUE(backup::ReadWhole("D:\\PARBAK\\.BACKUP.LST", &text));
+  backup::List list;
+  EXPECT_TRUE(backup::ParseList(text, &list));
+  for (size_t cut = 0; cut < text.size(); cut += 11) EXPECT_FALSE(backup::ParseList(text.substr(0, cut), &list)) << cut;
+}
+
+// A backup made as the folders always were, without the lists (an older machine's on the USB
+// drive): each file is checked by its kind, a file damaged that way is refused, and the closing
+// box names the folders that could not be checked whole. A PLC program cut at a line end that
+// still compiles is what only the list finds.
+TEST_F(BackupKinds, ABackupWithoutItsListsIsCheckedByKindAndTheBoxSaysSo) {
+  InsertUsb(true);
+  auto backupWithoutLists = [&] {
+    Watched(menu::MSG_BACKUP_ALL_D);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Host("D:\\")))
+      if (e.path().filename() == backup::kListName) std::filesystem::remove(e.path());
+  };
+  const std::string random = Random(4096);
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> damaged;
+    std::vector<Named> named;
+  } cases[] = {
+      {"an axis file cut at a line end", {{"D:\\PARBAK\\1AXEPAR.TXT", FirstLines(axis, 101)}},
+       {{"D:\\PARBAK\\1AXEPAR.TXT", L"parameter(s) 101-149 missing)"}}},
+      {"a tool file cut at a line end", {{"D:\\PARBAK\\001TLPAR.TXT", FirstLines(Tool("END MILL D10"), 28)}},
+       {{"D:\\PARBAK\\001TLPAR.TXT", L"parameter(s) ALARM ms, S O.LOAD missing)"}}},
+      {"the PLC program cut inside a line", {{"D:\\PLCBAK\\SYS-PLC-0", FirstLines(plc, 15, 9)}},
+       {{"D:\\PLCBAK\\SYS-PLC-0", LS(3965).substr(0, 17)}}},
+      {"a drive's file cut at a line end", {{"D:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", FirstLines(DriveFile(), 30)}},
+       {{"D:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", L"parameter(s) 0x600 missing)"}}},
+      {"random bytes under each kind's name",
+       {{"D:\\PLCBAK\\SYS-PLC.TXT", random}, {"D:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", random},
+        {"D:\\PARBAK\\TBKIN\\TBKIN1-1.TXT", random}, {"D:\\PLCBAK\\IMGBIN\\P2.BIN", random},
+        {"D:\\PARBAK\\MANUAL_LIST_ACTIVE.BIN", random}, {"D:\\PARBAK\\1AXEPAR.TXT", random}},
+       {{"D:\\PLCBAK\\SYS-PLC.TXT", LS(3965).substr(0, 17)}, {"D:\\PARBAK\\DRIVE\\0SGDVPAR.TXT", LS(3959) + L")"},
+        {"D:\\PARBAK\\TBKIN\\TBKIN1-1.TXT", LS(3959) + L")"}, {"D:\\PLCBAK\\IMGBIN\\P2.BIN", LS(3967) + L")"},
+        {"D:\\PARBAK\\MANUAL_LIST_ACTIVE.BIN", LS(3967) + L")"}, {"D:\\PARBAK\\1AXEPAR.TXT", LS(3959) + L")"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    backupWithoutLists();
+    ExpectRefused('D', c.damaged, c.named);
+    if (HasFatalFailure()) return;
+  }
+  // Whole, and cut where its kind cannot tell: restored, and the box says what was not checked
+  // whole.
+  backupWithoutLists();
+  WriteBytes("D:\\PLCBAK\\SYS-PLC-0", FirstLines(plc, 21));
+  for (const auto& [path, bytes] : Files()) WriteBytes(path, "changed");
+  menu->GetRestoreOptions() = {1, 1, 1, 1, 1, 1};
+  Watched(menu::MSG_RESTORE_ALL_D);
+  EXPECT_EQ(LastBox(), LS(1094) + L"|" + LS(3952) +
+                           L" 18 file(s) written from D:\\PARBAK, D:\\PLCBAK, 0 removed, 0 failed" +
+                           Unchecked("D:\\PARBAK, D:\\PARBAK\\DRIVE, D:\\PARBAK\\TBKIN, D:\\PLCBAK, D:\\PLCBAK\\IMGBIN, "
+                                     "D:\\PARBAK\\FONT\\ARIAL"));
+  EXPECT_EQ(Bytes("C:\\PLC\\SYS-PLC-0"), FirstLines(plc, 21));
+  EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\0SGDVPAR.TXT"), DriveFile());
+}
+
+// A file that its owner alone may read (the FTP settings hold passwords) stays so in the backup
+// and when it is restored.
+TEST_F(BackupRestore, AFileForItsOwnerOnlyStaysSoInTheBackupAndBack) {
+  WriteBytes("C:\\PAR\\FTPCONF.TXT", "#START_CONF_FTP#\r\n");
+  ASSERT_EQ(krn::SetOwnerOnly("C:\\PAR\\FTPCONF.TXT"), 0);
+  auto others = [&](const char* path) {
+    return std::filesystem::status(Host(path)).permissions() &
+           (std::filesystem::perms::group_all | std::filesystem::perms::others_all);
+  };
+  Watched(menu::MSG_BACKUP_PAR_C);
+  EXPECT_EQ(Bytes("C:\\PARBAK\\FTPCONF.TXT"), "#START_CONF_FTP#\r\n");
+  EXPECT_EQ(others("C:\\PARBAK\\FTPCONF.TXT"), std::filesystem::perms::none);
+  EXPECT_NE(others("C:\\PARBAK\\GENPAR.TXT"), std::filesystem::perms::none);
+  std::filesystem::remove(Host("C:\\PAR\\FTPCONF.TXT"));
+  Watched(menu::MSG_RESTORE_PAR_C);
+  EXPECT_EQ(Bytes("C:\\PAR\\FTPCONF.TXT"), "#START_CONF_FTP#\r\n");
+  EXPECT_EQ(others("C:\\PAR\\FTPCONF.TXT"), std::filesystem::perms::none);
 }
 
 // The main menu closes while a dialog of a backup or restore key is up, and the dialog is then
