@@ -271,12 +271,14 @@ void CNC::UpdateRemoteSilence() {
   }
 }
 
-// Axes without a station count on the remote units' encoders.
+// Axes without a station count on the remote units' encoders. A station's axis whose network
+// did not start keeps its count: the remote counter of its index is another device's.
 void CNC::TakeRemoteEncoderWords() {
   MapRemoteEncoderWords();
+  const bool network = (m_MLinkFlags & 7) != 0 || m_MLinkStartError != 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = m_StationWord[a];
-    if ((m_MLinkFlags & 7) == 0 || word == 0 || (word & axp::kStationOtherFeedback) != 0)
+    if (!network || word == 0 || (word & axp::kStationOtherFeedback) != 0)
       m_Encoder[a].raw = m_PlcModule.GetRemoteEncoder(a);
   }
   m_LatchCounter = m_RemoteInput.requestedValue;

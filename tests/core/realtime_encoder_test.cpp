@@ -257,6 +257,27 @@ TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
   EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 4321.0);
 }
 
+// A network whose start failed leaves its stations' axes without feedback: they keep their counts
+// rather than take the remote counter of their index, which is another device's (a count there
+// would move the axis away from its set-point: a following error of an axis standing still). An
+// axis without a station, or one fed by the remote units, reads its remote counter as before.
+TEST_F(RealTimeEncoder, AStationsAxisOfANetworkThatDidNotStartKeepsItsCount) {
+  FieldBusSetup::Configure(1, {{0, 1}, {2, 1 | 32}});
+  CncProbe::MLinkFlags() = 0;  // as the failed start leaves them
+  CncProbe::MLinkStartError() = -1;
+  unit().encoder[0] = 5000;
+  unit().encoder[1] = 6000;
+  unit().encoder[2] = 7000;
+  Cycles(2);
+  EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 0.0);
+  EXPECT_EQ(CncProbe::Encoder()[1].positionCounts, 6000.0);
+  EXPECT_EQ(CncProbe::Encoder()[2].positionCounts, 7000.0);
+  CncProbe::MLinkStartError() = 0;  // no network at all: the remote counter is the axis's
+  FieldBusSetup::Configure(0, {{0, 1}});
+  Cycle();
+  EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 5000.0);
+}
+
 TEST_F(RealTimeEncoder, StationsOutsideTheRecordOrAxesAreIgnored) {
   FieldBusSetup::Configure(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
   driverStatus().stationCount = 1000;
