@@ -274,11 +274,11 @@ class CNC : public ControllerServices, public ParamSource {
   void DecreaseSoftPot1();
   void IncreaseSoftPot2();
   void DecreaseSoftPot2();
-  // Steps of the real-time cycle that map the remote units' records.
   // The remote encoder an axis reads (channel mode may route it to another); -1 for none.
   int32_t RemoteEncoderSource(int32_t axis);
   // The range of that counter as the unit that delivers it counts.
   int32_t RemoteEncoderRange(int32_t axis);
+  // Steps of the real-time cycle that map the remote units' records.
   void MapRemoteEncoderWords();
   void ExtendRemoteEncoders();
   void BuildOutputStatus();

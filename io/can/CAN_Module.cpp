@@ -141,8 +141,8 @@ void CAN_Module::PreloadOffsets() {
   panel.analogOutputOffset = m_Nodes[1].analogOutputOffset;
 }
 
-// A counter is the first unit's that maps it: on the serial link the panel's five (while it
-// carries the card's data), on CAN a full-size unit's five and a small card's one.
+// On the serial link the panel's counters; on CAN the first unit's that maps the counter, a
+// full-size unit's five or a small card's one.
 int32_t CAN_Module::GetEncoderBits(int32_t encoder) const {
   constexpr int32_t kUnitBits = 16, kSmallCardBits = 15, kUnitEncoders = 5;
   auto maps = [encoder](const CanNode& n, int32_t count) {

@@ -6,9 +6,8 @@
 // monitors chosen by the command's monitor byte, and a watchdog byte. A new command is ready
 // after a few cycles and then reported completed when the drive carried it out; positioning is
 // completed while the position command stands and the motor is within 7 counts of it. With the
-// servo on the motor follows
-// position commands through a position loop (a lag of about speed / gain), or runs at the
-// commanded speed; its position counter wraps at 2^30. A latch command captures the position
+// servo on the motor follows position commands through a position loop (a lag of about speed /
+// gain), or runs at the commanded speed; its position counter wraps at 2^30. A latch command captures the position
 // at the next marker. A speed-controlled drive may have run inputs wired (a spindle's forward
 // and reverse): it then turns only while one of them is on. The identification (the model text
 // of the family) and the parameters are read through their commands: the drive holds its
