@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "core/ControllerServices.h"
@@ -183,6 +184,9 @@ class CommissioningDrives {
   // ---- The drives on the field bus ----
   virtual const MLINK_NetStatus& DriveBusStatus() = 0;
   virtual bool IsDriveBusConfigured() = 0;
+  // After a start of the network that failed: the stations that never answered, named with their
+  // axes ("no answer from station 3 (Z)"); empty otherwise.
+  virtual std::string DriveBusSilentStations() = 0;
   virtual void ReadStationIds() = 0;
   virtual void SetStationWord(int32_t station, int32_t value) = 0;
   virtual int32_t SelectDriveParamNames(int32_t station) = 0;

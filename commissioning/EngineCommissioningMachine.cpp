@@ -115,6 +115,7 @@ const uint16_t* M::GetIoAnalyzerSample(int32_t i) { return m_Cnc.GetIoAnalyzerSa
 
 const MLINK_NetStatus& M::DriveBusStatus() { return m_Cnc.MLinkStatus(); }
 bool M::IsDriveBusConfigured() { return m_Cnc.IsMLinkConfigured(); }
+std::string M::DriveBusSilentStations() { return m_Cnc.GetMLinkSilentStations(); }
 void M::ReadStationIds() { m_Cnc.MLink().ReadStationIds(); }
 void M::SetStationWord(int32_t station, int32_t value) { m_Cnc.MLink().SetStationWord(station, value); }
 int32_t M::SelectDriveParamNames(int32_t station) { return m_Cnc.MLink().SelectDriveParamNames(station); }

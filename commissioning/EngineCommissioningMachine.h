@@ -95,6 +95,7 @@ class EngineCommissioningMachine : public CommissioningControl,
   const uint16_t* GetIoAnalyzerSample(int32_t i) override;
   const MLINK_NetStatus& DriveBusStatus() override;
   bool IsDriveBusConfigured() override;
+  std::string DriveBusSilentStations() override;
   void ReadStationIds() override;
   void SetStationWord(int32_t station, int32_t value) override;
   int32_t SelectDriveParamNames(int32_t station) override;

@@ -555,6 +555,7 @@ int32_t CNC::StartMLink() {
                     silent.c_str());
       WriteStartUpLog(3, text);
     }
+    m_MLinkStartError = m_MLinkState;
     m_MLinkFlags = 0;
     SetEmergency(1);
     return 1;
@@ -563,12 +564,17 @@ int32_t CNC::StartMLink() {
   return 0;
 }
 
-int32_t CNC::RestartMLink() {
-  if (!(m_MLinkFlags & 3)) {
-    if (!m_MLinkSilent[0]) return 0;
+int32_t CNC::RefuseWithoutNetwork() {
+  if (m_MLinkStartError == 0) return 0;
+  if (m_MLinkSilent[0])
     GetOperatorDisplay().ShowAlarm(kAlarmMLinkInit, m_MLinkSilent);
-    return 1;
-  }
+  else
+    m_MLinkModule.PostDriverAlarm(m_MLinkStartError);
+  return 1;
+}
+
+int32_t CNC::RestartMLink() {
+  if (!(m_MLinkFlags & 3)) return RefuseWithoutNetwork();
   m_MLinkState = m_MLinkModule.ReinitStations();
   m_MLinkRestarted = 1;
   if (m_MLinkState != 0) return 1;

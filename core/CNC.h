@@ -274,6 +274,10 @@ class CNC : public ControllerServices, public ParamSource {
   void DecreaseSoftPot1();
   void IncreaseSoftPot2();
   void DecreaseSoftPot2();
+  // The remote encoder an axis reads (channel mode may route it to another); -1 for none.
+  int32_t RemoteEncoderSource(int32_t axis);
+  // The range of that counter as the unit that delivers it counts.
+  int32_t RemoteEncoderRange(int32_t axis);
   // Steps of the real-time cycle that map the remote units' records.
   void MapRemoteEncoderWords();
   void ExtendRemoteEncoders();
@@ -375,6 +379,13 @@ class CNC : public ControllerServices, public ParamSource {
   // ---- MECHATROLINK start and restart -----------------------------------------------------------
   int32_t StartMLink();
   int32_t RestartMLink();
+  // After a start of the network that failed: every power start is refused, and this says why
+  // on the band (the stations that never answered, with their axes, or the start's error); 1
+  // then. 0 while the network runs or none is configured.
+  int32_t RefuseWithoutNetwork();
+  // The stations a failed start found silent, named with their axes ("no answer from station 3
+  // (Z)"); empty while none was.
+  const char* GetMLinkSilentStations() const { return m_MLinkSilent; }
 
   // ---- Parameter store ----------------------------------------------------------------------------
   double GetParam(int32_t file, int32_t index, int32_t number) override;
@@ -482,6 +493,7 @@ class CNC : public ControllerServices, public ParamSource {
   int32_t m_DrivePositionOffset[CNC_AXES];
   std::atomic<int32_t> m_MLinkStarted;  // set by a (re)start, cleared by the next cycle
   char m_MLinkSilent[96] = "";          // the stations a failed start found silent
+  int32_t m_MLinkStartError = 0;        // the error of a start that failed, kept for good
   std::atomic<int32_t> m_MLinkRestarted;
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};

@@ -8,13 +8,13 @@
 #include "core/RealTimeConvert.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
+#include "io/can/CAN_Module.h"
 #include "io/plc/PlcBits.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
 
 namespace {
 
-constexpr int32_t kPanelEncoderRange = 1 << 16;  // the card's 16-bit counters
 constexpr int32_t kJoystickWord[4] = {PLC_U_JOYSTICK1, PLC_U_JOYSTICK2, PLC_U_JOYSTICK3,
                                       PLC_U_JOYSTICK4};
 
@@ -83,23 +83,33 @@ int32_t RoutedIndex(int32_t axis, double setting) {
 
 // In channel mode an axis may read another remote encoder; one outside the panel's eight
 // reads 0.
+int32_t CNC::RemoteEncoderSource(int32_t axis) {
+  if (m_AxesModule.IsChannelMode() == 0) return axis;
+  const int32_t source = RoutedIndex(axis, m_AxesModule.GetAxisParam(axis, axs::FEEDBACK_AXIS));
+  return IsAxis(source) ? source : -1;
+}
+
+// The small card counts in 15 bits, the full-size unit and the serial panel in 16: a counter
+// unwrapped at another width than its own loses (or gains) half its range at every wrap.
+int32_t CNC::RemoteEncoderRange(int32_t axis) {
+  return 1 << m_CanModule.GetEncoderBits(RemoteEncoderSource(axis));
+}
+
 void CNC::MapRemoteEncoderWords() {
-  bool channelMode = m_AxesModule.IsChannelMode() != 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    int32_t source =
-        channelMode ? RoutedIndex(a, m_AxesModule.GetAxisParam(a, axs::FEEDBACK_AXIS)) : a;
-    m_PlcModule.SetRemoteEncoder(a, IsAxis(source) ? m_RemoteInput.encoder[source] : 0);
+    const int32_t source = RemoteEncoderSource(a);
+    m_PlcModule.SetRemoteEncoder(a, source >= 0 ? m_RemoteInput.encoder[source] : 0);
   }
 }
 
 void CNC::ExtendRemoteEncoders() {
   for (int32_t a = 0; a < CNC_AXES; ++a) {
-    int32_t c = m_PlcModule.GetRemoteEncoder(a);
-    m_RemoteEncoderWraps[a] +=
-        EncoderWrapDirection(a, m_RemoteEncoderPrevious[a], c, kPanelEncoderRange);
+    const int32_t c = m_PlcModule.GetRemoteEncoder(a);
+    const int32_t range = RemoteEncoderRange(a);
+    m_RemoteEncoderWraps[a] += EncoderWrapDirection(a, m_RemoteEncoderPrevious[a], c, range);
     m_RemoteEncoderPrevious[a] = c;
     m_PlcModule.SetRemoteEncoderCount(
-        a, LowWord(static_cast<double>(m_RemoteEncoderWraps[a]) * kPanelEncoderRange + c));
+        a, LowWord(static_cast<double>(m_RemoteEncoderWraps[a]) * range + c));
   }
 }
 

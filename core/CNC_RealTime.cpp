@@ -20,8 +20,6 @@
 
 namespace {
 
-// The remote units' encoder counters are 16 bits wide, as the card sends them.
-constexpr int32_t kRemoteEncoderRange = 1 << 16;
 constexpr int32_t kStationEncoderRange = 1 << 30;
 
 int64_t ReadCounter() {
@@ -67,12 +65,16 @@ int32_t CNC::IsMLinkAxis(int32_t axis) const {
   return (m_MLinkFlags & 3) != 0 && word != 0 && (word & axp::kStationOtherFeedback) == 0 ? 1 : 0;
 }
 
-int32_t CNC::GetEncoderBits(int32_t axis) { return IsMLinkAxis(axis) ? 30 : 16; }
+// A station's 30 bits, else the width of the remote counter the axis reads (15 or 16 bits).
+int32_t CNC::GetEncoderBits(int32_t axis) {
+  if (IsMLinkAxis(axis)) return 30;
+  return m_CanModule.GetEncoderBits(IsAxis(axis) ? RemoteEncoderSource(axis) : -1);
+}
 
 // A drive's own pulses per revolution, when the axis asks for them; a setting below 1 gives
 // no usable range, and the 30-bit counter stands.
 int32_t CNC::GetEncoderRange(int32_t axis) {
-  if (!IsMLinkAxis(axis)) return kRemoteEncoderRange;
+  if (!IsMLinkAxis(axis)) return 1 << GetEncoderBits(axis);
   if (AppliedAxisInt(*this, axis, axp::FUNCTIONS) & axp::kMotorCounts) {
     int32_t pulses = SaturateInt(m_AxesModule.GetAxisParam(axis, axs::POSITION_NUMERATOR));
     if (pulses >= 1) return pulses;
@@ -269,12 +271,14 @@ void CNC::UpdateRemoteSilence() {
   }
 }
 
-// Axes without a station count on the remote units' encoders.
+// Axes without a station count on the remote units' encoders. A station's axis whose network
+// did not start keeps its count: the remote counter of its index is another device's.
 void CNC::TakeRemoteEncoderWords() {
   MapRemoteEncoderWords();
+  const bool network = (m_MLinkFlags & 7) != 0 || m_MLinkStartError != 0;
   for (int32_t a = 0; a < CNC_AXES; ++a) {
     uint32_t word = m_StationWord[a];
-    if ((m_MLinkFlags & 7) == 0 || word == 0 || (word & axp::kStationOtherFeedback) != 0)
+    if (!network || word == 0 || (word & axp::kStationOtherFeedback) != 0)
       m_Encoder[a].raw = m_PlcModule.GetRemoteEncoder(a);
   }
   m_LatchCounter = m_RemoteInput.requestedValue;

@@ -140,6 +140,9 @@ int32_t GENM_Module::ExecM16FromHoming(int32_t channel) { return ExecM16FromManu
 void GENM_Module::ExecM17A(int32_t channel) {
   if (channel == CH_GRAPHIC) return;
   if (!Channel(CH_PLC).ArePlcProgramsLoaded() || Flag(41, 0)) return;
+  // A drive network that did not start: nothing is switched on, the band says which drive is
+  // missing (the drives' enable would wait for drives that are not there).
+  if (g_CNC.RefuseWithoutNetwork() != 0) return;
   g_CNC.SetMLinkRestarted(0);
   double on = 1.0;
   int32_t macro = MacroHandshake(channel, kSlotM17, &on, nullptr);

@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr int32_t kNetworkDownText = 4045;  // "The drive network did not start: %ls."
 constexpr UCHAR kRed = 9;
 constexpr UCHAR kGreen = 82;
 constexpr UCHAR kYellow = 51;
@@ -251,6 +252,7 @@ SIGNED MlinkAxisTestScreen::Message(const PegMessage& mesg) {
   const int32_t axis = e.axis;
   const bool driveEnable = m_Plc.Output(plcbit::kPowerOutput);
   CommissioningDrives& mlink = m_Drives;
+  if (mesg.iData >= 650 && mesg.iData <= 657 && mesg.iData != 652 && Idle() && TellNetworkDown()) return 0;
   switch (mesg.iData) {
     case 650:
       if (Idle() && !driveEnable) mlink.ClearAxisAlarm(axis);
@@ -374,6 +376,15 @@ void MlinkAxisTestScreen::Tell(const wchar_t* why) {
   wchar_t text[200];
   std::swprintf(text, 200, PegTextThing::LookupString(4023), long(m_Station + 1), why);
   g_MainFrame.ShowMessageBox(1123, 651, this, text);
+}
+
+bool MlinkAxisTestScreen::TellNetworkDown() {
+  const std::string silent = m_Drives.DriveBusSilentStations();
+  if (silent.empty()) return false;
+  wchar_t text[200];
+  std::swprintf(text, 200, PegTextThing::LookupString(kNetworkDownText), std::wstring(silent.begin(), silent.end()).c_str());
+  g_MainFrame.ShowMessageBox(1123, 651, this, text);
+  return true;
 }
 
 // A read (or write) of the drive's parameters starts only while the drive answers (and, for a

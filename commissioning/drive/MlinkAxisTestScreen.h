@@ -82,6 +82,9 @@ class MlinkAxisTestScreen : public LeastScreen<MlinkAxisTestScreen> {
   // Why a key that needs the drive's answer or its read parameters cannot act now, or null.
   const wchar_t* DriveRefusal(bool talks, bool needsRead) const;
   void Tell(const wchar_t* why);
+  // A network that did not start: a soft key that would act on a drive says which one is missing
+  // (the station shown is none of them); false while it runs.
+  bool TellNetworkDown();
 
   CommissioningControl& m_Control;
   CommissioningAxes& m_Axes;

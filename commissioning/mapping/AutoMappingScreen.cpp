@@ -67,6 +67,12 @@ bool ReadDouble(const EditField* f, const NumberField& rule, double* v, bool* re
   return c.Accepted();
 }
 
+// The pitch error of a travel: the scale's travel taken in the axis's direction (a scale may count
+// the other way) less the axis's travel.
+double TravelError(double scaleTravel, double axisTravel) {
+  return std::fabs(scaleTravel) * (axisTravel < 0.0 ? -1.0 : 1.0) - axisTravel;
+}
+
 double ScaleAt(CommissioningAxes& axes, int32_t axis, double resolution) {
   if (axis < 0 || axis > 7) return 0.0;
   double counts;
@@ -109,7 +115,7 @@ AutoMappingScreen::AutoMappingScreen(int x, int y, int32_t axis, CommissioningCo
   prompt(10, 53, L"ID", true);
   m_Position = prompt(54, 223, L"", false);
   prompt(276, 319, L"Err", true);
-  m_Scale = prompt(320, 489, L"", false);
+  m_Error = prompt(320, 489, L"", false);
   m_Bar = new PegProgressBar(PegRect(x + 10, y + 395, x + 489, y + 424), FF_RECESSED | PS_SHOW_VALUE, 0, 100, 0);
   Add(m_Bar, false);
   m_Settings.scaleAxis = m_Channel.SpindleMachineAxis(1);
@@ -275,10 +281,21 @@ void AutoMappingScreen::ShowLivePositions() {
     p->DataSet(text.c_str());
     p->Draw();
   };
-  show(m_Position, Fixed(m_Axes.GetAxisPosition(m_Axis)));
-  const int32_t scale = static_cast<int32_t>(m_Settings.scaleAxis);
+  const double position = m_Axes.GetAxisPosition(m_Axis);
+  show(m_Position, Fixed(position));
   if (m_Settings.scaleAxis < 0.0 || m_Settings.scaleAxis >= 8.0) return;
-  show(m_Scale, Fixed(ReadScalePosition(scale)));
+  // The scale's count is no position of the axis (it starts wherever the scale stood at power-on,
+  // and may count the other way): the error is taken from a reading where it was 0.
+  const int32_t scaleAxis = static_cast<int32_t>(m_Settings.scaleAxis);
+  const double scale = ReadScalePosition(scaleAxis);
+  LiveReference ref;
+  {
+    std::lock_guard<std::mutex> lock(m_RunLock);
+    if (m_Live.scaleAxis != scaleAxis || m_Live.resolution != m_Settings.resolution)
+      m_Live = {scaleAxis, m_Settings.resolution, scale, position};
+    ref = m_Live;
+  }
+  show(m_Error, Fixed(TravelError(scale - ref.scale, position - ref.position)));
 }
 
 // The start key's normal colour again; a result file that could not be written, or a scale
@@ -468,6 +485,10 @@ int32_t AutoMappingScreen::Run() {
       }
       Wait(1000.0);
       m_ScaleReference = ScaleAt(m_Axes, scaleAxis, s.resolution);
+      {
+        std::lock_guard<std::mutex> lock(m_RunLock);
+        m_Live = {scaleAxis, s.resolution, m_ScaleReference, axes.GetAxisPosition(m_Axis)};
+      }
       if (!first && bidirectional) {
         sign = -sign;
         step = -step;

@@ -3,7 +3,8 @@
 // the axis in equal steps over the length, lets it settle, and records per step the commanded
 // position and the scale's travel less the commanded travel; each pass goes to its result file
 // in C:\TEMP and into the table screen's result list (the last pass is taken over on OK). One
-// or both directions, up to five tests. Modal, opened by the pitch-error table.
+// or both directions, up to five tests. The live row shows the axis's position and the error the
+// scale measures now. Modal, opened by the pitch-error table.
 //
 // Threads: the window on the GUI thread, the cycle on "Mapping Screw". They share the run
 // flags and the progress (atomics) and the run record (under its lock); the cycle works on a
@@ -58,6 +59,10 @@ class AutoMappingScreen : public PegDecoratedWindow {
   bool ReadSettings();
   // The scale's position in axis units: the acquisition axis's unwrapped encoder count.
   double ReadScalePosition(int32_t axis);
+  // The prompts of the live values: the axis's position ("ID") and the scale's error ("Err"), the
+  // travel the scale measured less the axis's travel since the window opened or the pass began.
+  PegPrompt* GetLivePosition() const { return m_Position; }
+  PegPrompt* GetLiveError() const { return m_Error; }
   void StartRun();
   bool PathKeepsToLimits();
 
@@ -103,12 +108,21 @@ class AutoMappingScreen : public PegDecoratedWindow {
   bool m_CloseAtEnd = false;  // Esc during the run: the window closes when it has ended
   bool m_Discarded = false;  // the last run kept no point for the table (GUI thread)
   double m_ScaleReference = 0.0;
+  // Where the live error is 0: the scale's reading and the axis's position at the window's first
+  // look and at each pass's start, on the acquisition axis and resolution they were read with.
+  struct LiveReference {
+    int32_t scaleAxis = -1;
+    double resolution = 0.0;
+    double scale = 0.0;
+    double position = 0.0;
+  };
   std::mutex m_RunLock;
   MappingRunInfo m_RunInfo;  // under m_RunLock
+  LiveReference m_Live;      // under m_RunLock
   EditField* m_Fields[kFields] = {};
   PegPrompt* m_Captions[kFields] = {};
   CheckBoxItem* m_Bidirectional = nullptr;
   PegPrompt* m_Position = nullptr;
-  PegPrompt* m_Scale = nullptr;
+  PegPrompt* m_Error = nullptr;
   PegProgressBar* m_Bar = nullptr;
 };

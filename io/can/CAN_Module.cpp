@@ -20,6 +20,8 @@ constexpr uint16_t ERR_UNIT_RX_TIMEOUT = 0x1000;
 constexpr uint16_t ERR_INIT = 0x2000;
 constexpr uint16_t SERIAL_LINE_ERRORS = 0x1F;
 constexpr int32_t SILENCE_LIMIT_MS = 100;
+constexpr int32_t KIND_FULL_UNIT = 1;
+constexpr int32_t KIND_SMALL_CARD = 11;
 
 // Only exactly 1000 runs the bus at 1000 kbit/s; anything else at 500.
 CanBusTiming TimingFor(double speed) {
@@ -137,6 +139,22 @@ void CAN_Module::PreloadOffsets() {
   panel.encoderOffset = m_Nodes[1].encoderOffset;
   panel.analogInputOffset = m_Nodes[1].analogInputOffset;
   panel.analogOutputOffset = m_Nodes[1].analogOutputOffset;
+}
+
+// On the serial link the panel's counters; on CAN the first unit's that maps the counter, a
+// full-size unit's five or a small card's one.
+int32_t CAN_Module::GetEncoderBits(int32_t encoder) const {
+  constexpr int32_t kUnitBits = 16, kSmallCardBits = 15, kUnitEncoders = 5;
+  auto maps = [encoder](const CanNode& n, int32_t count) {
+    return n.encoderOffset >= 0 && encoder >= n.encoderOffset && encoder < n.encoderOffset + count;
+  };
+  if (m_SerialPort > 0) return kUnitBits;
+  for (int32_t e = 1; e < CAN_NODES; ++e) {
+    const CanNode& n = m_Nodes[e];
+    if (n.kind == KIND_FULL_UNIT && maps(n, kUnitEncoders)) return kUnitBits;
+    if (n.kind == KIND_SMALL_CARD && maps(n, 1)) return kSmallCardBits;
+  }
+  return kUnitBits;
 }
 
 void CAN_Module::AddTime(CanNode& node, int32_t which, int64_t counts) {

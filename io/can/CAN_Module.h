@@ -85,6 +85,10 @@ class CAN_Module {
   void CopyNodes(CanNode (&nodes)[CAN_NODES]) const;
   // The transfer-time maxima of every node back to 0; the times themselves stay.
   void ResetNodeMaxTimes();
+  // Width in bits of remote encoder counter `encoder` (0-7) as the unit that delivers it counts:
+  // 15 for the small card, 16 for the full-size unit and the serial panel, and 16 for a counter
+  // no unit delivers (it stays 0). Read by the real-time cycle; the table is set at start-up.
+  int32_t GetEncoderBits(int32_t encoder) const;
 
   // ---- Configuration of the units (once, at start-up) ----
   int32_t ConfigCanUnits(int32_t cardType);

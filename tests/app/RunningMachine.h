@@ -12,7 +12,8 @@
 //   supervision run, the field bus has started and the PLC programs are loaded; then closes the
 //   emergency chain, gives the reset from the panel (see Reset), waits until the emergency is
 //   off, gives the power start (see PowerStart) and waits until every drive has its servo on.
-//   A failure there skips every test (the environment's SetUp fails).
+//   A failure there skips every test (the environment's SetUp fails). With FieldBusUpAtStart()
+//   false it waits for the failed network start instead and stops after closing the chain.
 // Stop (TearDown): asks the GUI thread to end, joins CNC_Main (which stops the controller),
 //   closes the display, removes the simulated machine, stops the kernel and removes the root.
 //
@@ -140,6 +141,14 @@ inline bool& WindowedMachine() {
 inline std::function<void(const std::string& root)>& PrepareRootBeforeStart() {
   static std::function<void(const std::string&)> prepare;
   return prepare;
+}
+
+// Set to false before the start (a namespace-scope initialiser of the test program) for a machine
+// whose field bus does not come up (a drive missing): the start then waits for the failed network
+// start instead, closes the emergency chain and leaves the reset and the power start to the test.
+inline bool& FieldBusUpAtStart() {
+  static bool up = true;
+  return up;
 }
 
 class RunningMachine : public ::testing::Environment {
@@ -350,7 +359,8 @@ class RunningMachine : public ::testing::Environment {
         [this] {
           return m_MainEnded ||
                  (g_MainFrame.IsMainWindowReady() && CncProbe::CycleEnable() == 1 &&
-                  CncProbe::SupervisionEnable() == 1 && (g_CNC.GetMLinkFlags() & 3) != 0 &&
+                  CncProbe::SupervisionEnable() == 1 &&
+                  ((g_CNC.GetMLinkFlags() & 3) != 0) == FieldBusUpAtStart() &&
                   g_CNC.Iso().Channel(0).ArePlcProgramsLoaded() &&
                   g_CNC.Iso().Channel(1).ArePlcProgramsLoaded() && m_Sim.PanelConfigured());
         },
@@ -359,6 +369,10 @@ class RunningMachine : public ::testing::Environment {
     ASSERT_FALSE(m_MainEnded) << "the controller ended at start, exit code " << m_ExitCode;
     ASSERT_TRUE(WaitCycles(50)) << "no real-time cycle";
     m_Sim.SetEmergencyChain(true);
+    if (!FieldBusUpAtStart()) {
+      m_Up = true;
+      return;
+    }
     ASSERT_TRUE(ResetAndWait()) << "the reset did not clear the emergency: " << EmergencyState();
     ASSERT_TRUE(PowerStart()) << "the power start did not switch the drives on: "
                               << EmergencyState();

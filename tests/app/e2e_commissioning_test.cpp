@@ -45,7 +45,7 @@ std::string ReadFile(const std::string& path) {
 // "Read|Drive|Params" reads X's drive (one value changed on the drive beforehand), "Write|File|
 // Params" files them, a changed line of the file comes back with "Read|File|Params", and "Write|
 // Drive|Params" puts it into the drive, whose parameters are then read back. In the emergency the
-// read is refused with the reason.
+// read is refused with the reason. X at rest shows its positioning completed.
 TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
   hw::SimServoDrive* drive = Machine().Sim().Drive(kStationX);
   ASSERT_NE(drive, nullptr);
@@ -69,6 +69,15 @@ TEST_F(E2eCommissioning, TheDriveParametersAreReadFiledReadBackAndWritten) {
     bool identified = false;
     RunningMachine::OnGuiThread([&] { identified = Shown(s->GetField(MlinkAxisTestScreen::kModel)) == L"SGDV-2R8A11A"; });
     return identified;
+  }));
+  // X stands with its servo on: its drive reports the positioning completed, shown green.
+  EXPECT_TRUE(RunningMachine::WaitFor([&] {
+    bool positioned = false;
+    RunningMachine::OnGuiThread([&] {
+      const PegPrompt* f = s->GetField(MlinkAxisTestScreen::kPositioned);
+      positioned = Shown(f) == L"1" && f->GetColor(0) == 82;
+    });
+    return positioned;
   }));
   RunningMachine::SoftKey(5);
   ASSERT_TRUE(RunningMachine::WaitFor([&] { return rows() == 30; }, 30.0)) << rows();  // SGDV, rotary

@@ -105,6 +105,7 @@ class CommissioningMachineFake : public CommissioningControl,
 
   const MLINK_NetStatus& DriveBusStatus() override { return bus; }
   bool IsDriveBusConfigured() override { return false; }
+  std::string DriveBusSilentStations() override { return ""; }
   void ReadStationIds() override {}
   void SetStationWord(int32_t, int32_t) override {}
   int32_t SelectDriveParamNames(int32_t) override { return 0; }

@@ -112,6 +112,37 @@ class AutoMapping : public BenchScreenFixture<BenchAxes::kReady> {
   double start = 0.0;
 };
 
+// The live "Err" is the error the scale measures, not its count: the scale stood 53.397 mm into
+// its 16-bit count when the control started (its first reading above three quarters of the
+// counter reads 53397 - 65536 counts), and the window shows 0 until the axis moves, then the error
+// of the pass at each point. The fault: it showed the scale's position, -12.139 at the start.
+TEST_F(AutoMapping, TheLiveErrorIsTheScalesErrorNotItsCount) {
+  bool stood = false;
+  WithClock([&] {
+    ASSERT_EQ(g_CNC.Axes().MoveAxis(0, 6000.0, 250.0, 250.0, start + 53.397, -1, 0), 1);
+    stood = WaitOnHost([] { return std::fabs(CommissioningBench::MachinePosition(0) - 53.397) < 1e-4; }, 60);
+  });
+  ASSERT_TRUE(stood) << CommissioningBench::MachinePosition(0);
+  {
+    krn::SchedulerGuard rt;
+    CncProbe::Encoder()[kScaleAxis] = EncoderState{};  // the count starts here, as at power-on
+  }
+  krn::AdvanceTicks(2);
+  start = g_CNC.Axes().GetAxisPosition(0);
+  Open({{AutoMappingScreen::kScaleAxis, L"5"}, {AutoMappingScreen::kLength, L"150"}});
+  ASSERT_TRUE(window->ReadSettings());
+  const double count = 53.397 + bench.scale.ErrorAt(53.397) - 65.536;
+  EXPECT_NEAR(window->ReadScalePosition(kScaleAxis), count, 0.0011);  // the count
+  Timer();
+  EXPECT_EQ(Text(window->GetLiveError()), L"0.000000");
+  RunMapping();
+  const std::vector<PitchErrorPoint> p = File("C:\\TEMP\\0AXEPERR0P.TXT");
+  ASSERT_EQ(p.size(), 4u);
+  Timer();  // the axis stands at the pass's last point
+  EXPECT_NEAR(std::stod(Text(window->GetLiveError())), p.back().error, 0.0011);
+  EXPECT_GT(std::fabs(p.back().error), 0.005);
+}
+
 // The 500 mm pass crosses seven wraps of the scale's 16-bit counter (one every 65.536 mm): every
 // point reads the planted error within the scale's micrometre.
 TEST_F(AutoMapping, TheDefaultsMapTenStepsOfFiftyIntoTheP0FileWithThePlantedErrors) {

@@ -384,6 +384,13 @@ const Row kRows[] = {
        CncProbe::MLinkFlags() = 0x14;
        EXPECT_FALSE(m.IsDriveBusConfigured());
      }},
+    {"DriveBusSilentStations",
+     [](Engine&) { std::snprintf(CncProbe::MLinkSilent(), sizeof CncProbe::MLinkSilent(), "%s", "no answer from station 2 (Y)"); },
+     [](Engine&, EngineCommissioningMachine& m) {
+       EXPECT_EQ(m.DriveBusSilentStations(), "no answer from station 2 (Y)");
+       CncProbe::MLinkSilent()[0] = 0;
+       EXPECT_EQ(m.DriveBusSilentStations(), "");
+     }},
     {"ReadStationIds", Stations,
      [](Engine&, EngineCommissioningMachine& m) {
        m.ReadStationIds();

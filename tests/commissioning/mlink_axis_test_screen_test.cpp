@@ -2,6 +2,7 @@
 // writes as the driver would: the station change, the alarm code and request texts, the drive
 // parameter read and its list, the write with its progress and read-back, the alarm reset and
 // servo override by the drive enable, and the release of the servo override words on closing.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,6 +195,29 @@ TEST_F(MlinkAxisTest, AKeyThatCannotActForWantOfTheDrivesAnswerSaysWhy) {
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_NE(dialogs.boxes[0].find(L"Station 1: The drive did not answer the parameter read."), std::wstring::npos);
   EXPECT_FALSE(screen->IsReadPending(0));
+}
+
+// A network whose start failed because station 3 (Z) never answered: every key that would act on a
+// drive names the missing one. The fault: the keys blamed station 1, the one shown, which had
+// answered ("Station 1: The drive does not answer: it has not identified itself.").
+TEST_F(MlinkAxisTest, WithTheNetworkDownTheKeysNameTheMissingDrive) {
+  std::snprintf(CncProbe::MLinkSilent(), sizeof CncProbe::MLinkSilent(), "%s", "no answer from station 3 (Z)");
+  CncProbe::MLinkFlags() = 0;  // as the failed start leaves them
+  Status([](MLINK_NetStatus& s) { s.station[0].idDone = 0; });
+  Refresh();
+  for (int key : {650, 651, 653, 654, 655, 656, 657}) {
+    SCOPED_TRACE(key);
+    Dialogs dialogs;
+    dialogs.Arm();
+    Press(key);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].find(L"The drive network did not start: no answer from station 3 (Z)."),
+              std::wstring::npos)
+        << std::string(dialogs.boxes[0].begin(), dialogs.boxes[0].end());
+    EXPECT_EQ(dialogs.boxes[0].find(L"Station 1"), std::wstring::npos);
+    EXPECT_FALSE(screen->IsReadPending(0));
+  }
+  CncProbe::MLinkSilent()[0] = 0;
 }
 
 TEST_F(MlinkAxisTest, ClosingReleasesEveryStationsServoWord) {

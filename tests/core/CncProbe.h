@@ -58,6 +58,8 @@ struct CncProbe {
   static auto& MLinkState(CNC& c = g_CNC) { return c.m_MLinkState; }
   static auto& MLinkStarted(CNC& c = g_CNC) { return c.m_MLinkStarted; }
   static auto& MLinkRestarted(CNC& c = g_CNC) { return c.m_MLinkRestarted; }
+  static auto& MLinkStartError(CNC& c = g_CNC) { return c.m_MLinkStartError; }
+  static auto& MLinkSilent(CNC& c = g_CNC) { return c.m_MLinkSilent; }
   static auto& StationWord(CNC& c = g_CNC) { return c.m_StationWord; }
   static auto& DrivePositionOffset(CNC& c = g_CNC) { return c.m_DrivePositionOffset; }
   static auto& Speed(CNC& c = g_CNC) { return c.m_Speed; }

@@ -2,7 +2,10 @@
 // and the reset after an emergency, on a simulated PLC image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/core/genm_rig.h"
 #include "tests/rig/PositionSetup.h"
@@ -134,6 +137,37 @@ TEST_F(GenmMachineTest, PowerStartIsInhibited) {
   IsoChannelProbe::PlcScan(ch(0)).m_PlcProgramsLoaded = 0;
   genm().ExecM17A(1);
   EXPECT_FALSE(Out(1, 4));
+}
+
+// A drive network whose start failed: the power start switches nothing on and names on the band
+// why, the missing station with its axis (or the start's own error when every station answered).
+// The fault: the drives' enable came on, and the start went on to wait for drives that were not
+// there; the operator read an alarm of another axis.
+TEST_F(GenmMachineTest, PowerStartWithoutItsNetworkSwitchesNothingOnAndNamesTheMissingDrive) {
+  LoadPlcPrograms();
+  struct Case {
+    int32_t error;
+    const char* silent;
+    const char* shown;
+  };
+  const Case cases[] = {{-1, "no answer from station 3 (Z)", "A53 no answer from station 3 (Z)"},
+                        {-100, "", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    CncProbe::MLinkStartError() = c.error;
+    std::snprintf(CncProbe::MLinkSilent(), sizeof CncProbe::MLinkSilent(), "%s", c.silent);
+    RecordingDisplay::Installed().m_Shown.clear();
+    RunPowerStart();
+    EXPECT_FALSE(Out(1, 4));
+    EXPECT_FALSE(Out(1, 0));
+    const std::vector<std::string>& shown = RecordingDisplay::Installed().m_Shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(0, c.shown ? std::string::npos : 1), c.shown ? c.shown : "A");
+  }
+  CncProbe::MLinkStartError() = 0;  // a network that started, or none: the power start runs
+  CncProbe::MLinkSilent()[0] = 0;
+  RunPowerStart();
+  EXPECT_TRUE(Out(1, 4));
 }
 
 TEST_F(GenmMachineTest, PowerStopSwitchesTheDrivesOff) {

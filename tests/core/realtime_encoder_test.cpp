@@ -1,4 +1,5 @@
 // Encoder ranges and wraps, and the unwrapping of remote and drive counters into position counts.
+#include "io/can/CAN_Module.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/realtime_rig.h"
@@ -53,6 +54,56 @@ TEST_F(RealTimeEncoder, RangeOfRemoteAndStationAxes) {
     EXPECT_EQ(cnc().GetEncoderRange(5), c.range) << c.flags << " " << c.station << " " << c.p75;
     EXPECT_EQ(cnc().GetEncoderBits(5), c.bits);
   }
+}
+
+// Each remote counter has the width of the unit that delivers it: the small card's 15 bits, the
+// full-size unit's and the serial panel's 16; channel mode gives an axis the width of the counter
+// it is routed to. The fault: every remote counter was unwrapped at 16 bits, so that the small
+// card's 32760 -> 5 counted no wrap.
+TEST_F(RealTimeEncoder, EachRemoteCounterHasTheWidthOfItsUnit) {
+  CAN_Module& can = cnc().Can();
+  can.m_Nodes[1].kind = 1;  // a full-size unit: counters 0-4
+  can.m_Nodes[1].encoderOffset = 0;
+  can.m_Nodes[2].kind = 11;  // a small card: counter 5
+  can.m_Nodes[2].encoderOffset = 5;
+  struct Case {
+    int32_t axis, bits;
+  };
+  for (const Case& c : {Case{0, 16}, Case{4, 16}, Case{5, 15}, Case{6, 16}, Case{7, 16}}) {
+    EXPECT_EQ(cnc().GetEncoderBits(c.axis), c.bits) << c.axis;
+    EXPECT_EQ(cnc().GetEncoderRange(c.axis), 1 << c.bits) << c.axis;
+  }
+  EXPECT_EQ(cnc().CountEncoderWrap(5, 32760, 5), 1);
+  EXPECT_EQ(cnc().CountEncoderWrap(5, 5, 32760), -1);
+  EXPECT_EQ(cnc().CountEncoderWrap(0, 32760, 5), 0);  // bit 15 counts on the full-size unit
+  EXPECT_EQ(cnc().CountEncoderWrap(0, 65530, 5), 1);
+  axes().Init_Module(1, 1.0);
+  axes().SetAxisParam(1, axs::FEEDBACK_AXIS, -6.0);  // axis 1 reads counter 5
+  EXPECT_EQ(cnc().GetEncoderBits(1), 15);
+  axes().SetAxisParam(5, axs::FEEDBACK_AXIS, -2.0);  // and axis 5 reads counter 1
+  EXPECT_EQ(cnc().GetEncoderBits(5), 16);
+  axes().Init_Module(0, 1.0);
+  can.m_SerialPort = 1;  // the panel on the serial line: its counters are 16 bits
+  EXPECT_EQ(cnc().GetEncoderBits(5), 16);
+  can.m_SerialPort = 0;
+}
+
+// A small card's counter at both ends of its 15 bits (32760 -> 5 is a wrap up, 5 -> 32760 one
+// down) and through a move of 100000 counts and back: the position counts and the PLC's
+// extended count follow it across every wrap (the card sends bit 15 as 0).
+TEST_F(RealTimeEncoder, FifteenBitCounterFollowsALongMove) {
+  cnc().Can().m_Nodes[2].kind = 11;
+  cnc().Can().m_Nodes[2].encoderOffset = 5;
+  auto follows = [&](int64_t count) {
+    unit().encoder[5] = static_cast<uint16_t>(count & 0x7FFF);
+    Cycle();
+    return CncProbe::Encoder()[5].positionCounts == static_cast<double>(count) &&
+           PlcProbe::RemoteEncoderCount()[5] == count;
+  };
+  for (int64_t c : {0, -5, 5, 8000, 16000, 24000, 32760, 32773, 32760, 32773, 26000, 18000, 10000, 2000, 5, -5})
+    ASSERT_TRUE(follows(c)) << c << ": " << CncProbe::Encoder()[5].positionCounts;
+  for (int64_t c = -5; c <= 100000; c += 1999) ASSERT_TRUE(follows(c)) << c;
+  for (int64_t c = 100000; c >= -100000; c -= 2003) ASSERT_TRUE(follows(c)) << c;
 }
 
 TEST_F(RealTimeEncoder, RemoteCounterUnwrapsIntoPositionCounts) {
@@ -204,6 +255,27 @@ TEST_F(RealTimeEncoder, StationWithPanelFeedbackKeepsTheRemoteCounter) {
   Cycle();
   EXPECT_EQ(CncProbe::Encoder()[0].raw, 4321);
   EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 4321.0);
+}
+
+// A network whose start failed leaves its stations' axes without feedback: they keep their counts
+// rather than take the remote counter of their index, which is another device's (a count there
+// would move the axis away from its set-point: a following error of an axis standing still). An
+// axis without a station, or one fed by the remote units, reads its remote counter as before.
+TEST_F(RealTimeEncoder, AStationsAxisOfANetworkThatDidNotStartKeepsItsCount) {
+  FieldBusSetup::Configure(1, {{0, 1}, {2, 1 | 32}});
+  CncProbe::MLinkFlags() = 0;  // as the failed start leaves them
+  CncProbe::MLinkStartError() = -1;
+  unit().encoder[0] = 5000;
+  unit().encoder[1] = 6000;
+  unit().encoder[2] = 7000;
+  Cycles(2);
+  EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 0.0);
+  EXPECT_EQ(CncProbe::Encoder()[1].positionCounts, 6000.0);
+  EXPECT_EQ(CncProbe::Encoder()[2].positionCounts, 7000.0);
+  CncProbe::MLinkStartError() = 0;  // no network at all: the remote counter is the axis's
+  FieldBusSetup::Configure(0, {{0, 1}});
+  Cycle();
+  EXPECT_EQ(CncProbe::Encoder()[0].positionCounts, 5000.0);
 }
 
 TEST_F(RealTimeEncoder, StationsOutsideTheRecordOrAxesAreIgnored) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace hw {
@@ -17,8 +18,10 @@ constexpr uint8_t kTrqctrl = 0x3D;
 
 // Status word bits.
 constexpr uint16_t kStAlarm = 1u << 0, kStWarning = 1u << 1, kStReady = 1u << 2;
-constexpr uint16_t kStServoOn = 1u << 3, kStPower = 1u << 4, kStDone = 1u << 8;
-constexpr uint16_t kStLatched = 1u << 10;
+constexpr uint16_t kStServoOn = 1u << 3, kStPower = 1u << 4, kStPositioned = 1u << 7;
+constexpr uint16_t kStDone = 1u << 8, kStLatched = 1u << 10;
+// The positioning completed width, counts (the drives' factory setting).
+constexpr int64_t kPositioningWidth = 7;
 
 constexpr double kFullScale = 1073741824.0;  // speed and torque references: 2^30 = 100 %
 
@@ -146,7 +149,9 @@ void SimServoDrive::Exchange(const uint8_t* command, uint8_t* response, int byte
   else
     std::memcpy(m_Command, command, bytes);
   RunCommand();
+  const int32_t target = m_Target;
   if (m_Executed && m_Done && IsMotion(m_Code)) TakeSetPoints();
+  m_Distributing = m_Target != target;
   BuildResponse(response, bytes);
 }
 
@@ -256,6 +261,10 @@ void SimServoDrive::BuildStatus(uint8_t* r) const {
   if (m_MainPower) status |= kStPower;
   if (m_Executed && m_Done) status |= kStDone;
   if (m_Latched) status |= kStLatched;
+  // In position control, with the command standing still and the motor within the width of it.
+  if (m_ServoOn && m_Mode == Mode::kPosition && !m_Distributing &&
+      std::llabs(CounterDistance(m_Target, FeedbackLocked())) <= kPositioningWidth)
+    status |= kStPositioned;
   r[2] = static_cast<uint8_t>(status);
   r[3] = static_cast<uint8_t>(status >> 8);
 }

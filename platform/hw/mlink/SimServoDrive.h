@@ -2,11 +2,12 @@
 //
 // Once per network cycle the board hands it the command frame of its slot and takes its
 // response: the command code echoed, the alarm byte, the status word (alarm, warning, command
-// ready, servo on, main power, command completed, latch completed), two monitors chosen by the
-// command's monitor byte, and a watchdog byte. A new command is ready after a few cycles and
-// then reported completed when the drive carried it out. With the servo on the motor follows
-// position commands through a position loop (a lag of about speed / gain), or runs at the
-// commanded speed; its position counter wraps at 2^30. A latch command captures the position
+// ready, servo on, main power, positioning completed, command completed, latch completed), two
+// monitors chosen by the command's monitor byte, and a watchdog byte. A new command is ready
+// after a few cycles and then reported completed when the drive carried it out; positioning is
+// completed while the position command stands and the motor is within 7 counts of it. With the
+// servo on the motor follows position commands through a position loop (a lag of about speed /
+// gain), or runs at the commanded speed; its position counter wraps at 2^30. A latch command captures the position
 // at the next marker. A speed-controlled drive may have run inputs wired (a spindle's forward
 // and reverse): it then turns only while one of them is on. The identification (the model text
 // of the family) and the parameters are read through their commands: the drive holds its
@@ -152,6 +153,7 @@ class SimServoDrive {
   int64_t m_Position = 0;
   double m_Residual = 0.0;
   int32_t m_Target = 0;
+  bool m_Distributing = false;  // the last command moved the target
   int32_t m_SpeedRef = 0;
   int32_t m_SpeedLimit = 0;
   int32_t m_TorqueRef = 0;

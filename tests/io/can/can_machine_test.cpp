@@ -4,8 +4,11 @@
 
 #include "io/plc/PLC_Module.h"
 #include "platform/hw/SimAxes.h"
+#include "platform/hw/SimSerialPanel.h"
+#include "platform/hw/SimSmallIoCard.h"
 #include "tests/io/can/CanRig.h"
 #include "tests/core/CncProbe.h"
+#include "tests/io/plc/PlcProbe.h"
 
 namespace {
 
@@ -83,6 +86,72 @@ TEST_F(CanMachine, ASilentPanelRaisesTheReceiveTimeOutAfterMoreThan100Millisecon
   panel.Faults().silent = false;
   g_CNC.RealTimeCycle();
   EXPECT_EQ(can().GetBusErrorBits(0) & 0x200, 0x200);
+}
+
+// A machine encoder counted by each kind of unit, through the unit's frames into the cycle's
+// position counts: the small card sends 15 bits, the card built into the panel and the panel on
+// the serial line 16. At both ends of the unit's width (a wrap up and one down) and through a move
+// of 100000 counts each way the axis's position counts and the PLC's extended count follow the
+// machine's count exactly. The fault: every remote counter was unwrapped at 16 bits, so that the
+// small card's lost 32768 counts at every wrap.
+class RemoteCounters : public CanRig {
+ protected:
+  void Start(int32_t serialPort = 0) {
+    g_CNC.ApplyParamFile(PAR_GENERAL);  // GEN 21 at 1 ms in force
+    if (serialPort > 0) {
+      ASSERT_EQ(Configure(0, serialPort), 0);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(StartCan());
+    }
+    g_CNC.Plc().Init_Module();
+    g_CNC.StartMachineCycle();
+    g_CNC.RealTimeCycle();  // the first cycle after start-up
+  }
+  // The machine's 16-bit counter set to the count; cycles until the axis's counts reach it (the
+  // serial panel answers every 4 ms of tick time), at most 20.
+  bool Follows(int channel, int axis, int64_t count) {
+    io.SetEncoder(channel, static_cast<uint16_t>(count & 0xFFFF));
+    ClockPump pump(ClockPump::kMicroseconds);  // the serial frame's 200 µs after the poll
+    for (int n = 0; n < 20; ++n) {
+      g_CNC.RealTimeCycle();
+      if (CncProbe::Encoder()[axis].positionCounts == static_cast<double>(count) &&
+          PlcProbe::RemoteEncoderCount()[axis] == count)
+        return true;
+    }
+    return false;
+  }
+  void FollowsAtItsWidth(int channel, int axis, int32_t bits) {
+    ASSERT_EQ(g_CNC.GetEncoderBits(axis), bits);
+    const int64_t range = int64_t{1} << bits;
+    auto follows = [&](int64_t c) { return Follows(channel, axis, c); };
+    for (int64_t c : {int64_t{0}, int64_t{-5}, int64_t{5}}) ASSERT_TRUE(follows(c)) << c;
+    for (int64_t c = 5; c < range - 8; c += 3001) ASSERT_TRUE(follows(c)) << c;
+    for (int64_t c : {range - 8, range + 5, range - 8, range + 5}) ASSERT_TRUE(follows(c)) << c;
+    for (int64_t c = range + 5; c <= 100000; c += 3001) ASSERT_TRUE(follows(c)) << c;
+    for (int64_t c = 100000; c >= -100000; c -= 3001) ASSERT_TRUE(follows(c)) << c;
+  }
+};
+
+TEST_F(RemoteCounters, TheSmallCardsCounterUnwrapsAtFifteenBits) {
+  SetCan(25, 11);  // card No. 2: a small card on CAN 2 at 32, its counter remote encoder 5
+  SetCan(27, 32);
+  SetCan(62, 5);
+  hw::UnitWiring wiring;
+  wiring.encoder = 5;
+  hw::SimSmallIoCard small(card.Bus(1), 32, wiring, io);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  FollowsAtItsWidth(5, 5, 15);
+}
+
+TEST_F(RemoteCounters, ThePanelsBuiltInCardsCounterUnwrapsAtSixteenBits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  FollowsAtItsWidth(2, 2, 16);
+}
+
+TEST_F(RemoteCounters, TheSerialPanelsCounterUnwrapsAtSixteenBits) {
+  hw::SimSerialPanel serial(2, hw::UnitWiring{}, io);
+  ASSERT_NO_FATAL_FAILURE(Start(2));
+  FollowsAtItsWidth(3, 3, 16);
 }
 
 }  // namespace

@@ -74,6 +74,31 @@ TEST_F(SimDrive, PositionFollowsWithLagAndTheCounterWrapsAt2To30) {
   EXPECT_EQ(Monitor1(), target);
 }
 
+// Positioning completed (status bit 7): in position control with the servo on, while the command
+// stands and the motor is within 7 counts of it; not while the target moves or the motor lags,
+// nor with the servo off. The fault: the drive never reported it, and the drive test screen showed
+// an axis at rest as not positioned.
+TEST_F(SimDrive, PositioningIsCompletedWhileTheCommandStandsAndTheMotorIsOnIt) {
+  constexpr uint16_t kPositioned = 1u << 7;
+  ServoOn();
+  Exchange(0x34, 0);
+  EXPECT_TRUE(Status() & kPositioned);  // at rest where it stands
+  Exchange(0x34, 5000);
+  EXPECT_FALSE(Status() & kPositioned);  // a new target: under way
+  Exchange(0x34, 5000);
+  EXPECT_FALSE(Status() & kPositioned);  // the motor lags behind it
+  for (int k = 0; k < 400 && drive.Feedback() != 5000; ++k) Exchange(0x34, 5000);
+  Exchange(0x34, 5000);
+  EXPECT_TRUE(Status() & kPositioned);
+  for (int32_t target = 5001; target < 5100; ++target) {  // a slow move: the target moves
+    Exchange(0x34, target);
+    ASSERT_FALSE(Status() & kPositioned) << target;
+  }
+  drive.RaiseAlarm(0x10);  // the servo off
+  Exchange(0x34, 5099);
+  EXPECT_FALSE(Status() & kPositioned);
+}
+
 TEST_F(SimDrive, MissedAcknowledgementAndAlarms) {
   drive.MissAcknowledge(0x0E);
   EXPECT_EQ(Until(0x0E), -1);
