@@ -98,9 +98,40 @@ int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
   m_Archive = archive;
   std::string old = std::string(archive) + "\\OLD";
   _mkdir(old.c_str());
-  if (LoadState()) return 1;
+  m_EventFindings.clear();
+  if (LoadState()) {
+    CheckEventFile();
+    return 1;
+  }
   SaveState();
   return 0;
+}
+
+// The event file of a production under way: found missing or empty, its rows so far are lost;
+// it is begun anew with its header, so that the rows to come and the archive keep their form.
+// An empty one without a production is replaced by the next production's start.
+void PRODUCTION_Module::CheckEventFile() {
+  const std::string path = PathOf("PROD_ACT.CSV");
+  bool missing = true, empty = true;
+  if (FILE* f = krn::fopen(path.c_str(), "r")) {
+    missing = false;
+    TextLineReader lines(f);
+    while (empty && lines.Next()) empty = IsBlankLine(lines.Line());
+    std::fclose(f);
+  }
+  if (!empty) return;
+  if (m_Counters.PROD_STARTED != 1) {
+    if (!missing) m_EventFindings.push_back("is empty, the next production start writes it anew");
+    return;
+  }
+  ReplacementFile events(path.c_str());
+  events.Open();
+  events.Printf("%s", kHeader);
+  const bool written = events.Commit(false) == 1;
+  m_EventFindings.push_back(std::string(missing ? "is missing" : "is empty") + " while production " +
+                            std::to_string(m_Counters.ID_PROD) + " is under way: its rows so far are lost, " +
+                            (written ? "the file is begun anew with its header"
+                                     : "and a new one with its header could not be written"));
 }
 
 int32_t PRODUCTION_Module::IsProdStarted() const {
@@ -477,6 +508,7 @@ void PRODUCTION_Module::ReportLoadFindings(StartUpReport& report) {
   if (!m_StateFileFound) report.Missing(path.c_str(), "a new state file is written, no production is under way");
   for (const std::string& finding : m_LoadFindings) report.Damaged(path.c_str(), finding);
   const std::string events = PathOf("PROD_ACT.CSV");
+  for (const std::string& finding : m_EventFindings) report.Damaged(events.c_str(), finding);
   for (const std::string& finding : EventFileFindings(events)) report.Damaged(events.c_str(), finding);
 }
 
