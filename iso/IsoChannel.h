@@ -928,6 +928,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t SavePlane3D();
   int32_t LoadPlane3D();
   void TellRefusedFile(const char* path, const std::string& finding);
+  int32_t FrameFileRefused(const char* path);
   int32_t LoadProgramFrames();
   int32_t LoadSetupFrames();
   int32_t AddFrameTransform(int32_t list, double tx, double ty, double tz, double rx, double ry,

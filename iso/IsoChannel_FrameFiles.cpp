@@ -361,11 +361,17 @@ int32_t IsoChannel::AddFrameTransform(int32_t list, double tx, double ty, double
   return EnableFrame();
 }
 
+// A chain file that is there but not taken (damaged values, cut short, empty) is told.
+int32_t IsoChannel::FrameFileRefused(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) TellRefusedFile(path, "not a frame chain, not taken");
+  return 0;
+}
+
 int32_t IsoChannel::LoadProgramFrames() {
   if (m_Kind == CH_GRAPHIC) return 0;
   char path[MAX_PATH];
   FramePath(path, sizeof path, "PRG-ROT3D", m_ActiveOrigin);
-  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
   return EnableFrame();
 }
 
@@ -373,11 +379,11 @@ int32_t IsoChannel::LoadSetupFrames() {
   char path[MAX_PATH];
   FramePath(path, sizeof path, "APP-ROT3D", m_ActiveOrigin);
   if (m_Kind == CH_GRAPHIC) {
-    if (!m_FrameSet.ReadFile(FRAME_APPLIED_LIST, path)) return 0;
+    if (!m_FrameSet.ReadFile(FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
     EnableFrame();
     return TakeFrameSnapshot();
   }
-  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
   return EnableFrame();
 }
 

@@ -11,6 +11,7 @@
 #include "core/StartUpReport.h"
 #include "core/math/FrameSet.h"
 #include "iso/FrameFileChecks.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/SaveFaults.h"
 #include "tests/iso/RunFixture.h"
@@ -148,6 +149,21 @@ TEST_F(PlaneSetup, EmptyRandomOrCutPlaneFilesAreNotTakenAndAreNamed) {
         << c.name;
     WriteFile(path.c_str(), whole);
   }
+}
+
+// A frame chain that is there but damaged is not taken and is told when the channel asks for it
+// (a return to an interruption point, an origin set through the frame); a missing one is not.
+TEST_F(PlaneSetup, ADamagedFrameChainAskedForIsNamed) {
+  _mkdir("C:\\SYS");
+  const std::string prg = TempFile("PRG-ROT3D", 1);
+  EXPECT_EQ(ch->LoadProgramFrames(), 0);
+  EXPECT_EQ(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG").find("PRG-ROT3D"), std::string::npos);
+  WriteFile(prg.c_str(), "#START_HEADER\n#NR_TRASF = 2\n#END_HEADER\n#START_TRASF\n#ROT_Z = 5\n");
+  EXPECT_EQ(ch->LoadProgramFrames(), 0);
+  EXPECT_NE(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG")
+                .find("ERROR: ISO 1: " + prg + " damaged: not a frame chain, not taken"),
+            std::string::npos);
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Damaged, not taken: PRG-ROT3D-001-1.TXT");
 }
 
 // A table of no rotation is never an empty file: an empty one is damage.
