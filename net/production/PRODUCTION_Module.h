@@ -117,6 +117,7 @@ class PRODUCTION_Module : public ProductionLog {
   void Reset();
   int32_t LoadState();
   void CheckEventFile();
+  bool EventFileBlank(bool* missing) const;
   int32_t SaveState();
   int32_t StartProduction(const char* value);
   int32_t EndProduction(int32_t event, const char* value);

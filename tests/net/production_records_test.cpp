@@ -293,15 +293,16 @@ TEST_F(ProductionRecords, ADamagedEventFileIsReportedAtTheStart) {
 
 // Guards the fault where an empty PROD_ACT.CSV with a production under way started without a
 // word and the production went to the archive with its PROD_END row only: the start-up names the
-// file and begins it anew with its header, so that the archive keeps its form.
+// file (and leaves it as it is), and the next row begins it anew with its header, so that the
+// archive keeps its form.
 TEST_F(ProductionRecords, AnEmptyOrMissingEventFileOfAProductionUnderWayIsNamed) {
   const struct {
     const char* name;
     bool remove;
     const char* named;
   } cases[] = {
-      {"empty", false, "PROD_ACT.CSV damaged: is empty while production 1 is under way: its rows so far are lost, the file is begun anew with its header"},
-      {"missing", true, "PROD_ACT.CSV damaged: is missing while production 2 is under way: its rows so far are lost, the file is begun anew with its header"},
+      {"empty", false, "PROD_ACT.CSV damaged: is empty while production 1 is under way: its rows so far are lost, the next row begins it anew with its header"},
+      {"missing", true, "PROD_ACT.CSV damaged: is missing while production 2 is under way: its rows so far are lost, the next row begins it anew with its header"},
   };
   for (const auto& c : cases) {
     {
@@ -321,7 +322,11 @@ TEST_F(ProductionRecords, AnEmptyOrMissingEventFileOfAProductionUnderWayIsNamed)
     m.ReportLoadFindings(report);
     ASSERT_EQ(report.lines.size(), 1u) << c.name << ::testing::PrintToString(report.lines);
     EXPECT_TRUE(report.Has(c.named)) << c.name << ::testing::PrintToString(report.lines);
-    EXPECT_EQ(Read(kEvents), kHeader) << c.name;
+    // The start-up writes nothing: the file stays as it was found.
+    EXPECT_EQ(std::ifstream(Host(kEvents)).good(), !c.remove) << c.name;
+    EXPECT_EQ(Read(kEvents), "") << c.name;
+    ASSERT_EQ(m.LogEvent(PIECE_END, nullptr), 1) << c.name;
+    EXPECT_EQ(Read(kEvents).rfind(std::string(kHeader) + "4;PIECE_END;", 0), 0u) << c.name;
     {
       PRODUCTION_Module next;  // the next start: the file is sound again
       ASSERT_EQ(next.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
