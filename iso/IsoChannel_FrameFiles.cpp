@@ -68,8 +68,8 @@ void IsoChannel::FramePath(char* out, size_t size, const char* name, int32_t ori
 
 // The rotations of a file: a value that is not a number within a turn is refused (the origin
 // keeps no rotation) and told in `found`, and so is each line of another form. A file that holds
-// no rotation line (empty, random) or whose last line stops short of its end is refused whole:
-// every origin keeps no rotation.
+// no rotation line (empty, random) or whose last line stops short of its end is refused whole
+// (`rotations` then holds what its sound lines gave, for a save that repairs the file).
 OriginRotationFile ReadOriginRotationFile(const char* path, double* rotations, std::vector<std::string>* found) {
   OriginRotationFile read;
   for (int32_t n = 0; n < kOrigins; ++n) rotations[n] = 0.0;
@@ -80,12 +80,13 @@ OriginRotationFile ReadOriginRotationFile(const char* path, double* rotations, s
     if (found) found->push_back(text);
   };
   TextLineReader lines(f);
-  int32_t keyLines = 0, lastLine = 0, otherForm = 0, firstOtherForm = 0;
+  int32_t keyLines = 0, lastLine = 0, otherForm = 0, firstOtherForm = 0, lastOrigin = 0;
   bool lastEnded = true;
   while (lines.Next()) {
     const std::string& line = lines.Line();
     lastLine = lines.LineNumber();
     lastEnded = lines.Ended();
+    lastOrigin = 0;
     const char* key = std::strstr(line.c_str(), "#ROT_ORG");
     if (key == nullptr) {
       if (!IsBlankLine(line) && otherForm++ == 0) firstOtherForm = lastLine;
@@ -96,6 +97,7 @@ OriginRotationFile ReadOriginRotationFile(const char* path, double* rotations, s
     double v = 0.0;
     if (n >= 1 && n <= kOrigins && TakeValue(std::strchr(line.c_str(), '='), kMaxAngle, &v)) {
       rotations[n - 1] = v;
+      lastOrigin = static_cast<int32_t>(n);
     } else {
       if (n >= 1 && n <= kOrigins) read.refusedOrigins.push_back(static_cast<int32_t>(n));
       note(Refusal(lastLine, line, "no rotation used"));
@@ -110,11 +112,11 @@ OriginRotationFile ReadOriginRotationFile(const char* path, double* rotations, s
     note(std::string(lastLine == 0 ? "is empty" : "holds no origin rotation") +
          ", not taken: no origin is rotated, G178 takes no angle from it");
   } else if (!lastEnded) {
+    // The cut line's value may be cut too: it is not kept.
+    if (lastOrigin > 0) rotations[lastOrigin - 1] = 0.0;
     read.refused = true;
     note("cut short at line " + std::to_string(lastLine) + ", not taken: no origin is rotated, G178 takes no angle from it");
   }
-  if (read.refused)
-    for (int32_t n = 0; n < kOrigins; ++n) rotations[n] = 0.0;
   return read;
 }
 
@@ -126,6 +128,8 @@ int32_t IsoChannel::LoadOriginRotations() {
   std::vector<std::string> found;
   const OriginRotationFile read = ReadOriginRotationFile(path, m_OriginRotation, &found);
   if (!read.opened) return 0;
+  if (read.refused)
+    for (double& angle : m_OriginRotation) angle = 0.0;
   const bool activeRefused = std::find(read.refusedOrigins.begin(), read.refusedOrigins.end(), m_ActiveOrigin) !=
                              read.refusedOrigins.end();
   if (!read.refused && !activeRefused) {

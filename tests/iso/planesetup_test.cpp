@@ -166,7 +166,8 @@ TEST_F(PlaneSetup, ADamagedFrameChainAskedForIsNamed) {
   EXPECT_STREQ(CncProbe::PendingMessage(), "Damaged, not taken: PRG-ROT3D-001-1.TXT");
 }
 
-// A table of no rotation is never an empty file: an empty one is damage.
+// A table of no rotation is never an empty file: an empty one is damage. A save repairs a damaged
+// file with what its sound lines held.
 TEST_F(PlaneSetup, ARotationTableWithoutRotationsKeepsOneLine) {
   ASSERT_EQ(ch->SaveOriginRotations(3, 12.5), 1);
   ASSERT_EQ(ch->SaveOriginRotations(3, 0.0), 1);
@@ -174,6 +175,13 @@ TEST_F(PlaneSetup, ARotationTableWithoutRotationsKeepsOneLine) {
   EXPECT_EQ(ch->LoadOriginRotations(), 1);
   WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "");
   EXPECT_EQ(ch->LoadOriginRotations(), 0);
+  // A save over a file cut short keeps its whole lines, not the cut one, and makes it sound.
+  WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "#ROT_ORG003 = 1.000000\n#ROT_ORG005 = 12.5");
+  EXPECT_EQ(ch->LoadOriginRotations(), 0);
+  EXPECT_EQ(ch->GetOriginRotation(3), 0.0);
+  ASSERT_EQ(ch->SaveOriginRotations(7, 2.0), 1);
+  EXPECT_EQ(Read("C:\\TEMP\\APP-ROT2D-1.TXT"), "#ROT_ORG003 = 1.000000\r\n#ROT_ORG007 = 2.000000\r\n");
+  EXPECT_EQ(ch->LoadOriginRotations(), 1);
 }
 
 // Guards the faults where NaN, infinities and absurd numbers in the channels' files were taken
