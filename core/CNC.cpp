@@ -23,6 +23,7 @@
 #include "core/ParamValue.h"
 #include "core/ReplacementFile.h"
 #include "core/StartUpFindings.h"
+#include "core/StartUpLogShare.h"
 #include "core/WarmUpCheck.h"
 #include "core/params/AxisParams.h"
 #include "core/params/CanParams.h"
@@ -227,6 +228,7 @@ CNC::CNC()
   m_Maintenance = new (std::nothrow) Maintenance(g_StartUpFindings);
   m_LogErrorFlag = 0;
   m_LogLineCount = 0;
+  m_LogShare = std::make_unique<NetworkLogShare>();
   m_FirstCycle = 1;
   m_RemoteReceived[0] = m_RemoteReceived[1] = 0;
   m_RemoteExpected[0] = m_RemoteExpected[1] = 0;
@@ -514,6 +516,7 @@ void CNC::Stop() {
   // Also when a failed network start cleared the flags: its driver thread ends here.
   m_MLinkModule.Stop();
   CloseBios();
+  WriteNetworkLogCounts();
 }
 
 // Nothing waits here: the waits on the moves end on the stop request.

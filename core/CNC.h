@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
@@ -30,6 +31,7 @@ class MATH_Module;
 class MLINK_Module;
 class PLC_Module;
 class Maintenance;
+class NetworkLogShare;
 class ProductionLog;
 class WarmUpCheck;
 struct CncModules;
@@ -144,6 +146,10 @@ class CNC : public ControllerServices, public ParamSource {
   // ---- Start-up log ---------------------------------------------------------------------------
   void CreateStartUpLog();
   void WriteStartUpLog(int32_t level, const char* text) override;
+  // A line a network peer caused: written within the peers' share of the log.
+  void WriteNetworkLog(int32_t level, const char* text) override;
+  // The counts of the peers' lines not written, told now (the stop).
+  void WriteNetworkLogCounts();
   int32_t FileExists(const char* path);
   // Non-zero once the log received a line of level 3 or 4.
   int32_t HasStartupErrors() const { return m_LogErrorFlag.load(); }
@@ -441,6 +447,10 @@ class CNC : public ControllerServices, public ParamSource {
   // Tests reach the state that no accessor offers through this one friend.
   friend struct CncProbe;
 
+  // The start-up log's file steps, under m_LogLock.
+  bool StartNextLogFile();
+  void AppendLogLine(int32_t level, const std::string& text);
+
   const TraceSample* TraceSampleAt(int32_t k, int32_t i) const {
     return i >= 0 && i < TRACE_SAMPLES ? &m_TraceSamples[k][i] : nullptr;
   }
@@ -498,7 +508,9 @@ class CNC : public ControllerServices, public ParamSource {
   MachineTime m_MachineTime;
   std::atomic<ProductionLog*> m_Production{nullptr};
   RGB_LED_BAR m_LedBar;
-  int32_t m_LogLineCount;  // under m_LogLock
+  int32_t m_LogLineCount;  // under m_LogLock, as the two below
+  int32_t m_LogParts = 0;  // the parts this run's log has filled (at most the two names)
+  std::unique_ptr<NetworkLogShare> m_LogShare;
   std::atomic<int32_t> m_CycleEnable;
   std::atomic<int32_t> m_EmergencyFlag;
   std::atomic<int32_t> m_LogErrorFlag;

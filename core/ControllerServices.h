@@ -16,6 +16,10 @@ class ControllerServices {
   // One line of the start-up log: level 0 "DEBUG: ", 1 "INFO: ", 2 "WARNS: ", 3 "ERROR: "
   // (3 and 4 count as start-up errors).
   virtual void WriteStartUpLog(int32_t level, const char* text) = 0;
+  // A line a network peer caused (a refusal, a failed login, a bad frame), its peer named as
+  // "(peer a.b.c.d" in it: the log names a few peers of each kind and counts the rest, so that
+  // peers can neither fill the log nor silence it.
+  virtual void WriteNetworkLog(int32_t level, const char* text) = 0;
   // Milliseconds of the real-time tick's time base (a 32-bit count that wraps).
   virtual int32_t GetTimeMs() const = 0;
 };

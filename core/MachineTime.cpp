@@ -91,13 +91,29 @@ bool MachineTime::ReadKeyLine(const char* line, bool* refused) {
 
 namespace {
 
-// A counter stops at its largest value: it never wraps to a negative time.
-void AddSeconds(std::atomic<int32_t>& counter, int32_t dt) {
+// A counter stops at its largest value: it never wraps to a negative time. True when it stands
+// there, so that time went uncounted.
+bool AddSeconds(std::atomic<int32_t>& counter, int32_t dt) {
   const int32_t now = counter.load();
-  counter = dt > std::numeric_limits<int32_t>::max() - now ? std::numeric_limits<int32_t>::max() : now + dt;
+  const bool end = dt > std::numeric_limits<int32_t>::max() - now;
+  counter = end ? std::numeric_limits<int32_t>::max() : now + dt;
+  return end;
 }
 
 }  // namespace
+
+// Once per counter and run: a line in the start-up log and a message.
+void MachineTime::TellEnd(int32_t counter) {
+  if (m_EndTold & (1 << counter)) return;
+  m_EndTold |= 1 << counter;
+  char text[160];
+  std::snprintf(text, sizeof text, "CNC: machine time %s has reached its end, %ld s: it counts no further",
+                kKeys[counter].name, static_cast<long>(std::numeric_limits<int32_t>::max()));
+  g_CNC.WriteStartUpLog(3, text);
+  char message[60];
+  std::snprintf(message, sizeof message, "Machine time at its end: %s", kKeys[counter].name + 1);
+  g_CNC.SetPendingMessage(message);
+}
 
 // The counting starts at the start-up: the time before (the object is built before the program
 // clock runs) is no control-on time.
@@ -123,8 +139,8 @@ void MachineTime::Update() {
   int32_t dt = now - m_LastUpdate;
   if (dt > 0) {
     PLC_Module& plc = g_CNC.Plc();
-    AddSeconds(m_CncTimeOn, dt);
-    if (plc.GetOutputBit(1, 4)) AddSeconds(m_MachineTimeOn, dt);
+    if (AddSeconds(m_CncTimeOn, dt)) TellEnd(0);
+    if (plc.GetOutputBit(1, 4) && AddSeconds(m_MachineTimeOn, dt)) TellEnd(1);
     bool standing = !plc.GetOutputBit(0, 0) && !plc.GetOutputBit(0, 4);
     if (standing) {
       if (m_SpindleState == 1 && !SpindleBusyElsewhere()) {
@@ -132,7 +148,7 @@ void MachineTime::Update() {
         OnSpindleStop();
       }
     } else {
-      AddSeconds(m_SpindleTimeOn, dt);
+      if (AddSeconds(m_SpindleTimeOn, dt)) TellEnd(2);
       if (m_SpindleState == 0 && !SpindleBusyElsewhere()) {
         m_SpindleState = 1;
         OnSpindleStartNow();

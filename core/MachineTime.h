@@ -1,7 +1,7 @@
 // Machine-time counters: control on, machine on and spindle times, kept in
 // C:\SYS\MACHINE_TIME.TXT. The "Bios" thread advances them; the screens read the counters
 // through the getters, each one whole word. A counter stops at 2147483647 s (68 years) rather
-// than wrap.
+// than wrap, and says so once.
 #pragma once
 
 #include <atomic>
@@ -39,6 +39,7 @@ class MachineTime {
   int32_t m_SpindleState;
 
  private:
+  void TellEnd(int32_t counter);
   // The keys of the file, in file order.
   struct Key {
     const char* name;
@@ -49,4 +50,5 @@ class MachineTime {
   std::atomic<int32_t> m_CncTimeOn;
   std::atomic<int32_t> m_MachineTimeOn;
   std::atomic<int32_t> m_SpindleTimeOn;
+  int32_t m_EndTold = 0;  // bit k: counter k's end has been told ("Bios" thread)
 };

@@ -930,12 +930,15 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t Plane3DFromProbe(int32_t n);
   int32_t Rotate3D(int32_t n);
 
-  // Frames of the channel and the rotation and plane files in C:\TEMP.
+  // Frames of the channel and the rotation and plane files in C:\TEMP. A load of a damaged file
+  // takes nothing of it, returns 0 and tells the file in the start-up log and a message.
   int32_t LoadOriginRotations();
   int32_t SaveOriginRotations(int32_t origin, double angle);
   double GetOriginRotation(int32_t origin) const;
   int32_t SavePlane3D();
   int32_t LoadPlane3D();
+  void TellRefusedFile(const char* path, const std::string& finding);
+  int32_t FrameFileRefused(const char* path);
   int32_t LoadProgramFrames();
   int32_t LoadSetupFrames();
   int32_t AddFrameTransform(int32_t list, double tx, double ty, double tz, double rx, double ry,

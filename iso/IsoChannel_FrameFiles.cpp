@@ -1,6 +1,7 @@
 // The channel's 3D frame (in the axes object for the ISO channels, in the channel's own FrameSet
 // for the graphic channel) and the files in C:\TEMP that keep the 2D origin rotations, the
 // tilted plane of an origin and the frame chains across a restart.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,48 +67,120 @@ void IsoChannel::FramePath(char* out, size_t size, const char* name, int32_t ori
 // ---- Origin rotations (APP-ROT2D) ---------------------------------------------------------------
 
 // The rotations of a file: a value that is not a number within a turn is refused (the origin
-// keeps no rotation) and told in `found`. False when the file cannot be opened.
-bool ReadOriginRotationFile(const char* path, double* rotations, std::vector<std::string>* found) {
+// keeps no rotation) and told in `found`, and so is each line of another form. A file that holds
+// no rotation line (empty, random) or whose last line stops short of its end is refused whole
+// (`rotations` then holds what its sound lines gave, for a save that repairs the file).
+OriginRotationFile ReadOriginRotationFile(const char* path, double* rotations, std::vector<std::string>* found) {
+  OriginRotationFile read;
   for (int32_t n = 0; n < kOrigins; ++n) rotations[n] = 0.0;
   FILE* f = krn::fopen(path, "r");
-  if (f == nullptr) return false;
+  if (f == nullptr) return read;
+  read.opened = true;
+  auto note = [found](const std::string& text) {
+    if (found) found->push_back(text);
+  };
   TextLineReader lines(f);
+  int32_t keyLines = 0, lastLine = 0, otherForm = 0, firstOtherForm = 0, lastOrigin = 0;
+  bool lastEnded = true;
   while (lines.Next()) {
     const std::string& line = lines.Line();
+    lastLine = lines.LineNumber();
+    lastEnded = lines.Ended();
+    lastOrigin = 0;
     const char* key = std::strstr(line.c_str(), "#ROT_ORG");
-    if (key == nullptr) continue;
+    if (key == nullptr) {
+      if (!IsBlankLine(line) && otherForm++ == 0) firstOtherForm = lastLine;
+      continue;
+    }
+    ++keyLines;
     long n = std::strtol(key + 8, nullptr, 10);
     double v = 0.0;
     if (n >= 1 && n <= kOrigins && TakeValue(std::strchr(line.c_str(), '='), kMaxAngle, &v)) {
       rotations[n - 1] = v;
-    } else if (found) {
-      found->push_back(Refusal(lines.LineNumber(), line, "no rotation used"));
+      lastOrigin = static_cast<int32_t>(n);
+    } else {
+      if (n >= 1 && n <= kOrigins) read.refusedOrigins.push_back(static_cast<int32_t>(n));
+      note(Refusal(lastLine, line, "no rotation used"));
     }
   }
   std::fclose(f);
-  return true;
+  if (otherForm > 0)
+    note(std::to_string(otherForm) + " line(s) that are not \"#ROT_ORGnnn = angle\" skipped, the first at line " +
+         std::to_string(firstOtherForm));
+  if (keyLines == 0) {
+    read.refused = true;
+    note(std::string(lastLine == 0 ? "is empty" : "holds no origin rotation") +
+         ", not taken: no origin is rotated, G178 takes no angle from it");
+  } else if (!lastEnded) {
+    // The cut line's value may be cut too: it is not kept.
+    if (lastOrigin > 0) rotations[lastOrigin - 1] = 0.0;
+    read.refused = true;
+    note("cut short at line " + std::to_string(lastLine) + ", not taken: no origin is rotated, G178 takes no angle from it");
+  }
+  return read;
 }
 
+// 0 when the file is missing, refused, or refuses the active origin's own line (a cycle must not
+// take 0 for an angle it cannot read); the table then holds what was read soundly.
 int32_t IsoChannel::LoadOriginRotations() {
   char path[MAX_PATH];
   RotationsPath(path, sizeof path, m_IsoNumber);
-  return ReadOriginRotationFile(path, m_OriginRotation, nullptr) ? 1 : 0;
+  std::vector<std::string> found;
+  const OriginRotationFile read = ReadOriginRotationFile(path, m_OriginRotation, &found);
+  if (!read.opened) return 0;
+  if (read.refused)
+    for (double& angle : m_OriginRotation) angle = 0.0;
+  const bool activeRefused = std::find(read.refusedOrigins.begin(), read.refusedOrigins.end(), m_ActiveOrigin) !=
+                             read.refusedOrigins.end();
+  if (!read.refused && !activeRefused) {
+    m_RefusedFileTold.clear();
+    return 1;
+  }
+  // The finding of the file as a whole comes last; else the active origin's own line is told.
+  std::string finding = found.empty() ? std::string("not taken") : found.back();
+  if (!read.refused) {
+    char key[32];
+    std::snprintf(key, sizeof key, "#ROT_ORG%03ld", static_cast<long>(m_ActiveOrigin));
+    for (const std::string& f : found)
+      if (f.find(key) != std::string::npos) finding = f;
+  }
+  TellRefusedFile(path, finding);
+  return 0;
 }
 
 // The whole table is written beside the old file and takes its place in one step: a save broken
-// off loses no other origin's rotation.
+// off loses no other origin's rotation. A table without rotations keeps one line, so that the
+// file is never empty: an empty one is damage.
 int32_t IsoChannel::SaveOriginRotations(int32_t origin, double angle) {
   if (origin < 1 || origin > kOrigins || !(std::fabs(angle) <= kMaxAngle)) return 0;
-  LoadOriginRotations();
-  m_OriginRotation[origin - 1] = angle;
   char path[MAX_PATH];
   RotationsPath(path, sizeof path, m_IsoNumber);
+  ReadOriginRotationFile(path, m_OriginRotation, nullptr);
+  m_OriginRotation[origin - 1] = angle;
   ReplacementFile file(path);
   file.Open();
+  bool any = false;
   for (int32_t n = 1; n <= kOrigins; ++n)
-    if (m_OriginRotation[n - 1] != 0.0)
+    if (m_OriginRotation[n - 1] != 0.0) {
       file.Printf("#ROT_ORG%03ld = %f\n", static_cast<long>(n), m_OriginRotation[n - 1]);
+      any = true;
+    }
+  if (!any) file.Printf("#ROT_ORG%03ld = %f\n", 1L, 0.0);
   return file.Commit();
+}
+
+// A file a program asked for and could not take: one line in the start-up log and a message,
+// once until a file of the channel is taken again.
+void IsoChannel::TellRefusedFile(const char* path, const std::string& finding) {
+  if (m_RefusedFileTold == path) return;
+  m_RefusedFileTold = path;
+  char text[480];
+  std::snprintf(text, sizeof text, "ISO %ld: %s damaged: %s", static_cast<long>(m_IsoNumber), path, finding.c_str());
+  g_CNC.WriteStartUpLog(3, text);
+  const char* slash = std::strrchr(path, '\\');
+  char message[60];
+  std::snprintf(message, sizeof message, "Damaged, not taken: %s", slash ? slash + 1 : path);
+  g_CNC.SetPendingMessage(message);
 }
 
 double IsoChannel::GetOriginRotation(int32_t origin) const {
@@ -131,36 +204,59 @@ int32_t IsoChannel::SavePlane3D() {
 }
 
 // A plane file's values, from the flat plane on; a line whose value is not a number within its
-// bound makes the file unreadable (told in `found` when given). False also when it cannot be
-// opened.
+// bound makes the file unreadable (told in `found` when given), and so does a file without any
+// key (empty, random) or cut short: without its last line "#VERTEX_Z", or its last line without
+// its end. False also when it cannot be opened.
 bool ReadPlaneFile(const char* path, double* plane, std::vector<std::string>* found) {
   FILE* f = krn::fopen(path, "r");
   if (f == nullptr) return false;
+  auto note = [found](const std::string& text) {
+    if (found) found->push_back(text);
+  };
   double read[15] = {0.0, 0.0, 1.0};
-  bool ok = true;
+  bool ok = true, lastEnded = true, lastKey = false;
+  int32_t keyLines = 0, lastLine = 0;
   TextLineReader lines(f);
   while (lines.Next()) {
     const std::string& line = lines.Line();
+    lastLine = lines.LineNumber();
+    lastEnded = lines.Ended();
     for (int32_t k = 0; k < 15; ++k) {
       if (std::strstr(line.c_str(), kPlaneKeys[k]) == nullptr) continue;
+      ++keyLines;
+      if (k == 14) lastKey = true;
       if (!TakeValue(std::strchr(line.c_str(), '='), PlaneBound(k), &read[k])) {
         ok = false;
-        if (found) found->push_back(Refusal(lines.LineNumber(), line, "the plane is not taken"));
+        note(Refusal(lines.LineNumber(), line, "the plane is not taken"));
       }
       break;
     }
   }
   std::fclose(f);
+  if (keyLines == 0) {
+    ok = false;
+    note(std::string(lastLine == 0 ? "is empty" : "holds no plane value") + ", the plane is not taken");
+  } else if (!lastEnded || !lastKey) {
+    ok = false;
+    note("cut short at line " + std::to_string(lastLine) + (lastKey ? "" : " (no #VERTEX_Z)") +
+         ", the plane is not taken");
+  }
   if (ok) std::memcpy(plane, read, sizeof read);
   return ok;
 }
 
 // A missing file keeps the plane in force; a file read starts from the flat plane; a damaged one
-// changes nothing.
+// changes nothing and is told.
 int32_t IsoChannel::LoadPlane3D() {
   char path[MAX_PATH];
   FramePath(path, sizeof path, "APP-PLANE3D", m_ActiveOrigin);
-  return ReadPlaneFile(path, m_Plane3D, nullptr) ? 1 : 0;
+  std::vector<std::string> found;
+  if (ReadPlaneFile(path, m_Plane3D, &found)) {
+    m_RefusedFileTold.clear();
+    return 1;
+  }
+  if (!found.empty()) TellRefusedFile(path, found.back());
+  return 0;
 }
 
 // The start-up's check of the channels' files in C:\TEMP: the origin rotations, the tilted
@@ -269,11 +365,17 @@ int32_t IsoChannel::AddFrameTransform(int32_t list, double tx, double ty, double
   return EnableFrame();
 }
 
+// A chain file that is there but not taken (damaged values, cut short, empty) is told.
+int32_t IsoChannel::FrameFileRefused(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) TellRefusedFile(path, "not a frame chain, not taken");
+  return 0;
+}
+
 int32_t IsoChannel::LoadProgramFrames() {
   if (m_Kind == CH_GRAPHIC) return 0;
   char path[MAX_PATH];
   FramePath(path, sizeof path, "PRG-ROT3D", m_ActiveOrigin);
-  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
   return EnableFrame();
 }
 
@@ -281,11 +383,11 @@ int32_t IsoChannel::LoadSetupFrames() {
   char path[MAX_PATH];
   FramePath(path, sizeof path, "APP-ROT3D", m_ActiveOrigin);
   if (m_Kind == CH_GRAPHIC) {
-    if (!m_FrameSet.ReadFile(FRAME_APPLIED_LIST, path)) return 0;
+    if (!m_FrameSet.ReadFile(FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
     EnableFrame();
     return TakeFrameSnapshot();
   }
-  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return 0;
+  if (!Axes().ReadFrameFile(GetMachineAxis(0), FRAME_APPLIED_LIST, path)) return FrameFileRefused(path);
   return EnableFrame();
 }
 

@@ -52,6 +52,14 @@ void IsoChannel::LoadPlcMessages() {
   for (PlcMessage& m : m_Messages) m.id = m.active = m.shownAsMessage = m.shownAsAlarm = 0;
   if (m_MessageEncoding == 1) ReadWideMessages(path);
   else ReadNarrowMessages(path);
+  // An empty or random file leaves the PLC's WARN and ALARM statements without their texts.
+  if (m_MessageCount == 0) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "CNC: %s damaged: holds no message line \"[nn]=text\", the PLC messages of channel %ld show no text",
+                  path, static_cast<long>(m_Kind));
+    g_CNC.WriteStartUpLog(3, text);
+  }
 }
 
 void IsoChannel::ReadNarrowMessages(const char* path) {

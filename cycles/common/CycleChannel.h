@@ -153,6 +153,8 @@ class CycleChannel {
   virtual double GetOriginRotation(int32_t origin) const = 0;
   virtual double GetRotationAngle() const = 0;
   virtual int32_t GetRotationMode() const = 0;
+  // The channel's origin rotation file: 1 when it gave the active origin's angle, 0 when it is
+  // missing or damaged (the channel has named a damaged one), so no angle is taken from it.
   virtual int32_t LoadOriginRotations() = 0;
   // `mode` is what switched the state on: 77/177 (mirror), 78/178 (rotation), 1 for others.
   virtual void SetMirror(int32_t axisA, int32_t axisB, double positionA, double positionB,

@@ -37,12 +37,16 @@ NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* 
   };
   char line[512];
   int number = 0, settings = 0;
+  // Lines of another form, and unknown keys, are told once each with their count: a file of
+  // random bytes gives two lines, never one per line of it.
+  int otherForm = 0, firstOtherForm = 0, unknown = 0, firstUnknown = 0;
+  std::string firstUnknownKey;
   while (krn::fgets(line, sizeof line, f)) {
     ++number;
     const std::string at = " at line " + std::to_string(number);
     const char* eq = std::strchr(line, '=');
     if (!eq) {
-      if (!Trim(line).empty()) note("line " + std::to_string(number) + " is no \"KEY=value\" line, it is skipped");
+      if (!Trim(line).empty() && otherForm++ == 0) firstOtherForm = number;
       continue;
     }
     ++settings;
@@ -83,10 +87,23 @@ NetServicesConf ReadNetServicesConf(const char* path, std::vector<std::string>* 
       else
         note("STREAM_PORT = " + value + at + " is refused (1 to 65535 expected), the default is used");
     } else if (key != "FTP_DEFAULT_USER" && key != "FTP_DEFAULT_PASSWORD") {
-      note("line " + std::to_string(number) + " holds no known setting (" + key + "), it is skipped");
+      if (unknown++ == 0) {
+        firstUnknown = number;
+        firstUnknownKey = key.substr(0, 40);
+      }
     }
   }
   std::fclose(f);
+  if (otherForm == 1)
+    note("line " + std::to_string(firstOtherForm) + " is no \"KEY=value\" line, it is skipped");
+  else if (otherForm > 1)
+    note(std::to_string(otherForm) + " lines that are no \"KEY=value\" lines are skipped, the first at line " +
+         std::to_string(firstOtherForm));
+  if (unknown == 1)
+    note("line " + std::to_string(firstUnknown) + " holds no known setting (" + firstUnknownKey + "), it is skipped");
+  else if (unknown > 1)
+    note(std::to_string(unknown) + " lines that hold no known setting are skipped, the first at line " +
+         std::to_string(firstUnknown) + " (" + firstUnknownKey + ")");
   // An empty file moves the FTP server back to port 21: the start-up says so.
   if (settings == 0)
     note("holds no setting, the defaults are used (the servers listen on " + conf.hostAddress +

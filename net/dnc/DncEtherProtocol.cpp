@@ -56,7 +56,7 @@ void FormatDnc(char* line, size_t size, const char* text, int32_t type) {
 void LogDnc(ControllerServices& services, const char* text, int32_t type) {
   char line[256];
   FormatDnc(line, sizeof line, text, type);
-  services.WriteStartUpLog(2, line);
+  services.WriteNetworkLog(2, line);
 }
 
 void DncEtherProtocol::Log(const char* text, int32_t type) {

@@ -15,7 +15,8 @@ class NetMachine;
 
 // CRC-16/MODBUS (reflected 0xA001, initial 0xFFFF, no final XOR); frames carry it high byte first.
 uint16_t DncCrc16(const uint8_t* bytes, size_t count);
-// Level-2 start-up log line: "<text> CMD: <type>", or the text alone when type is -1.
+// Level-2 line of the network's share of the start-up log: "<text> CMD: <type>", or the text
+// alone when type is -1.
 void LogDnc(ControllerServices& services, const char* text, int32_t type);
 // Aborts the DNC transfers of channels 0, 1 and 2.
 void AbortAllMailboxes(NetMachine& machine);

@@ -45,6 +45,38 @@ void DncWarnings::WriteOthers() {
   m_OthersWritten = m_Others;
 }
 
+void DncWarnings::WriteOtherKind(const Kind& kind) {
+  char line[320];
+  std::snprintf(line, sizeof line, "%s (further peers, %llu times)", kind.text.c_str(),
+                static_cast<unsigned long long>(kind.count));
+  m_Write(m_Context, line);
+}
+
+void DncWarnings::CountOther(uint32_t peer, const std::string& key, const char* text) {
+  Kind* kind = nullptr;
+  for (Kind& k : m_OtherKinds)
+    if (k.key == key) kind = &k;
+  if (!kind) {
+    if (m_OtherKinds.size() >= MAX_OTHER_KINDS) {
+      if (++m_Others == 1 || IsPowerOfTen(m_Others)) WriteOthers();
+      return;
+    }
+    m_OtherKinds.push_back(Kind{peer, key, text, 0, 0});
+    kind = &m_OtherKinds.back();
+  }
+  kind->text = text;
+  ++kind->count;
+  if (kind->count == 1) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
+    m_Write(m_Context, line);
+    kind->written = 1;
+  } else if (IsPowerOfTen(kind->count)) {
+    WriteOtherKind(*kind);
+    kind->written = kind->count;
+  }
+}
+
 void DncWarnings::Write(uint32_t peer, const char* text) {
   std::lock_guard<std::mutex> lock(m_Lock);
   const std::string key = KeyOf(text);
@@ -53,7 +85,7 @@ void DncWarnings::Write(uint32_t peer, const char* text) {
     if (k.peer == peer && k.key == key) kind = &k;
   if (!kind) {
     if (m_Kinds.size() >= MAX_KINDS) {
-      if (++m_Others == 1 || IsPowerOfTen(m_Others)) WriteOthers();
+      CountOther(peer, key, text);
       return;
     }
     m_Kinds.push_back(Kind{peer, key, text, 0, 0});
@@ -77,6 +109,11 @@ void DncWarnings::WriteCounts() {
   for (Kind& k : m_Kinds) {
     if (k.count == k.written) continue;
     WriteCount(k);
+    k.written = k.count;
+  }
+  for (Kind& k : m_OtherKinds) {
+    if (k.count == k.written) continue;
+    WriteOtherKind(k);
     k.written = k.count;
   }
   if (m_Others != m_OthersWritten) WriteOthers();

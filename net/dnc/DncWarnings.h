@@ -2,7 +2,8 @@
 // the console): the first warning of a kind from a peer is written with the peer's address; its
 // repeats are counted, and the count is written when it reaches 10, 100, 1000, ... and at the
 // server's end. Warnings that differ only in their numbers are one kind. So a peer that keeps
-// failing cannot fill the log or the console. Any thread.
+// failing cannot fill the log or the console; what many peers write together the start-up log
+// bounds itself (core/StartUpLogShare.h). Any thread.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,11 @@ class ControllerServices;
 
 class DncWarnings {
  public:
-  // Peer and kind pairs kept apart; the warnings of further pairs are counted together.
+  // Peer and kind pairs kept apart; further pairs are counted by kind, the first of each kind
+  // written with its peer (a new kind of fault is told however many peers came before it), and
+  // past MAX_OTHER_KINDS kinds all together.
   static constexpr size_t MAX_KINDS = 256;
+  static constexpr size_t MAX_OTHER_KINDS = 32;
 
   // Where the lines go: `write(context, line)`, the line without its end.
   using Sink = void (*)(void* context, const char* line);
@@ -27,7 +31,8 @@ class DncWarnings {
 
   // A line: "<text> (peer a.b.c.d)" the first time, then counts.
   void Write(uint32_t peer, const char* text);
-  // The counts not written yet: "<last text> (peer a.b.c.d, <n> times)".
+  // The counts not written yet: "<last text> (peer a.b.c.d, <n> times)", and of the further
+  // pairs "<last text> (further peers, <n> times)".
   void WriteCounts();
 
  private:
@@ -40,12 +45,16 @@ class DncWarnings {
   };
   void WriteCount(const Kind& kind);
   void WriteOthers();
+  void WriteOtherKind(const Kind& kind);
+  // A pair past MAX_KINDS.
+  void CountOther(uint32_t peer, const std::string& key, const char* text);
 
   Sink m_Write;
   void* m_Context;
   std::string m_Server;
   std::mutex m_Lock;
   std::vector<Kind> m_Kinds;
+  std::vector<Kind> m_OtherKinds;  // the further pairs by kind (peer: the first one's)
   uint64_t m_Others = 0;
   uint64_t m_OthersWritten = 0;
 };

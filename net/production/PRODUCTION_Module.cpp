@@ -98,9 +98,44 @@ int32_t PRODUCTION_Module::Init(const char* folder, const char* archive) {
   m_Archive = archive;
   std::string old = std::string(archive) + "\\OLD";
   _mkdir(old.c_str());
-  if (LoadState()) return 1;
+  m_EventFindings.clear();
+  if (LoadState()) {
+    CheckEventFile();
+    return 1;
+  }
   SaveState();
   return 0;
+}
+
+// The event file of a production under way found missing or empty: its rows so far are lost. The
+// start-up leaves it as it is; the production's next row begins it with its header, so that the
+// rows to come and the archive keep their form. An empty one without a production is replaced by
+// the next production's start.
+void PRODUCTION_Module::CheckEventFile() {
+  bool missing = false;
+  if (!EventFileBlank(&missing)) return;
+  if (m_Counters.PROD_STARTED != 1) {
+    if (!missing) m_EventFindings.push_back("is empty, the next production start writes it anew");
+    return;
+  }
+  m_EventFindings.push_back(std::string(missing ? "is missing" : "is empty") + " while production " +
+                            std::to_string(m_Counters.ID_PROD) +
+                            " is under way: its rows so far are lost, the next row begins it anew with its header");
+}
+
+// True when the event file is missing or holds nothing but blanks (a file that large is no
+// blank one).
+bool PRODUCTION_Module::EventFileBlank(bool* missing) const {
+  FILE* f = krn::fopen(PathOf("PROD_ACT.CSV").c_str(), "rb");
+  if (missing) *missing = f == nullptr;
+  if (f == nullptr) return true;
+  char bytes[4096];
+  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  if (n == sizeof bytes) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!std::strchr(" \t\r\n\x1a", bytes[i]) || bytes[i] == 0) return false;
+  return true;
 }
 
 int32_t PRODUCTION_Module::IsProdStarted() const {
@@ -284,6 +319,8 @@ int32_t PRODUCTION_Module::WriteEventRow(int32_t event, const char* value) {
   line += v;
   if (line.size() > kRowMax - 1) line.resize(kRowMax - 1);
   line += '\n';
+  // A file found empty or missing while the production runs is begun again with its header.
+  if (EventFileBlank(nullptr)) line = kHeader + line;
   // The row in one write: the file holds whole rows whatever happens to a write.
   return krn::AppendFile(PathOf("PROD_ACT.CSV").c_str(), line, true) == 0 ? 1 : 0;
 }
@@ -477,6 +514,7 @@ void PRODUCTION_Module::ReportLoadFindings(StartUpReport& report) {
   if (!m_StateFileFound) report.Missing(path.c_str(), "a new state file is written, no production is under way");
   for (const std::string& finding : m_LoadFindings) report.Damaged(path.c_str(), finding);
   const std::string events = PathOf("PROD_ACT.CSV");
+  for (const std::string& finding : m_EventFindings) report.Damaged(events.c_str(), finding);
   for (const std::string& finding : EventFileFindings(events)) report.Damaged(events.c_str(), finding);
 }
 

@@ -108,12 +108,16 @@ class PRODUCTION_Module : public ProductionLog {
   static int32_t AbsTimeOf(int64_t epochSeconds);
 
   // What the last load of the state file found (a damaged entry: which, and what is used
-  // instead; a missing file with a save's side files beside it), for the start-up's report.
+  // instead; a missing file with a save's side files beside it) and what the event file holds
+  // of damage (an empty or missing one while a production is under way), for the start-up's
+  // report.
   void ReportLoadFindings(StartUpReport& report);
 
  private:
   void Reset();
   int32_t LoadState();
+  void CheckEventFile();
+  bool EventFileBlank(bool* missing) const;
   int32_t SaveState();
   int32_t StartProduction(const char* value);
   int32_t EndProduction(int32_t event, const char* value);
@@ -124,6 +128,7 @@ class PRODUCTION_Module : public ProductionLog {
   std::string PathOf(const char* name) const;
 
   std::vector<std::string> m_LoadFindings;
+  std::vector<std::string> m_EventFindings;
   bool m_StateFileFound = true;
   ProductionIdent m_Ident{};
   ProductionCounters m_Counters{};

@@ -24,7 +24,9 @@ uint16_t PortOf(double value) {
   return (value > 0 && value < 65536) ? static_cast<uint16_t>(value) : uint16_t(3000);
 }
 
-void ToConsole(void*, const char* line) { krn::Console("%s\n", line); }
+// A console line begins with its line end, as every line of the controller's does: one that ends
+// with it instead would be glued to the line before ("Emergency on: A009 ...").
+void ToConsole(void*, const char* line) { krn::Console("\n%s", line); }
 
 }  // namespace
 
@@ -119,7 +121,7 @@ unsigned AxisStreamServer::Run() {
     net::Socket client = net::Accept(m_Listener);
     if (!client.Valid()) {
       if (net::LastError() == 0) continue;
-      krn::Console("stream: accept failed (%s), streaming ends\n", std::strerror(net::LastError()));
+      krn::Console("\nstream: accept failed (%s), streaming ends", std::strerror(net::LastError()));
       break;
     }
     // No login guards the stream: only the allowed peers get it.

@@ -134,7 +134,7 @@ unsigned FtpServer::Run() {
   };
   start.error = [this](int32_t fatal, const char* text) { OnFtpError(fatal, text); };
   // Failed logins, refusals and limits, counted by peer and kind.
-  start.log = [this](const char* line) { m_Machine.Services().WriteStartUpLog(2, line); };
+  start.log = [this](const char* line) { m_Machine.Services().WriteNetworkLog(2, line); };
   if (!m_Component.Start(start)) {
     // A failed start is no running server.
     m_Running = false;

@@ -270,6 +270,28 @@ TEST_F(DamagedRoot, StartsOrRefusesLogsWhatItFoundStopsOnSigintAndLosesNoFile) {
       {"a damaged event file", [](const fs::path& c) {
          WriteAll(c / "PROD/PROD_ACT.CSV", "garbage header\r\n1;not;a;row\r\n");
        }, "C:\\PROD\\PROD_ACT.CSV damaged: line 1 is not the event file's header"},
+      // The channels' files and the event file of a production under way: each named at the start.
+      {"an empty tilted-plane file", [](const fs::path& c) {
+         fs::create_directories(c / "TEMP");
+         WriteAll(c / "TEMP/APP-PLANE3D-001-1.TXT", "");
+       }, "C:\\TEMP\\APP-PLANE3D-001-1.TXT damaged: is empty, the plane is not taken"},
+      {"a tilted-plane file cut after 8 of its 15 lines", [](const fs::path& c) {
+         fs::create_directories(c / "TEMP");
+         std::string eight;
+         for (const char* key : {"#NORM_X", "#NORM_Y", "#NORM_Z", "#ROT_X", "#ROT_Y", "#ROT_Z", "#ROT1_X", "#ROT1_Z"})
+           eight += std::string(key) + " = 0.000000\r\n";
+         WriteAll(c / "TEMP/APP-PLANE3D-002-1.TXT", eight);
+       }, "C:\\TEMP\\APP-PLANE3D-002-1.TXT damaged: cut short at line 8 (no #VERTEX_Z), the plane is not taken"},
+      {"an origin rotation file of random bytes", [&](const fs::path& c) {
+         fs::create_directories(c / "TEMP");
+         WriteAll(c / "TEMP/APP-ROT2D-1.TXT", random);
+       }, "C:\\TEMP\\APP-ROT2D-1.TXT damaged: holds no origin rotation, not taken: no origin is rotated"},
+      {"an empty event file with a production under way", [](const fs::path& c) {
+         // The production switch on: the main menu leaves the production under way.
+         SetLine(c / "PAR/GENPAR.TXT", 217, "1");
+         WriteAll(c / "PROD/PROD_GENDATA.TXT", "#ID_PROD = 5\r\n#PROD_STARTED = 1\r\n");
+         WriteAll(c / "PROD/PROD_ACT.CSV", "");
+       }, "C:\\PROD\\PROD_ACT.CSV damaged: is empty while production 5 is under way: its rows so far are lost"},
       {"a full disk (injected)", [](const fs::path& c) {
          fs::remove(c / "PAR/2AXEPAR.TXT");
          WriteAll(c.parent_path() / "SIMMACHINE.TXT",

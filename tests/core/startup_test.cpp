@@ -1,4 +1,5 @@
 // Start-up sequence, start-up log and the console report of a failed start.
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -8,6 +9,7 @@
 
 #include "core/OperatorDisplay.h"
 #include "core/PasswordFile.h"
+#include "core/StartUpLogShare.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
 #include "tests/core/CncFixture.h"
@@ -113,21 +115,138 @@ TEST_F(StartUp, OneJogAxisOutOfRangeClearsAllEight) {
   EXPECT_EQ(g_CNC.GetAxisKeyCode(2), 63);
 }
 
-TEST_F(StartUp, StartUpLogLevelsAndLineLimit) {
+// The lines of a log file after its first line.
+std::vector<std::string> LinesAfterHeader(const std::string& text, std::string* header = nullptr) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  std::string line;
+  if (std::getline(in, line) && header) *header = line;
+  while (std::getline(in, line)) lines.push_back(line.substr(0, line.find('\r')));
+  return lines;
+}
+
+TEST_F(StartUp, StartUpLogLevels) {
   g_CNC.CreateStartUpLog();
   g_CNC.WriteStartUpLog(1, "one");
   EXPECT_EQ(g_CNC.HasStartupErrors(), 0);
   g_CNC.WriteStartUpLog(5, "plain");
   EXPECT_EQ(g_CNC.HasStartupErrors(), 1);
-  for (int i = 2; i < 1001; ++i) g_CNC.WriteStartUpLog(0, "x");
-  g_CNC.WriteStartUpLog(2, "dropped");
+  g_CNC.WriteStartUpLog(0, "x");
   std::string log = ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG"));
   EXPECT_NE(log.find("\r\nINFO: one\r\nplain\r\nDEBUG: x\r\n"), std::string::npos);
-  EXPECT_EQ(log.find("dropped"), std::string::npos);
 }
 
-// Writers on several threads at once (the servers' threads beside the screens): every line whole,
-// and the limit holds exactly.
+// Guards the fault where the log took nothing more after its 1001st line: the controller's own
+// reports of a long run (a failed save, a damaged file) were lost. A full log is kept as a part
+// and the log goes on in a new file: the run's first part, with its start-up, for the whole run,
+// each later one in the second part's name; every file stays within its lines.
+TEST_F(StartUp, AFullStartUpLogIsKeptAsAPartAndTheLogGoesOn) {
+  const std::string current = Host("C:\\SYS\\CNC_STARTUP.LOG"), first = Host("C:\\SYS\\CNC_STARTUP_1.LOG"),
+                    second = Host("C:\\SYS\\CNC_STARTUP_2.LOG");
+  // Parts of an earlier run belong to its log: a start removes them.
+  std::ofstream(first) << "earlier run\n";
+  std::ofstream(second) << "earlier run\n";
+  g_CNC.CreateStartUpLog();
+  EXPECT_FALSE(std::ifstream(first).good());
+  EXPECT_FALSE(std::ifstream(second).good());
+  g_CNC.WriteStartUpLog(3, "start-up finding");
+  for (int i = 1; i < 1001; ++i) g_CNC.WriteStartUpLog(0, ("first " + std::to_string(i)).c_str());
+  EXPECT_FALSE(std::ifstream(first).good());
+  g_CNC.WriteStartUpLog(3, "CNC: C:\\PAR\\GENPAR.TXT could not be saved");
+  std::string header;
+  std::vector<std::string> lines = LinesAfterHeader(ReadHostFile(first), &header);
+  EXPECT_EQ(header.rfind("File LOG Created: ", 0), 0u);
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines.front(), "ERROR: start-up finding");
+  EXPECT_EQ(lines.back(), "DEBUG: first 1000");
+  lines = LinesAfterHeader(ReadHostFile(current), &header);
+  EXPECT_EQ(header.rfind("File LOG Continued: ", 0), 0u) << header;
+  EXPECT_NE(header.find(", the earlier lines in CNC_STARTUP_1.LOG\r"), std::string::npos) << header;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "ERROR: CNC: C:\\PAR\\GENPAR.TXT could not be saved");
+  // Two more files' worth: the first part stays, the second holds the part before the current.
+  for (int i = 1; i <= 2002; ++i) g_CNC.WriteStartUpLog(2, ("later " + std::to_string(i)).c_str());
+  EXPECT_EQ(LinesAfterHeader(ReadHostFile(first)).front(), "ERROR: start-up finding");
+  lines = LinesAfterHeader(ReadHostFile(second), &header);
+  EXPECT_NE(header.find(", the earlier lines in CNC_STARTUP_1.LOG and CNC_STARTUP_2.LOG\r"), std::string::npos)
+      << header;
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines.front(), "WARNS: later 1001");
+  lines = LinesAfterHeader(ReadHostFile(current));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.back(), "WARNS: later 2002");
+  // The next start keeps the old-log rule: the log it finds is copied once, the parts go.
+  g_CNC.CreateStartUpLog();
+  EXPECT_NE(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP_OLD.LOG")).find("WARNS: later 2002"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(first).good());
+}
+
+// Guards the faults where a log line carried what its text held: the bytes of a random file,
+// line ends that split one report in two, a text of any length.
+TEST_F(StartUp, StartUpLogLinesHoldOnlyPrintableTextOfBoundedLength) {
+  g_CNC.CreateStartUpLog();
+  g_CNC.WriteStartUpLog(3, "No thread PID\n");
+  g_CNC.WriteStartUpLog(3, "key \x01\x7f\xe9\tend\r\nERROR: forged");
+  g_CNC.WriteStartUpLog(3, std::string(1000, 'a').c_str());
+  g_CNC.WriteNetworkLog(2, "FTP Server: \x1b[2Jfailed login (peer 10.0.0.1)");
+  const std::vector<std::string> lines = LinesAfterHeader(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG")));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "ERROR: No thread PID");
+  EXPECT_EQ(lines[1], "ERROR: key \\x01\\x7F\\xE9\\x09end\\x0D\\x0AERROR: forged");
+  EXPECT_EQ(lines[2], "ERROR: " + std::string(400, 'a') + "...");
+  EXPECT_EQ(lines[3], "WARNS: FTP Server: \\x1B[2Jfailed login (peer 10.0.0.1)");
+}
+
+// Guards the fault where 260 refused peers filled the log to its end in 33 s: afterwards a new
+// attack and the controller's own reports left no line. Each kind of peers' line names a few
+// peers a few times, counts the rest in "... n more ..." lines, and the peers' lines of a file
+// have a cap.
+TEST_F(StartUp, PeersCannotFillTheStartUpLogNorSilenceIt) {
+  g_CNC.CreateStartUpLog();
+  // The DNC server's refusals as its warnings write them: each peer's first, then its counts.
+  for (int p = 0; p < 260; ++p) {
+    const std::string peer = "10.1." + std::to_string(p / 200) + "." + std::to_string(p % 200 + 1);
+    g_CNC.WriteNetworkLog(2, ("DNC Ether.: peer not allowed, refused! (peer " + peer + ")").c_str());
+    g_CNC.WriteNetworkLog(2, ("DNC Ether.: peer not allowed, refused! (peer " + peer + ", 10 times)").c_str());
+    g_CNC.WriteNetworkLog(2, ("DNC Ether.: peer not allowed, refused! (peer " + peer + ", 100 times)").c_str());
+    g_CNC.WriteNetworkLog(2, ("DNC Ether.: peer not allowed, refused! (peer " + peer + ", 137 times)").c_str());
+  }
+  // A new attack, and the controller's own report.
+  for (int i = 0; i < 10; ++i) g_CNC.WriteNetworkLog(2, "FTP Server: failed login (peer 10.9.9.9)");
+  g_CNC.WriteNetworkLog(2, "DNC Ether.: Checksum error! (peer 10.8.8.8)");
+  g_CNC.WriteStartUpLog(3, "CNC_StartUp: C:\\PAR\\GENPAR.TXT damaged: cut short at line 12");
+  // Many kinds at once from many peers: the file's share holds.
+  for (int k = 0; k < 80; ++k)
+    for (int p = 0; p < 20; ++p)
+      g_CNC.WriteNetworkLog(2, ("Server " + std::string(1, char('A' + k % 26)) + std::string(k / 26 + 1, '!') +
+                                " (peer 10.2.0." + std::to_string(p) + ")")
+                                   .c_str());
+  g_CNC.WriteStartUpLog(3, "CNC: C:\\ISO\\P1 could not be saved, the file on disk is unchanged");
+  g_CNC.WriteNetworkLogCounts();
+  const std::vector<std::string> lines = LinesAfterHeader(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG")));
+  EXPECT_FALSE(std::ifstream(Host("C:\\SYS\\CNC_STARTUP_1.LOG")).good());
+  auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  // Eight refused peers named, three lines each; the rest counted.
+  EXPECT_EQ(count("WARNS: DNC Ether.: peer not allowed, refused! (peer "), 24);
+  EXPECT_EQ(count("WARNS: DNC Ether.: peer not allowed, refused! ... 10 more not written (from 9 peer(s))"), 1);
+  EXPECT_EQ(count("WARNS: DNC Ether.: peer not allowed, refused! ... 1000 more not written (from 256 peer(s))"), 1);
+  EXPECT_EQ(count("WARNS: DNC Ether.: peer not allowed, refused! ... 1016 more not written (from 260 peer(s))"), 1);
+  EXPECT_EQ(count("WARNS: FTP Server: failed login (peer 10.9.9.9)"), 3);
+  EXPECT_EQ(count("WARNS: FTP Server: failed login ... 7 more not written (from 1 peer(s))"), 1);
+  EXPECT_EQ(count("WARNS: DNC Ether.: Checksum error! (peer 10.8.8.8)"), 1);
+  EXPECT_EQ(count("ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT damaged: cut short at line 12"), 1);
+  EXPECT_EQ(count("ERROR: CNC: C:\\ISO\\P1 could not be saved"), 1);
+  EXPECT_EQ(count("WARNS: Network: ... 1000 more line(s) of peers not written, their share of this log is full"), 1);
+  // The peers' lines: the share, the counts of what went past it, one count per kind at the end.
+  const long peers = static_cast<long>(lines.size()) - 2;
+  EXPECT_LE(peers, NetworkLogShare::SHARE + 4 + static_cast<long>(NetworkLogShare::KINDS) + 1) << peers;
+  EXPECT_GE(peers, NetworkLogShare::SHARE);
+}
+
+// Writers on several threads at once (the servers' threads beside the screens, the peers' lines
+// beside the controller's own): every line whole, each file within its lines, none lost.
 TEST_F(StartUp, StartUpLogWritersOnSeveralThreadsKeepTheLimitAndWholeLines) {
   g_CNC.CreateStartUpLog();
   std::atomic<bool> go{false};
@@ -139,24 +258,35 @@ TEST_F(StartUp, StartUpLogWritersOnSeveralThreadsKeepTheLimitAndWholeLines) {
       for (int i = 0; i < 200; ++i) {
         g_CNC.WriteStartUpLog(i % 3, text.c_str());
         if (i % 50 == 0) g_CNC.HasStartupErrors();
+        if (i % 20 == 0) g_CNC.WriteNetworkLog(2, ("peer line (peer 10.0.0." + std::to_string(t) + ")").c_str());
       }
     });
   go = true;
   for (std::thread& w : writers) w.join();
-  std::istringstream log(ReadHostFile(Host("C:\\SYS\\CNC_STARTUP.LOG")));
-  std::string line;
-  std::getline(log, line);
-  EXPECT_EQ(line.rfind("File LOG Created: ", 0), 0u);
-  int lines = 0;
-  while (std::getline(log, line)) {
-    ++lines;
-    const size_t at = line.find("writer ");
-    ASSERT_NE(at, std::string::npos) << line;
-    const char t = line[at + 7];
-    EXPECT_EQ(line.substr(at), std::string("writer ") + t + std::string(40, char('a' + (t - '0')) ) + "\r")
-        << line;
+  int lines = 0, peerLines = 0;
+  for (const char* path : {"C:\\SYS\\CNC_STARTUP_1.LOG", "C:\\SYS\\CNC_STARTUP.LOG"}) {
+    // Each file has its own share of peers' lines: three of each of the eight peers at most.
+    const int peerLinesBefore = peerLines;
+    std::string header;
+    const std::vector<std::string> file = LinesAfterHeader(ReadHostFile(Host(path)), &header);
+    EXPECT_EQ(header.rfind("File LOG ", 0), 0u) << path;
+    EXPECT_LE(file.size(), 1001u) << path;
+    for (const std::string& line : file) {
+      if (line.find("peer line (peer 10.0.0.") != std::string::npos) {
+        ++peerLines;
+        continue;
+      }
+      if (line.find("WARNS: peer line ... ") == 0) continue;  // the count of the rest
+      ++lines;
+      const size_t at = line.find("writer ");
+      ASSERT_NE(at, std::string::npos) << line;
+      const char t = line[at + 7];
+      EXPECT_EQ(line.substr(at), std::string("writer ") + t + std::string(40, char('a' + (t - '0')))) << line;
+    }
+    EXPECT_LE(peerLines - peerLinesBefore, 8 * 3) << path;
   }
-  EXPECT_EQ(lines, 1001);
+  EXPECT_EQ(lines, 1600);
+  EXPECT_GE(peerLines, 8 * 3);
 }
 
 TEST_F(StartUp, FailedStartReportsOneLinePerBit) {

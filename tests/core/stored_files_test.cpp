@@ -12,6 +12,7 @@
 #include "core/Maintenance.h"
 #include "core/PasswordFile.h"
 #include "core/ReplacementFile.h"
+#include "io/plc/PLC_Module.h"
 #include "tests/core/CncProbe.h"
 #include "tests/core/params_helpers.h"
 #include "tests/rig/SaveFaults.h"
@@ -158,12 +159,33 @@ TEST_F(StoredFiles, AbsurdOriginsUserValuesAndMachineTimesAreRefusedAndReported)
 }
 
 // A counter near its end stops there: it never wraps to a negative time that the next save keeps.
+// Guards the fault where it stopped without a word: its end is told once, in the log and in a
+// message, however many turns follow.
 TEST_F(StoredFiles, MachineTimeCountersStopAtTheirEndInsteadOfWrapping) {
-  WriteText("C:\\SYS\\MACHINE_TIME.TXT", "#CNC_TIME_ON = 2147483640\n");
+  WriteText("C:\\SYS\\MACHINE_TIME.TXT", "#CNC_TIME_ON = 2147483640\n#SPINDLE_TIME_ON = 2147483647\n");
   ASSERT_EQ(g_CNC.Time().Load(), 1);
-  g_CNC.Time().Restart(g_CNC.GetTimeSeconds() - 20);
+  ClearLog();
+  g_CNC.Time().Restart(g_CNC.GetTimeSeconds() - 5);
   g_CNC.Time().Update();
+  EXPECT_EQ(g_CNC.Time().GetCncTimeOn(), 2147483645);
+  EXPECT_EQ(LogLinesWith("has reached its end"), 0);
+  for (int turn = 0; turn < 3; ++turn) {
+    g_CNC.Time().Restart(g_CNC.GetTimeSeconds() - 20);
+    g_CNC.Time().Update();
+  }
   EXPECT_EQ(g_CNC.Time().GetCncTimeOn(), 2147483647);
+  EXPECT_EQ(LogLinesWith("ERROR: CNC: machine time #CNC_TIME_ON has reached its end, 2147483647 s: it counts no further"), 1)
+      << StartUpLog();
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Machine time at its end: CNC_TIME_ON");
+  // A counter at its end from the file is told when it would count (the spindle turns).
+  g_CNC.Plc().SetOutputBit(0, 0, 1);
+  for (int turn = 0; turn < 3; ++turn) {
+    g_CNC.Time().Restart(g_CNC.GetTimeSeconds() - 20);
+    g_CNC.Time().Update();
+  }
+  g_CNC.Plc().SetOutputBit(0, 0, 0);
+  EXPECT_EQ(LogLinesWith("machine time #SPINDLE_TIME_ON has reached its end"), 1) << StartUpLog();
+  EXPECT_EQ(LogLinesWith("has reached its end"), 2) << StartUpLog();
 }
 
 // Guards the fault where a tool file with R = inf, S = nan and LEN1 = 1e308 loaded as it was (G43

@@ -11,6 +11,7 @@
 #include "core/StartUpReport.h"
 #include "core/math/FrameSet.h"
 #include "iso/FrameFileChecks.h"
+#include "tests/core/CncProbe.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/rig/SaveFaults.h"
 #include "tests/iso/RunFixture.h"
@@ -84,7 +85,7 @@ TEST_F(PlaneSetup, MissingPlaneFileKeepsThePlane) {
 }
 
 TEST_F(PlaneSetup, PlaneFileStartsFromTheFlatPlane) {
-  WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#ROT_X = 9\n");
+  WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#ROT_X = 9\n#VERTEX_Z = 3\n");
   ASSERT_EQ(ch->LoadPlane3D(), 1);
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#VERTEX_Z = 10\n");
   ASSERT_EQ(ch->LoadPlane3D(), 1);
@@ -94,6 +95,93 @@ TEST_F(PlaneSetup, PlaneFileStartsFromTheFlatPlane) {
   WriteFile(TempFile("APP-PLANE3D", 1).c_str(), "#NORM_X = 0.5\n#ROT_Y 3\n#VERTEX_X = 2\n");
   EXPECT_EQ(ch->LoadPlane3D(), 0);
   for (int k = 0; k < 15; ++k) EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[k], want[k]) << k;
+}
+
+// Guards the fault where a plane file empty or cut after 8 of its 15 lines was neither taken nor
+// named at the start-up, and a program asking for the plane later met it unannounced: such a file
+// changes nothing of the plane in force, the start-up names it with what is done instead, and a
+// program that asks for it is told which file.
+TEST_F(PlaneSetup, EmptyRandomOrCutPlaneFilesAreNotTakenAndAreNamed) {
+  _mkdir("C:\\SYS");
+  g_CNC.Math().GetPlane3DData()->VERTEX.z = 7.0;
+  ASSERT_EQ(ch->SavePlane3D(), 1);
+  const std::string whole = Read(TempFile("APP-PLANE3D", 1).c_str());
+  std::string eight;
+  for (size_t at = 0, n = 0; n < 8; ++n) {
+    const size_t end = whole.find('\n', at) + 1;
+    eight += whole.substr(at, end - at);
+    at = end;
+  }
+  std::string random;
+  for (int i = 0; i < 400; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  struct Reported : StartUpReport {
+    std::vector<std::string> lines;
+    void Damaged(const char* path, const std::string& what) override { lines.push_back(std::string(path) + ": " + what); }
+    void Missing(const char*, const std::string&) override {}
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* named;
+  } cases[] = {
+      {"empty", "", "is empty, the plane is not taken"},
+      {"random", random, "holds no plane value, the plane is not taken"},
+      {"cut after 8 lines", eight, "cut short at line 8 (no #VERTEX_Z), the plane is not taken"},
+      {"last line cut", whole.substr(0, whole.size() - 6), "cut short at line 15, the plane is not taken"},
+  };
+  const std::string path = TempFile("APP-PLANE3D", 1);
+  for (const auto& c : cases) {
+    ASSERT_EQ(ch->LoadPlane3D(), 1) << c.name;  // the plane in force, from the sound file
+    WriteFile(path.c_str(), c.text);
+    std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str());
+    Reported report;
+    CheckChannelFrameFiles(report);
+    ASSERT_EQ(report.lines.size(), 1u) << c.name;
+    EXPECT_EQ(report.lines[0], path + ": " + c.named) << c.name;
+    EXPECT_EQ(ch->LoadPlane3D(), 0) << c.name;
+    EXPECT_EQ(IsoChannelProbe::Frames(*ch).m_Plane3D[14], 7.0) << c.name;
+    // A program reading the plane gets the flag, and the file is named.
+    ch->SetVariable(1, 0.0);
+    ASSERT_EQ(Now("[P1]=SET33,0,100"), 0);
+    EXPECT_EQ(ch->GetVariable(1), 1.0) << c.name;
+    EXPECT_NE(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG").find("ERROR: ISO 1: " + path + " damaged: " + c.named),
+              std::string::npos)
+        << c.name;
+    WriteFile(path.c_str(), whole);
+  }
+}
+
+// A frame chain that is there but damaged is not taken and is told when the channel asks for it
+// (a return to an interruption point, an origin set through the frame); a missing one is not.
+TEST_F(PlaneSetup, ADamagedFrameChainAskedForIsNamed) {
+  _mkdir("C:\\SYS");
+  const std::string prg = TempFile("PRG-ROT3D", 1);
+  EXPECT_EQ(ch->LoadProgramFrames(), 0);
+  EXPECT_EQ(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG").find("PRG-ROT3D"), std::string::npos);
+  WriteFile(prg.c_str(), "#START_HEADER\n#NR_TRASF = 2\n#END_HEADER\n#START_TRASF\n#ROT_Z = 5\n");
+  EXPECT_EQ(ch->LoadProgramFrames(), 0);
+  EXPECT_NE(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG")
+                .find("ERROR: ISO 1: " + prg + " damaged: not a frame chain, not taken"),
+            std::string::npos);
+  EXPECT_STREQ(CncProbe::PendingMessage(), "Damaged, not taken: PRG-ROT3D-001-1.TXT");
+}
+
+// A table of no rotation is never an empty file: an empty one is damage. A save repairs a damaged
+// file with what its sound lines held.
+TEST_F(PlaneSetup, ARotationTableWithoutRotationsKeepsOneLine) {
+  ASSERT_EQ(ch->SaveOriginRotations(3, 12.5), 1);
+  ASSERT_EQ(ch->SaveOriginRotations(3, 0.0), 1);
+  EXPECT_EQ(Read("C:\\TEMP\\APP-ROT2D-1.TXT"), "#ROT_ORG001 = 0.000000\r\n");
+  EXPECT_EQ(ch->LoadOriginRotations(), 1);
+  WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "");
+  EXPECT_EQ(ch->LoadOriginRotations(), 0);
+  // A save over a file cut short keeps its whole lines, not the cut one, and makes it sound.
+  WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "#ROT_ORG003 = 1.000000\n#ROT_ORG005 = 12.5");
+  EXPECT_EQ(ch->LoadOriginRotations(), 0);
+  EXPECT_EQ(ch->GetOriginRotation(3), 0.0);
+  ASSERT_EQ(ch->SaveOriginRotations(7, 2.0), 1);
+  EXPECT_EQ(Read("C:\\TEMP\\APP-ROT2D-1.TXT"), "#ROT_ORG003 = 1.000000\r\n#ROT_ORG007 = 2.000000\r\n");
+  EXPECT_EQ(ch->LoadOriginRotations(), 1);
 }
 
 // Guards the faults where NaN, infinities and absurd numbers in the channels' files were taken

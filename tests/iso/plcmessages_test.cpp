@@ -40,6 +40,30 @@ TEST_F(PlcMessages, EightBitFileDefinesNumberedMessages) {
   EXPECT_EQ(std::string(ch.Message(2).text), std::string(58, 'A'));
 }
 
+// Guards the fault where an empty or random message file loaded without a word and the PLC's
+// WARN and ALARM statements then showed no text: the start-up log names it.
+TEST_F(PlcMessages, AFileThatHoldsNoMessageIsNamed) {
+  _mkdir("C:\\SYS");
+  std::string random;
+  for (int i = 0; i < 400; ++i) random += static_cast<char>(((i * 7919 + 13) % 256) | 0x80);
+  for (const std::string& text : {std::string(), random, Utf16("")}) {
+    WriteFile("C:\\PLC\\SYS-MSG-1", text);
+    std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str());
+    IsoChannel& ch = Open(1);
+    ch.LoadPlcMessages();
+    EXPECT_EQ(ch.GetMessageCount(), 0);
+    EXPECT_NE(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG")
+                  .find("ERROR: CNC: C:\\PLC\\SYS-MSG-1 damaged: holds no message line \"[nn]=text\", the PLC "
+                        "messages of channel 1 show no text"),
+              std::string::npos)
+        << text.size();
+  }
+  WriteFile("C:\\PLC\\SYS-MSG-1", "[5]=OIL LOW\n");
+  std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str());
+  Open(1).LoadPlcMessages();
+  EXPECT_EQ(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"), "");
+}
+
 TEST_F(PlcMessages, Utf16FileIsReadAsWideTexts) {
   WriteFile("C:\\PLC\\SYS-MSG-2", Utf16("[3]=PRESSIONE\r\n[4]=DUE\r\n"));
   IsoChannel& ch = Open(2);

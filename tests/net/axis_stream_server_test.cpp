@@ -218,7 +218,24 @@ TEST_F(StreamServer, PeersOutsideTheAllowedListAreClosedAtOnce) {
   ASSERT_TRUE(client.Connect(port_));
   EXPECT_EQ(client.Receive(1), "");
   EXPECT_TRUE(client.ClosedByPeer());
-  EXPECT_NE(console.Text().find("stream: refused, not an allowed peer (peer 127.0.0.1)\n"), std::string::npos) << console.Text();
+  EXPECT_NE(console.Text().find("\nstream: refused, not an allowed peer (peer 127.0.0.1)"), std::string::npos) << console.Text();
+}
+
+// Guards the fault where the stream's first console line was glued to the line before it
+// ("Emergency on: A009 - General Emergencystream: refused ..."): each begins on a line of its own.
+TEST_F(StreamServer, ItsConsoleLinesBeginOnALineOfTheirOwn) {
+  WriteText(kNetServicesPath, "ALLOWED_PEERS=10.1.2.3\n");
+  ConsoleCapture console;
+  krn::Console("\nEmergency on: A009 - General Emergency");
+  AxisStreamServer server(net_test::Engine());
+  server.Start();
+  net_test::PlainClient client;
+  ASSERT_TRUE(client.Connect(port_));
+  EXPECT_EQ(client.Receive(1), "");
+  krn::Console("\nEmergency off");
+  EXPECT_EQ(console.Text(),
+            "\nEmergency on: A009 - General Emergency\nstream: refused, not an allowed peer (peer 127.0.0.1)"
+            "\nEmergency off");
 }
 
 // The only slot: a client that leaves its record unanswered keeps it up to a minute while nobody
@@ -232,7 +249,7 @@ TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
   ASSERT_FALSE(silent.ReceiveLine().empty());
   EXPECT_GE(AdvanceUntilClosed(silent, 90'000), 60'000);
   EXPECT_TRUE(silent.ClosedByPeer());
-  EXPECT_NE(console.Text().find("stream: errore, no answer within 60 s, closed (peer 127.0.0.1)\n"),
+  EXPECT_NE(console.Text().find("\nstream: errore, no answer within 60 s, closed (peer 127.0.0.1)"),
             std::string::npos)
       << console.Text();
 
@@ -244,7 +261,7 @@ TEST_F(StreamServer, AClientThatDoesNotAnswerGivesWayToTheNext) {
   EXPECT_TRUE(first.ClosedByPeer());
   EXPECT_GE(advancedMs, 5'000);
   EXPECT_EQ(LineAdvancing(next).substr(0, 9), "SOH GS 0 ");
-  EXPECT_NE(console.Text().find("stream: no answer within 5 s while another client waits, closed (peer 127.0.0.1)\n"),
+  EXPECT_NE(console.Text().find("\nstream: no answer within 5 s while another client waits, closed (peer 127.0.0.1)"),
             std::string::npos)
       << console.Text();
 }
@@ -281,9 +298,9 @@ TEST_F(StreamServer, RepeatedConsoleLinesOfAPeerAreCounted) {
                                 "), closed (peer 127.0.0.1";
   for (const std::string& line : {refusedLine, resetLine}) {
     EXPECT_EQ(count(text, line), 3u) << text;
-    EXPECT_EQ(count(text, line + ")\n"), 1u) << text;
-    EXPECT_EQ(count(text, line + ", 10 times)\n"), 1u) << text;
-    EXPECT_EQ(count(text, line + ", 25 times)\n"), 1u) << text;
+    EXPECT_EQ(count(text, "\n" + line + ")"), 1u) << text;
+    EXPECT_EQ(count(text, "\n" + line + ", 10 times)"), 1u) << text;
+    EXPECT_EQ(count(text, "\n" + line + ", 25 times)"), 1u) << text;
   }
 }
 

@@ -153,6 +153,8 @@ TEST_F(DncProtocol, HeaderFaultsEndTheRequestAndAbortTheTransfers) {
       {badZero, "WARNS: DNC Ether.: header wrong! CMD: 1\n"},
   };
   for (const Case& c : cases) {
+    // Each case on a log of its own: the log writes a kind of a peer's line a few times only.
+    g_CNC.CreateStartUpLog();
     DncEtherProtocol fresh(net_test::Engine());
     fresh.Init(send_, receive_, DncEtherProtocol::FRAME_BYTES);
     for (int k = 0; k < 3; ++k) Box(k).Open();

@@ -18,9 +18,11 @@
 #include "net/dnc/DncEtherProtocol.h"
 #include "net/servers/DncEtherServer.h"
 #include "net/servers/DncEtherSession.h"
+#include "net/servers/FtpServer.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/RunFixture.h"
 #include "tests/net/DncFrameClient.h"
+#include "tests/net/DncFrames.h"
 #include "tests/net/EngineMachine.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
@@ -447,6 +449,80 @@ TEST_F(DncServer, OnePeerCannotFillTheWaitingRoom) {
   EXPECT_TRUE(WaitUntil([&] { return server.GetWaitingCount() == int32_t(DncEtherServer::MAX_WAITING_PER_PEER + 1); }));
   EXPECT_NE(Log().find("WARNS: DNC Ether.: place taken, no room to wait, refused! (peer 127.0.0.2)"),
             std::string::npos);
+}
+
+// Guards the fault where 260 refused peers filled C:\SYS\CNC_STARTUP.LOG to its end: 10 failed
+// FTP logins from a new address and a frame with a wrong CRC then left no line. The refused
+// peers take their share of the log, counted; the next attack is still written.
+TEST_F(DncServer, AFloodOfRefusedPeersLeavesTheLogToTheNextAttack) {
+  const uint16_t ftpPort = net_test::FreePort();
+  FILE* f = krn::fopen(kNetServicesPath, "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(("ALLOWED_PEERS=127.0.0.1\nFTP_CONTROL_PORT=" + std::to_string(ftpPort) + "\n").c_str(), f);
+  std::fclose(f);
+  FtpServerConf conf;
+  const int32_t ip[4] = {192, 168, 1, 50};
+  for (int i = 0; i < 4; ++i) conf.address[FtpServerConf::IP][i] = ip[i];
+  conf.user = "Operator";
+  conf.password = "Secret9";
+  conf.homeDir = "C:\\ISO";
+  conf.autoStart = 1;
+  _mkdir("C:\\ISO");
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  g_CNC.CreateStartUpLog();
+  {
+    DncEtherServer server(net_test::Engine());
+    server.Start();
+    ASSERT_TRUE(server.IsStarted());
+    for (int round = 0; round < 2; ++round)
+      for (int p = 0; p < 260; ++p) {
+        net_test::PlainClient refused;
+        const std::string from = "127.0." + std::to_string(1 + p / 200) + "." + std::to_string(1 + p % 200);
+        ASSERT_TRUE(refused.Connect(port_, from.c_str())) << from;
+        EXPECT_EQ(refused.Receive(1, 10000), "") << from;
+        ASSERT_TRUE(refused.ClosedByPeer()) << from;
+      }
+    net_test::PlainClient wrongCrc;
+    ASSERT_TRUE(wrongCrc.Connect(port_));
+    dnc_test::Bytes frame = dnc_test::Frame(1, 1, {18});
+    std::swap(frame[frame.size() - 1], frame[frame.size() - 2]);
+    ASSERT_TRUE(wrongCrc.Send(std::string(frame.begin(), frame.end())));
+    wrongCrc.Receive(100, 10000);
+    EXPECT_TRUE(wrongCrc.ClosedByPeer());
+  }
+  {
+    FtpServer ftp(net_test::Engine());
+    ASSERT_TRUE(WaitUntil([&] { return ftp.GetControlPort() == ftpPort; }));
+    // Ten failed logins of a new address, three on each connection; each answer comes after its
+    // delay on the kernel clock.
+    int failed = 0;
+    while (failed < 10) {
+      net_test::PlainClient guesser;
+      ASSERT_TRUE(guesser.Connect(ftpPort, "127.0.9.9"));
+      ASSERT_EQ(guesser.ReceiveLine().substr(0, 4), "220 ");
+      for (int attempt = 0; attempt < 3 && failed < 10; ++attempt) {
+        guesser.Send("USER Operator\r\n");
+        ASSERT_EQ(guesser.ReceiveLine().substr(0, 4), "331 ");
+        guesser.Send("PASS wrong" + std::to_string(failed) + "\r\n");
+        std::string answer;
+        for (int64_t ms = 0; answer.empty() && !guesser.ClosedByPeer() && ms < 60000; ms += 100) {
+          answer = guesser.ReceiveLine(5);
+          if (answer.empty()) krn::AdvanceTimeUs(100'000);
+        }
+        ASSERT_EQ(answer.substr(0, 4), "530 ") << failed;
+        ++failed;
+      }
+    }
+  }
+  const std::string log = Log();
+  size_t lines = 0;
+  for (char c : log) lines += c == '\n';
+  EXPECT_LT(lines, 100u) << log;
+  EXPECT_NE(log.find("WARNS: DNC Ether.: peer not allowed, refused! ... 10 more not written"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("WARNS: DNC Ether.: Checksum error! (peer 127.0.0.1)"), std::string::npos) << log;
+  EXPECT_NE(log.find("WARNS: FTP Server: failed login (peer 127.0.9.9)"), std::string::npos) << log;
+  EXPECT_NE(log.find("WARNS: FTP Server: failed login (peer 127.0.9.9, 10 times)"), std::string::npos) << log;
 }
 
 using dnc_test::FrameClient;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CNC.h"
 #include "core/PasswordFile.h"
 #include "core/StartUpReport.h"
 #include "net/config/NetConfigFiles.h"
@@ -293,6 +294,39 @@ TEST_F(NetConfig, AnEmptyServicesFileIsReportedWithTheDefaultsUsed) {
   std::vector<std::string> found;
   EXPECT_EQ(ReadNetServicesConf("C:\\PAR\\NETSERVICES.TXT", &found).ftpControlPort, 2121);
   EXPECT_TRUE(found.empty());
+}
+
+// Guards the fault where a NETSERVICES.TXT of random bytes copied its bytes into the start-up
+// log, one line for each line of it: its refusals are a few lines of printable text.
+TEST_F(NetConfig, ARandomServicesFileIsToldInAFewPrintableLines) {
+  std::string random = "HOST\x01\x1b[2J\x7f=\xff\xfe\n";
+  for (int i = 0; i < 3000; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  {
+    std::ofstream out(root_ + "/C/PAR/NETSERVICES.TXT", std::ios::binary | std::ios::trunc);
+    out << random;
+  }
+  _mkdir("C:\\SYS");
+  g_CNC.CreateStartUpLog();
+  struct ToLog : StartUpReport {
+    void Damaged(const char* path, const std::string& what) override { g_CNC.ReportDamagedFile(path, what.c_str()); }
+    void Missing(const char*, const std::string&) override {}
+  } report;
+  CheckNetworkSettingsFiles(report);
+  std::ifstream in(root_ + "/C/SYS/CNC_STARTUP.LOG", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  int told = 0;
+  for (size_t at = log.find("NETSERVICES.TXT damaged"); at != std::string::npos;
+       at = log.find("NETSERVICES.TXT damaged", at + 1))
+    ++told;
+  EXPECT_GE(told, 1) << log;
+  EXPECT_LE(told, 3) << log;
+  EXPECT_NE(log.find("(HOST\\x01\\x1B[2J\\x7F)"), std::string::npos) << log;
+  for (char c : log) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    ASSERT_TRUE((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r') << int(b) << "\n" << log;
+  }
 }
 
 }  // namespace

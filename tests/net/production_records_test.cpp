@@ -291,6 +291,63 @@ TEST_F(ProductionRecords, ADamagedEventFileIsReportedAtTheStart) {
   EXPECT_TRUE(report.Has("PROD_ACT.CSV damaged: its last row is cut short"));
 }
 
+// Guards the fault where an empty PROD_ACT.CSV with a production under way started without a
+// word and the production went to the archive with its PROD_END row only: the start-up names the
+// file (and leaves it as it is), and the next row begins it anew with its header, so that the
+// archive keeps its form.
+TEST_F(ProductionRecords, AnEmptyOrMissingEventFileOfAProductionUnderWayIsNamed) {
+  const struct {
+    const char* name;
+    bool remove;
+    const char* named;
+  } cases[] = {
+      {"empty", false, "PROD_ACT.CSV damaged: is empty while production 1 is under way: its rows so far are lost, the next row begins it anew with its header"},
+      {"missing", true, "PROD_ACT.CSV damaged: is missing while production 2 is under way: its rows so far are lost, the next row begins it anew with its header"},
+  };
+  for (const auto& c : cases) {
+    {
+      PRODUCTION_Module first;
+      first.Init("C:\\PROD", "C:\\PROD\\ARCHIVE");
+      Identify(first, "K9", 2, "Ann");
+      ASSERT_EQ(first.LogEvent(PROD_START, nullptr), 1) << c.name;
+      ASSERT_EQ(first.LogEvent(PIECE_START, nullptr), 1) << c.name;
+    }
+    if (c.remove)
+      std::remove(Host(kEvents).c_str());
+    else
+      Write(kEvents, "");
+    PRODUCTION_Module m;
+    ASSERT_EQ(m.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1) << c.name;
+    StateFileReport report;
+    m.ReportLoadFindings(report);
+    ASSERT_EQ(report.lines.size(), 1u) << c.name << ::testing::PrintToString(report.lines);
+    EXPECT_TRUE(report.Has(c.named)) << c.name << ::testing::PrintToString(report.lines);
+    // The start-up writes nothing: the file stays as it was found.
+    EXPECT_EQ(std::ifstream(Host(kEvents)).good(), !c.remove) << c.name;
+    EXPECT_EQ(Read(kEvents), "") << c.name;
+    ASSERT_EQ(m.LogEvent(PIECE_END, nullptr), 1) << c.name;
+    EXPECT_EQ(Read(kEvents).rfind(std::string(kHeader) + "4;PIECE_END;", 0), 0u) << c.name;
+    {
+      PRODUCTION_Module next;  // the next start: the file is sound again
+      ASSERT_EQ(next.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
+      ExpectNothingToTell(next);
+    }
+    ASSERT_EQ(m.LogEvent(PROD_END, nullptr), 1) << c.name;
+    const std::string archive = Read(("C:\\PROD\\ARCHIVE\\PROD000" + std::to_string(&c - cases + 1) + "_K9_2.CSV").c_str());
+    EXPECT_EQ(archive.rfind(kHeader, 0), 0u) << c.name << archive;
+    EXPECT_NE(archive.find("\r\n2;PROD_END;"), std::string::npos) << c.name << archive;
+  }
+  // Without a production under way an empty file is named and left to the next start.
+  Write(kEvents, "");
+  PRODUCTION_Module idle;
+  ASSERT_EQ(idle.Init("C:\\PROD", "C:\\PROD\\ARCHIVE"), 1);
+  StateFileReport report;
+  idle.ReportLoadFindings(report);
+  EXPECT_TRUE(report.Has("PROD_ACT.CSV damaged: is empty, the next production start writes it anew"))
+      << ::testing::PrintToString(report.lines);
+  EXPECT_EQ(Read(kEvents), "");
+}
+
 TEST_F(ProductionRecords, ArchiveFailuresEndTheProductionWithZero) {
   struct Case {
     const char* code;

@@ -27,6 +27,8 @@ class ServicesFake : public ControllerServices {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Log.push_back(std::to_string(level) + " " + text);
   }
+  // Kept as the other lines: a test of a server sees every line it wrote.
+  void WriteNetworkLog(int32_t level, const char* text) override { WriteStartUpLog(level, text); }
   int32_t GetTimeMs() const override {
     return int32_t(m_TimeMs.fetch_add(uint32_t(m_TimeStep.load())));
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/StartUpLogShare.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -32,19 +33,21 @@ MessageBox::MessageBox(int x, int y, const wchar_t* title, int32_t textId, const
 
 MessageBox::MessageBox(int x, int y, int32_t titleId) {
   Build(x, y, PegTextThing::LookupString(titleId), kBox);
-  char path[64];
-  std::snprintf(path, sizeof path, "%s\\%s", "C:\\SYS", "CNC_STARTUP.LOG");
-  FILE* f = krn::fopen(path, "r");
-  if (!f) return;
-  // Pieces of at most 300 characters, each tested by itself.
-  char piece[301];
+  // The parts a long run's log has filled come first: the start-up's lines are in the first.
+  const char* const files[] = {startuplog::kPartPaths[0], startuplog::kPartPaths[1], startuplog::kPath};
   int kept = 0;
   std::wstring report;
-  while (kept < kReportLines && krn::fgets(piece, sizeof piece, f)) {
-    if (!std::strstr(piece, "ERROR: ") && !std::strstr(piece, "FAULT: ")) continue;
-    for (const char* c = piece; *c; ++c) report += wchar_t(static_cast<unsigned char>(*c));
-    ++kept;
+  for (const char* path : files) {
+    FILE* f = krn::fopen(path, "r");
+    if (!f) continue;
+    // Pieces of at most 300 characters, each tested by itself.
+    char piece[301];
+    while (kept < kReportLines && krn::fgets(piece, sizeof piece, f)) {
+      if (!std::strstr(piece, "ERROR: ") && !std::strstr(piece, "FAULT: ")) continue;
+      for (const char* c = piece; *c; ++c) report += wchar_t(static_cast<unsigned char>(*c));
+      ++kept;
+    }
+    std::fclose(f);
   }
-  std::fclose(f);
   SetText(std::move(report));
 }

@@ -15,7 +15,7 @@ class MessageBox : public TextBoxDialog {
   MessageBox(int x, int y, int32_t titleId, int32_t textId, const wchar_t* extra);
   // The same with the title given as text.
   MessageBox(int x, int y, const wchar_t* title, int32_t textId, const wchar_t* extra);
-  // The error report: the "ERROR: " and "FAULT: " lines of the start-up log.
+  // The error report: the "ERROR: " and "FAULT: " lines of the start-up log (its parts first).
   MessageBox(int x, int y, int32_t titleId);
 
  private:

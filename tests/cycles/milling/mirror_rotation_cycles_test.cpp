@@ -1,6 +1,7 @@
 // G177/G77 and G178/G78: the mirror and rotation states they leave, and the moves after them.
 #include "core/params/AxisParams.h"
 #include "cycles/MachiningCycles.h"
+#include "tests/core/CncProbe.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"
 #include "tests/TestPaths.h"
@@ -119,6 +120,48 @@ TEST_F(MirrorRotationCycles, NoCentreAndNoAngleTakeTheOriginsAngle) {
   SetAxis(0, axp::DIRECTION, -1);
   SetAxis(1, axp::DIRECTION, 1);
   ASSERT_EQ(Exec("G78 X0 Y0 A0 X0 Y0"), 0);
+  EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 12.5);
+}
+
+// Guards the fault where G178 took its angle from any rotation file that opened: an empty or
+// random file, one cut short, or one whose line of the active origin is damaged turned by 0. The
+// cycle stops with 4 and the file is named in the start-up log and in a message.
+TEST_F(MirrorRotationCycles, NoAngleIsTakenFromADamagedRotationFile) {
+  _mkdir("C:\\TEMP");
+  _mkdir("C:\\SYS");
+  ch->SetActiveOrigin(5);
+  std::string random;
+  for (int i = 0; i < 500; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* logged;
+  } cases[] = {
+      {"empty", "", "is empty, not taken"},
+      {"random", random, "not taken: no origin is rotated"},
+      {"cut short", "#ROT_ORG003 = 1.000000\n#ROT_ORG005 = 12.5", "cut short at line 2, not taken"},
+      {"its own line", "#ROT_ORG004 = 3.000000\n#ROT_ORG005 = 1x.500000\n", "line 2 \"#ROT_ORG005 = 1x.500000\" refused"},
+  };
+  for (const auto& c : cases) {
+    WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", c.text);
+    std::remove(Host("C:\\SYS\\CNC_STARTUP.LOG").c_str());
+    // A sound load between the cases: each damaged file is told anew.
+    ASSERT_EQ(ch->SaveOriginRotations(9, 0.0), 1) << c.name;
+    ASSERT_EQ(ch->LoadOriginRotations(), 1) << c.name;
+    WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", c.text);
+    EXPECT_EQ(Exec("G178.1 X0 Y0 A0"), 4) << c.name;
+    EXPECT_EQ(ch->GetRotationMode(), 0) << c.name;
+    const std::string log = ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG");
+    EXPECT_NE(log.find("ERROR: ISO 1: C:\\TEMP\\APP-ROT2D-1.TXT damaged: "), std::string::npos) << c.name << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << log;
+    EXPECT_STREQ(CncProbe::PendingMessage(), "Damaged, not taken: APP-ROT2D-1.TXT") << c.name;
+    // Told once, not at each block that asks.
+    EXPECT_EQ(Exec("G178.1 X0 Y0 A0"), 4) << c.name;
+    EXPECT_EQ(ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"), log) << c.name;
+  }
+  // Another origin's damaged line leaves the active origin's angle to be taken.
+  WriteFile("C:\\TEMP\\APP-ROT2D-1.TXT", "#ROT_ORG004 = 3x\n#ROT_ORG005 = 12.500000\n");
+  ASSERT_EQ(Exec("G178.1 X0 Y0 A0"), 0);
   EXPECT_DOUBLE_EQ(ch->GetRotationAngle(), 12.5);
 }
 

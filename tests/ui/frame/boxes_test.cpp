@@ -95,6 +95,19 @@ TEST_F(Boxes, StartUpReportListsTheFirst51ErrorPiecesOfTheLog) {
   EXPECT_EQ(text.find(L"ERROR: line 49\n"), std::wstring::npos);
 }
 
+// A long run's log goes on in new files: the report still begins with the start-up's errors,
+// kept in the run's first part.
+TEST_F(Boxes, StartUpReportReadsTheLogsPartsFirst) {
+  WriteBytes("C:\\SYS\\CNC_STARTUP_1.LOG", "File LOG Created: x\nERROR: at the start-up\nINFO: y\n");
+  WriteBytes("C:\\SYS\\CNC_STARTUP_2.LOG", "File LOG Continued: x\nERROR: in the middle\n");
+  WriteBytes("C:\\SYS\\CNC_STARTUP.LOG", "File LOG Continued: x\nERROR: now\n");
+  std::wstring text;
+  Probe look([&] { text = static_cast<MessageBox*>(FrontWindow())->GetText(); });
+  look.Queue();
+  WithKeys({27}, [&] { return g_MainFrame.ShowStartupErrorReport(1123, menu); });
+  EXPECT_EQ(text, L"ERROR: at the start-up\nERROR: in the middle\nERROR: now\n");
+}
+
 TEST_F(Boxes, ConfirmDialogGives1002Or1003AndIgnoresEnter) {
   EXPECT_EQ(WithKeys({13, 658}, [&] {
               auto* d = new ConfirmDialog(100, 175, 1123, 328, nullptr, menu);
