@@ -48,6 +48,16 @@ bool IsFileName(const char* name) {
   return true;
 }
 
+bool IsSecretFileName(const char* name) {
+  if (!name) return false;
+  std::string base = name;
+  // A side file ".<name>:<tag>" holds what its file holds.
+  const size_t colon = base.find(':');
+  if (base.size() > 1 && base[0] == '.' && colon != std::string::npos) base = base.substr(1, colon - 1);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base == "FTPCONF.TXT" || base == "FTPCLIENTUSER.TXT" || base == "PASSWORDS.TXT";
+}
+
 std::string SideFilePath(const char* path, const char* tag) {
   std::string p = path ? path : "";
   size_t cut = p.find_last_of("\\/");

@@ -61,9 +61,23 @@ bool Exists(const OpenedPath& p) {
   return StatAt(p, &info);
 }
 
+// A file about to take a secret name is made its owner's alone first (krn::IsSecretFileName).
+void KeepOwnerOnlyBefore(const OpenedPath& file, const OpenedPath& name) {
+  if (!IsSecretFileName(name.name.c_str())) return;
+  const int fd = ::openat(file.parent, file.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && detail::AllowFileChange()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    ::chmod(self.c_str(), info.st_mode & 0700);
+  }
+  ::close(fd);
+}
+
 // rename(2) in the layer's terms: a counted change; without `replace` an existing destination
 // is kept (EEXIST).
 bool RenameAt(const OpenedPath& from, const OpenedPath& to, bool replace) {
+  KeepOwnerOnlyBefore(from, to);
   if (!detail::AllowFileChange()) return false;
   if (replace) return ::renameat(from.parent, from.name.c_str(), to.parent, to.name.c_str()) == 0;
   if (::renameat2(from.parent, from.name.c_str(), to.parent, to.name.c_str(), RENAME_NOREPLACE) == 0)
@@ -115,7 +129,7 @@ bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
   ::close(in);
   struct timespec times[2] = {info.st_atim, info.st_mtim};
   ::futimens(out, times);
-  ::fchmod(out, info.st_mode & 07777);
+  ::fchmod(out, info.st_mode & (IsSecretFileName(target.name.c_str()) ? 0700 : 07777));
   ok = ::close(out) == 0 && ok;
   OpenedPath side;
   if (!Open(sidePath.c_str(), false, &side)) return false;
@@ -263,6 +277,7 @@ BOOL CreateHardLinkA(const char* link, const char* existing, void*) {
   krn::OpenedPath source;
   krn::OpenedPath target;
   if (!krn::Open(existing, false, &source) || !krn::Open(link, false, &target)) return FALSE;
+  krn::KeepOwnerOnlyBefore(source, target);
   if (!krn::detail::AllowFileChange()) return krn::Fail();
   return ::linkat(source.parent, source.name.c_str(), target.parent, target.name.c_str(), 0) == 0 ? TRUE
                                                                                                   : krn::Fail();

@@ -107,6 +107,11 @@ int rename(const char* from, const char* to);
 int AppendFile(const char* path, const std::string& bytes, bool text);
 // Makes a file readable and writable by its owner only (files that hold passwords): 0, or -1.
 int SetOwnerOnly(const char* path);
+// The files that hold passwords (FTPCONF.TXT, FTPCLIENTUSER.TXT, PASSWORDS.TXT, in any folder and
+// any case, and the side files of those names). The layer keeps each its owner's alone however it
+// is written: created so, made so when it is opened, and before a copy, a rename or a link gives
+// a file one of these names.
+bool IsSecretFileName(const char* name);
 // Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
 // that a rename survives a power cut: 0, or -1 when the path is refused or the flush failed.
 int SyncFile(const char* path);

@@ -6,6 +6,7 @@
 // logged in.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -610,6 +611,25 @@ TEST_F(FtpServerTest, NoSessionLeavesItsHome) {
             "login 230\ncwd 550\nretr 550\nretr 550\nretr 550\nretr 550\ncwd 550\nretr 550\nstor 550\n"
             "cwd 250\ncwd 250\npwd /\nretr G0 X0\n\ncwd 250\npwd /SUB\ncdup 250\ncdup 550\n");
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\PAR") + "/X.TXT"));
+}
+
+// Guards the fault where an upload of a file that holds passwords left it readable by others.
+TEST_F(FtpServerTest, UploadedPasswordFilesAreTheOwnersAlone) {
+  StartRunning();
+  WriteText("C:\\PAR\\FTPCLIENTUSER.TXT", "old\n");
+  WriteText("C:\\SYS\\PASSWORDS.TXT", "old\n");
+  for (const char* path : {kFtpConfPath, "C:\\PAR\\FTPCLIENTUSER.TXT", "C:\\SYS\\PASSWORDS.TXT"})
+    ASSERT_EQ(chmod(Host(path).c_str(), 0644), 0) << path;
+  EXPECT_EQ(Ftplib("TECHNICAL_SUPPORT", "#MOBRU%?580241",
+                   "'STOR PAR/FTPCONF.TXT=#START_CONF_FTP#' 'STOR SYS/NEW.TXT=x' 'RNFR SYS/NEW.TXT' 'DELE PAR/FTPCLIENTUSER.TXT' "
+                   "'RNTO PAR/FTPCLIENTUSER.TXT' 'STOR sys/passwords.txt=y'"),
+            "login 230\nstor 226\nstor 226\nrnfr 350\ndele 250\nrnto 250\nstor 226\n");
+  for (const char* path : {kFtpConfPath, "C:\\PAR\\FTPCLIENTUSER.TXT", "C:\\SYS\\PASSWORDS.TXT"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(Host(path).c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
+  EXPECT_EQ(ReadHost("C:\\SYS\\PASSWORDS.TXT"), "y");
 }
 
 TEST_F(FtpServerTest, CurlListsFetchesAndStoresPassive) {
