@@ -130,6 +130,8 @@ bool IsDeviceName(const char* name);
 // "C:\ISO\.PART.ISO:<tag>". Hidden (folder copies and backups pass it by) and holding a ':',
 // which no name on the machine's disks can hold: the FTP server and the file manager refuse it,
 // so no user file can have a side file's name.
+// A name too long to leave room for the dot and the tag keeps its start and a digest of the
+// whole ("~" and 8 hex digits), so that every legal name has a side file of its own.
 std::string SideFilePath(const char* path, const char* tag);
 
 // Free space in bytes of a drive, overridden for tests (negative removes the override). An

@@ -449,7 +449,7 @@ struct FtpServerComponent::Session {
     const std::string parent = path.substr(0, path.find_last_of('\\') + 1);
     if (!IsFolder(parent)) return Reply(553, "No such folder.");
     const std::string name = path.substr(path.find_last_of('\\') + 1);
-    if (!krn::IsFileName(name.c_str())) return Reply(553, "File name not allowed.");
+    if (!krn::IsFileName(name.c_str()) || name.size() > NAME_MAX) return Reply(553, "File name not allowed.");
     const int64_t from = restart;
     restart = 0;
     const std::string side = krn::SideFilePath(path.c_str(), ("UP" + std::to_string(serial)).c_str());

@@ -613,6 +613,28 @@ TEST_F(FtpServerTest, NoSessionLeavesItsHome) {
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\PAR") + "/X.TXT"));
 }
 
+// Guards the fault where STOR refused names of 250 to 255 bytes: the side file's name passed
+// the host's limit.
+TEST_F(FtpServerTest, NamesUpToTheHostsLimitAreStored) {
+  StartRunning();
+  std::string commands, expected = "login 230\n";
+  for (size_t size : {200u, 250u, 251u, 255u}) {
+    const std::string name = std::string(size - 4, char('a' + size % 26)) + ".ISO";
+    commands += " 'STOR " + name + "=N" + std::to_string(size) + "'";
+    expected += "stor 226\n";
+  }
+  commands += " 'STOR " + std::string(256, 'x') + "=too long'";
+  expected += "stor 553\n";
+  EXPECT_EQ(Ftplib("Operator", "Secret9", commands), expected);
+  for (size_t size : {200u, 250u, 251u, 255u}) {
+    const std::string name = std::string(size - 4, char('a' + size % 26)) + ".ISO";
+    EXPECT_EQ(ReadHost(("C:\\ISO\\" + name).c_str()), "N" + std::to_string(size)) << size;
+  }
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\ISO"))) entries += entry.exists();
+  EXPECT_EQ(entries, 5u);  // P1.ISO and the four, no side file
+}
+
 // Guards the fault where an upload of a file that holds passwords left it readable by others.
 TEST_F(FtpServerTest, UploadedPasswordFilesAreTheOwnersAlone) {
   StartRunning();
