@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,8 @@ namespace {
 
 using detail::OpenedPath;
 using detail::SetLastError;
+
+std::atomic<void (*)(const char*, bool)> g_FlushWatch{nullptr};
 
 // The folder and name of a machine path; a refused path sets ERROR_PATH_NOT_FOUND and errno ENOENT.
 bool Open(const char* path, bool followLast, OpenedPath* opened) {
@@ -226,12 +229,20 @@ int SetOwnerOnly(const char* path) {
   return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
 }
 
-int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
+void WatchDiskFlushes(void (*watch)(const char* path, bool folder)) { g_FlushWatch = watch; }
+
+int SyncFile(const char* path) {
+  const int rc = SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0));
+  if (auto* watch = g_FlushWatch.load(); watch && rc == 0) watch(path, false);
+  return rc;
+}
 
 int SyncFolder(const char* path) {
   OpenedPath p;
   if (!Open(path, false, &p)) return -1;
-  return SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int rc = SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (auto* watch = g_FlushWatch.load(); watch && rc == 0) watch(path, true);
+  return rc;
 }
 
 }  // namespace krn

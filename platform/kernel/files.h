@@ -152,5 +152,8 @@ int64_t CountedFileChanges();
 // Tests that save a file hundreds of times turn the flushes to the disk off: a flush is still a
 // counted step (failed or stopped as the others), but the host's disk is not waited for.
 void SetDiskFlush(bool on);
+// Tests: called on the flushing thread after each flush to the disk that succeeded, with the
+// machine path SyncFile (folder false) or SyncFolder (true) was given; nullptr: nobody.
+void WatchDiskFlushes(void (*watch)(const char* path, bool folder));
 
 }  // namespace krn

@@ -38,6 +38,9 @@ constexpr size_t kTurnsKept = 1024;
 constexpr size_t kLogKinds = 256;
 // A transfer waits on the host this long at a time, between its looks at the clock and the stop.
 constexpr int kTransferSliceMs = 5;
+// An upload's end waits this long at most for the client's host to acknowledge the 226's first
+// line (a delayed acknowledgement takes up to 200 ms; a client gone answers at once).
+constexpr int64_t kAckWaitMs = 1000;
 constexpr char kBusy[] = "421 Too many connections.\r\n";
 
 bool IsPowerOfTen(uint64_t n) {
@@ -104,6 +107,7 @@ struct FtpServerComponent::Session {
   std::string pending;              // bytes received after the last command line
   Stage stage = Stage::Waiting;     // under the component's lock
   bool controlEnded = false;        // the client closed the control connection
+  size_t replyBegun = 0;            // bytes of the next reply sent already (an upload's 226)
   int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
   int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
   int32_t failures = 0;
@@ -121,7 +125,9 @@ struct FtpServerComponent::Session {
     std::snprintf(line, sizeof line, "%03d %s", code, text.c_str());
     if (Start().replyLog) Start().replyLog(line);
     std::string wire = std::string(line) + "\r\n";
-    return SendAll(control, wire.data(), wire.size(), Start().idleTimeoutMs, Run());
+    const size_t begun = replyBegun < wire.size() ? replyBegun : 0;
+    replyBegun = 0;
+    return SendAll(control, wire.data() + begun, wire.size() - begun, Start().idleTimeoutMs, Run());
   }
 
   // The next command line without its line end; false when the connection ends or its time is
@@ -287,6 +293,7 @@ struct FtpServerComponent::Session {
     if (!data.Valid()) return Reply(425, "Cannot open data connection.");
     int code = transfer(data);
     data.Close();
+    if (code == kGone) return false;
     if (code == 226) return Reply(226, "Transfer complete.");
     if (code == 452) return Reply(452, "Cannot write the file.");
     if (!Reply(426, "Connection closed; transfer aborted.")) return false;
@@ -297,8 +304,10 @@ struct FtpServerComponent::Session {
   // The transfer's wait: until the data connection may move (forWrite: take bytes), at most one
   // slice, or the control connection brings an ABOR (kAborted). 0 to try again, or the code the
   // transfer ends with (426 once nothing has moved since stallUs). Other commands that come
-  // meanwhile wait in `pending` for the transfer's end.
+  // meanwhile wait in `pending` for the transfer's end. An upload ends (426) with its control
+  // connection; a download goes on to its end.
   static constexpr int kAborted = -1;
+  static constexpr int kGone = -2;
   int WaitTransfer(Socket& data, bool forWrite, int64_t sinceUs) {
     const int64_t deadline = sinceUs + Start().idleTimeoutMs * 1000;
     for (;;) {
@@ -308,19 +317,57 @@ struct FtpServerComponent::Session {
       const int r = ::poll(p, controlOpen ? 2 : 1, kTransferSliceMs);
       if (r < 0 && errno != EINTR) return 426;
       if (r > 0 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) && controlOpen) {
-        char buffer[512];
-        const long n = control.Receive(buffer, sizeof buffer);
-        if (n > 0 && pending.size() < kLineChars * 4) pending.append(buffer, size_t(n));
-        if (n == 0 || n == -1) controlEnded = true;  // the transfer still ends by itself
-        std::string line;
-        std::string rest = pending;
-        while (TakeLine(&line)) {
-          if (Upper(line.substr(0, 4)) == "ABOR") return kAborted;
-        }
-        pending = rest;
+        const int look = LookAtControl(true);
+        if (look == kAborted || (look != 0 && !forWrite)) return look;
       }
       if (r > 0 && p[0].revents) return 0;
       if (krn::NowUs() >= deadline) return 426;
+    }
+  }
+
+  // What the control connection holds now, without a wait: 0 while it is open (the commands
+  // that came are kept in `pending` for after the transfer), kAborted for an ABOR among them
+  // (when it counts), 426 once the client has closed or reset it.
+  int LookAtControl(bool abortCounts) {
+    if (controlEnded) return 426;
+    char buffer[512];
+    for (;;) {
+      const long n = control.Receive(buffer, sizeof buffer);
+      if (n == Socket::kWouldBlock) break;
+      if (n <= 0) {
+        controlEnded = true;
+        return 426;
+      }
+      if (pending.size() >= kLineChars * 4) break;
+      pending.append(buffer, size_t(n));
+    }
+    std::string line;
+    const std::string rest = pending;
+    while (abortCounts && TakeLine(&line))
+      if (Upper(line.substr(0, 4)) == "ABOR") return kAborted;
+    pending = rest;
+    return 0;
+  }
+
+  // The first byte of an upload's 226 and the client's host's acknowledgement of it: a client
+  // that has closed or reset its control connection answers it with a reset (or its end shows),
+  // one that holds the connection acknowledges it. True once it is acknowledged, or when
+  // kAckWaitMs pass without a reset; false when the client has gone, or at a stop. An ABOR now
+  // comes after the transfer's end and is answered as such.
+  bool ClientHolds() {
+    static const char kFirst = '2';
+    if (!SendAll(control, &kFirst, 1, Start().idleTimeoutMs, Run())) return false;
+    replyBegun = 1;
+    const int64_t deadline = krn::NowUs() + kAckWaitMs * 1000;
+    for (;;) {
+      // The count first: a reset empties the queue, and the look after it sees the reset.
+      const long unacknowledged = control.Unacknowledged();
+      if (unacknowledged < 0 || control.PeerClosed() || LookAtControl(false) != 0) return false;
+      if (unacknowledged == 0) return true;
+      if (!owner->m_Run || krn::IsStopRequested()) return false;
+      if (krn::NowUs() >= deadline) return true;
+      pollfd p{control.Fd(), short(POLLIN | POLLRDHUP), 0};
+      ::poll(&p, 1, 1);
     }
   }
 
@@ -419,29 +466,55 @@ struct FtpServerComponent::Session {
     return ok;
   }
 
-  // The target's first `count` bytes (all of it: -1) copied to the side file; false when the
-  // target is shorter or cannot be read.
-  static bool CopyStart(const std::string& target, FILE* side, int64_t count) {
-    FILE* in = krn::fopen(target.c_str(), "rb");
-    if (!in) return count <= 0;
+  // The file's bytes appended to the stream; a missing file adds none when it may be missing.
+  static bool CopyInto(FILE* out, const std::string& path, bool mayBeMissing) {
+    FILE* in = krn::fopen(path.c_str(), "rb");
+    if (!in) return mayBeMissing && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
     std::vector<char> buffer(kReceiveChunk);
-    int64_t copied = 0;
     bool ok = true;
-    while (ok && (count < 0 || copied < count)) {
-      size_t want = buffer.size();
-      if (count >= 0 && int64_t(want) > count - copied) want = size_t(count - copied);
-      const size_t n = std::fread(buffer.data(), 1, want, in);
+    while (ok) {
+      const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
       if (n == 0) break;
-      ok = std::fwrite(buffer.data(), 1, n, side) == n;
-      copied += int64_t(n);
+      ok = std::fwrite(buffer.data(), 1, n, out) == n;
     }
-    ok = ok && !std::ferror(in) && (count < 0 || copied == count);
+    ok = ok && !std::ferror(in);
     std::fclose(in);
     return ok;
   }
 
-  // The upload goes to a side file of the target, which takes the target's name whole when the
-  // transfer has ended complete. APPE and a restart first copy what the target keeps.
+  // The received side file takes the target's place (APPE: a second side file of the target's
+  // bytes as they are now and then the received ones), flushed to the disk before the name and
+  // the folder after it, one upload of a target at a time, and only while the client holds its
+  // control connection: 226 (its first byte sent), 452 with the target as it was, or kGone when
+  // the client has gone after the 226 began (the target as it was, no more reply).
+  int Commit(const std::string& received, const std::string& target, bool append) {
+    std::string key;
+    if (!krn::HostPath(target.c_str(), &key)) return 452;
+    key = Upper(key);
+    if (!owner->BeginCommit(key)) return 426;
+    std::string from = received;
+    bool ok = true;
+    if (append) {
+      from = krn::SideFilePath(target.c_str(), ("UP" + std::to_string(serial) + "A").c_str());
+      FILE* joined = krn::fopen(from.c_str(), "wb");
+      ok = joined && CopyInto(joined, target, true) && CopyInto(joined, received, false);
+      ok = joined && std::fflush(joined) == 0 && ok;
+      ok = joined && std::fclose(joined) == 0 && ok;
+    }
+    int code = ok && krn::SyncFile(from.c_str()) == 0 ? 226 : 452;
+    if (code == 226 && (!ClientHolds() || !MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)))
+      code = kGone;
+    if (code == 226) krn::SyncFolder(target.c_str());
+    owner->EndCommit(key);
+    if (append) krn::remove(code == 226 ? received.c_str() : from.c_str());
+    return code;
+  }
+
+  // The upload goes to a side file of the target, which takes the target's place when the
+  // transfer has ended as the protocol ends it well: the data connection closed while the
+  // control connection is there to hear so. A client gone, an ABOR, a reset or a stop leave the
+  // target as it was. Of two uploads to a name the last to end wins; an APPE adds to the file as
+  // the uploads before it left it. No upload restarts: the part of a broken one is gone.
   bool Store(const std::string& arg, bool append) {
     std::string path;
     if (!PathOf(arg, &path)) return true;
@@ -452,15 +525,10 @@ struct FtpServerComponent::Session {
     if (!krn::IsFileName(name.c_str()) || name.size() > NAME_MAX) return Reply(553, "File name not allowed.");
     const int64_t from = restart;
     restart = 0;
+    if (from > 0 && !append) return Reply(554, "Cannot restart an upload: send the whole file.");
     const std::string side = krn::SideFilePath(path.c_str(), ("UP" + std::to_string(serial)).c_str());
     FILE* f = krn::fopen(side.c_str(), "wb");
     if (!f) return Reply(553, "Cannot create the file.");
-    const bool keeps = append || from > 0;
-    if (keeps && !CopyStart(path, f, append ? -1 : from)) {
-      std::fclose(f);
-      krn::remove(side.c_str());
-      return Reply(554, "Cannot restart there.");
-    }
     int code = 0;
     const bool replied = WithData([&](Socket& data) {
       std::vector<char> buffer(kReceiveChunk);
@@ -476,12 +544,11 @@ struct FtpServerComponent::Session {
         if (n == 0) break;
         if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return code = 452;
       }
-      code = std::fflush(f) == 0 ? 226 : 452;
-      if (std::fclose(f) != 0) code = 452;
+      if ((code = LookAtControl(true)) != 0) return code;
+      const bool written = std::fflush(f) == 0 && !std::ferror(f);
+      const bool closed = std::fclose(f) == 0;
       f = nullptr;
-      // The last upload to end takes the name.
-      if (code == 226 && !MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) code = 452;
-      return code;
+      return code = written && closed ? Commit(side, path, append) : 452;
     });
     if (f) std::fclose(f);
     if (code != 226) krn::remove(side.c_str());
@@ -839,6 +906,24 @@ void FtpServerComponent::EndTurn(const TurnLine& line, bool failed) {
     Turns& t = m_Turns[line];
     t.busy = false;
     if (failed) t.nextUs = krn::NowUs() + m_Start.accountGuessGapMs * 1000;
+  }
+  m_SlotFreed.notify_all();
+}
+
+bool FtpServerComponent::BeginCommit(const std::string& target) {
+  std::unique_lock<std::mutex> hold(m_Lock);
+  while (m_Committing.count(target)) {
+    if (!m_Run || krn::IsStopRequested()) return false;
+    m_SlotFreed.wait_for(hold, kSlotLook);
+  }
+  m_Committing.insert(target);
+  return true;
+}
+
+void FtpServerComponent::EndCommit(const std::string& target) {
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    m_Committing.erase(target);
   }
   m_SlotFreed.notify_all();
 }

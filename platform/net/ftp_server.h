@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -147,6 +148,9 @@ class FtpServerComponent {
   // when too many wait already, at the login's deadline or a stop.
   bool TakeTurn(Session* s, const std::string& account, TurnLine* line);
   void EndTurn(const TurnLine& line, bool failed);
+  // One upload of a target (its upper-cased host path) takes its place at a time; false at a stop.
+  bool BeginCommit(const std::string& target);
+  void EndCommit(const std::string& target);
   int64_t FailedLogin(uint32_t peer, const std::string& account);
   bool EnterSession(Session* s, const std::string& account);
   void LeaveSession(uint32_t peer, const std::string& user);
@@ -176,6 +180,8 @@ class FtpServerComponent {
   // The turn lines, and the peers that have logged in to an account (when they last did).
   std::map<TurnLine, Turns> m_Turns;
   std::map<TurnLine, int64_t> m_Known;
+  // The targets an upload is putting in place.
+  std::set<std::string> m_Committing;
   std::mutex m_LogLock;
   std::vector<LogKind> m_LogKinds;
   uint64_t m_LogOthers = 0;

@@ -6,7 +6,9 @@
 // logged in.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,9 +63,9 @@ for command in sys.argv[4:]:
             data = io.BytesIO()
             f.retrbinary("RETR " + arg, data.write)
             print("retr " + data.getvalue().decode())
-        elif verb == "STOR":
+        elif verb in ("STOR", "APPE"):
             name, _, text = arg.partition("=")
-            print("stor " + f.storbinary("STOR " + name, io.BytesIO(text.encode())).split()[0])
+            print(verb.lower() + " " + f.storbinary(verb + " " + name, io.BytesIO(text.encode())).split()[0])
         elif verb == "PWD":
             print("pwd " + f.pwd())
         else:
@@ -390,8 +393,10 @@ print(" ".join(problems) if problems else "ok")
   EXPECT_EQ(left, (std::vector<std::string>{"P1.ISO", "SAME.BIN"}));
 }
 
-// APPE and a restarted STOR keep what the file held; an upload broken off leaves it as it was.
-TEST_F(FtpServerTest, AppendsAndRestartsKeepTheFileAndABrokenUploadLeavesIt) {
+// APPE keeps what the file held; a restarted STOR is refused (the part of a broken upload is not
+// kept, so SIZE, REST and STOR would join the old file's head to the new file's tail), REST 0
+// is no restart; an upload broken off leaves the file as it was.
+TEST_F(FtpServerTest, AppendsKeepTheFileRestartedUploadsAreRefusedAndABrokenUploadLeavesIt) {
   StartRunning();
   const char kAppend[] = R"PY(
 import ftplib, io, socket, sys
@@ -400,7 +405,11 @@ f.connect("127.0.0.1", int(sys.argv[1]), timeout=30)
 f.login("Operator", "Secret9")
 f.storbinary("STOR F.TXT", io.BytesIO(b"0123456789"))
 f.storbinary("APPE F.TXT", io.BytesIO(b"ab"))
-f.storbinary("STOR F.TXT", io.BytesIO(b"XY"), rest=4)
+try:
+    f.storbinary("STOR F.TXT", io.BytesIO(b"XY"), rest=4)
+except ftplib.all_errors as e:
+    print(str(e).split()[0])
+print(f.storbinary("STOR G.TXT", io.BytesIO(b"whole"), rest=0).split()[0])
 got = io.BytesIO()
 f.retrbinary("RETR F.TXT", got.write)
 print(got.getvalue().decode())
@@ -419,7 +428,212 @@ f.retrbinary("RETR F.TXT", got.write)
 print(got.getvalue().decode())
 f.quit()
 )PY";
-  EXPECT_EQ(net_test::RunPython(kAppend, std::to_string(port_)), "0123XY\n426\n0123XY\n");
+  EXPECT_EQ(net_test::RunPython(kAppend, std::to_string(port_)), "554\n226\n0123456789ab\n426\n0123456789ab\n");
+  EXPECT_EQ(ReadHost("C:\\ISO\\G.TXT"), "whole");
+}
+
+// The names in a folder of the host, sorted (side files too).
+std::vector<std::string> HostNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Guards the fault where an upload whose control connection ended (its client killed, the
+// connection closed or reset) was taken whole at the end of its data connection: the program
+// became the part sent. Each way of breaking an upload leaves the old file whole and no side
+// file.
+TEST_F(FtpServerTest, AnUploadBrokenOffAnyWayLeavesTheFileWhole) {
+  StartRunning();
+  const char kBreak[] = R"PY(
+import ftplib, socket, sys
+port, way = int(sys.argv[1]), sys.argv[2]
+f = ftplib.FTP()
+f.connect("127.0.0.1", port, timeout=30)
+f.login("Operator", "Secret9")
+f.voidcmd("TYPE I")
+data = f.transfercmd("STOR P1.ISO")
+data.sendall(b"N" * 300000)
+linger = b"\1\0\0\0\0\0\0\0"
+if way == "control closed":
+    f.file.close()
+    f.sock.close()
+elif way == "control reset":
+    f.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+    f.sock.close()
+elif way == "abort":
+    f.sock.sendall(b"ABOR\r\n")
+elif way == "data reset":
+    data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+data.sendall(b"N" * 1000)
+data.close()
+if way in ("abort", "data reset"):
+    print(f.getline().split()[0])
+if way == "abort":
+    print(f.getline().split()[0])
+print("done")
+)PY";
+  struct Case {
+    const char* way;
+    const char* told;
+  } cases[] = {
+      {"control closed", "done\n"},
+      {"control reset", "done\n"},
+      {"abort", "426\n226\ndone\n"},
+      {"data reset", "426\ndone\n"},
+  };
+  const std::string folder = Host("C:\\ISO");
+  for (const Case& c : cases) {
+    EXPECT_EQ(net_test::RunPython(kBreak, std::to_string(port_) + " '" + c.way + "'"), c.told) << c.way;
+    EXPECT_TRUE(WaitFor([&] { return HostNames(folder).size() == 1; })) << c.way;
+    EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO").size(), 6u) << c.way;
+  }
+
+  // A real client killed in the middle of its upload.
+  char local[] = "/tmp/cnc-ftp-killed-XXXXXX";
+  const int fd = mkstemp(local);
+  ASSERT_GE(fd, 0);
+  const std::string payload(8 << 20, 'k');
+  ASSERT_EQ(write(fd, payload.data(), payload.size()), ssize_t(payload.size()));
+  close(fd);
+  const std::string url = "ftp://127.0.0.1:" + std::to_string(port_) + "/P1.ISO";
+  const pid_t curl = fork();
+  if (curl == 0) {
+    execlp("curl", "curl", "-s", "--limit-rate", "2M", "--user", "Operator:Secret9", "-T", local, url.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(curl, 0);
+  // Killed once a megabyte has come.
+  const bool midway = WaitFor([&] {
+    for (const std::string& name : HostNames(folder))
+      if (name.find(":UP") != std::string::npos && std::filesystem::file_size(folder + "/" + name) >= (1u << 20))
+        return true;
+    return false;
+  });
+  kill(curl, SIGKILL);
+  int status = 0;
+  waitpid(curl, &status, 0);
+  unlink(local);
+  ASSERT_TRUE(midway);
+  EXPECT_TRUE(WaitFor([&] { return HostNames(folder).size() == 1; }));
+  EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO").size(), 6u);
+  EXPECT_EQ(Ftplib("Operator", "Secret9", "'RETR P1.ISO'"), "login 230\nretr G0 X0\n\n");
+}
+
+// The disk flushes and the replies of a component under test, in their order, with what the
+// upload's target held at each flush.
+std::mutex g_EventsLock;
+std::vector<std::string> g_Events;
+std::string g_WatchedHost;
+
+void NoteEvent(const std::string& event) {
+  std::lock_guard<std::mutex> hold(g_EventsLock);
+  g_Events.push_back(event);
+}
+
+void NoteFlush(const char* path, bool folder) {
+  std::ifstream in(g_WatchedHost, std::ios::binary);
+  std::stringstream held;
+  held << in.rdbuf();
+  NoteEvent(std::string(folder ? "folder " : "file ") + path + " while the file holds " + held.str());
+}
+
+// Guards the fault where an upload took its name without a flush of its data or of the folder:
+// a power cut just after the 226 could leave the program empty under its name. The data reaches
+// the disk before the name, the name after it, and both before the 226.
+TEST_F(FtpServerTest, AnUploadIsOnTheDiskBeforeItsReply) {
+  net::FtpServerComponent component;
+  net::FtpServerStart start;
+  start.address = "127.0.0.1";
+  start.controlPort = 0;
+  start.login = [](const std::string&, const std::string& password, uint32_t, char* home) {
+    std::strcpy(home, "C:\\ISO");
+    return password == "Secret9" ? 3 : 0;
+  };
+  start.replyLog = [](const char* line) { NoteEvent(std::string("reply ") + line); };
+  ASSERT_TRUE(component.Start(start));
+  port_ = component.ControlPort();
+  g_WatchedHost = Host("C:\\ISO\\P1.ISO");
+  g_Events.clear();
+  krn::WatchDiskFlushes(&NoteFlush);
+  const std::string out = Ftplib("Operator", "Secret9", "'STOR P1.ISO=NEW' 'APPE P1.ISO=+'");
+  krn::WatchDiskFlushes(nullptr);
+  component.Stop();
+  EXPECT_EQ(out, "login 230\nstor 226\nappe 226\n");
+  std::vector<std::string> seen;
+  for (const std::string& e : g_Events)
+    if (((e.rfind("file ", 0) == 0 || e.rfind("folder ", 0) == 0) && e.find("P1.ISO") < e.find(" while")) ||
+        e.rfind("reply 226", 0) == 0)
+      seen.push_back(e[0] == 'r' ? e : e.substr(0, e.find(' ')) + e.substr(e.find(" while")));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "file while the file holds G0 X0\n", "folder while the file holds NEW",
+                      "reply 226 Transfer complete.", "file while the file holds NEW",
+                      "folder while the file holds NEW+", "reply 226 Transfer complete."}));
+  bool sideFlushed = false;
+  for (const std::string& e : g_Events) sideFlushed |= e.rfind("file C:\\ISO\\.P1.ISO:UP", 0) == 0;
+  EXPECT_TRUE(sideFlushed);
+}
+
+// Guards the fault where two APPE to one file at once were both told 226 and one append was
+// lost. Every append lands whole, in some order; a STOR beside an APPE gives the file as one of
+// the two orders leaves it, and both are told 226.
+TEST_F(FtpServerTest, AppendsAndUploadsToOneFileAtOnceAllLand) {
+  StartRunning();
+  const char kRace[] = R"PY(
+import ftplib, io, sys, threading
+port = int(sys.argv[1])
+size = 1 << 20
+def connect():
+    f = ftplib.FTP()
+    f.connect("127.0.0.1", port, timeout=30)
+    f.login("Operator", "Secret9")
+    return f
+def content():
+    f = connect()
+    got = io.BytesIO()
+    f.retrbinary("RETR LOG.BIN", got.write)
+    f.quit()
+    return got.getvalue()
+problems = []
+for round in range(8):
+    for kind in ("APPE", "STOR"):
+        first = connect()
+        first.storbinary("STOR LOG.BIN", io.BytesIO(b"head"))
+        first.quit()
+        start = threading.Barrier(2)
+        replies = {}
+        def upload(verb, data):
+            f = connect()
+            start.wait()
+            try:
+                replies[data[:1]] = f.storbinary(verb + " LOG.BIN", io.BytesIO(data), blocksize=4096).split()[0]
+            except ftplib.all_errors as e:
+                replies[data[:1]] = str(e).split()[0]
+            f.quit()
+        a, b = bytes([65]) * size, bytes([66]) * size
+        threads = [threading.Thread(target=upload, args=("APPE", a)), threading.Thread(target=upload, args=(kind, b))]
+        for t in threads: t.start()
+        for t in threads: t.join()
+        got = content()
+        told = sorted(k for k, v in replies.items() if v == "226")
+        if kind == "APPE" and told == [b"A", b"B"]:
+            whole = {b"head" + a + b, b"head" + b + a}
+        elif kind == "APPE" and len(told) == 1:
+            # The later one refused truthfully.
+            other = b"B" if told == [b"A"] else b"A"
+            refused = replies.get(other, "")[:1] in ("4", "5")
+            whole = {b"head" + (a if told == [b"A"] else b)} if refused else set()
+        elif kind == "STOR" and told == [b"A", b"B"]:
+            whole = {b + a, b}
+        else:
+            whole = set()
+        if got not in whole: problems.append("%s round %d: %d bytes, replies %r" % (kind, round, len(got), replies))
+print(" ".join(problems) if problems else "ok")
+)PY";
+  EXPECT_EQ(net_test::RunPython(kRace, std::to_string(port_)), "ok\n");
+  EXPECT_EQ(HostNames(Host("C:\\ISO")), (std::vector<std::string>{"LOG.BIN", "P1.ISO"}));
 }
 
 // A guesser that holds one account and logs in with it between its guesses at another, from
@@ -698,6 +912,27 @@ TEST_F(FtpServerTest, LftpWorksTheTree) {
   s << got.rdbuf();
   EXPECT_EQ(s.str(), "G0 X0\n");
   std::filesystem::remove_all(dir);
+}
+
+// Guards the fault where lftp's "put -c" after a broken upload (SIZE told the old file's size,
+// REST and STOR went on from there) made a file of the old head and the new tail, told 226: a
+// restarted upload is refused, and lftp sends the whole file again.
+TEST_F(FtpServerTest, LftpResumingAnUploadNeverJoinsTwoFiles) {
+  StartRunning();
+  char local[] = "/tmp/cnc-ftp-resume-XXXXXX";
+  ASSERT_NE(mkdtemp(local), nullptr);
+  const std::string dir = local;
+  const std::string payload(100000, 'r');
+  std::ofstream(dir + "/P1.ISO") << payload;
+  const std::string script = "set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 10; "
+                             "open -u Operator,Secret9 -p " + std::to_string(port_) +
+                             " 127.0.0.1; put -c " + dir + "/P1.ISO; bye";
+  int status = -1;
+  const std::string out = Shell("lftp -d -c '" + script + "'", &status);
+  std::filesystem::remove_all(dir);
+  const std::string now = ReadHost("C:\\ISO\\P1.ISO");
+  EXPECT_TRUE(now == payload) << now.size() << " bytes\n" << out;
+  EXPECT_NE(out.find("<--- 554"), std::string::npos) << out;
 }
 
 TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
