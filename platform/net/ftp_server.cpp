@@ -8,6 +8,7 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -31,7 +32,7 @@ constexpr int64_t kForgetFailuresUs = 600LL * 1000000;
 constexpr size_t kPeersKept = 1024;
 // A connection waiting for its greeting looks at its slot, its deadline and the stop this often.
 constexpr auto kSlotLook = std::chrono::milliseconds(5);
-// Account names are told apart by this many characters; this many turn lines are kept.
+// Account names are told apart by this many characters; this many accounts' answers are kept.
 constexpr size_t kAccountChars = 64;
 constexpr size_t kTurnsKept = 1024;
 // Peer and kind pairs the log keeps apart.
@@ -111,6 +112,7 @@ struct FtpServerComponent::Session {
   int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
   int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
   int32_t failures = 0;
+  int64_t answerUs = 0;             // kernel clock: when its failed login is answered (under the lock)
   std::atomic<bool> done{false};
   std::atomic<bool> evicted{false};  // its place went to another peer's connection
   std::thread thread;
@@ -166,7 +168,7 @@ struct FtpServerComponent::Session {
     if (!loggedIn) return;
     loggedIn = false;
     --owner->m_LoggedIn;
-    owner->LeaveSession(peer, user);
+    owner->LeaveSession(peer);
   }
 
   // The folders below home that a client path names, or false when it leaves home or is no
@@ -555,33 +557,29 @@ struct FtpServerComponent::Session {
     return replied;
   }
 
-  // The callback judges the whole texts received, in the account's turn. A refusal is told
-  // after the peer's delay, and the last one allowed closes the connection.
+  // The callback judges the whole texts received, at once. A refusal is told when its answer
+  // is due (the peer's and the account's delays), and the last one allowed closes the connection.
   bool Login(const std::string& password) {
     if (user.empty()) return Reply(503, "Login with USER first.");
     const std::string account = Upper(user.substr(0, kAccountChars));
-    TurnLine line;
-    const bool turn = owner->TakeTurn(this, account, &line);
-    if (!owner->m_Run) return false;
-    if (!turn) owner->Note(peer, "FTP Server: login refused unchecked, the account is being guessed");
     char folder[256] = {};
-    const int32_t result = turn && Start().login ? Start().login(user, password, peer, folder) : 0;
+    const int64_t checkedUs = krn::NowUs();
+    const int32_t result = Start().login ? Start().login(user, password, peer, folder) : 0;
     folder[255] = '\0';
     std::string h = folder;
     while (h.size() > 2 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
     if (h.size() == 3 && h[1] == ':') h.pop_back();
     const bool refused = result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\");
-    if (turn) owner->EndTurn(line, refused);
     if (refused) {
-      const int64_t delayMs = owner->FailedLogin(peer, account);
-      if (turn) owner->Note(peer, "FTP Server: failed login");
-      if (!Pause(delayMs, Run())) return false;
+      owner->FailedLogin(this, account, checkedUs);
+      owner->Note(peer, "FTP Server: failed login");
+      if (!owner->AwaitAnswer(this)) return false;
       const bool last = ++failures >= Start().maxLoginFailures;
       if (last) owner->Note(peer, "FTP Server: connection closed after its failed logins");
       return Reply(530, "Not logged in.") && !last;
     }
     if (!owner->EnterSession(this, account)) {
-      Reply(421, "Too many sessions of this user.");
+      Reply(421, "Too many sessions of this address.");
       return false;
     }
     home = h;
@@ -754,10 +752,8 @@ void FtpServerComponent::Stop() {
   WriteCounts();
   std::lock_guard<std::mutex> hold(m_Lock);
   m_Peers.clear();
-  m_Accounts.clear();
   m_PeerAccountFailures.clear();
-  m_Turns.clear();
-  m_Known.clear();
+  m_AccountAnswers.clear();
   m_Places = 0;
 }
 
@@ -842,6 +838,8 @@ void FtpServerComponent::ReleaseHeld(Session* s) {
         }
     } else if (s->stage == Stage::Greeted) {
       --p.greeted;
+      // A failure not answered yet keeps its login slot until its time.
+      if (s->answerUs > krn::NowUs()) p.held.push_back(s->answerUs);
     }
   }
   s->stage = Stage::Gone;
@@ -863,7 +861,8 @@ bool FtpServerComponent::TakeLoginSlot(Session* s) {
     if (s->stage != Stage::Waiting) return false;
     if (!m_Run || krn::IsStopRequested() || krn::NowUs() >= s->loginDeadlineUs) return false;
     Peer& p = m_Peers[s->peer];
-    if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == s) {
+    const int32_t taken = p.greeted + HeldSlots(p, krn::NowUs());
+    if (taken < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == s) {
       p.waiting.pop_front();
       ++p.greeted;
       s->stage = Stage::Greeted;
@@ -876,38 +875,6 @@ bool FtpServerComponent::TakeLoginSlot(Session* s) {
     }
     m_SlotFreed.wait_for(hold, kSlotLook);
   }
-}
-
-bool FtpServerComponent::TakeTurn(Session* s, const std::string& account, TurnLine* line) {
-  std::unique_lock<std::mutex> hold(m_Lock);
-  *line = m_Known.count({account, s->peer}) ? TurnLine{account, s->peer} : TurnLine{account, 0};
-  Turns& t = m_Turns[*line];
-  if (t.waiting >= m_Start.maxGuessWaiting) return false;
-  ++t.waiting;
-  for (;;) {
-    const int64_t now = krn::NowUs();
-    if (!m_Run || krn::IsStopRequested() || (!s->loggedIn && now >= s->loginDeadlineUs)) {
-      --t.waiting;
-      return false;
-    }
-    if (!t.busy && now >= t.nextUs) {
-      --t.waiting;
-      t.busy = true;
-      t.lastUs = now;
-      return true;
-    }
-    m_SlotFreed.wait_for(hold, kSlotLook);
-  }
-}
-
-void FtpServerComponent::EndTurn(const TurnLine& line, bool failed) {
-  {
-    std::lock_guard<std::mutex> hold(m_Lock);
-    Turns& t = m_Turns[line];
-    t.busy = false;
-    if (failed) t.nextUs = krn::NowUs() + m_Start.accountGuessGapMs * 1000;
-  }
-  m_SlotFreed.notify_all();
 }
 
 bool FtpServerComponent::BeginCommit(const std::string& target) {
@@ -928,31 +895,74 @@ void FtpServerComponent::EndCommit(const std::string& target) {
   m_SlotFreed.notify_all();
 }
 
-// Counts a failed login of the peer on the account; the delay before its answer.
-int64_t FtpServerComponent::FailedLogin(uint32_t peer, const std::string& account) {
-  std::lock_guard<std::mutex> hold(m_Lock);
-  Peer& p = m_Peers[peer];
-  const int32_t before = p.failures < 30 ? p.failures : 30;
-  ++p.failures;
-  p.lastFailureUs = krn::NowUs();
-  if (m_PeerAccountFailures.size() < kTurnsKept * 4) ++m_PeerAccountFailures[{peer, account}];
-  int64_t delay = m_Start.failedLoginDelayMs;
-  for (int32_t i = 0; i < before && delay < m_Start.maxFailedLoginDelayMs; ++i) delay *= 2;
-  return delay < m_Start.maxFailedLoginDelayMs ? delay : m_Start.maxFailedLoginDelayMs;
+// Login slots held by failures whose connections have gone (under m_Lock); those past drop.
+int32_t FtpServerComponent::HeldSlots(Peer& p, int64_t now) {
+  p.held.erase(std::remove_if(p.held.begin(), p.held.end(), [now](int64_t until) { return until <= now; }),
+               p.held.end());
+  return int32_t(p.held.size());
 }
 
-// A login that succeeded: the session's place and the account's count, the peer's failures on
-// this account taken back, and the peer's own turns of the account from now on.
+// The answer comes after the peer's answer before it, later by the delay of the peer's failures
+// in a row, and no closer than the gap to the account's answer before it.
+void FtpServerComponent::FailedLogin(Session* s, const std::string& account, int64_t now) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  Peer& p = m_Peers[s->peer];
+  if (p.failures > 0 && now - p.lastFailureUs > kForgetFailuresUs) {
+    p.failures = 0;
+    for (auto f = m_PeerAccountFailures.begin(); f != m_PeerAccountFailures.end();)
+      f = f->first.first == s->peer ? m_PeerAccountFailures.erase(f) : std::next(f);
+  }
+  const int32_t before = p.failures < 30 ? p.failures : 30;
+  ++p.failures;
+  p.lastFailureUs = now;
+  if (m_PeerAccountFailures.size() < kTurnsKept * 4) ++m_PeerAccountFailures[{s->peer, account}];
+  int64_t delayMs = m_Start.failedLoginDelayMs;
+  for (int32_t i = 0; i < before && delayMs < m_Start.maxFailedLoginDelayMs; ++i) delayMs *= 2;
+  if (delayMs > m_Start.maxFailedLoginDelayMs) delayMs = m_Start.maxFailedLoginDelayMs;
+  int64_t due = (p.answerUs > now ? p.answerUs : now) + delayMs * 1000;
+  if (m_AccountAnswers.size() >= kTurnsKept && !m_AccountAnswers.count(account)) {
+    // Room for the account: the answers already past go, else the one due first.
+    for (auto it = m_AccountAnswers.begin(); it != m_AccountAnswers.end();)
+      it = it->second <= now ? m_AccountAnswers.erase(it) : std::next(it);
+    if (m_AccountAnswers.size() >= kTurnsKept)
+      m_AccountAnswers.erase(std::min_element(m_AccountAnswers.begin(), m_AccountAnswers.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; }));
+  }
+  int64_t& accountDue = m_AccountAnswers[account];
+  if (accountDue + m_Start.accountGuessGapMs * 1000 > due) due = accountDue + m_Start.accountGuessGapMs * 1000;
+  accountDue = due;
+  p.answerUs = due;
+  s->answerUs = due;
+}
+
+bool FtpServerComponent::AwaitAnswer(Session* s) {
+  std::unique_lock<std::mutex> hold(m_Lock);
+  for (;;) {
+    if (!m_Run || krn::IsStopRequested() || s->stage == Stage::Gone) return false;
+    if (krn::NowUs() >= s->answerUs) {
+      s->answerUs = 0;
+      return true;
+    }
+    // A client that has gone frees its place at once; its slot stays held (ReleaseHeld).
+    if (s->control.PeerClosed()) {
+      ReleaseHeld(s);
+      return false;
+    }
+    m_SlotFreed.wait_for(hold, kSlotLook);
+  }
+}
+
+// A login that succeeded: the session's place, the peer's count of sessions, and the peer's
+// failures on this account taken back.
 bool FtpServerComponent::EnterSession(Session* s, const std::string& account) {
   std::lock_guard<std::mutex> hold(m_Lock);
   if (s->stage != Stage::Greeted) return false;
-  int32_t& n = m_Accounts[{s->peer, account}];
-  if (n >= m_Start.maxSessions) {
-    Note(s->peer, "FTP Server: too many sessions of one user");
+  Peer& p = m_Peers[s->peer];
+  if (p.loggedIn >= m_Start.maxSessions) {
+    Note(s->peer, "FTP Server: too many sessions of one peer");
     return false;
   }
-  ++n;
-  Peer& p = m_Peers[s->peer];
+  ++p.loggedIn;
   --p.greeted;
   s->stage = Stage::LoggedIn;
   m_SlotFreed.notify_all();
@@ -961,31 +971,25 @@ bool FtpServerComponent::EnterSession(Session* s, const std::string& account) {
     p.failures = p.failures > failed->second ? p.failures - failed->second : 0;
     m_PeerAccountFailures.erase(failed);
   }
-  if (!m_Known.count({account, s->peer}) && m_Known.size() >= kTurnsKept) {
-    auto oldest = m_Known.begin();
-    for (auto it = m_Known.begin(); it != m_Known.end(); ++it)
-      if (it->second < oldest->second) oldest = it;
-    m_Known.erase(oldest);
-  }
-  m_Known[{account, s->peer}] = krn::NowUs();
   return true;
 }
 
-void FtpServerComponent::LeaveSession(uint32_t peer, const std::string& user) {
+void FtpServerComponent::LeaveSession(uint32_t peer) {
   std::lock_guard<std::mutex> hold(m_Lock);
-  auto it = m_Accounts.find({peer, Upper(user.substr(0, kAccountChars))});
-  if (it != m_Accounts.end() && --it->second <= 0) m_Accounts.erase(it);
+  auto it = m_Peers.find(peer);
+  if (it != m_Peers.end() && it->second.loggedIn > 0) --it->second.loggedIn;
 }
 
-// Peers with no connection in login and no recent failure are dropped, with their failures by
-// account (under m_Lock); a table grown past its room keeps only the peers with connections in
-// login. Turn lines whose turn has come and that were not used for long go too.
+// Peers with no connection in login or logged in, no login slot held and no recent failure are
+// dropped, with their failures by account (under m_Lock); a table grown past its room keeps only
+// the peers with connections or held slots. The accounts' answers past go too.
 void FtpServerComponent::Forget() {
   const int64_t now = krn::NowUs();
   const bool crowded = m_Peers.size() > kPeersKept;
   for (auto it = m_Peers.begin(); it != m_Peers.end();) {
-    const Peer& p = it->second;
-    const bool idle = p.greeted == 0 && p.waiting.empty();
+    Peer& p = it->second;
+    const bool idle = p.greeted == 0 && p.waiting.empty() && p.loggedIn == 0 && HeldSlots(p, now) == 0 &&
+                      p.answerUs <= now;
     if (idle && (crowded || p.failures == 0 || now - p.lastFailureUs > kForgetFailuresUs)) {
       const uint32_t peer = it->first;
       for (auto f = m_PeerAccountFailures.begin(); f != m_PeerAccountFailures.end();)
@@ -995,15 +999,8 @@ void FtpServerComponent::Forget() {
       ++it;
     }
   }
-  const bool turnsCrowded = m_Turns.size() > kTurnsKept;
-  for (auto it = m_Turns.begin(); it != m_Turns.end();) {
-    const Turns& t = it->second;
-    const bool free = !t.busy && t.waiting == 0 && t.nextUs <= now;
-    if (free && (turnsCrowded || now - t.lastUs > kForgetFailuresUs))
-      it = m_Turns.erase(it);
-    else
-      ++it;
-  }
+  for (auto it = m_AccountAnswers.begin(); it != m_AccountAnswers.end();)
+    it = it->second <= now ? m_AccountAnswers.erase(it) : std::next(it);
 }
 
 void FtpServerComponent::WriteCount(const LogKind& kind) {

@@ -165,7 +165,37 @@ class FtpServerTest : public CncFixture {
     }
   }
 
+  // A component with the account Operator/Secret9 (home C:\ISO) and the settings given, on a port
+  // of the host's choice (port_); checks_ counts the passwords it checks.
+  void StartComponent(net::FtpServerComponent& component, net::FtpServerStart start = {}) {
+    start.address = "127.0.0.1";
+    start.controlPort = 0;
+    start.login = [this](const std::string& user, const std::string& password, uint32_t, char* home) {
+      ++checks_;
+      std::strcpy(home, "C:\\ISO");
+      return user == "Operator" && password == "Secret9" ? 3 : 0;
+    };
+    ASSERT_TRUE(component.Start(start));
+    port_ = component.ControlPort();
+  }
+  // The reply to a login from the address: the first line after PASS ("" when none came).
+  std::string LoginFrom(net_test::PlainClient& c, const char* from, const std::string& user,
+                        const std::string& password) {
+    if (!Greeted(c, user, from)) return "";
+    c.Send("PASS " + password + "\r\n");
+    return c.ReceiveLine();
+  }
+  // The answer of the client comes dueMs of kernel clock from now (its check made before the
+  // clock moves on): nothing 100 ms before, the reply 100 ms after.
+  static void ExpectAnswerAfter(net_test::PlainClient& c, int64_t dueMs, const std::string& code, const std::string& what) {
+    krn::AdvanceTimeUs((dueMs - 100) * 1000);
+    EXPECT_EQ(c.Receive(1, 50), "") << what << ": answered before " << dueMs << " ms";
+    krn::AdvanceTimeUs(200'000);
+    EXPECT_EQ(c.ReceiveLine().substr(0, 4), code + " ") << what << ": no answer at " << dueMs << " ms";
+  }
+
   uint16_t port_ = 0;
+  std::atomic<int> checks_{0};
   NetMachineFake fake_;  // outlives the server
   std::unique_ptr<FtpServer> server_;
 };
@@ -637,8 +667,10 @@ print(" ".join(problems) if problems else "ok")
 }
 
 // A guesser that holds one account and logs in with it between its guesses at another, from
-// eight peers at once: the other account's password is checked at most once in two seconds.
-TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeers) {
+// eight peers at once: beyond each peer's first try (every password is checked at once), the
+// other account's password is tried at most once in two seconds, the answers to its failures
+// coming no closer.
+TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneTryInTwoSecondsWhateverThePeers) {
   std::atomic<int> checks{0};
   net::FtpServerComponent component;
   net::FtpServerStart start;
@@ -688,7 +720,163 @@ TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeer
   stop = true;
   for (std::thread& t : guessers) t.join();
   component.Stop();
-  EXPECT_LE(made, kSpanMs / 2000 + 1) << made;
+  EXPECT_LE(made, kPeers + kSpanMs / 2000 + 1) << made;
+}
+
+// Guards the fault where a right password was refused unchecked ("530") or held for its
+// account's turn while other peers guessed the account: every password is checked at once, and
+// a right one logs in with the kernel clock standing still, from a peer that has logged in before
+// and from one that has not, while 1, 4, 8 and 16 peers guess on four connections each.
+TEST_F(FtpServerTest, ARightPasswordLogsInAtOnceWhileOtherPeersGuessTheAccount) {
+  for (const int guessers : {1, 4, 8, 16}) {
+    net::FtpServerComponent component;
+    StartComponent(component);
+    {
+      net_test::PlainClient before;
+      ASSERT_EQ(LoginFrom(before, "127.0.0.2", "Operator", "Secret9").substr(0, 4), "230 ") << guessers;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> guesses{0};
+    std::vector<std::thread> threads;
+    for (int g = 0; g < guessers * 4; ++g)
+      threads.emplace_back([&, g] {
+        const std::string from = "127.0.0." + std::to_string(20 + g / 4);
+        for (int n = 0; !stop; ++n) {
+          net_test::PlainClient c;
+          if (!Greeted(c, "Operator", from.c_str())) continue;
+          c.Send("PASS guess" + std::to_string(g) + "-" + std::to_string(n) + "\r\n");
+          ++guesses;
+          std::string reply;
+          while (reply.empty() && !stop && !c.ClosedByPeer()) reply = c.ReceiveLine(20);
+        }
+      });
+    EXPECT_TRUE(WaitFor([&] { return guesses.load() >= guessers * 4; })) << guessers;
+    {
+      // Their answers come and new guesses follow for a while; then the clock stands still.
+      ClockPump pump(ClockPump::kPaced);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.1"}) {
+      net_test::PlainClient c;
+      EXPECT_EQ(LoginFrom(c, from, "Operator", "Secret9").substr(0, 4), "230 ") << guessers << " " << from;
+      c.Send("NOOP\r\n");
+      EXPECT_EQ(c.ReceiveLine().substr(0, 4), "200 ") << guessers << " " << from;
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    component.Stop();
+  }
+}
+
+// Guessing stays slow for one peer: its failures are answered one after another, each later by a
+// delay that doubles (2 s, 4 s, ... up to 5 minutes: ten in a row wait minutes), also on four
+// connections at once, whose slots stay held until their answers, so that its next connection
+// waits for its greeting until then.
+TEST_F(FtpServerTest, APeersFailuresAreAnsweredLaterAndLater) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  const int64_t delaysMs[10] = {2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 300000, 300000};
+  for (int n = 0; n < 10; ++n) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, "Operator", "127.0.0.5")) << n;
+    const int before = checks_.load();
+    c.Send("PASS wrong\r\n");
+    ASSERT_TRUE(WaitFor([&] { return checks_.load() > before; }));
+    ExpectAnswerAfter(c, delaysMs[n], "530", "failure " + std::to_string(n + 1));
+  }
+  // Four at once from another peer: answered 2, 6, 14 and 30 s on. The first quits before its
+  // answer: its slot stays held all the same, and a fifth connection is greeted only then.
+  std::vector<std::unique_ptr<net_test::PlainClient>> four;
+  for (int i = 0; i < 4; ++i) {
+    four.push_back(std::make_unique<net_test::PlainClient>());
+    ASSERT_TRUE(Greeted(*four.back(), "Operator", "127.0.0.6")) << i;
+  }
+  const int before = checks_.load();
+  for (int i = 0; i < 4; ++i) {
+    four[size_t(i)]->Send("PASS wrong" + std::to_string(i) + "\r\n");
+    if (i == 0) {
+      ASSERT_TRUE(WaitFor([&] { return checks_.load() == before + 1; }));  // the first answer is its
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return checks_.load() == before + 4; }));
+  four[0]->Close();
+  net_test::PlainClient fifth;
+  ASSERT_TRUE(fifth.Connect(port_, "127.0.0.6"));
+  int64_t atMs = 0;
+  int answered = 0;
+  // Moves the clock to `ms` and counts the answers to the three, each new one awaited.
+  auto answersAt = [&](int64_t ms, int expected) {
+    krn::AdvanceTimeUs((ms - atMs) * 1000);
+    atMs = ms;
+    for (int wanted = expected - answered; wanted > 0; --wanted) {
+      bool got = false;
+      for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+           !got && std::chrono::steady_clock::now() < until;)
+        for (size_t i = 1; i < four.size() && !got; ++i)
+          if (four[i] && four[i]->ReceiveLine(5).substr(0, 4) == "530 ") {
+            four[i].reset();
+            got = true;
+          }
+      if (got) ++answered;
+    }
+    for (size_t i = 1; i < four.size(); ++i)
+      if (four[i] && four[i]->Receive(1, 20) != "") ++answered;  // one more than due
+    return answered;
+  };
+  EXPECT_EQ(answersAt(1900, 0), 0);
+  EXPECT_EQ(fifth.Receive(1, 50), "") << "greeted while every slot is held";
+  EXPECT_EQ(answersAt(2100, 0), 0);
+  EXPECT_EQ(fifth.ReceiveLine().substr(0, 4), "220 ");
+  for (const auto& [ms, expected] : std::vector<std::pair<int64_t, int>>{
+           {5900, 0}, {6100, 1}, {13900, 1}, {14100, 2}, {29900, 2}, {30100, 3}})
+    EXPECT_EQ(answersAt(ms, expected), expected) << ms << " ms";
+  component.Stop();
+}
+
+// A login that succeeds takes back the peer's failures on its own account only: a guesser that
+// knows one account cannot wipe its failures at another by logging in between its guesses.
+TEST_F(FtpServerTest, ALoginTakesBackOnlyTheFailuresOnItsAccount) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  auto fail = [&](const char* user, int64_t dueMs, const char* what) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, user, "127.0.0.7")) << what;
+    const int before = checks_.load();
+    c.Send("PASS wrong\r\n");
+    ASSERT_TRUE(WaitFor([&] { return checks_.load() > before; })) << what;
+    ExpectAnswerAfter(c, dueMs, "530", what);
+  };
+  fail("TECHNICAL_SUPPORT", 2000, "first failure");
+  fail("TECHNICAL_SUPPORT", 4000, "second failure");
+  fail("Operator", 8000, "a failure on the known account");
+  net_test::PlainClient c;
+  ASSERT_EQ(LoginFrom(c, "127.0.0.7", "Operator", "Secret9").substr(0, 4), "230 ");
+  // Two failures in a row stay: the next one waits 8 s, not 2 s.
+  fail("TECHNICAL_SUPPORT", 8000, "the failure after the login");
+  component.Stop();
+}
+
+// Guards the fault where two peers that know an account held 56 logged-in sessions and the
+// operator was told 421: a peer's logged-in sessions are bounded (16), so that others find room.
+TEST_F(FtpServerTest, PeersThatKnowAnAccountCannotKeepTheOperatorOut) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  std::vector<std::unique_ptr<net_test::PlainClient>> held;
+  int loggedIn[2] = {0, 0}, refused[2] = {0, 0};
+  for (int i = 0; i < 64; ++i) {
+    const int peer = i % 2;
+    held.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string reply = LoginFrom(*held.back(), peer ? "127.0.0.9" : "127.0.0.8", "Operator", "Secret9");
+    if (reply.substr(0, 4) == "230 ") ++loggedIn[peer];
+    if (reply.substr(0, 4) == "421 ") ++refused[peer];
+  }
+  EXPECT_EQ(loggedIn[0], 16);
+  EXPECT_EQ(loggedIn[1], 16);
+  EXPECT_EQ(refused[0] + refused[1], 32);
+  EXPECT_EQ(component.LoggedInSessions(), 32);
+  net_test::PlainClient user;
+  EXPECT_EQ(LoginFrom(user, "127.0.0.1", "Operator", "Secret9").substr(0, 4), "230 ");
+  component.Stop();
 }
 
 // The operator's PC logs in at once (the kernel clock stands still) while other peers squat on
@@ -758,7 +946,7 @@ TEST_F(FtpServerTest, LftpAbortsADownloadAndGoesOn) {
   const std::string out = Shell("lftp -d -c '" + script + "'", &status);
   EXPECT_NE(out.find("---> ABOR"), std::string::npos) << out;
   EXPECT_NE(out.find("<--- 226 Abort successful."), std::string::npos) << out;
-  EXPECT_EQ(out.find("502"), std::string::npos) << out;
+  EXPECT_EQ(out.find("<--- 502"), std::string::npos) << out;  // (the port may hold the digits)
   EXPECT_EQ(out.find("Connecting to", out.find("---> ABOR")), std::string::npos) << out;  // no new connection
 }
 
