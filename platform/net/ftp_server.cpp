@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -91,7 +92,48 @@ std::string RealExisting(std::string host) {
   }
 }
 
+// The side file of an upload: ".<name>:UP<serial>", or "...A" for an APPE's joined file.
+bool IsUploadSide(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  if (name[0] != '.' || !colon || std::strncmp(colon + 1, "UP", 2) != 0) return false;
+  const char* c = colon + 3;
+  if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+  while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
+  return *c == '\0' || (c[0] == 'A' && c[1] == '\0');
+}
+
+// A folder's upload side files removed, and those of the folders below it, each folder once
+// (a link inside the drive may lead back).
+void RemoveUploadSides(const std::string& folder, std::set<std::string>* seen, std::vector<std::string>* removed) {
+  std::string host;
+  if (!krn::HostPath((folder + "\\").c_str(), &host) || !seen->insert(RealExisting(host)).second) return;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> below;
+  do {
+    const std::string name = entry.cFileName;
+    const std::string path = folder + "\\" + name;
+    if (name == "." || name == "..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      below.push_back(path);
+    else if (IsUploadSide(name.c_str()) && krn::remove(path.c_str()) == 0)
+      removed->push_back(path);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  for (const std::string& sub : below) RemoveUploadSides(sub, seen, removed);
+}
+
 }  // namespace
+
+std::vector<std::string> FtpServerComponent::RemoveBrokenUploads(const std::string& folder) {
+  std::string root = folder;
+  while (root.size() > 2 && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  std::set<std::string> seen;
+  std::vector<std::string> removed;
+  RemoveUploadSides(root, &seen, &removed);
+  return removed;
+}
 
 struct FtpServerComponent::Session {
   FtpServerComponent* owner = nullptr;

@@ -111,6 +111,9 @@ class FtpServerComponent {
   uint16_t ControlPort() const { return m_Port.load(); }
   // Connections logged in now.
   int32_t LoggedInSessions() const { return m_LoggedIn.load(); }
+  // Removes the side files of uploads that a process killed during them left in a folder (a
+  // machine path) and the folders below it; their paths. Before a start, on any thread.
+  static std::vector<std::string> RemoveBrokenUploads(const std::string& folder);
 
   struct Session;
 

@@ -1215,6 +1215,34 @@ TEST_F(FtpServerTest, AFailedStartShowsTheFirstLineAndStops) {
   g_MainFrame.ClearActiveMessages();
 }
 
+// Guards the fault where a controller killed during an upload left its hidden side file in the
+// folder for ever: the next start removes the side files of uploads (only those), in every
+// folder of drive C: and of the configured home, and says so in the start-up log.
+TEST_F(FtpServerTest, TheNextStartRemovesWhatUploadsOfAKilledControllerLeft) {
+  _mkdir("C:\\ISO\\SUB");
+  _mkdir("D:\\");
+  std::filesystem::create_directories(Host("C:\\") + "/../D/HOME");
+  std::filesystem::create_directory_symlink(Host("C:\\ISO"), Host("C:\\ISO\\SUB") + "/BACK");  // a loop
+  const std::vector<std::string> left = {"C:\\ISO\\.P100.ISO:UP3", "C:\\ISO\\SUB\\.X.TXT:UP12A",
+                                         "C:\\PROD\\ARCHIVE\\.A.CSV:UP1", "D:\\HOME\\.B.ISO:UP7"};
+  const std::vector<std::string> kept = {"C:\\ISO\\.P1.ISO:NEW", "C:\\ISO\\.P1.ISO:UPX", "C:\\ISO\\.UP3", "C:\\ISO\\.LOG:UP"};
+  for (const std::string& path : left) WriteText(path.c_str(), std::string(4096, 'h'));
+  for (const std::string& path : kept) WriteText(path.c_str(), "keep");
+  Configure(0);
+  FtpServerConf conf;
+  ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &conf));
+  conf.homeDir = "D:\\HOME";
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  server_ = std::make_unique<FtpServer>(fake_);
+  for (const std::string& path : left) EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+  for (const std::string& path : kept) EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+  EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO"), "G0 X0\n");
+  const std::vector<std::string> log = fake_.services.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("FTP Server: 4 side file(s) of uploads broken off by a stop removed (") != std::string::npos;
+  })) << (log.empty() ? "" : log.back());
+}
+
 TEST_F(FtpServerTest, WithoutTheFileTheServerNeverStarts) {
   server_ = std::make_unique<FtpServer>(net_test::Engine());
   EXPECT_FALSE(server_->IsConfigRead());
