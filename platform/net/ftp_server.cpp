@@ -35,13 +35,13 @@ constexpr size_t kPeersKept = 1024;
 constexpr auto kSlotLook = std::chrono::milliseconds(5);
 // Account names are told apart by this many characters; this many accounts' answers are kept.
 constexpr size_t kAccountChars = 64;
-constexpr size_t kTurnsKept = 1024;
+constexpr size_t kAccountsKept = 1024;
 // Peer and kind pairs the log keeps apart.
 constexpr size_t kLogKinds = 256;
 // A transfer waits on the host this long at a time, between its looks at the clock and the stop.
 constexpr int kTransferSliceMs = 5;
 // An upload's end waits this long at most for the client's host to acknowledge the 226's first
-// line (a delayed acknowledgement takes up to 200 ms; a client gone answers at once).
+// byte (a delayed acknowledgement takes up to 200 ms; a client gone answers at once).
 constexpr int64_t kAckWaitMs = 1000;
 constexpr char kBusy[] = "421 Too many connections.\r\n";
 
@@ -957,16 +957,16 @@ void FtpServerComponent::FailedLogin(Session* s, const std::string& account, int
   const int32_t before = p.failures < 30 ? p.failures : 30;
   ++p.failures;
   p.lastFailureUs = now;
-  if (m_PeerAccountFailures.size() < kTurnsKept * 4) ++m_PeerAccountFailures[{s->peer, account}];
+  if (m_PeerAccountFailures.size() < kAccountsKept * 4) ++m_PeerAccountFailures[{s->peer, account}];
   int64_t delayMs = m_Start.failedLoginDelayMs;
   for (int32_t i = 0; i < before && delayMs < m_Start.maxFailedLoginDelayMs; ++i) delayMs *= 2;
   if (delayMs > m_Start.maxFailedLoginDelayMs) delayMs = m_Start.maxFailedLoginDelayMs;
   int64_t due = (p.answerUs > now ? p.answerUs : now) + delayMs * 1000;
-  if (m_AccountAnswers.size() >= kTurnsKept && !m_AccountAnswers.count(account)) {
+  if (m_AccountAnswers.size() >= kAccountsKept && !m_AccountAnswers.count(account)) {
     // Room for the account: the answers already past go, else the one due first.
     for (auto it = m_AccountAnswers.begin(); it != m_AccountAnswers.end();)
       it = it->second <= now ? m_AccountAnswers.erase(it) : std::next(it);
-    if (m_AccountAnswers.size() >= kTurnsKept)
+    if (m_AccountAnswers.size() >= kAccountsKept)
       m_AccountAnswers.erase(std::min_element(m_AccountAnswers.begin(), m_AccountAnswers.end(),
                                               [](const auto& a, const auto& b) { return a.second < b.second; }));
   }

@@ -583,10 +583,10 @@ TEST_F(FtpServerTest, AnUploadIsOnTheDiskBeforeItsReply) {
     return password == "Secret9" ? 3 : 0;
   };
   start.replyLog = [](const char* line) { NoteEvent(std::string("reply ") + line); };
+  g_WatchedHost = Host("C:\\ISO\\P1.ISO");
+  g_Events.clear();  // before the component's threads
   ASSERT_TRUE(component.Start(start));
   port_ = component.ControlPort();
-  g_WatchedHost = Host("C:\\ISO\\P1.ISO");
-  g_Events.clear();
   krn::WatchDiskFlushes(&NoteFlush);
   const std::string out = Ftplib("Operator", "Secret9", "'STOR P1.ISO=NEW' 'APPE P1.ISO=+'");
   krn::WatchDiskFlushes(nullptr);
