@@ -491,16 +491,20 @@ if way == "control closed":
     f.sock.close()
 elif way == "control reset":
     f.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+    f.file.close()  # the socket closes with its last reference
     f.sock.close()
 elif way == "abort":
+    # The data connection stays open until the replies: an ABOR behind its close would come
+    # after a transfer complete.
     f.sock.sendall(b"ABOR\r\n")
+    print(f.getline().split()[0])
+    print(f.getline().split()[0])
 elif way == "data reset":
     data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
-data.sendall(b"N" * 1000)
+if way != "abort":
+    data.sendall(b"N" * 1000)
 data.close()
-if way in ("abort", "data reset"):
-    print(f.getline().split()[0])
-if way == "abort":
+if way == "data reset":
     print(f.getline().split()[0])
 print("done")
 )PY";
@@ -515,12 +519,14 @@ print("done")
   };
   const std::string folder = Host("C:\\ISO");
   for (const Case& c : cases) {
+    WriteText("C:\\ISO\\P1.ISO", "G0 X0\n");
     EXPECT_EQ(net_test::RunPython(kBreak, std::to_string(port_) + " '" + c.way + "'"), c.told) << c.way;
     EXPECT_TRUE(WaitFor([&] { return HostNames(folder).size() == 1; })) << c.way;
     EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO").size(), 6u) << c.way;
   }
 
   // A real client killed in the middle of its upload.
+  WriteText("C:\\ISO\\P1.ISO", "G0 X0\n");
   char local[] = "/tmp/cnc-ftp-killed-XXXXXX";
   const int fd = mkstemp(local);
   ASSERT_GE(fd, 0);
