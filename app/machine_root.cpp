@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+
+#include "platform/kernel/files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +24,46 @@ bool IsEmptyRoot(const fs::path& root) {
   return true;
 }
 
+// A file that holds passwords is created its owner's alone before a byte is in it.
+void CopySecretFile(const fs::path& from, const fs::path& to) {
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    if (errno == EEXIST) return;
+    throw fs::filesystem_error("cannot create", to, std::error_code(errno, std::generic_category()));
+  }
+  std::ifstream in(from, std::ios::binary);
+  char buffer[65536];
+  bool ok = bool(in);
+  while (ok && in.read(buffer, sizeof buffer).gcount() > 0) {
+    const auto n = static_cast<size_t>(in.gcount());
+    ok = ::write(out, buffer, n) == static_cast<ssize_t>(n);
+  }
+  const int error = errno;
+  ok = ::close(out) == 0 && ok && !in.bad();
+  if (!ok) throw fs::filesystem_error("cannot copy", from, to, std::error_code(error, std::generic_category()));
+}
+
+// A folder of the data copied into the root, what is there already kept.
+void CopyTree(const fs::path& from, const fs::path& to) {
+  if (!fs::is_directory(from)) {
+    if (krn::IsSecretFileName(to.filename().c_str()))
+      CopySecretFile(from, to);
+    else
+      fs::copy(from, to, fs::copy_options::skip_existing);
+    return;
+  }
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from))
+    CopyTree(entry.path(), to / entry.path().filename());
+}
+
 // Copies the data folder's drive folders (one letter: C, D, ...) and the simulated machine's
 // files into the root; the folder's README and the program's own tables (texts) stay behind.
 void CopyData(const fs::path& data, const fs::path& root) {
   for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
     const std::string name = entry.path().filename().string();
     if (name == "README.md" || name == "texts") continue;
-    fs::copy(entry.path(), root / entry.path().filename(),
-             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    CopyTree(entry.path(), root / entry.path().filename());
   }
 }
 

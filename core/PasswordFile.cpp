@@ -145,8 +145,7 @@ bool Load(Entries* out, TextFileFindings* found) {
 }
 
 bool Save(const Entries& entries, bool report) {
-  ReplacementFile out(kPath);
-  out.SetOwnerOnly();  // salted hashes of the passwords
+  ReplacementFile out(kPath);  // owner-only, as every file that holds passwords
   if (!out.Open()) return false;
   for (const auto& [name, e] : entries) out.Printf("%s %s %s\n", name.c_str(), e.salt.c_str(), e.hash.c_str());
   return out.Commit(report) == 1;

@@ -102,8 +102,7 @@ int32_t ReplacementFile::Commit(bool report) {
 bool ReplacementFile::Replace() {
   const char* path = m_Path.c_str();
   if (IsFolder(path)) return false;
-  // A file that holds a secret is its owner's alone also when its content stays.
-  if (SameAsFile()) return !m_OwnerOnly || krn::SetOwnerOnly(path) == 0;
+  if (SameAsFile()) return true;
   const bool replacing = Exists(path);
   if (!WriteSideFile()) {
     krn::remove(m_SidePath.c_str());
@@ -144,9 +143,7 @@ bool ReplacementFile::WriteSideFile() {
   FILE* out = krn::fopen(m_SidePath.c_str(), "wb");
   if (!out) return false;
   std::setvbuf(out, nullptr, _IONBF, 0);  // one write of the whole content
-  // Owner-only before the first byte is in it.
-  bool ok = !m_OwnerOnly || krn::SetOwnerOnly(m_SidePath.c_str()) == 0;
-  ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
   ok = std::fclose(out) == 0 && ok;
   return ok && krn::SyncFile(m_SidePath.c_str()) == 0;

@@ -6,6 +6,7 @@
 // the disk, and renamed over the old file in one step; the folder
 // is then flushed. A file whose content would not change is not written at all, a folder in the
 // file's place is never touched, and no other file beside it is ever touched or taken for its own.
+// A file that holds passwords is its owner's alone, side file and all (krn::IsSecretFileName).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,6 @@ class ReplacementFile {
   explicit ReplacementFile(const char* path, bool binary = false);
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-  // The file is readable and writable by its owner only (it holds passwords).
-  void SetOwnerOnly() { m_OwnerOnly = true; }
 
   // Starts a new content.
   bool Open();
@@ -63,7 +61,6 @@ class ReplacementFile {
   std::string m_SidePath;
   std::string m_Content;
   bool m_Binary = false;
-  bool m_OwnerOnly = false;
   bool m_Open = false;
   bool m_Failed = false;
 };

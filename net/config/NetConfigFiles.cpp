@@ -184,14 +184,11 @@ bool ReadSections(const char* path, const char* start, const char* end, Section*
   return true;
 }
 
-// The lines of one file, saved whole (core/ReplacementFile) and readable and writable by its
-// owner only: it holds passwords.
+// The lines of one file, saved whole (core/ReplacementFile); the kernel layer keeps it its
+// owner's alone, as every file that holds passwords.
 class Writer {
  public:
-  explicit Writer(const char* path) : m_File(path) {
-    m_File.SetOwnerOnly();
-    m_File.Open();
-  }
+  explicit Writer(const char* path) : m_File(path) { m_File.Open(); }
   void Marker(const char* text) { m_File.Printf("%s\n", text); }
   void Number(const char* key, long value) { m_File.Printf("%s=%ld\n", key, value); }
   void Text(const char* key, const std::string& value) { m_File.Printf("%s=%s\n", key, value.c_str()); }

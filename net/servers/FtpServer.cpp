@@ -1,6 +1,9 @@
 #include "net/servers/FtpServer.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/PasswordFile.h"
 #include "net/NetMachine.h"
@@ -52,14 +55,33 @@ FtpServer::~FtpServer() {
 }
 
 void FtpServer::Init() {
-  if (ReadFtpServerConfig()) {
+  const bool read = ReadFtpServerConfig();
+  if (!read) SetDefaults();
+  RemoveBrokenUploads();
+  if (read) {
     m_ServerRun = true;
     ConfigureEther0();
     if (m_AutoStart == 1) StartFtpServer();
   } else {
-    SetDefaults();
     ConfigureEther0();
   }
+}
+
+// Uploads that a killed controller left unfinished leave hidden side files beside their
+// targets: gone at the next start, with one line in the start-up log. The accounts' homes are on
+// C: (the configured one may be elsewhere).
+void FtpServer::RemoveBrokenUploads() {
+  std::vector<std::string> folders = {"C:\\"};
+  if (m_HomeDir.size() >= 2 && m_HomeDir[1] == ':' && std::toupper(static_cast<unsigned char>(m_HomeDir[0])) != 'C')
+    folders.push_back(m_HomeDir);
+  std::vector<std::string> removed;
+  for (const std::string& folder : folders)
+    for (const std::string& path : net::FtpServerComponent::RemoveBrokenUploads(folder)) removed.push_back(path);
+  if (removed.empty()) return;
+  char line[400];
+  std::snprintf(line, sizeof line, "FTP Server: %zu side file(s) of uploads broken off by a stop removed (%s%s)",
+                removed.size(), removed[0].c_str(), removed.size() > 1 ? ", ..." : "");
+  m_Machine.Services().WriteStartUpLog(2, line);
 }
 
 bool FtpServer::ReadFtpServerConfig() {

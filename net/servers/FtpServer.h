@@ -50,6 +50,7 @@ class FtpServer {
 
  private:
   void Init();
+  void RemoveBrokenUploads();
   static unsigned ThreadProc(void* self);
   unsigned Run();
 

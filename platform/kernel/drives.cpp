@@ -283,13 +283,21 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
   return true;
 }
 
+void KeepOwnerOnly(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 077) == 0) return;
+  if (AllowFileChange()) ::fchmod(fd, info.st_mode & 0700);
+}
+
 int OpenHostFile(const char* path, int flags, mode_t mode) {
   if (ChangesFile(flags) && !AllowFileChange()) return -1;
   for (int attempt = 0; attempt < 8; ++attempt) {
     OpenedPath opened;
     if (!OpenPath(path, true, &opened)) return -1;
-    int fd = ::openat(opened.parent, opened.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    const bool secret = IsSecretFileName(opened.name.c_str());
+    int fd = ::openat(opened.parent, opened.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, secret ? mode & 0600 : mode);
     if (fd >= 0) {
+      if (secret) KeepOwnerOnly(fd);
       if ((flags & O_ACCMODE) == O_WRONLY && FullByOverride(opened.drive)) {
         int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (full >= 0) {

@@ -1,10 +1,12 @@
 // Names of files and side files, and injected faults of the file operations that change a
 // drive, per thread (tests).
+#include <limits.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,11 +50,34 @@ bool IsFileName(const char* name) {
   return true;
 }
 
+bool IsSecretFileName(const char* name) {
+  if (!name) return false;
+  std::string base = name;
+  // A side file ".<name>:<tag>" holds what its file holds.
+  const size_t colon = base.find(':');
+  if (base.size() > 1 && base[0] == '.' && colon != std::string::npos) base = base.substr(1, colon - 1);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base == "FTPCONF.TXT" || base == "FTPCLIENTUSER.TXT" || base == "PASSWORDS.TXT";
+}
+
 std::string SideFilePath(const char* path, const char* tag) {
   std::string p = path ? path : "";
   size_t cut = p.find_last_of("\\/");
   size_t start = cut == std::string::npos ? (p.size() >= 2 && p[1] == ':' ? 2 : 0) : cut + 1;
-  return p.substr(0, start) + "." + p.substr(start) + ":" + tag;
+  const std::string name = p.substr(start);
+  std::string side = "." + name + ":" + tag;
+  // The host holds names of NAME_MAX bytes: a long name keeps its start and a digest of the
+  // whole, so that its side file is one of its own and fits.
+  constexpr size_t kDigestChars = 9;  // "~" and 8 hex digits
+  const size_t room = 2 + kDigestChars + std::strlen(tag);
+  if (side.size() > NAME_MAX && room < NAME_MAX) {
+    uint32_t digest = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) digest = (digest ^ c) * 16777619u;
+    char hex[kDigestChars + 1];
+    std::snprintf(hex, sizeof hex, "~%08x", unsigned(digest));
+    side = "." + name.substr(0, NAME_MAX - room) + hex + ":" + tag;
+  }
+  return p.substr(0, start) + side;
 }
 
 namespace detail {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,8 @@ namespace {
 
 using detail::OpenedPath;
 using detail::SetLastError;
+
+std::atomic<void (*)(const char*, bool)> g_FlushWatch{nullptr};
 
 // The folder and name of a machine path; a refused path sets ERROR_PATH_NOT_FOUND and errno ENOENT.
 bool Open(const char* path, bool followLast, OpenedPath* opened) {
@@ -61,9 +64,23 @@ bool Exists(const OpenedPath& p) {
   return StatAt(p, &info);
 }
 
+// A file about to take a secret name is made its owner's alone first (krn::IsSecretFileName).
+void KeepOwnerOnlyBefore(const OpenedPath& file, const OpenedPath& name) {
+  if (!IsSecretFileName(name.name.c_str())) return;
+  const int fd = ::openat(file.parent, file.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && detail::AllowFileChange()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    ::chmod(self.c_str(), info.st_mode & 0700);
+  }
+  ::close(fd);
+}
+
 // rename(2) in the layer's terms: a counted change; without `replace` an existing destination
 // is kept (EEXIST).
 bool RenameAt(const OpenedPath& from, const OpenedPath& to, bool replace) {
+  KeepOwnerOnlyBefore(from, to);
   if (!detail::AllowFileChange()) return false;
   if (replace) return ::renameat(from.parent, from.name.c_str(), to.parent, to.name.c_str()) == 0;
   if (::renameat2(from.parent, from.name.c_str(), to.parent, to.name.c_str(), RENAME_NOREPLACE) == 0)
@@ -115,7 +132,7 @@ bool CopyMachineFile(const char* from, const char* to, bool failIfExists) {
   ::close(in);
   struct timespec times[2] = {info.st_atim, info.st_mtim};
   ::futimens(out, times);
-  ::fchmod(out, info.st_mode & 07777);
+  ::fchmod(out, info.st_mode & (IsSecretFileName(target.name.c_str()) ? 0700 : 07777));
   ok = ::close(out) == 0 && ok;
   OpenedPath side;
   if (!Open(sidePath.c_str(), false, &side)) return false;
@@ -212,19 +229,20 @@ int SetOwnerOnly(const char* path) {
   return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
 }
 
-bool IsOwnerOnly(const char* path) {
-  OpenedPath p;
-  struct stat info;
-  if (!Open(path, true, &p) || !StatAt(p, &info)) return false;
-  return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
+void WatchDiskFlushes(void (*watch)(const char* path, bool folder)) { g_FlushWatch = watch; }
 
-int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
+int SyncFile(const char* path) {
+  const int rc = SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0));
+  if (auto* watch = g_FlushWatch.load(); watch && rc == 0) watch(path, false);
+  return rc;
+}
 
 int SyncFolder(const char* path) {
   OpenedPath p;
   if (!Open(path, false, &p)) return -1;
-  return SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const int rc = SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (auto* watch = g_FlushWatch.load(); watch && rc == 0) watch(path, true);
+  return rc;
 }
 
 }  // namespace krn
@@ -270,6 +288,7 @@ BOOL CreateHardLinkA(const char* link, const char* existing, void*) {
   krn::OpenedPath source;
   krn::OpenedPath target;
   if (!krn::Open(existing, false, &source) || !krn::Open(link, false, &target)) return FALSE;
+  krn::KeepOwnerOnlyBefore(source, target);
   if (!krn::detail::AllowFileChange()) return krn::Fail();
   return ::linkat(source.parent, source.name.c_str(), target.parent, target.name.c_str(), 0) == 0 ? TRUE
                                                                                                   : krn::Fail();

@@ -107,9 +107,11 @@ int rename(const char* from, const char* to);
 int AppendFile(const char* path, const std::string& bytes, bool text);
 // Makes a file readable and writable by its owner only (files that hold passwords): 0, or -1.
 int SetOwnerOnly(const char* path);
-// True when a file can be read by its owner only (as SetOwnerOnly leaves it); false when it
-// cannot be found.
-bool IsOwnerOnly(const char* path);
+// The files that hold passwords (FTPCONF.TXT, FTPCLIENTUSER.TXT, PASSWORDS.TXT, in any folder and
+// any case, and the side files of those names). The layer keeps each its owner's alone however it
+// is written: created so, made so when it is opened, and before a copy, a rename or a link gives
+// a file one of these names.
+bool IsSecretFileName(const char* name);
 // Flushes a file's data to the disk (fsync), or the entries of the folder that holds a path, so
 // that a rename survives a power cut: 0, or -1 when the path is refused or the flush failed.
 int SyncFile(const char* path);
@@ -128,6 +130,8 @@ bool IsDeviceName(const char* name);
 // "C:\ISO\.PART.ISO:<tag>". Hidden (folder copies and backups pass it by) and holding a ':',
 // which no name on the machine's disks can hold: the FTP server and the file manager refuse it,
 // so no user file can have a side file's name.
+// A name too long to leave room for the dot and the tag keeps its start and a digest of the
+// whole ("~" and 8 hex digits), so that every legal name has a side file of its own.
 std::string SideFilePath(const char* path, const char* tag);
 
 // Free space in bytes of a drive, overridden for tests (negative removes the override). An
@@ -148,5 +152,8 @@ int64_t CountedFileChanges();
 // Tests that save a file hundreds of times turn the flushes to the disk off: a flush is still a
 // counted step (failed or stopped as the others), but the host's disk is not waited for.
 void SetDiskFlush(bool on);
+// Tests: called on the flushing thread after each flush to the disk that succeeded, with the
+// machine path SyncFile (folder false) or SyncFolder (true) was given; nullptr: nobody.
+void WatchDiskFlushes(void (*watch)(const char* path, bool folder));
 
 }  // namespace krn

@@ -107,6 +107,9 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out);
 // whose free space is overridden to 0 a file opened only for writing takes every write as a
 // full disk would (ENOSPC).
 int OpenHostFile(const char* path, int flags, mode_t mode);
+// A secret file (krn::IsSecretFileName) open as fd, or about to take the secret name: its mode
+// narrowed to its owner's bits when others may read it (a counted change, made only then).
+void KeepOwnerOnly(int fd);
 // Called before each operation that changes a drive (see krn::InjectFileFault): false, with
 // errno EIO, when an injected fault refuses it.
 bool AllowFileChange();

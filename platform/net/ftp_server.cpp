@@ -8,6 +8,8 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -31,13 +33,16 @@ constexpr int64_t kForgetFailuresUs = 600LL * 1000000;
 constexpr size_t kPeersKept = 1024;
 // A connection waiting for its greeting looks at its slot, its deadline and the stop this often.
 constexpr auto kSlotLook = std::chrono::milliseconds(5);
-// Account names are told apart by this many characters; this many turn lines are kept.
+// Account names are told apart by this many characters; this many accounts' answers are kept.
 constexpr size_t kAccountChars = 64;
-constexpr size_t kTurnsKept = 1024;
+constexpr size_t kAccountsKept = 1024;
 // Peer and kind pairs the log keeps apart.
 constexpr size_t kLogKinds = 256;
 // A transfer waits on the host this long at a time, between its looks at the clock and the stop.
 constexpr int kTransferSliceMs = 5;
+// An upload's end waits this long at most for the client's host to acknowledge the 226's first
+// byte (a delayed acknowledgement takes up to 200 ms; a client gone answers at once).
+constexpr int64_t kAckWaitMs = 1000;
 constexpr char kBusy[] = "421 Too many connections.\r\n";
 
 bool IsPowerOfTen(uint64_t n) {
@@ -87,7 +92,48 @@ std::string RealExisting(std::string host) {
   }
 }
 
+// The side file of an upload: ".<name>:UP<serial>", or "...A" for an APPE's joined file.
+bool IsUploadSide(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  if (name[0] != '.' || !colon || std::strncmp(colon + 1, "UP", 2) != 0) return false;
+  const char* c = colon + 3;
+  if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+  while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
+  return *c == '\0' || (c[0] == 'A' && c[1] == '\0');
+}
+
+// A folder's upload side files removed, and those of the folders below it, each folder once
+// (a link inside the drive may lead back).
+void RemoveUploadSides(const std::string& folder, std::set<std::string>* seen, std::vector<std::string>* removed) {
+  std::string host;
+  if (!krn::HostPath((folder + "\\").c_str(), &host) || !seen->insert(RealExisting(host)).second) return;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> below;
+  do {
+    const std::string name = entry.cFileName;
+    const std::string path = folder + "\\" + name;
+    if (name == "." || name == "..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      below.push_back(path);
+    else if (IsUploadSide(name.c_str()) && krn::remove(path.c_str()) == 0)
+      removed->push_back(path);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  for (const std::string& sub : below) RemoveUploadSides(sub, seen, removed);
+}
+
 }  // namespace
+
+std::vector<std::string> FtpServerComponent::RemoveBrokenUploads(const std::string& folder) {
+  std::string root = folder;
+  while (root.size() > 2 && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  std::set<std::string> seen;
+  std::vector<std::string> removed;
+  RemoveUploadSides(root, &seen, &removed);
+  return removed;
+}
 
 struct FtpServerComponent::Session {
   FtpServerComponent* owner = nullptr;
@@ -104,9 +150,11 @@ struct FtpServerComponent::Session {
   std::string pending;              // bytes received after the last command line
   Stage stage = Stage::Waiting;     // under the component's lock
   bool controlEnded = false;        // the client closed the control connection
+  size_t replyBegun = 0;            // bytes of the next reply sent already (an upload's 226)
   int64_t loginDeadlineUs = 0;      // kernel clock: arrival + the login time-out
   int64_t idleDeadlineUs = 0;       // kernel clock: the last reply + the idle time-out
   int32_t failures = 0;
+  int64_t answerUs = 0;             // kernel clock: when its failed login is answered (under the lock)
   std::atomic<bool> done{false};
   std::atomic<bool> evicted{false};  // its place went to another peer's connection
   std::thread thread;
@@ -121,7 +169,9 @@ struct FtpServerComponent::Session {
     std::snprintf(line, sizeof line, "%03d %s", code, text.c_str());
     if (Start().replyLog) Start().replyLog(line);
     std::string wire = std::string(line) + "\r\n";
-    return SendAll(control, wire.data(), wire.size(), Start().idleTimeoutMs, Run());
+    const size_t begun = replyBegun < wire.size() ? replyBegun : 0;
+    replyBegun = 0;
+    return SendAll(control, wire.data() + begun, wire.size() - begun, Start().idleTimeoutMs, Run());
   }
 
   // The next command line without its line end; false when the connection ends or its time is
@@ -160,7 +210,7 @@ struct FtpServerComponent::Session {
     if (!loggedIn) return;
     loggedIn = false;
     --owner->m_LoggedIn;
-    owner->LeaveSession(peer, user);
+    owner->LeaveSession(peer);
   }
 
   // The folders below home that a client path names, or false when it leaves home or is no
@@ -287,6 +337,7 @@ struct FtpServerComponent::Session {
     if (!data.Valid()) return Reply(425, "Cannot open data connection.");
     int code = transfer(data);
     data.Close();
+    if (code == kGone) return false;
     if (code == 226) return Reply(226, "Transfer complete.");
     if (code == 452) return Reply(452, "Cannot write the file.");
     if (!Reply(426, "Connection closed; transfer aborted.")) return false;
@@ -297,8 +348,10 @@ struct FtpServerComponent::Session {
   // The transfer's wait: until the data connection may move (forWrite: take bytes), at most one
   // slice, or the control connection brings an ABOR (kAborted). 0 to try again, or the code the
   // transfer ends with (426 once nothing has moved since stallUs). Other commands that come
-  // meanwhile wait in `pending` for the transfer's end.
+  // meanwhile wait in `pending` for the transfer's end. An upload ends (426) with its control
+  // connection; a download goes on to its end.
   static constexpr int kAborted = -1;
+  static constexpr int kGone = -2;
   int WaitTransfer(Socket& data, bool forWrite, int64_t sinceUs) {
     const int64_t deadline = sinceUs + Start().idleTimeoutMs * 1000;
     for (;;) {
@@ -308,19 +361,57 @@ struct FtpServerComponent::Session {
       const int r = ::poll(p, controlOpen ? 2 : 1, kTransferSliceMs);
       if (r < 0 && errno != EINTR) return 426;
       if (r > 0 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) && controlOpen) {
-        char buffer[512];
-        const long n = control.Receive(buffer, sizeof buffer);
-        if (n > 0 && pending.size() < kLineChars * 4) pending.append(buffer, size_t(n));
-        if (n == 0 || n == -1) controlEnded = true;  // the transfer still ends by itself
-        std::string line;
-        std::string rest = pending;
-        while (TakeLine(&line)) {
-          if (Upper(line.substr(0, 4)) == "ABOR") return kAborted;
-        }
-        pending = rest;
+        const int look = LookAtControl(true);
+        if (look == kAborted || (look != 0 && !forWrite)) return look;
       }
       if (r > 0 && p[0].revents) return 0;
       if (krn::NowUs() >= deadline) return 426;
+    }
+  }
+
+  // What the control connection holds now, without a wait: 0 while it is open (the commands
+  // that came are kept in `pending` for after the transfer), kAborted for an ABOR among them
+  // (when it counts), 426 once the client has closed or reset it.
+  int LookAtControl(bool abortCounts) {
+    if (controlEnded) return 426;
+    char buffer[512];
+    for (;;) {
+      const long n = control.Receive(buffer, sizeof buffer);
+      if (n == Socket::kWouldBlock) break;
+      if (n <= 0) {
+        controlEnded = true;
+        return 426;
+      }
+      if (pending.size() >= kLineChars * 4) break;
+      pending.append(buffer, size_t(n));
+    }
+    std::string line;
+    const std::string rest = pending;
+    while (abortCounts && TakeLine(&line))
+      if (Upper(line.substr(0, 4)) == "ABOR") return kAborted;
+    pending = rest;
+    return 0;
+  }
+
+  // The first byte of an upload's 226 and the client's host's acknowledgement of it: a client
+  // that has closed or reset its control connection answers it with a reset (or its end shows),
+  // one that holds the connection acknowledges it. True once it is acknowledged, or when
+  // kAckWaitMs pass without a reset; false when the client has gone, or at a stop. An ABOR now
+  // comes after the transfer's end and is answered as such.
+  bool ClientHolds() {
+    static const char kFirst = '2';
+    if (!SendAll(control, &kFirst, 1, Start().idleTimeoutMs, Run())) return false;
+    replyBegun = 1;
+    const int64_t deadline = krn::NowUs() + kAckWaitMs * 1000;
+    for (;;) {
+      // The count first: a reset empties the queue, and the look after it sees the reset.
+      const long unacknowledged = control.Unacknowledged();
+      if (unacknowledged < 0 || control.PeerClosed() || LookAtControl(false) != 0) return false;
+      if (unacknowledged == 0) return true;
+      if (!owner->m_Run || krn::IsStopRequested()) return false;
+      if (krn::NowUs() >= deadline) return true;
+      pollfd p{control.Fd(), short(POLLIN | POLLRDHUP), 0};
+      ::poll(&p, 1, 1);
     }
   }
 
@@ -419,29 +510,55 @@ struct FtpServerComponent::Session {
     return ok;
   }
 
-  // The target's first `count` bytes (all of it: -1) copied to the side file; false when the
-  // target is shorter or cannot be read.
-  static bool CopyStart(const std::string& target, FILE* side, int64_t count) {
-    FILE* in = krn::fopen(target.c_str(), "rb");
-    if (!in) return count <= 0;
+  // The file's bytes appended to the stream; a missing file adds none when it may be missing.
+  static bool CopyInto(FILE* out, const std::string& path, bool mayBeMissing) {
+    FILE* in = krn::fopen(path.c_str(), "rb");
+    if (!in) return mayBeMissing && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
     std::vector<char> buffer(kReceiveChunk);
-    int64_t copied = 0;
     bool ok = true;
-    while (ok && (count < 0 || copied < count)) {
-      size_t want = buffer.size();
-      if (count >= 0 && int64_t(want) > count - copied) want = size_t(count - copied);
-      const size_t n = std::fread(buffer.data(), 1, want, in);
+    while (ok) {
+      const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
       if (n == 0) break;
-      ok = std::fwrite(buffer.data(), 1, n, side) == n;
-      copied += int64_t(n);
+      ok = std::fwrite(buffer.data(), 1, n, out) == n;
     }
-    ok = ok && !std::ferror(in) && (count < 0 || copied == count);
+    ok = ok && !std::ferror(in);
     std::fclose(in);
     return ok;
   }
 
-  // The upload goes to a side file of the target, which takes the target's name whole when the
-  // transfer has ended complete. APPE and a restart first copy what the target keeps.
+  // The received side file takes the target's place (APPE: a second side file of the target's
+  // bytes as they are now and then the received ones), flushed to the disk before the name and
+  // the folder after it, one upload of a target at a time, and only while the client holds its
+  // control connection: 226 (its first byte sent), 452 with the target as it was, or kGone when
+  // the client has gone after the 226 began (the target as it was, no more reply).
+  int Commit(const std::string& received, const std::string& target, bool append) {
+    std::string key;
+    if (!krn::HostPath(target.c_str(), &key)) return 452;
+    key = Upper(key);
+    if (!owner->BeginCommit(key)) return 426;
+    std::string from = received;
+    bool ok = true;
+    if (append) {
+      from = krn::SideFilePath(target.c_str(), ("UP" + std::to_string(serial) + "A").c_str());
+      FILE* joined = krn::fopen(from.c_str(), "wb");
+      ok = joined && CopyInto(joined, target, true) && CopyInto(joined, received, false);
+      ok = joined && std::fflush(joined) == 0 && ok;
+      ok = joined && std::fclose(joined) == 0 && ok;
+    }
+    int code = ok && krn::SyncFile(from.c_str()) == 0 ? 226 : 452;
+    if (code == 226 && (!ClientHolds() || !MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)))
+      code = kGone;
+    if (code == 226) krn::SyncFolder(target.c_str());
+    owner->EndCommit(key);
+    if (append) krn::remove(code == 226 ? received.c_str() : from.c_str());
+    return code;
+  }
+
+  // The upload goes to a side file of the target, which takes the target's place when the
+  // transfer has ended as the protocol ends it well: the data connection closed while the
+  // control connection is there to hear so. A client gone, an ABOR, a reset or a stop leave the
+  // target as it was. Of two uploads to a name the last to end wins; an APPE adds to the file as
+  // the uploads before it left it. No upload restarts: the part of a broken one is gone.
   bool Store(const std::string& arg, bool append) {
     std::string path;
     if (!PathOf(arg, &path)) return true;
@@ -449,18 +566,13 @@ struct FtpServerComponent::Session {
     const std::string parent = path.substr(0, path.find_last_of('\\') + 1);
     if (!IsFolder(parent)) return Reply(553, "No such folder.");
     const std::string name = path.substr(path.find_last_of('\\') + 1);
-    if (!krn::IsFileName(name.c_str())) return Reply(553, "File name not allowed.");
+    if (!krn::IsFileName(name.c_str()) || name.size() > NAME_MAX) return Reply(553, "File name not allowed.");
     const int64_t from = restart;
     restart = 0;
+    if (from > 0 && !append) return Reply(554, "Cannot restart an upload: send the whole file.");
     const std::string side = krn::SideFilePath(path.c_str(), ("UP" + std::to_string(serial)).c_str());
     FILE* f = krn::fopen(side.c_str(), "wb");
     if (!f) return Reply(553, "Cannot create the file.");
-    const bool keeps = append || from > 0;
-    if (keeps && !CopyStart(path, f, append ? -1 : from)) {
-      std::fclose(f);
-      krn::remove(side.c_str());
-      return Reply(554, "Cannot restart there.");
-    }
     int code = 0;
     const bool replied = WithData([&](Socket& data) {
       std::vector<char> buffer(kReceiveChunk);
@@ -476,45 +588,40 @@ struct FtpServerComponent::Session {
         if (n == 0) break;
         if (std::fwrite(buffer.data(), 1, size_t(n), f) != size_t(n)) return code = 452;
       }
-      code = std::fflush(f) == 0 ? 226 : 452;
-      if (std::fclose(f) != 0) code = 452;
+      if ((code = LookAtControl(true)) != 0) return code;
+      const bool written = std::fflush(f) == 0 && !std::ferror(f);
+      const bool closed = std::fclose(f) == 0;
       f = nullptr;
-      // The last upload to end takes the name.
-      if (code == 226 && !MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) code = 452;
-      return code;
+      return code = written && closed ? Commit(side, path, append) : 452;
     });
     if (f) std::fclose(f);
     if (code != 226) krn::remove(side.c_str());
     return replied;
   }
 
-  // The callback judges the whole texts received, in the account's turn. A refusal is told
-  // after the peer's delay, and the last one allowed closes the connection.
+  // The callback judges the whole texts received, at once. A refusal is told when its answer
+  // is due (the peer's and the account's delays), and the last one allowed closes the connection.
   bool Login(const std::string& password) {
     if (user.empty()) return Reply(503, "Login with USER first.");
     const std::string account = Upper(user.substr(0, kAccountChars));
-    TurnLine line;
-    const bool turn = owner->TakeTurn(this, account, &line);
-    if (!owner->m_Run) return false;
-    if (!turn) owner->Note(peer, "FTP Server: login refused unchecked, the account is being guessed");
     char folder[256] = {};
-    const int32_t result = turn && Start().login ? Start().login(user, password, peer, folder) : 0;
+    const int64_t checkedUs = krn::NowUs();
+    const int32_t result = Start().login ? Start().login(user, password, peer, folder) : 0;
     folder[255] = '\0';
     std::string h = folder;
     while (h.size() > 2 && (h.back() == '\\' || h.back() == '/')) h.pop_back();
     if (h.size() == 3 && h[1] == ':') h.pop_back();
     const bool refused = result != 3 || h.size() < 2 || h[1] != ':' || !IsFolder(h + "\\");
-    if (turn) owner->EndTurn(line, refused);
     if (refused) {
-      const int64_t delayMs = owner->FailedLogin(peer, account);
-      if (turn) owner->Note(peer, "FTP Server: failed login");
-      if (!Pause(delayMs, Run())) return false;
+      owner->FailedLogin(this, account, checkedUs);
+      owner->Note(peer, "FTP Server: failed login");
+      if (!owner->AwaitAnswer(this)) return false;
       const bool last = ++failures >= Start().maxLoginFailures;
       if (last) owner->Note(peer, "FTP Server: connection closed after its failed logins");
       return Reply(530, "Not logged in.") && !last;
     }
     if (!owner->EnterSession(this, account)) {
-      Reply(421, "Too many sessions of this user.");
+      Reply(421, "Too many sessions of this address.");
       return false;
     }
     home = h;
@@ -687,10 +794,8 @@ void FtpServerComponent::Stop() {
   WriteCounts();
   std::lock_guard<std::mutex> hold(m_Lock);
   m_Peers.clear();
-  m_Accounts.clear();
   m_PeerAccountFailures.clear();
-  m_Turns.clear();
-  m_Known.clear();
+  m_AccountAnswers.clear();
   m_Places = 0;
 }
 
@@ -775,6 +880,8 @@ void FtpServerComponent::ReleaseHeld(Session* s) {
         }
     } else if (s->stage == Stage::Greeted) {
       --p.greeted;
+      // A failure not answered yet keeps its login slot until its time.
+      if (s->answerUs > krn::NowUs()) p.held.push_back(s->answerUs);
     }
   }
   s->stage = Stage::Gone;
@@ -796,7 +903,8 @@ bool FtpServerComponent::TakeLoginSlot(Session* s) {
     if (s->stage != Stage::Waiting) return false;
     if (!m_Run || krn::IsStopRequested() || krn::NowUs() >= s->loginDeadlineUs) return false;
     Peer& p = m_Peers[s->peer];
-    if (p.greeted < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == s) {
+    const int32_t taken = p.greeted + HeldSlots(p, krn::NowUs());
+    if (taken < m_Start.maxLoginsPerPeer && !p.waiting.empty() && p.waiting.front() == s) {
       p.waiting.pop_front();
       ++p.greeted;
       s->stage = Stage::Greeted;
@@ -811,63 +919,92 @@ bool FtpServerComponent::TakeLoginSlot(Session* s) {
   }
 }
 
-bool FtpServerComponent::TakeTurn(Session* s, const std::string& account, TurnLine* line) {
+bool FtpServerComponent::BeginCommit(const std::string& target) {
   std::unique_lock<std::mutex> hold(m_Lock);
-  *line = m_Known.count({account, s->peer}) ? TurnLine{account, s->peer} : TurnLine{account, 0};
-  Turns& t = m_Turns[*line];
-  if (t.waiting >= m_Start.maxGuessWaiting) return false;
-  ++t.waiting;
+  while (m_Committing.count(target)) {
+    if (!m_Run || krn::IsStopRequested()) return false;
+    m_SlotFreed.wait_for(hold, kSlotLook);
+  }
+  m_Committing.insert(target);
+  return true;
+}
+
+void FtpServerComponent::EndCommit(const std::string& target) {
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    m_Committing.erase(target);
+  }
+  m_SlotFreed.notify_all();
+}
+
+// Login slots held by failures whose connections have gone (under m_Lock); those past drop.
+int32_t FtpServerComponent::HeldSlots(Peer& p, int64_t now) {
+  p.held.erase(std::remove_if(p.held.begin(), p.held.end(), [now](int64_t until) { return until <= now; }),
+               p.held.end());
+  return int32_t(p.held.size());
+}
+
+// The answer comes after the peer's answer before it, later by the delay of the peer's failures
+// in a row, and no closer than the gap to the account's answer before it.
+void FtpServerComponent::FailedLogin(Session* s, const std::string& account, int64_t now) {
+  std::lock_guard<std::mutex> hold(m_Lock);
+  Peer& p = m_Peers[s->peer];
+  if (p.failures > 0 && now - p.lastFailureUs > kForgetFailuresUs) {
+    p.failures = 0;
+    for (auto f = m_PeerAccountFailures.begin(); f != m_PeerAccountFailures.end();)
+      f = f->first.first == s->peer ? m_PeerAccountFailures.erase(f) : std::next(f);
+  }
+  const int32_t before = p.failures < 30 ? p.failures : 30;
+  ++p.failures;
+  p.lastFailureUs = now;
+  if (m_PeerAccountFailures.size() < kAccountsKept * 4) ++m_PeerAccountFailures[{s->peer, account}];
+  int64_t delayMs = m_Start.failedLoginDelayMs;
+  for (int32_t i = 0; i < before && delayMs < m_Start.maxFailedLoginDelayMs; ++i) delayMs *= 2;
+  if (delayMs > m_Start.maxFailedLoginDelayMs) delayMs = m_Start.maxFailedLoginDelayMs;
+  int64_t due = (p.answerUs > now ? p.answerUs : now) + delayMs * 1000;
+  if (m_AccountAnswers.size() >= kAccountsKept && !m_AccountAnswers.count(account)) {
+    // Room for the account: the answers already past go, else the one due first.
+    for (auto it = m_AccountAnswers.begin(); it != m_AccountAnswers.end();)
+      it = it->second <= now ? m_AccountAnswers.erase(it) : std::next(it);
+    if (m_AccountAnswers.size() >= kAccountsKept)
+      m_AccountAnswers.erase(std::min_element(m_AccountAnswers.begin(), m_AccountAnswers.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; }));
+  }
+  int64_t& accountDue = m_AccountAnswers[account];
+  if (accountDue + m_Start.accountGuessGapMs * 1000 > due) due = accountDue + m_Start.accountGuessGapMs * 1000;
+  accountDue = due;
+  p.answerUs = due;
+  s->answerUs = due;
+}
+
+bool FtpServerComponent::AwaitAnswer(Session* s) {
+  std::unique_lock<std::mutex> hold(m_Lock);
   for (;;) {
-    const int64_t now = krn::NowUs();
-    if (!m_Run || krn::IsStopRequested() || (!s->loggedIn && now >= s->loginDeadlineUs)) {
-      --t.waiting;
-      return false;
-    }
-    if (!t.busy && now >= t.nextUs) {
-      --t.waiting;
-      t.busy = true;
-      t.lastUs = now;
+    if (!m_Run || krn::IsStopRequested() || s->stage == Stage::Gone) return false;
+    if (krn::NowUs() >= s->answerUs) {
+      s->answerUs = 0;
       return true;
+    }
+    // A client that has gone frees its place at once; its slot stays held (ReleaseHeld).
+    if (s->control.PeerClosed()) {
+      ReleaseHeld(s);
+      return false;
     }
     m_SlotFreed.wait_for(hold, kSlotLook);
   }
 }
 
-void FtpServerComponent::EndTurn(const TurnLine& line, bool failed) {
-  {
-    std::lock_guard<std::mutex> hold(m_Lock);
-    Turns& t = m_Turns[line];
-    t.busy = false;
-    if (failed) t.nextUs = krn::NowUs() + m_Start.accountGuessGapMs * 1000;
-  }
-  m_SlotFreed.notify_all();
-}
-
-// Counts a failed login of the peer on the account; the delay before its answer.
-int64_t FtpServerComponent::FailedLogin(uint32_t peer, const std::string& account) {
-  std::lock_guard<std::mutex> hold(m_Lock);
-  Peer& p = m_Peers[peer];
-  const int32_t before = p.failures < 30 ? p.failures : 30;
-  ++p.failures;
-  p.lastFailureUs = krn::NowUs();
-  if (m_PeerAccountFailures.size() < kTurnsKept * 4) ++m_PeerAccountFailures[{peer, account}];
-  int64_t delay = m_Start.failedLoginDelayMs;
-  for (int32_t i = 0; i < before && delay < m_Start.maxFailedLoginDelayMs; ++i) delay *= 2;
-  return delay < m_Start.maxFailedLoginDelayMs ? delay : m_Start.maxFailedLoginDelayMs;
-}
-
-// A login that succeeded: the session's place and the account's count, the peer's failures on
-// this account taken back, and the peer's own turns of the account from now on.
+// A login that succeeded: the session's place, the peer's count of sessions, and the peer's
+// failures on this account taken back.
 bool FtpServerComponent::EnterSession(Session* s, const std::string& account) {
   std::lock_guard<std::mutex> hold(m_Lock);
   if (s->stage != Stage::Greeted) return false;
-  int32_t& n = m_Accounts[{s->peer, account}];
-  if (n >= m_Start.maxSessions) {
-    Note(s->peer, "FTP Server: too many sessions of one user");
+  Peer& p = m_Peers[s->peer];
+  if (p.loggedIn >= m_Start.maxSessions) {
+    Note(s->peer, "FTP Server: too many sessions of one peer");
     return false;
   }
-  ++n;
-  Peer& p = m_Peers[s->peer];
+  ++p.loggedIn;
   --p.greeted;
   s->stage = Stage::LoggedIn;
   m_SlotFreed.notify_all();
@@ -876,31 +1013,25 @@ bool FtpServerComponent::EnterSession(Session* s, const std::string& account) {
     p.failures = p.failures > failed->second ? p.failures - failed->second : 0;
     m_PeerAccountFailures.erase(failed);
   }
-  if (!m_Known.count({account, s->peer}) && m_Known.size() >= kTurnsKept) {
-    auto oldest = m_Known.begin();
-    for (auto it = m_Known.begin(); it != m_Known.end(); ++it)
-      if (it->second < oldest->second) oldest = it;
-    m_Known.erase(oldest);
-  }
-  m_Known[{account, s->peer}] = krn::NowUs();
   return true;
 }
 
-void FtpServerComponent::LeaveSession(uint32_t peer, const std::string& user) {
+void FtpServerComponent::LeaveSession(uint32_t peer) {
   std::lock_guard<std::mutex> hold(m_Lock);
-  auto it = m_Accounts.find({peer, Upper(user.substr(0, kAccountChars))});
-  if (it != m_Accounts.end() && --it->second <= 0) m_Accounts.erase(it);
+  auto it = m_Peers.find(peer);
+  if (it != m_Peers.end() && it->second.loggedIn > 0) --it->second.loggedIn;
 }
 
-// Peers with no connection in login and no recent failure are dropped, with their failures by
-// account (under m_Lock); a table grown past its room keeps only the peers with connections in
-// login. Turn lines whose turn has come and that were not used for long go too.
+// Peers with no connection in login or logged in, no login slot held and no recent failure are
+// dropped, with their failures by account (under m_Lock); a table grown past its room keeps only
+// the peers with connections or held slots. The accounts' answers past go too.
 void FtpServerComponent::Forget() {
   const int64_t now = krn::NowUs();
   const bool crowded = m_Peers.size() > kPeersKept;
   for (auto it = m_Peers.begin(); it != m_Peers.end();) {
-    const Peer& p = it->second;
-    const bool idle = p.greeted == 0 && p.waiting.empty();
+    Peer& p = it->second;
+    const bool idle = p.greeted == 0 && p.waiting.empty() && p.loggedIn == 0 && HeldSlots(p, now) == 0 &&
+                      p.answerUs <= now;
     if (idle && (crowded || p.failures == 0 || now - p.lastFailureUs > kForgetFailuresUs)) {
       const uint32_t peer = it->first;
       for (auto f = m_PeerAccountFailures.begin(); f != m_PeerAccountFailures.end();)
@@ -910,15 +1041,8 @@ void FtpServerComponent::Forget() {
       ++it;
     }
   }
-  const bool turnsCrowded = m_Turns.size() > kTurnsKept;
-  for (auto it = m_Turns.begin(); it != m_Turns.end();) {
-    const Turns& t = it->second;
-    const bool free = !t.busy && t.waiting == 0 && t.nextUs <= now;
-    if (free && (turnsCrowded || now - t.lastUs > kForgetFailuresUs))
-      it = m_Turns.erase(it);
-    else
-      ++it;
-  }
+  for (auto it = m_AccountAnswers.begin(); it != m_AccountAnswers.end();)
+    it = it->second <= now ? m_AccountAnswers.erase(it) : std::next(it);
 }
 
 void FtpServerComponent::WriteCount(const LogKind& kind) {

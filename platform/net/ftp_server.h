@@ -7,9 +7,12 @@
 // controller's text files already end their lines with CR LF, the network's form.
 //
 // An upload is written to a side file beside its target (a hidden name with a ':', which no
-// client can name or see) and renamed over the target whole when it ends complete: a reader sees
-// the old file or the new one, never a part. Of two uploads to one name the last to end wins;
-// an upload broken off leaves the target as it was.
+// client can name or see), flushed to the disk and renamed over the target whole when it ends as
+// the protocol ends it well (the data connection closed while the client holds the control
+// connection): a reader sees the old file or the new one, never a part. Of two uploads to one
+// name the last to end wins; an APPE adds to the file as the uploads before it left it; an upload
+// broken off (its client gone, an ABOR, a reset, a stop) leaves the target as it was, and no
+// upload restarts (REST before STOR is refused).
 //
 // Places: maxConnections connections at once, shared by the peers. A peer's connections before
 // their login are few (maxLoginsPerPeer greeted, maxWaitingPerPeer more waiting for their
@@ -17,11 +20,14 @@
 // connections not logged in, if it holds at least two more than the newcomer's peer. A
 // connection before its login whose peer has gone frees its place at once.
 //
-// Guessing: the password checks of an account are made one at a time, and the next one no
-// sooner than accountGuessGapMs after a check that failed; peers that have logged in to an
-// account take their turns of it apart from all others, so that guessing from elsewhere does
-// not hold up the account's own users. Failures are also counted per peer (the delay of the answer grows with them); a login
-// that succeeds takes back only the peer's failures on that account.
+// Guessing: every password is checked at once and a right one is answered at once; only the
+// answer to a failure waits. A peer's failures are answered one after another, each later than
+// the one before by a delay that doubles with the peer's failures in a row, and those of one
+// account no closer than accountGuessGapMs to each other whatever the peers; a connection waiting
+// for its answer keeps its login slot until then, also when it goes. So a peer tries at most
+// maxLoginsPerPeer passwords at once and then one per answer, and an account's password is tried
+// at most once per accountGuessGapMs beyond those first tries. A login that succeeds takes back
+// only the peer's failures on that account.
 //
 // Start and Stop from one thread; the callbacks run on the component's threads, several at once.
 #pragma once
@@ -35,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -51,8 +58,9 @@ struct FtpServerStart {
   // Connections at once; one more is told "421 Too many connections." and closed at once,
   // unless it takes the place of a connection of a peer that holds more (see above).
   int32_t maxConnections = 64;
-  // Sessions logged in with one user name from one peer address.
-  int32_t maxSessions = 32;
+  // Sessions logged in from one peer address, whatever their user names: peers that know an
+  // account hold a quarter of the places each at most.
+  int32_t maxSessions = 16;
   // Connections of one peer greeted and not logged in yet; later ones wait for their greeting
   // (up to maxWaitingPerPeer of them, then "421"), so that strangers hold only their own slots.
   int32_t maxLoginsPerPeer = 4;
@@ -62,18 +70,16 @@ struct FtpServerStart {
   // line do not count).
   int64_t loginTimeoutMs = 30000;
   int64_t idleTimeoutMs = 300000;
-  // A failed login is answered after a delay that starts at failedLoginDelayMs for a peer's
-  // first failure and doubles with each further one up to maxFailedLoginDelayMs (a login of
-  // the peer that succeeds takes back the peer's failures on that account); maxLoginFailures
+  // A failed login is answered failedLoginDelayMs after the peer's answer before it (or after
+  // the check, if later) for the peer's first failure, the delay doubling with each further one
+  // up to maxFailedLoginDelayMs (a login of the peer that succeeds takes back the peer's failures
+  // on that account; failures are forgotten after 10 minutes without one); maxLoginFailures
   // failures close the connection.
-  int64_t failedLoginDelayMs = 1000;
-  int64_t maxFailedLoginDelayMs = 8000;
+  int64_t failedLoginDelayMs = 2000;
+  int64_t maxFailedLoginDelayMs = 300000;
   int32_t maxLoginFailures = 3;
-  // An account's password is checked again no sooner than this after a failed check (per turn
-  // line: the peers that logged in to it each have their own, all others share one). A login
-  // that finds maxGuessWaiting others waiting for the line's turn is refused unchecked.
+  // Answers to failed logins of one account come no closer than this to each other.
   int64_t accountGuessGapMs = 2000;
-  int32_t maxGuessWaiting = 8;
   // Called for each password a client sends, with the whole texts received (a NUL byte in them
   // stays): 3 accepts it with full rights and the machine path written to home (256
   // characters) as the session's folder; anything else refuses it.
@@ -105,6 +111,9 @@ class FtpServerComponent {
   uint16_t ControlPort() const { return m_Port.load(); }
   // Connections logged in now.
   int32_t LoggedInSessions() const { return m_LoggedIn.load(); }
+  // Removes the side files of uploads that a process killed during them left in a folder (a
+  // machine path) and the folders below it; their paths. Before a start, on any thread.
+  static std::vector<std::string> RemoveBrokenUploads(const std::string& folder);
 
   struct Session;
 
@@ -115,18 +124,14 @@ class FtpServerComponent {
   struct Peer {
     int32_t greeted = 0;           // connections greeted and not logged in
     std::deque<Session*> waiting;  // connections waiting for their greeting, first come first
-    int32_t failures = 0;
+    int32_t loggedIn = 0;
+    int32_t failures = 0;          // in a row, less those a login took back
     int64_t lastFailureUs = 0;
+    int64_t answerUs = 0;          // when its latest failure is answered
+    // The answer times of failures whose connections went before them: their login slots are
+    // held until then.
+    std::vector<int64_t> held;
   };
-  // The turns of an account's password checks.
-  struct Turns {
-    int64_t nextUs = 0;  // no check before
-    int64_t lastUs = 0;  // the last use
-    bool busy = false;   // a check is being made
-    int32_t waiting = 0;
-  };
-  // An account (upper-cased) and the peer that has logged in to it, or 0 for all others.
-  using TurnLine = std::pair<std::string, uint32_t>;
   // One kind of event of one peer for the log.
   struct LogKind {
     uint32_t peer = 0;
@@ -143,13 +148,17 @@ class FtpServerComponent {
   void Release(Session* s);
   void ReleaseHeld(Session* s);
   bool TakeLoginSlot(Session* s);
-  // Waits for the turn of the account's next check for the session's peer, and takes it; false
-  // when too many wait already, at the login's deadline or a stop.
-  bool TakeTurn(Session* s, const std::string& account, TurnLine* line);
-  void EndTurn(const TurnLine& line, bool failed);
-  int64_t FailedLogin(uint32_t peer, const std::string& account);
+  int32_t HeldSlots(Peer& p, int64_t now);
+  // Counts a failed login of the session's peer on the account, checked at checkedUs, and sets
+  // when it is answered.
+  void FailedLogin(Session* s, const std::string& account, int64_t checkedUs);
+  // Waits for that time; false at a stop, or when the connection has gone or lost its place.
+  bool AwaitAnswer(Session* s);
+  // One upload of a target (its upper-cased host path) takes its place at a time; false at a stop.
+  bool BeginCommit(const std::string& target);
+  void EndCommit(const std::string& target);
   bool EnterSession(Session* s, const std::string& account);
-  void LeaveSession(uint32_t peer, const std::string& user);
+  void LeaveSession(uint32_t peer);
   void Forget();
   void Note(uint32_t peer, const char* text);
   void WriteCount(const LogKind& kind);
@@ -169,13 +178,12 @@ class FtpServerComponent {
   std::condition_variable m_SlotFreed;
   int32_t m_Places = 0;  // connections that hold a place
   std::map<uint32_t, Peer> m_Peers;
-  // Sessions logged in, by peer and upper-cased user name.
-  std::map<std::pair<uint32_t, std::string>, int32_t> m_Accounts;
   // Failed logins by peer and account (what a login of the account takes back).
   std::map<std::pair<uint32_t, std::string>, int32_t> m_PeerAccountFailures;
-  // The turn lines, and the peers that have logged in to an account (when they last did).
-  std::map<TurnLine, Turns> m_Turns;
-  std::map<TurnLine, int64_t> m_Known;
+  // When the latest failed login of an account (upper-cased) is answered.
+  std::map<std::string, int64_t> m_AccountAnswers;
+  // The targets an upload is putting in place.
+  std::set<std::string> m_Committing;
   std::mutex m_LogLock;
   std::vector<LogKind> m_LogKinds;
   uint64_t m_LogOthers = 0;

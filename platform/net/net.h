@@ -45,6 +45,9 @@ class Socket {
   bool PeerClosed() const;
   // True when bytes wait to be read (or the peer has closed). A look of no time.
   bool HasInput() const;
+  // Bytes sent that the peer's host has not acknowledged yet (with those not sent yet); -1 on an
+  // error. A look of no time.
+  long Unacknowledged() const;
 
   // What the host takes or has now: the count, 0 when the peer closed (Receive), kWouldBlock
   // when nothing can move yet, -1 on an error (LastError).

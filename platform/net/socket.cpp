@@ -1,7 +1,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,6 +134,12 @@ long Socket::Send(const void* bytes, size_t count) {
     t_Error = errno;
     return -1;
   }
+}
+
+long Socket::Unacknowledged() const {
+  int queued = 0;
+  if (m_Fd < 0 || ::ioctl(m_Fd, SIOCOUTQ, &queued) != 0) return -1;
+  return queued;
 }
 
 long Socket::Receive(void* bytes, size_t count) {

@@ -33,6 +33,27 @@ TEST_F(MachineRootTest, EmptyRootIsFilledFromTheData) {
   EXPECT_FALSE(fs::exists(base_ / "machine/README.md"));
 }
 
+// Guards the fault where the first start's copy of the password file was readable by every
+// local user until a password was saved.
+TEST_F(MachineRootTest, TheFirstStartCopiesThePasswordFilesOwnerOnly) {
+  fs::create_directories(base_ / "data/C/SYS");
+  for (const char* name : {"C/SYS/PASSWORDS.TXT", "C/PAR/FTPCONF.TXT", "C/PAR/PLAIN.TXT"}) {
+    std::ofstream(base_ / "data" / name) << "LEVEL1 salt hash\n";
+    fs::permissions(base_ / "data" / name, fs::perms(0644));
+  }
+  std::string error;
+  ASSERT_TRUE(app::PrepareMachineRoot((base_ / "machine").string(), (base_ / "data").string(), &error)) << error;
+  auto mode = [&](const char* name) { return int(fs::status(base_ / "machine" / name).permissions()) & 0777; };
+  EXPECT_EQ(mode("C/SYS/PASSWORDS.TXT"), 0600);
+  EXPECT_EQ(mode("C/PAR/FTPCONF.TXT"), 0600);
+  EXPECT_TRUE(fs::exists(base_ / "machine/C/PAR/PLAIN.TXT"));
+  std::ifstream copied(base_ / "machine/C/SYS/PASSWORDS.TXT");
+  std::string line;
+  std::getline(copied, line);
+  EXPECT_EQ(line, "LEVEL1 salt hash");
+  EXPECT_TRUE(fs::exists(base_ / "machine/C/PAR/GENPAR.TXT"));
+}
+
 TEST_F(MachineRootTest, RootInUseIsNotRefilled) {
   fs::create_directories(base_ / "machine/C");
   std::string error;

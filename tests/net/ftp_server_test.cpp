@@ -6,6 +6,9 @@
 // logged in.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,9 +63,9 @@ for command in sys.argv[4:]:
             data = io.BytesIO()
             f.retrbinary("RETR " + arg, data.write)
             print("retr " + data.getvalue().decode())
-        elif verb == "STOR":
+        elif verb in ("STOR", "APPE"):
             name, _, text = arg.partition("=")
-            print("stor " + f.storbinary("STOR " + name, io.BytesIO(text.encode())).split()[0])
+            print(verb.lower() + " " + f.storbinary(verb + " " + name, io.BytesIO(text.encode())).split()[0])
         elif verb == "PWD":
             print("pwd " + f.pwd())
         else:
@@ -161,7 +165,37 @@ class FtpServerTest : public CncFixture {
     }
   }
 
+  // A component with the account Operator/Secret9 (home C:\ISO) and the settings given, on a port
+  // of the host's choice (port_); checks_ counts the passwords it checks.
+  void StartComponent(net::FtpServerComponent& component, net::FtpServerStart start = {}) {
+    start.address = "127.0.0.1";
+    start.controlPort = 0;
+    start.login = [this](const std::string& user, const std::string& password, uint32_t, char* home) {
+      ++checks_;
+      std::strcpy(home, "C:\\ISO");
+      return user == "Operator" && password == "Secret9" ? 3 : 0;
+    };
+    ASSERT_TRUE(component.Start(start));
+    port_ = component.ControlPort();
+  }
+  // The reply to a login from the address: the first line after PASS ("" when none came).
+  std::string LoginFrom(net_test::PlainClient& c, const char* from, const std::string& user,
+                        const std::string& password) {
+    if (!Greeted(c, user, from)) return "";
+    c.Send("PASS " + password + "\r\n");
+    return c.ReceiveLine();
+  }
+  // The answer of the client comes dueMs of kernel clock from now (its check made before the
+  // clock moves on): nothing 100 ms before, the reply 100 ms after.
+  static void ExpectAnswerAfter(net_test::PlainClient& c, int64_t dueMs, const std::string& code, const std::string& what) {
+    krn::AdvanceTimeUs((dueMs - 100) * 1000);
+    EXPECT_EQ(c.Receive(1, 50), "") << what << ": answered before " << dueMs << " ms";
+    krn::AdvanceTimeUs(200'000);
+    EXPECT_EQ(c.ReceiveLine().substr(0, 4), code + " ") << what << ": no answer at " << dueMs << " ms";
+  }
+
   uint16_t port_ = 0;
+  std::atomic<int> checks_{0};
   NetMachineFake fake_;  // outlives the server
   std::unique_ptr<FtpServer> server_;
 };
@@ -389,8 +423,10 @@ print(" ".join(problems) if problems else "ok")
   EXPECT_EQ(left, (std::vector<std::string>{"P1.ISO", "SAME.BIN"}));
 }
 
-// APPE and a restarted STOR keep what the file held; an upload broken off leaves it as it was.
-TEST_F(FtpServerTest, AppendsAndRestartsKeepTheFileAndABrokenUploadLeavesIt) {
+// APPE keeps what the file held; a restarted STOR is refused (the part of a broken upload is not
+// kept, so SIZE, REST and STOR would join the old file's head to the new file's tail), REST 0
+// is no restart; an upload broken off leaves the file as it was.
+TEST_F(FtpServerTest, AppendsKeepTheFileRestartedUploadsAreRefusedAndABrokenUploadLeavesIt) {
   StartRunning();
   const char kAppend[] = R"PY(
 import ftplib, io, socket, sys
@@ -399,7 +435,11 @@ f.connect("127.0.0.1", int(sys.argv[1]), timeout=30)
 f.login("Operator", "Secret9")
 f.storbinary("STOR F.TXT", io.BytesIO(b"0123456789"))
 f.storbinary("APPE F.TXT", io.BytesIO(b"ab"))
-f.storbinary("STOR F.TXT", io.BytesIO(b"XY"), rest=4)
+try:
+    f.storbinary("STOR F.TXT", io.BytesIO(b"XY"), rest=4)
+except ftplib.all_errors as e:
+    print(str(e).split()[0])
+print(f.storbinary("STOR G.TXT", io.BytesIO(b"whole"), rest=0).split()[0])
 got = io.BytesIO()
 f.retrbinary("RETR F.TXT", got.write)
 print(got.getvalue().decode())
@@ -418,12 +458,225 @@ f.retrbinary("RETR F.TXT", got.write)
 print(got.getvalue().decode())
 f.quit()
 )PY";
-  EXPECT_EQ(net_test::RunPython(kAppend, std::to_string(port_)), "0123XY\n426\n0123XY\n");
+  EXPECT_EQ(net_test::RunPython(kAppend, std::to_string(port_)), "554\n226\n0123456789ab\n426\n0123456789ab\n");
+  EXPECT_EQ(ReadHost("C:\\ISO\\G.TXT"), "whole");
+}
+
+// The names in a folder of the host, sorted (side files too).
+std::vector<std::string> HostNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Guards the fault where an upload whose control connection ended (its client killed, the
+// connection closed or reset) was taken whole at the end of its data connection: the program
+// became the part sent. Each way of breaking an upload leaves the old file whole and no side
+// file.
+TEST_F(FtpServerTest, AnUploadBrokenOffAnyWayLeavesTheFileWhole) {
+  StartRunning();
+  const char kBreak[] = R"PY(
+import ftplib, socket, sys
+port, way = int(sys.argv[1]), sys.argv[2]
+f = ftplib.FTP()
+f.connect("127.0.0.1", port, timeout=30)
+f.login("Operator", "Secret9")
+f.voidcmd("TYPE I")
+data = f.transfercmd("STOR P1.ISO")
+data.sendall(b"N" * 300000)
+linger = b"\1\0\0\0\0\0\0\0"
+if way == "control closed":
+    f.file.close()
+    f.sock.close()
+elif way == "control reset":
+    f.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+    f.file.close()  # the socket closes with its last reference
+    f.sock.close()
+elif way == "abort":
+    # The data connection stays open until the replies: an ABOR behind its close would come
+    # after a transfer complete.
+    f.sock.sendall(b"ABOR\r\n")
+    print(f.getline().split()[0])
+    print(f.getline().split()[0])
+elif way == "data reset":
+    data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+if way != "abort":
+    data.sendall(b"N" * 1000)
+data.close()
+if way == "data reset":
+    print(f.getline().split()[0])
+print("done")
+)PY";
+  struct Case {
+    const char* way;
+    const char* told;
+  } cases[] = {
+      {"control closed", "done\n"},
+      {"control reset", "done\n"},
+      {"abort", "426\n226\ndone\n"},
+      {"data reset", "426\ndone\n"},
+  };
+  const std::string folder = Host("C:\\ISO");
+  for (const Case& c : cases) {
+    WriteText("C:\\ISO\\P1.ISO", "G0 X0\n");
+    EXPECT_EQ(net_test::RunPython(kBreak, std::to_string(port_) + " '" + c.way + "'"), c.told) << c.way;
+    EXPECT_TRUE(WaitFor([&] { return HostNames(folder).size() == 1; })) << c.way;
+    EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO").size(), 6u) << c.way;
+  }
+
+  // A real client killed in the middle of its upload.
+  WriteText("C:\\ISO\\P1.ISO", "G0 X0\n");
+  char local[] = "/tmp/cnc-ftp-killed-XXXXXX";
+  const int fd = mkstemp(local);
+  ASSERT_GE(fd, 0);
+  const std::string payload(8 << 20, 'k');
+  ASSERT_EQ(write(fd, payload.data(), payload.size()), ssize_t(payload.size()));
+  close(fd);
+  const std::string url = "ftp://127.0.0.1:" + std::to_string(port_) + "/P1.ISO";
+  const pid_t curl = fork();
+  if (curl == 0) {
+    execlp("curl", "curl", "-s", "--limit-rate", "2M", "--user", "Operator:Secret9", "-T", local, url.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(curl, 0);
+  // Killed once a megabyte has come.
+  const bool midway = WaitFor([&] {
+    for (const std::string& name : HostNames(folder))
+      if (name.find(":UP") != std::string::npos && std::filesystem::file_size(folder + "/" + name) >= (1u << 20))
+        return true;
+    return false;
+  });
+  kill(curl, SIGKILL);
+  int status = 0;
+  waitpid(curl, &status, 0);
+  unlink(local);
+  ASSERT_TRUE(midway);
+  EXPECT_TRUE(WaitFor([&] { return HostNames(folder).size() == 1; }));
+  EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO").size(), 6u);
+  EXPECT_EQ(Ftplib("Operator", "Secret9", "'RETR P1.ISO'"), "login 230\nretr G0 X0\n\n");
+}
+
+// The disk flushes and the replies of a component under test, in their order, with what the
+// upload's target held at each flush.
+std::mutex g_EventsLock;
+std::vector<std::string> g_Events;
+std::string g_WatchedHost;
+
+void NoteEvent(const std::string& event) {
+  std::lock_guard<std::mutex> hold(g_EventsLock);
+  g_Events.push_back(event);
+}
+
+void NoteFlush(const char* path, bool folder) {
+  std::ifstream in(g_WatchedHost, std::ios::binary);
+  std::stringstream held;
+  held << in.rdbuf();
+  NoteEvent(std::string(folder ? "folder " : "file ") + path + " while the file holds " + held.str());
+}
+
+// Guards the fault where an upload took its name without a flush of its data or of the folder:
+// a power cut just after the 226 could leave the program empty under its name. The data reaches
+// the disk before the name, the name after it, and both before the 226.
+TEST_F(FtpServerTest, AnUploadIsOnTheDiskBeforeItsReply) {
+  net::FtpServerComponent component;
+  net::FtpServerStart start;
+  start.address = "127.0.0.1";
+  start.controlPort = 0;
+  start.login = [](const std::string&, const std::string& password, uint32_t, char* home) {
+    std::strcpy(home, "C:\\ISO");
+    return password == "Secret9" ? 3 : 0;
+  };
+  start.replyLog = [](const char* line) { NoteEvent(std::string("reply ") + line); };
+  g_WatchedHost = Host("C:\\ISO\\P1.ISO");
+  g_Events.clear();  // before the component's threads
+  ASSERT_TRUE(component.Start(start));
+  port_ = component.ControlPort();
+  krn::WatchDiskFlushes(&NoteFlush);
+  const std::string out = Ftplib("Operator", "Secret9", "'STOR P1.ISO=NEW' 'APPE P1.ISO=+'");
+  krn::WatchDiskFlushes(nullptr);
+  component.Stop();
+  EXPECT_EQ(out, "login 230\nstor 226\nappe 226\n");
+  std::vector<std::string> seen;
+  for (const std::string& e : g_Events)
+    if (((e.rfind("file ", 0) == 0 || e.rfind("folder ", 0) == 0) && e.find("P1.ISO") < e.find(" while")) ||
+        e.rfind("reply 226", 0) == 0)
+      seen.push_back(e[0] == 'r' ? e : e.substr(0, e.find(' ')) + e.substr(e.find(" while")));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "file while the file holds G0 X0\n", "folder while the file holds NEW",
+                      "reply 226 Transfer complete.", "file while the file holds NEW",
+                      "folder while the file holds NEW+", "reply 226 Transfer complete."}));
+  bool sideFlushed = false;
+  for (const std::string& e : g_Events) sideFlushed |= e.rfind("file C:\\ISO\\.P1.ISO:UP", 0) == 0;
+  EXPECT_TRUE(sideFlushed);
+}
+
+// Guards the fault where two APPE to one file at once were both told 226 and one append was
+// lost. Every append lands whole, in some order; a STOR beside an APPE gives the file as one of
+// the two orders leaves it, and both are told 226.
+TEST_F(FtpServerTest, AppendsAndUploadsToOneFileAtOnceAllLand) {
+  StartRunning();
+  const char kRace[] = R"PY(
+import ftplib, io, sys, threading
+port = int(sys.argv[1])
+size = 1 << 20
+def connect():
+    f = ftplib.FTP()
+    f.connect("127.0.0.1", port, timeout=30)
+    f.login("Operator", "Secret9")
+    return f
+def content():
+    f = connect()
+    got = io.BytesIO()
+    f.retrbinary("RETR LOG.BIN", got.write)
+    f.quit()
+    return got.getvalue()
+problems = []
+for round in range(8):
+    for kind in ("APPE", "STOR"):
+        first = connect()
+        first.storbinary("STOR LOG.BIN", io.BytesIO(b"head"))
+        first.quit()
+        start = threading.Barrier(2)
+        replies = {}
+        def upload(verb, data):
+            f = connect()
+            start.wait()
+            try:
+                replies[data[:1]] = f.storbinary(verb + " LOG.BIN", io.BytesIO(data), blocksize=4096).split()[0]
+            except ftplib.all_errors as e:
+                replies[data[:1]] = str(e).split()[0]
+            f.quit()
+        a, b = bytes([65]) * size, bytes([66]) * size
+        threads = [threading.Thread(target=upload, args=("APPE", a)), threading.Thread(target=upload, args=(kind, b))]
+        for t in threads: t.start()
+        for t in threads: t.join()
+        got = content()
+        told = sorted(k for k, v in replies.items() if v == "226")
+        if kind == "APPE" and told == [b"A", b"B"]:
+            whole = {b"head" + a + b, b"head" + b + a}
+        elif kind == "APPE" and len(told) == 1:
+            # The later one refused truthfully.
+            other = b"B" if told == [b"A"] else b"A"
+            refused = replies.get(other, "")[:1] in ("4", "5")
+            whole = {b"head" + (a if told == [b"A"] else b)} if refused else set()
+        elif kind == "STOR" and told == [b"A", b"B"]:
+            whole = {b + a, b}
+        else:
+            whole = set()
+        if got not in whole: problems.append("%s round %d: %d bytes, replies %r" % (kind, round, len(got), replies))
+print(" ".join(problems) if problems else "ok")
+)PY";
+  EXPECT_EQ(net_test::RunPython(kRace, std::to_string(port_)), "ok\n");
+  EXPECT_EQ(HostNames(Host("C:\\ISO")), (std::vector<std::string>{"LOG.BIN", "P1.ISO"}));
 }
 
 // A guesser that holds one account and logs in with it between its guesses at another, from
-// eight peers at once: the other account's password is checked at most once in two seconds.
-TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeers) {
+// eight peers at once: beyond each peer's first try (every password is checked at once), the
+// other account's password is tried at most once in two seconds, the answers to its failures
+// coming no closer.
+TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneTryInTwoSecondsWhateverThePeers) {
   std::atomic<int> checks{0};
   net::FtpServerComponent component;
   net::FtpServerStart start;
@@ -473,7 +726,163 @@ TEST_F(FtpServerTest, GuessingAnAccountRunsAtOneCheckInTwoSecondsWhateverThePeer
   stop = true;
   for (std::thread& t : guessers) t.join();
   component.Stop();
-  EXPECT_LE(made, kSpanMs / 2000 + 1) << made;
+  EXPECT_LE(made, kPeers + kSpanMs / 2000 + 1) << made;
+}
+
+// Guards the fault where a right password was refused unchecked ("530") or held for its
+// account's turn while other peers guessed the account: every password is checked at once, and
+// a right one logs in with the kernel clock standing still, from a peer that has logged in before
+// and from one that has not, while 1, 4, 8 and 16 peers guess on four connections each.
+TEST_F(FtpServerTest, ARightPasswordLogsInAtOnceWhileOtherPeersGuessTheAccount) {
+  for (const int guessers : {1, 4, 8, 16}) {
+    net::FtpServerComponent component;
+    StartComponent(component);
+    {
+      net_test::PlainClient before;
+      ASSERT_EQ(LoginFrom(before, "127.0.0.2", "Operator", "Secret9").substr(0, 4), "230 ") << guessers;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> guesses{0};
+    std::vector<std::thread> threads;
+    for (int g = 0; g < guessers * 4; ++g)
+      threads.emplace_back([&, g] {
+        const std::string from = "127.0.0." + std::to_string(20 + g / 4);
+        for (int n = 0; !stop; ++n) {
+          net_test::PlainClient c;
+          if (!Greeted(c, "Operator", from.c_str())) continue;
+          c.Send("PASS guess" + std::to_string(g) + "-" + std::to_string(n) + "\r\n");
+          ++guesses;
+          std::string reply;
+          while (reply.empty() && !stop && !c.ClosedByPeer()) reply = c.ReceiveLine(20);
+        }
+      });
+    EXPECT_TRUE(WaitFor([&] { return guesses.load() >= guessers * 4; })) << guessers;
+    {
+      // Their answers come and new guesses follow for a while; then the clock stands still.
+      ClockPump pump(ClockPump::kPaced);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.1"}) {
+      net_test::PlainClient c;
+      EXPECT_EQ(LoginFrom(c, from, "Operator", "Secret9").substr(0, 4), "230 ") << guessers << " " << from;
+      c.Send("NOOP\r\n");
+      EXPECT_EQ(c.ReceiveLine().substr(0, 4), "200 ") << guessers << " " << from;
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    component.Stop();
+  }
+}
+
+// Guessing stays slow for one peer: its failures are answered one after another, each later by a
+// delay that doubles (2 s, 4 s, ... up to 5 minutes: ten in a row wait minutes), also on four
+// connections at once, whose slots stay held until their answers, so that its next connection
+// waits for its greeting until then.
+TEST_F(FtpServerTest, APeersFailuresAreAnsweredLaterAndLater) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  const int64_t delaysMs[10] = {2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 300000, 300000};
+  for (int n = 0; n < 10; ++n) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, "Operator", "127.0.0.5")) << n;
+    const int before = checks_.load();
+    c.Send("PASS wrong\r\n");
+    ASSERT_TRUE(WaitFor([&] { return checks_.load() > before; }));
+    ExpectAnswerAfter(c, delaysMs[n], "530", "failure " + std::to_string(n + 1));
+  }
+  // Four at once from another peer: answered 2, 6, 14 and 30 s on. The first quits before its
+  // answer: its slot stays held all the same, and a fifth connection is greeted only then.
+  std::vector<std::unique_ptr<net_test::PlainClient>> four;
+  for (int i = 0; i < 4; ++i) {
+    four.push_back(std::make_unique<net_test::PlainClient>());
+    ASSERT_TRUE(Greeted(*four.back(), "Operator", "127.0.0.6")) << i;
+  }
+  const int before = checks_.load();
+  for (int i = 0; i < 4; ++i) {
+    four[size_t(i)]->Send("PASS wrong" + std::to_string(i) + "\r\n");
+    if (i == 0) {
+      ASSERT_TRUE(WaitFor([&] { return checks_.load() == before + 1; }));  // the first answer is its
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return checks_.load() == before + 4; }));
+  four[0]->Close();
+  net_test::PlainClient fifth;
+  ASSERT_TRUE(fifth.Connect(port_, "127.0.0.6"));
+  int64_t atMs = 0;
+  int answered = 0;
+  // Moves the clock to `ms` and counts the answers to the three, each new one awaited.
+  auto answersAt = [&](int64_t ms, int expected) {
+    krn::AdvanceTimeUs((ms - atMs) * 1000);
+    atMs = ms;
+    for (int wanted = expected - answered; wanted > 0; --wanted) {
+      bool got = false;
+      for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+           !got && std::chrono::steady_clock::now() < until;)
+        for (size_t i = 1; i < four.size() && !got; ++i)
+          if (four[i] && four[i]->ReceiveLine(5).substr(0, 4) == "530 ") {
+            four[i].reset();
+            got = true;
+          }
+      if (got) ++answered;
+    }
+    for (size_t i = 1; i < four.size(); ++i)
+      if (four[i] && four[i]->Receive(1, 20) != "") ++answered;  // one more than due
+    return answered;
+  };
+  EXPECT_EQ(answersAt(1900, 0), 0);
+  EXPECT_EQ(fifth.Receive(1, 50), "") << "greeted while every slot is held";
+  EXPECT_EQ(answersAt(2100, 0), 0);
+  EXPECT_EQ(fifth.ReceiveLine().substr(0, 4), "220 ");
+  for (const auto& [ms, expected] : std::vector<std::pair<int64_t, int>>{
+           {5900, 0}, {6100, 1}, {13900, 1}, {14100, 2}, {29900, 2}, {30100, 3}})
+    EXPECT_EQ(answersAt(ms, expected), expected) << ms << " ms";
+  component.Stop();
+}
+
+// A login that succeeds takes back the peer's failures on its own account only: a guesser that
+// knows one account cannot wipe its failures at another by logging in between its guesses.
+TEST_F(FtpServerTest, ALoginTakesBackOnlyTheFailuresOnItsAccount) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  auto fail = [&](const char* user, int64_t dueMs, const char* what) {
+    net_test::PlainClient c;
+    ASSERT_TRUE(Greeted(c, user, "127.0.0.7")) << what;
+    const int before = checks_.load();
+    c.Send("PASS wrong\r\n");
+    ASSERT_TRUE(WaitFor([&] { return checks_.load() > before; })) << what;
+    ExpectAnswerAfter(c, dueMs, "530", what);
+  };
+  fail("TECHNICAL_SUPPORT", 2000, "first failure");
+  fail("TECHNICAL_SUPPORT", 4000, "second failure");
+  fail("Operator", 8000, "a failure on the known account");
+  net_test::PlainClient c;
+  ASSERT_EQ(LoginFrom(c, "127.0.0.7", "Operator", "Secret9").substr(0, 4), "230 ");
+  // Two failures in a row stay: the next one waits 8 s, not 2 s.
+  fail("TECHNICAL_SUPPORT", 8000, "the failure after the login");
+  component.Stop();
+}
+
+// Guards the fault where two peers that know an account held 56 logged-in sessions and the
+// operator was told 421: a peer's logged-in sessions are bounded (16), so that others find room.
+TEST_F(FtpServerTest, PeersThatKnowAnAccountCannotKeepTheOperatorOut) {
+  net::FtpServerComponent component;
+  StartComponent(component);
+  std::vector<std::unique_ptr<net_test::PlainClient>> held;
+  int loggedIn[2] = {0, 0}, refused[2] = {0, 0};
+  for (int i = 0; i < 64; ++i) {
+    const int peer = i % 2;
+    held.push_back(std::make_unique<net_test::PlainClient>());
+    const std::string reply = LoginFrom(*held.back(), peer ? "127.0.0.9" : "127.0.0.8", "Operator", "Secret9");
+    if (reply.substr(0, 4) == "230 ") ++loggedIn[peer];
+    if (reply.substr(0, 4) == "421 ") ++refused[peer];
+  }
+  EXPECT_EQ(loggedIn[0], 16);
+  EXPECT_EQ(loggedIn[1], 16);
+  EXPECT_EQ(refused[0] + refused[1], 32);
+  EXPECT_EQ(component.LoggedInSessions(), 32);
+  net_test::PlainClient user;
+  EXPECT_EQ(LoginFrom(user, "127.0.0.1", "Operator", "Secret9").substr(0, 4), "230 ");
+  component.Stop();
 }
 
 // The operator's PC logs in at once (the kernel clock stands still) while other peers squat on
@@ -543,7 +952,7 @@ TEST_F(FtpServerTest, LftpAbortsADownloadAndGoesOn) {
   const std::string out = Shell("lftp -d -c '" + script + "'", &status);
   EXPECT_NE(out.find("---> ABOR"), std::string::npos) << out;
   EXPECT_NE(out.find("<--- 226 Abort successful."), std::string::npos) << out;
-  EXPECT_EQ(out.find("502"), std::string::npos) << out;
+  EXPECT_EQ(out.find("<--- 502"), std::string::npos) << out;  // (the port may hold the digits)
   EXPECT_EQ(out.find("Connecting to", out.find("---> ABOR")), std::string::npos) << out;  // no new connection
 }
 
@@ -612,6 +1021,47 @@ TEST_F(FtpServerTest, NoSessionLeavesItsHome) {
   EXPECT_FALSE(std::filesystem::exists(Host("C:\\PAR") + "/X.TXT"));
 }
 
+// Guards the fault where STOR refused names of 250 to 255 bytes: the side file's name passed
+// the host's limit.
+TEST_F(FtpServerTest, NamesUpToTheHostsLimitAreStored) {
+  StartRunning();
+  std::string commands, expected = "login 230\n";
+  for (size_t size : {200u, 250u, 251u, 255u}) {
+    const std::string name = std::string(size - 4, char('a' + size % 26)) + ".ISO";
+    commands += " 'STOR " + name + "=N" + std::to_string(size) + "'";
+    expected += "stor 226\n";
+  }
+  commands += " 'STOR " + std::string(256, 'x') + "=too long'";
+  expected += "stor 553\n";
+  EXPECT_EQ(Ftplib("Operator", "Secret9", commands), expected);
+  for (size_t size : {200u, 250u, 251u, 255u}) {
+    const std::string name = std::string(size - 4, char('a' + size % 26)) + ".ISO";
+    EXPECT_EQ(ReadHost(("C:\\ISO\\" + name).c_str()), "N" + std::to_string(size)) << size;
+  }
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\ISO"))) entries += entry.exists();
+  EXPECT_EQ(entries, 5u);  // P1.ISO and the four, no side file
+}
+
+// Guards the fault where an upload of a file that holds passwords left it readable by others.
+TEST_F(FtpServerTest, UploadedPasswordFilesAreTheOwnersAlone) {
+  StartRunning();
+  WriteText("C:\\PAR\\FTPCLIENTUSER.TXT", "old\n");
+  WriteText("C:\\SYS\\PASSWORDS.TXT", "old\n");
+  for (const char* path : {kFtpConfPath, "C:\\PAR\\FTPCLIENTUSER.TXT", "C:\\SYS\\PASSWORDS.TXT"})
+    ASSERT_EQ(chmod(Host(path).c_str(), 0644), 0) << path;
+  EXPECT_EQ(Ftplib("TECHNICAL_SUPPORT", "#MOBRU%?580241",
+                   "'STOR PAR/FTPCONF.TXT=#START_CONF_FTP#' 'STOR SYS/NEW.TXT=x' 'RNFR SYS/NEW.TXT' 'DELE PAR/FTPCLIENTUSER.TXT' "
+                   "'RNTO PAR/FTPCLIENTUSER.TXT' 'STOR sys/passwords.txt=y'"),
+            "login 230\nstor 226\nstor 226\nrnfr 350\ndele 250\nrnto 250\nstor 226\n");
+  for (const char* path : {kFtpConfPath, "C:\\PAR\\FTPCLIENTUSER.TXT", "C:\\SYS\\PASSWORDS.TXT"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(Host(path).c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+  }
+  EXPECT_EQ(ReadHost("C:\\SYS\\PASSWORDS.TXT"), "y");
+}
+
 TEST_F(FtpServerTest, CurlListsFetchesAndStoresPassive) {
   StartRunning();
   const std::string url = "ftp://127.0.0.1:" + std::to_string(port_) + "/";
@@ -656,6 +1106,27 @@ TEST_F(FtpServerTest, LftpWorksTheTree) {
   s << got.rdbuf();
   EXPECT_EQ(s.str(), "G0 X0\n");
   std::filesystem::remove_all(dir);
+}
+
+// Guards the fault where lftp's "put -c" after a broken upload (SIZE told the old file's size,
+// REST and STOR went on from there) made a file of the old head and the new tail, told 226: a
+// restarted upload is refused, and lftp sends the whole file again.
+TEST_F(FtpServerTest, LftpResumingAnUploadNeverJoinsTwoFiles) {
+  StartRunning();
+  char local[] = "/tmp/cnc-ftp-resume-XXXXXX";
+  ASSERT_NE(mkdtemp(local), nullptr);
+  const std::string dir = local;
+  const std::string payload(100000, 'r');
+  std::ofstream(dir + "/P1.ISO") << payload;
+  const std::string script = "set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 10; "
+                             "open -u Operator,Secret9 -p " + std::to_string(port_) +
+                             " 127.0.0.1; put -c " + dir + "/P1.ISO; bye";
+  int status = -1;
+  const std::string out = Shell("lftp -d -c '" + script + "'", &status);
+  std::filesystem::remove_all(dir);
+  const std::string now = ReadHost("C:\\ISO\\P1.ISO");
+  EXPECT_TRUE(now == payload) << now.size() << " bytes\n" << out;
+  EXPECT_NE(out.find("<--- 554"), std::string::npos) << out;
 }
 
 TEST_F(FtpServerTest, SessionCountFollowsTheClientsLoggedIn) {
@@ -748,6 +1219,34 @@ TEST_F(FtpServerTest, AFailedStartShowsTheFirstLineAndStops) {
   server_->StartFtpServer();
   EXPECT_TRUE(WaitFor([&] { return server_->GetControlPort() == port_; }));
   g_MainFrame.ClearActiveMessages();
+}
+
+// Guards the fault where a controller killed during an upload left its hidden side file in the
+// folder for ever: the next start removes the side files of uploads (only those), in every
+// folder of drive C: and of the configured home, and says so in the start-up log.
+TEST_F(FtpServerTest, TheNextStartRemovesWhatUploadsOfAKilledControllerLeft) {
+  _mkdir("C:\\ISO\\SUB");
+  _mkdir("D:\\");
+  std::filesystem::create_directories(Host("C:\\") + "/../D/HOME");
+  std::filesystem::create_directory_symlink(Host("C:\\ISO"), Host("C:\\ISO\\SUB") + "/BACK");  // a loop
+  const std::vector<std::string> left = {"C:\\ISO\\.P100.ISO:UP3", "C:\\ISO\\SUB\\.X.TXT:UP12A",
+                                         "C:\\PROD\\ARCHIVE\\.A.CSV:UP1", "D:\\HOME\\.B.ISO:UP7"};
+  const std::vector<std::string> kept = {"C:\\ISO\\.P1.ISO:NEW", "C:\\ISO\\.P1.ISO:UPX", "C:\\ISO\\.UP3", "C:\\ISO\\.LOG:UP"};
+  for (const std::string& path : left) WriteText(path.c_str(), std::string(4096, 'h'));
+  for (const std::string& path : kept) WriteText(path.c_str(), "keep");
+  Configure(0);
+  FtpServerConf conf;
+  ASSERT_TRUE(ReadFtpServerConf(kFtpConfPath, &conf));
+  conf.homeDir = "D:\\HOME";
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  server_ = std::make_unique<FtpServer>(fake_);
+  for (const std::string& path : left) EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+  for (const std::string& path : kept) EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+  EXPECT_EQ(ReadHost("C:\\ISO\\P1.ISO"), "G0 X0\n");
+  const std::vector<std::string> log = fake_.services.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("FTP Server: 4 side file(s) of uploads broken off by a stop removed (") != std::string::npos;
+  })) << (log.empty() ? "" : log.back());
 }
 
 TEST_F(FtpServerTest, WithoutTheFileTheServerNeverStarts) {

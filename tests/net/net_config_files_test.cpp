@@ -14,6 +14,7 @@
 
 #include "core/CNC.h"
 #include "core/PasswordFile.h"
+#include "core/ReplacementFile.h"
 #include "core/StartUpReport.h"
 #include "net/config/NetConfigFiles.h"
 #include "net/config/NetServicesConf.h"
@@ -120,6 +121,83 @@ TEST_F(NetConfig, SecretFilesAreTheOwnersAloneAfterEverySave) {
       EXPECT_EQ(HostMode(c.path), 0600) << c.path << " " << n;
     }
   }
+}
+
+// Guards the fault where a file that holds passwords was readable by others when it came by
+// another way than its own writer (an FTP upload's rename, a restore through the replacement
+// writer, a copy, a link, a plain write): whatever the way, the file ends its owner's alone, and
+// one found readable by others is made so when it is next opened.
+TEST_F(NetConfig, SecretFilesAreTheOwnersAloneHoweverTheyAreWritten) {
+  _mkdir("C:\\SYS");
+  _mkdir("C:\\TMP");
+  Write("C:\\TMP\\PLAIN.TXT", "x\n");
+  std::string plainHost;
+  ASSERT_TRUE(krn::HostPath("C:\\TMP\\PLAIN.TXT", &plainHost));
+  auto plain = [&] {
+    Write("C:\\TMP\\PLAIN.TXT", "#USER#\n");
+    return chmod(plainHost.c_str(), 0644) == 0;
+  };
+  struct Case {
+    const char* how;
+    std::function<bool(const char* path)> write;
+  } cases[] = {
+      {"replacement writer (a restore)",
+       [](const char* path) {
+         ReplacementFile out(path, true);
+         out.Open();
+         out.Write("#USER#\n", 7);
+         return out.Commit(false) == 1;
+       }},
+      {"fopen", [](const char* path) {
+         FILE* f = krn::fopen(path, "wb");
+         if (!f) return false;
+         std::fputs("#USER#\n", f);
+         return std::fclose(f) == 0;
+       }},
+      {"append", [](const char* path) { return krn::AppendFile(path, "#USER#\n", true) == 0; }},
+      {"copy", [&](const char* path) { return plain() && CopyFileA("C:\\TMP\\PLAIN.TXT", path, FALSE); }},
+      {"rename (an upload, RNTO)",
+       [&](const char* path) {
+         return plain() && MoveFileExA("C:\\TMP\\PLAIN.TXT", path, MOVEFILE_REPLACE_EXISTING);
+       }},
+      {"link",
+       [&](const char* path) {
+         DeleteFileA(path);
+         return plain() && CreateHardLinkA(path, "C:\\TMP\\PLAIN.TXT", nullptr);
+       }},
+      {"read", [](const char* path) {
+         FILE* f = krn::fopen(path, "r");
+         return f && std::fclose(f) == 0;
+       }},
+  };
+  for (const char* path : {kFtpConfPath, kFtpClientConfPath, passwords::kPath, "C:\\TMP\\passwords.txt"}) {
+    for (const Case& c : cases) {
+      for (bool existing : {false, true}) {
+        std::string host;
+        ASSERT_TRUE(krn::HostPath(path, &host));
+        std::filesystem::remove(host);
+        if (existing) {
+          std::ofstream(host) << "old\n";
+          ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+        } else if (std::string(c.how) == "read") {
+          continue;
+        }
+        ASSERT_TRUE(c.write(path)) << c.how << " " << path;
+        EXPECT_EQ(HostMode(path), 0600) << c.how << " " << path << (existing ? " over a file" : " new");
+      }
+    }
+  }
+  // Other files keep the host's usual mode, also a side file of another name.
+  const mode_t mask = umask(022);
+  for (const std::string& path : {std::string("C:\\SYS\\PASSWORDS.BAK"), krn::SideFilePath("C:\\PAR\\FTP.TXT", "NEW")}) {
+    FILE* f = krn::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(HostMode(path.c_str()) & 044, 044) << path;
+  }
+  umask(mask);
+  EXPECT_TRUE(krn::IsSecretFileName(".FTPCONF.TXT:UP12"));
+  EXPECT_FALSE(krn::IsSecretFileName("FTPCONF.TXT.OLD"));
 }
 
 TEST_F(NetConfig, ClientFileRoundTrip) {

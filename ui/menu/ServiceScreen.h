@@ -133,7 +133,6 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   struct BackupJob {
     struct Copy {
       std::string from, to, bytes;
-      bool ownerOnly = false;  // the source is readable by its owner only: so is the copy
     };
     bool restore = false;
     std::vector<Copy> copies;

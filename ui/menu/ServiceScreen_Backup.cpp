@@ -407,7 +407,6 @@ void ServiceScreen::CheckBackup(BackupJob& job) {
       job.damaged.push_back(WideText(c.from) + L" (" + PegTextThing::LookupString(kTextUnreadable) + L")");
       continue;
     }
-    c.ownerOnly = krn::IsOwnerOnly(c.from.c_str());
     const std::string folder = FolderOf(c.from), name = NameOf(c.from);
     std::string live;
     const bool liveHasBytes = backup::ReadWhole(c.to.c_str(), &live) && !live.empty();
@@ -435,7 +434,6 @@ bool ServiceScreen::ReadSources(BackupJob& job) {
   PegPresentationManager::Watch self(this);
   for (auto c = job.copies.begin(); c != job.copies.end();) {
     if (backup::ReadWhole(c->from.c_str(), &c->bytes)) {
-      c->ownerOnly = krn::IsOwnerOnly(c->from.c_str());
       ++c;
       continue;
     }
@@ -467,7 +465,6 @@ void ServiceScreen::RunJob(BackupJob& job, bool restore) {
     m_LastPercent = ++counter * 100 / (total == 0 ? 1 : total);
     g_MainFrame.UpdateBusyWindow(m_LastPercent);
     ReplacementFile out(c.to.c_str(), true);
-    if (c.ownerOnly) out.SetOwnerOnly();
     if (out.Open()) {
       out.Write(c.bytes.data(), c.bytes.size());
       if (out.Commit(false)) {

@@ -105,17 +105,6 @@ TEST_F(FileOpsTest, ReadOnlyIsTheWritePermission) {
   EXPECT_EQ(GetFileAttributesA("C:\\F.TXT") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-TEST_F(FileOpsTest, OwnerOnlyIsNoPermissionForGroupOrOthers) {
-  WriteHostFile(root_.host("C/secret.txt"), "s");
-  ::chmod(root_.host("C/secret.txt").c_str(), 0644);
-  EXPECT_FALSE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
-  ASSERT_EQ(krn::SetOwnerOnly("C:\\SECRET.TXT"), 0);
-  EXPECT_TRUE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
-  ::chmod(root_.host("C/secret.txt").c_str(), 0640);
-  EXPECT_FALSE(krn::IsOwnerOnly("C:\\SECRET.TXT"));
-  EXPECT_FALSE(krn::IsOwnerOnly("C:\\MISSING.TXT"));
-}
-
 TEST_F(FileOpsTest, StatGivesSizeTimeAndFolderBit) {
   WriteHostFile(root_.host("C/f.txt"), "12345");
   struct _stat status {};
@@ -175,6 +164,17 @@ TEST_F(FileOpsTest, SideFileNamesAreHiddenAndHoldAColon) {
   EXPECT_EQ(krn::SideFilePath("C:\\ISO\\PART.ISO", "NEW"), "C:\\ISO\\.PART.ISO:NEW");
   EXPECT_EQ(krn::SideFilePath("C:PART.ISO", "OLD"), "C:.PART.ISO:OLD");
   EXPECT_EQ(krn::SideFilePath("PART", "NEW"), ".PART:NEW");
+  // A name of the host's longest has a side file that fits beside it, one of its own.
+  const std::string a(255, 'A'), b = std::string(254, 'A') + "B";
+  const std::string sideA = krn::SideFilePath(("C:\\ISO\\" + a).c_str(), "UP12");
+  const std::string sideB = krn::SideFilePath(("C:\\ISO\\" + b).c_str(), "UP12");
+  EXPECT_EQ(sideA.size(), std::string("C:\\ISO\\").size() + 255);
+  EXPECT_NE(sideA, sideB);
+  EXPECT_EQ(sideA.substr(0, 9), "C:\\ISO\\.A");
+  EXPECT_EQ(sideA.substr(sideA.size() - 5), ":UP12");
+  WriteHostFile(root_.host("C/" + a), "long");
+  EXPECT_TRUE(CopyFileA(("C:\\" + a).c_str(), ("C:\\" + b).c_str(), TRUE));
+  EXPECT_EQ(ReadHostFile(root_.host("C/" + b)), "long");
 }
 
 // Guards the fault where a copy over an existing file truncated it first: a copy broken off at

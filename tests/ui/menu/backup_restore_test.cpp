@@ -697,9 +697,9 @@ TEST_F(BackupKinds, ABackupWithoutItsListsIsCheckedByKindAndTheBoxSaysSo) {
   EXPECT_EQ(Bytes("C:\\PAR\\DRIVE\\0SGDVPAR.TXT"), DriveFile());
 }
 
-// A file that its owner alone may read (the FTP settings hold passwords) stays so in the backup
-// and when it is restored.
-TEST_F(BackupRestore, AFileForItsOwnerOnlyStaysSoInTheBackupAndBack) {
+// A password file (the FTP settings) stays its owner's alone in the backup and when it is
+// restored; the other files keep the usual permissions.
+TEST_F(BackupRestore, APasswordFileStaysItsOwnersInTheBackupAndBack) {
   WriteBytes("C:\\PAR\\FTPCONF.TXT", "#START_CONF_FTP#\r\n");
   ASSERT_EQ(krn::SetOwnerOnly("C:\\PAR\\FTPCONF.TXT"), 0);
   auto others = [&](const char* path) {
