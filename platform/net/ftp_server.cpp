@@ -1059,14 +1059,12 @@ void FtpServerComponent::Note(uint32_t peer, const char* text) {
   for (LogKind& k : m_LogKinds)
     if (k.peer == peer && k.text == text) kind = &k;
   if (!kind) {
+    // Past the table every event is handed on as a first one: the controller's log keeps its
+    // own bounded share of them, and a new kind of event is never hidden behind a flood.
     if (m_LogKinds.size() >= kLogKinds) {
-      if (++m_LogOthers == 1 || IsPowerOfTen(m_LogOthers)) {
-        char line[96];
-        std::snprintf(line, sizeof line, "FTP Server: further events (%llu times)",
-                      static_cast<unsigned long long>(m_LogOthers));
-        m_Start.log(line);
-        m_LogOthersWritten = m_LogOthers;
-      }
+      char line[320];
+      std::snprintf(line, sizeof line, "%s (peer %s)", text, FormatAddress(peer).c_str());
+      m_Start.log(line);
       return;
     }
     m_LogKinds.push_back(LogKind{peer, text, 0, 0});
@@ -1092,15 +1090,7 @@ void FtpServerComponent::WriteCounts() {
     WriteCount(k);
     k.written = k.count;
   }
-  if (m_LogOthers != m_LogOthersWritten) {
-    char line[96];
-    std::snprintf(line, sizeof line, "FTP Server: further events (%llu times)",
-                  static_cast<unsigned long long>(m_LogOthers));
-    m_Start.log(line);
-    m_LogOthersWritten = m_LogOthers;
-  }
   m_LogKinds.clear();
-  m_LogOthers = m_LogOthersWritten = 0;
 }
 
 void FtpServerComponent::Reap(bool all) {

@@ -186,8 +186,6 @@ class FtpServerComponent {
   std::set<std::string> m_Committing;
   std::mutex m_LogLock;
   std::vector<LogKind> m_LogKinds;
-  uint64_t m_LogOthers = 0;
-  uint64_t m_LogOthersWritten = 0;
 };
 
 }  // namespace net

@@ -493,8 +493,9 @@ TEST_F(DncServer, AFloodOfRefusedPeersLeavesTheLogToTheNextAttack) {
   {
     FtpServer ftp(net_test::Engine());
     ASSERT_TRUE(WaitUntil([&] { return ftp.GetControlPort() == ftpPort; }));
-    // Ten failed logins of a new address, three on each connection; each answer comes after its
-    // delay on the kernel clock.
+    // Ten failed logins of a new address; each answer comes after its delay on the kernel clock,
+    // which grows with the address's failures, so a connection whose login time ran out meanwhile
+    // is followed by a new one.
     int failed = 0;
     while (failed < 10) {
       net_test::PlainClient guesser;
@@ -502,12 +503,14 @@ TEST_F(DncServer, AFloodOfRefusedPeersLeavesTheLogToTheNextAttack) {
       ASSERT_EQ(guesser.ReceiveLine().substr(0, 4), "220 ");
       for (int attempt = 0; attempt < 3 && failed < 10; ++attempt) {
         guesser.Send("USER Operator\r\n");
-        ASSERT_EQ(guesser.ReceiveLine().substr(0, 4), "331 ");
+        const std::string user = guesser.ReceiveLine();
+        if (user.substr(0, 4) == "421 ") break;  // the connection's login time is up
+        ASSERT_EQ(user.substr(0, 4), "331 ");
         guesser.Send("PASS wrong" + std::to_string(failed) + "\r\n");
         std::string answer;
-        for (int64_t ms = 0; answer.empty() && !guesser.ClosedByPeer() && ms < 60000; ms += 100) {
+        for (int64_t s = 0; answer.empty() && !guesser.ClosedByPeer() && s < 600; ++s) {
           answer = guesser.ReceiveLine(5);
-          if (answer.empty()) krn::AdvanceTimeUs(100'000);
+          if (answer.empty()) krn::AdvanceTimeUs(1'000'000);
         }
         ASSERT_EQ(answer.substr(0, 4), "530 ") << failed;
         ++failed;

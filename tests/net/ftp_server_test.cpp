@@ -300,6 +300,47 @@ TEST_F(FtpServerTest, StrangersThatNeverLogInHoldNoSessions) {
   EXPECT_EQ(user.ReceiveLine().substr(0, 4), "200 ");
 }
 
+// The component tells the controller's log of each kind of event per peer once (then its
+// count); a flood of peers past its table of kinds never hides a new one: each is handed on.
+TEST_F(FtpServerTest, APeerAfterAFloodOfOthersIsStillTold) {
+  std::mutex lock;
+  std::vector<std::string> lines;
+  net::FtpServerStart start;
+  start.log = [&](const char* line) {
+    std::lock_guard<std::mutex> hold(lock);
+    lines.push_back(line);
+  };
+  net::FtpServerComponent component;
+  StartComponent(component, start);
+  auto told = [&](const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock);
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  // 300 peers, 50 at a time, each closed for no login in time: more kinds than the table keeps.
+  auto closedWithoutLogin = [&](int first, int count) {
+    std::vector<std::unique_ptr<net_test::PlainClient>> peers;
+    for (int p = first; p < first + count; ++p) {
+      peers.push_back(std::make_unique<net_test::PlainClient>());
+      const std::string from = "127.1." + std::to_string(p / 200) + "." + std::to_string(1 + p % 200);
+      ASSERT_TRUE(peers.back()->Connect(port_, from.c_str())) << from;
+      ASSERT_EQ(peers.back()->ReceiveLine().substr(0, 4), "220 ") << from;
+    }
+    krn::AdvanceTimeUs(31'000'000);
+    for (auto& peer : peers) {
+      peer->ReceiveLine();
+      EXPECT_TRUE(peer->ClosedByPeer() || peer->Receive(1, 2000).empty());
+    }
+  };
+  for (int first = 0; first < 300; first += 50) closedWithoutLogin(first, 50);
+  ASSERT_TRUE(WaitFor([&] { return told("FTP Server: connection closed, no login in time (peer 127.1.1.100)") == 1; }));
+  // A new kind from a new address after the flood: told.
+  net_test::PlainClient guesser;
+  EXPECT_EQ(LoginFrom(guesser, "127.2.0.1", "Operator", "wrong"), "");  // its answer waits
+  int64_t waited = 0;
+  EXPECT_EQ(LineAfterClock(guesser, &waited).substr(0, 4), "530 ");
+  EXPECT_TRUE(WaitFor([&] { return told("FTP Server: failed login (peer 127.2.0.1)") == 1; }));
+}
+
 // A byte now and then is no command: the idle time counts from the end of the last one.
 TEST_F(FtpServerTest, IdleTimeCountsFromTheLastCompleteCommand) {
   StartRunning();
