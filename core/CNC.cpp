@@ -466,6 +466,7 @@ uint32_t CNC::InitModules() {
     WriteStartUpLog(3, "CNC_StartUp: RGB LED BAR Init");
   SetRapidRampStep();
   ApplyAllParamFiles();
+  m_AxesStarted = true;
   m_AxesModule.SetRoutingLock();
   SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
   SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));

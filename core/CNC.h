@@ -396,6 +396,9 @@ class CNC : public ControllerServices, public ParamSource {
   static double DefaultParamValue(int32_t file, int32_t index, int32_t number);
   void ApplyParamFile(int32_t file);
   void ApplyAxisParams(int32_t axis);
+  // The start-up has applied the files: from now on an apply leaves each axis the scale and the
+  // directions it runs with (axp::kTakenAtStartUp); the store holds the values of the next start.
+  bool AreAxesStarted() const { return m_AxesStarted.load(); }
   int32_t SaveToolFile(int32_t record);
   int32_t LoadToolFile(int32_t record);
   int32_t ConvertOldParamFile();
@@ -497,6 +500,7 @@ class CNC : public ControllerServices, public ParamSource {
   std::atomic<int32_t> m_BiosStopRequest;
   std::atomic<int32_t> m_SupervisionEnable;
   std::atomic<int32_t> m_ParamsReset;
+  std::atomic<bool> m_AxesStarted{false};  // set once by the start-up, read by every apply
   std::atomic<uint32_t> m_AppliedParamsVersion{0};  // bumped inside the scheduler lock
   // Latches of the supervision: keep a warning or a panel function from repeating every turn.
   int32_t m_ToolClampLatch = 0;

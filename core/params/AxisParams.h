@@ -138,6 +138,24 @@ inline constexpr int32_t kMotorCounts = 8;     // the encoder range is the motor
 inline constexpr int32_t kKeepsPosition = 32;  // homing keeps the absolute encoder's position
 inline constexpr int32_t kOwnLatch = 128;      // the marker latch is the axis's own
 
+// What a running axis keeps as the start-up gave it: its scale from counts to units (and the
+// sign of that scale, the feedback's direction) and the sign of its gain (the drive's direction,
+// which the start-up also takes into the PLC's direction word). Changed under the axis they would
+// move its position, its limits and its loop; a new value waits in the store and the files for
+// the next start. The magnitude of the gain is taken at once.
+inline constexpr Number kTakenAtStartUp[] = {UNITS_PER_REV,  ENCODER_PPR,   MOTOR_PPR,           MOTOR_PULLEY,
+                                             SCREW_PULLEY_MOTOR, ENCODER_PULLEY, SCREW_PULLEY_ENCODER};
+constexpr bool TakenAtStartUp(int32_t number) {
+  for (Number n : kTakenAtStartUp)
+    if (n == number) return true;
+  return false;
+}
+// The gain a running axis takes for `stored`: its magnitude, with the sign it runs with.
+constexpr double GainWithRunningSign(double stored, double running) {
+  const double magnitude = stored < 0.0 ? -stored : stored;
+  return running < 0.0 ? -magnitude : magnitude;
+}
+
 // The n-th of a run of parameters (zones, map axes, tapping set).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }
 

@@ -1,6 +1,7 @@
 #include "ui/params/ParameterEditorScreen.h"
 
 #include <cwchar>
+#include <iterator>
 
 #include "core/params/ParamSource.h"
 #include "core/GENM_Module.h"
@@ -13,6 +14,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/ScreenDialog.h"
 #include "ui/params/WizardAxisZeroPage.h"
@@ -45,6 +47,19 @@ constexpr int32_t kTitleTargetAxis = 1666;
 constexpr int32_t kTextAxis = 299;
 constexpr int32_t kTextSpindle = 1653;
 constexpr int32_t kGeneralTitles[ParameterEditorScreen::kGeneralPages] = {3047, 3048, 3049, 3050, 3051, 3052};
+constexpr int32_t kTextAtRestart = 4073;  // "%lc %ls: %ls from the restart on, %ls until then"
+
+// The fields of the values a running axis keeps until the next start (axp::kTakenAtStartUp and
+// the sign of its gain), by the captions of their pages.
+struct RestartValue {
+  axp::Number number;
+  int32_t caption;
+};
+constexpr RestartValue kRestartValues[] = {
+    {axp::UNITS_PER_REV, 3202}, {axp::ENCODER_PPR, 3204},          {axp::MOTOR_PPR, 3232},
+    {axp::MOTOR_PULLEY, 3231},  {axp::SCREW_PULLEY_MOTOR, 3230},   {axp::ENCODER_PULLEY, 3201},
+    {axp::SCREW_PULLEY_ENCODER, 3200}, {axp::PID_GAIN, 3225}};
+static_assert(std::size(kRestartValues) == std::size(axp::kTakenAtStartUp) + 1);
 
 enum Key : int {
   KEY_CAN = 650,
@@ -380,9 +395,30 @@ void ParameterEditorScreen::Save() {
     g_MainFrame.ShowMessageBox(kTitleSaveFailed, kTextSaveFailed, this, nullptr);
     return;
   }
+  const std::wstring notes = RestartNotes();
   PegPresentationManager::Watch self(this);
-  g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, nullptr);
+  g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, notes.empty() ? nullptr : notes.c_str());
   if (self.Get()) Close();
+}
+
+std::wstring ParameterEditorScreen::RestartNotes() const {
+  if (!m_Machine.AreAxesStarted()) return L"";
+  auto shown = [](double v) { return wizardtext::Format(L"%.10g", v); };
+  std::wstring notes;
+  for (int32_t axis = 0; axis < 8; ++axis)
+    for (const RestartValue& r : kRestartValues) {
+      const double next = m_Store.Get(PAR_AXIS, axis, r.number);
+      const double now = m_Machine.GetAppliedParam(PAR_AXIS, axis, r.number);
+      // Of the gain only its sign waits.
+      if (r.number == axp::PID_GAIN ? (next < 0.0) == (now < 0.0) : next == now) continue;
+      wchar_t line[400];
+      const std::wstring name = NumberField{.caption = r.caption}.Name();
+      std::swprintf(line, 400, PegTextThing::LookupString(kTextAtRestart),
+                    wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis))), name.c_str(),
+                    shown(next).c_str(), shown(now).c_str());
+      notes += std::wstring(L"\n") + line;
+    }
+  return notes;
 }
 
 int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds) const {

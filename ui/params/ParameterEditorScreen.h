@@ -81,6 +81,9 @@ class ParameterEditorScreen : public PegWindow {
   // the range the page's refused field takes, and why where another value bounds it), and goes there.
   void ShowRefused(const std::vector<bool>& badIds);
   bool CanPageChanged() const;
+  // After a save: one line per value the store now holds for the next start that a running axis
+  // keeps until then (its scale, its directions), empty when there is none.
+  std::wstring RestartNotes() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.
   bool Ask(int32_t question);

@@ -30,6 +30,9 @@
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/TestPaths.h"
 #include "core/params/AxisParams.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -812,6 +815,54 @@ TEST_F(WizardFrame, ANewScaleIsForTheRestartNeverForTheRunningAxis) {
   ASSERT_EQ(g_CNC.LoadParamFile(PAR_AXIS), 1);
   g_CNC.ApplyParamFile(PAR_AXIS);
   EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: on the running machine a KUNIT change reached the homed axis at the next save of
+// anything else (a Max speed, an acceleration), with the homing kept: "A011 - Following Error",
+// the position and the software limits out of place. Every later save keeps the axis on the
+// scale it runs with, and each box names the value that waits for the restart.
+TEST_F(WizardFrame, AKunitChangeWaitsForTheRestartThroughEveryLaterSave) {
+  g_CNC.SetParam(PAR_AXIS, 0, axp::UNITS_PER_REV, 10.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  CncProbe::AxesStarted() = true;
+  wchar_t waits[200];
+  std::swprintf(waits, 200, LS(4073).c_str(), L'X', L"KUNIT (unit per revolution)", L"5", L"10");
+  struct Save {
+    const char* what;
+    int32_t page;
+    int32_t field;
+    const wchar_t* typed;
+    std::wstring box;
+  };
+  const Save saves[] = {
+      {"KUNIT 10 -> 5", ParameterEditorScreen::kFeedbackPage, 8, L"5", LS(3181) + L" \n" + waits},
+      {"then Max speed", ParameterEditorScreen::kGeneralDataPage, 26, L"12000", LS(3181) + L" \n" + waits},
+      {"then an acceleration", ParameterEditorScreen::kGeneralDataPage, 22, L"777", LS(3181) + L" \n" + waits},
+      {"KUNIT back to 10", ParameterEditorScreen::kFeedbackPage, 8, L"10", LS(3181) + L" "},
+  };
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.what);
+    RecordingStore store;
+    store.applyToMachine = true;
+    ParameterEditorScreen* w = OpenOver(store);
+    ConfigWizardPage* page = w->AxisPageAt(0, s.page);
+    EditField* field = s.page == ParameterEditorScreen::kFeedbackPage
+                           ? WizardPageProbe::Field(dynamic_cast<WizardFeedbackDataPage*>(page), s.field)
+                           : WizardPageProbe::Field(dynamic_cast<WizardGeneralDataPage*>(page), s.field);
+    field->DataSet(s.typed);
+    seen.clear();
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{s.box});
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 10.0);
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::COUNTS_NUMERATOR), 10.0);
+  }
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::SPEED_AT_10V), 12000.0);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::MAX_ACCEL), 777.0);
 }
 
 }  // namespace
