@@ -325,6 +325,7 @@ uint32_t CNC::CNC_StartUp() {
   ApplyAllParamFiles();
   ConfigureMLink();
   SetAxisLetters();
+  CheckSpindleAxes();
   return r | InitModules();
 }
 

@@ -103,6 +103,10 @@ class CNC : public ControllerServices, public ParamSource {
   void ApplyAllParamFiles();
   void ConfigureMLink();
   void SetAxisLetters();
+  // Each channel's spindle (GEN 59 for ISO 1, 1-7, 0 none; GEN 530 for ISO 2, 0-7, -1 none)
+  // names one of the channel's axes that is neither an axis of its plane nor its tool axis: else
+  // one start-up log line and the band name it.
+  void CheckSpindleAxes();
   uint32_t InitModules();
   void SetRapidRampStep();
   // The program's stop (the kernel's, platform/kernel/kernel.h): every stop-aware wait ends, the

@@ -111,7 +111,15 @@ enum Number : int32_t {
   TANDEM_PRELOAD = 100,       // master-slave tandem: preload torque, %
   TANDEM_DISTRIBUTION = 101,  // master-slave tandem: torque distribution, %
   TANDEM_GAIN = 102,          // master-slave tandem: torque gain, %
+  // While the configuration wizard has an axis out of ISO 1's axis list: its following-error and
+  // in-position thresholds (AXIS 17, 18, then 0: out of the position loop), given back when the
+  // axis is put back; 0 and 0: none kept.
+  KEPT_FOLLOWING_ALARM = 103,
+  KEPT_IN_POSITION = 104,
   ZONE_FIRST = 105,           // 105-113 software-limit zones of zone axis 1, 114-122 of zone axis 2
+  // 1: the axis was ISO 1's spindle when the configuration wizard took the spindle away (the
+  // wizard proposes it again when the spindle is put back); else 0.
+  KEPT_SPINDLE = 123,
   MAP_AXIS_FIRST = 125,       // 125-129 machine axis of map compensations 1-5, 1-8 (else none)
   PROBE_OFFSET_PLUS = 130,    // probe offset in the positive direction, mm
   PROBE_OFFSET_MINUS = 131,   // probe offset in the negative direction, mm

@@ -90,6 +90,8 @@ class ConfigWizardPage : public PegWindow {
     m_RefusalReason = 0;
     m_Valid = valid && !refused;
   }
+  // Why the page refused a value that is no number (a letter): a text id the save's box adds.
+  void SetRefusalReason(int32_t reason) { m_RefusalReason = reason; }
   // A number past a bound that another value gives the field: refused as a field of that range,
   // with the text that says where the bound comes from.
   void SetBoundRefusal(const NumberField& bounded, int32_t reason) {

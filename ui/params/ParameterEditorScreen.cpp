@@ -105,6 +105,7 @@ ParameterEditorScreen::ParameterEditorScreen(int x, int y, PegThing* parent, uin
   Remove(m_Help);
   (void)m_Parent;
   RefreshChannelAxes();
+  m_AxesAtOpen = ChannelAxes();
   ++s_Instances;
 }
 
@@ -174,6 +175,10 @@ void ParameterEditorScreen::RefreshChannelAxes() {
   m_AxisCount = count < 0 ? 0 : count > 8 ? 8 : count;
   for (int32_t& axis : m_Axes) axis = ParameterSet::ClampAxisIndex(axis);
   m_PageCount = kPagesPerAxis * m_AxisCount + kGeneralPages;
+}
+
+std::vector<int32_t> ParameterEditorScreen::ChannelAxes() const {
+  return std::vector<int32_t>(m_Axes, m_Axes + m_AxisCount);
 }
 
 ConfigWizardPage* ParameterEditorScreen::GeneralPageAt(int32_t which) const {
@@ -351,6 +356,8 @@ bool ParameterEditorScreen::Ask(int32_t question) {
 void ParameterEditorScreen::Save() {
   for (ConfigWizardPage* page : m_General)
     if (page) page->StoreValues();
+  // Saved from the axes page (or the digital bus page), the channel's axes are those just stored.
+  RefreshChannelAxes();
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
@@ -384,11 +391,12 @@ void ParameterEditorScreen::Save() {
     if (!includeCan && !Ask(kAskOthers)) return;
     if (!self.Get()) return;
   }
+  // An axis that was outside the channel already keeps its values (a scale axis, ISO 2's axes):
+  // the save writes only what the pages hold, and what it takes out or puts back.
+  m_Set->TakeAxesOutOrBack(m_AxesAtOpen, ChannelAxes());
   m_Machine.StopAllSpindles();
   m_Set->WriteAll(includeCan);
   m_Machine.StopAllSpindles();
-  // An axis outside the channel keeps its values (a scale axis, an axis taken out for a while):
-  // the save writes only what the pages hold.
   bool saved = true;
   for (int32_t file : kSavedFiles) saved = m_Store.Save(file) == 1 && saved;
   if (!saved) {
@@ -451,7 +459,7 @@ void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds) {
       if (part && *part) where += std::wstring(L" - ") + part;
   }
   if (refused) where = RangeText(*refused, where);
-  if (refused && reason) where += std::wstring(L" (") + PegTextThing::LookupString(reason) + L")";
+  if (reason) where += std::wstring(L" (") + PegTextThing::LookupString(reason) + L")";
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, where.empty() ? nullptr : where.c_str());
   if (!self.Get() || !red.control || !red.control->AcceptsFocus()) return;

@@ -67,6 +67,8 @@ class ParameterEditorScreen : public PegWindow {
  private:
   void BuildPages();
   void RefreshChannelAxes();
+  // The machine axes of the slots in use.
+  std::vector<int32_t> ChannelAxes() const;
   void ShowPage();
   void LeavePage();
   void GoTo(int32_t page);
@@ -107,6 +109,7 @@ class ParameterEditorScreen : public PegWindow {
   int32_t m_Page = 0;
   int32_t m_Axes[8] = {};
   int32_t m_AxisCount = 1;
+  std::vector<int32_t> m_AxesAtOpen;  // the channel's axes as the store held them at the opening
   int32_t m_PageCount = kGeneralPages + kPagesPerAxis;
   ConfigWizardPage* m_Shown = nullptr;
 };

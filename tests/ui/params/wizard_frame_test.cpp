@@ -385,7 +385,7 @@ TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
     std::wstring where;
   };
   const int32_t displayOfZ = ParameterEditorScreen::kFirstAxisPage + 2 * 5 + ParameterEditorScreen::kDisplayPage;
-  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305);
+  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305) + L" (" + LS(4074) + L")";
   const Case cases[] = {
       {"spindle named by a letter without a row", true, false, ParameterEditorScreen::kAxesPage, 9, spindle},
       {"decimals of Z", false, true, displayOfZ, 3, LS(299) + L" 3 (Z) 5 / 5 - " + LS(3210) + L" - " + LS(3239)},
@@ -751,40 +751,56 @@ TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) 
 
 namespace {
 
-// The fault: removing the spindle in one save and putting it back in the next left C's
-// following-error and in-position thresholds (AXIS 17, 18) at 0, and the probe then refused.
+// The faults: removing the spindle C in one save (its "No. axis" 4 -> 0, "Spindle Present"
+// off) and putting it back in the next ("No. axis" 4, output 4, "Spindle Present" on) left
+// general 59 at 0 with "Update OK" (the page proposed X, the channel's first axis, which is never
+// the spindle), and C out of the channel kept its position loop (AXIS 17, the open-loop switch).
+// Removed, C is out of the loop (AXIS 17 and 18 at 0, kept in 103 and 104) and marked as the
+// spindle taken away (123); put back, every file is the shipped one again, byte for byte.
 TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
-  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
-                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"})
+  const char* const kFiles[] = {"CANPAR.TXT",  "GENPAR.TXT",  "INPPAR.TXT",  "0AXEPAR.TXT",
+                                "1AXEPAR.TXT", "2AXEPAR.TXT", "3AXEPAR.TXT", "4AXEPAR.TXT",
+                                "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"};
+  for (const char* name : kFiles)
     std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
                                std::filesystem::copy_options::overwrite_existing);
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   const double following = g_CNC.GetParam(PAR_AXIS, 3, 17), inPosition = g_CNC.GetParam(PAR_AXIS, 3, 18);
   ASSERT_NE(following, 0.0);
   ASSERT_NE(inPosition, 0.0);
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 3.0);
   // Row C of the axis table: its slot field 28 and its output field 36.
-  std::wstring slot, output;
   for (bool present : {false, true}) {
-    SCOPED_TRACE(present ? "restored" : "removed");
+    SCOPED_TRACE(present ? "put back" : "removed");
     RecordingStore store;
+    store.applyToMachine = true;
     ParameterEditorScreen* w = OpenOver(store);
     auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
-    if (!present) {
-      slot = Text(WizardPageProbe::Field(axes, 28));
-      output = Text(WizardPageProbe::Field(axes, 36));
-      ASSERT_EQ(slot, L"4");
-    }
+    // The page proposes C: the spindle, or the spindle taken away.
+    EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"C");
     dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(axes, 19))->SetSelected(present);
-    WizardPageProbe::Field(axes, 9)->DataSet(present ? L"C" : L"");
-    WizardPageProbe::Field(axes, 28)->DataSet(present ? slot.c_str() : L"");
-    WizardPageProbe::Field(axes, 36)->DataSet(present ? output.c_str() : L"");
+    WizardPageProbe::Field(axes, 28)->DataSet(present ? L"4" : L"0");
+    WizardPageProbe::Field(axes, 36)->DataSet(present ? L"4" : L"0");
+    seen.clear();
     PressWatched({658});
     EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
     ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), present ? 3.0 : 0.0);
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), following);
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), inPosition);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), present ? 4.0 : 3.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), present ? following : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), present ? inPosition : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 103), present ? 0.0 : following);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 104), present ? 0.0 : inPosition);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 123), present ? 0.0 : 1.0);
+    // The loop of C as the axes run it: none while it is out of the channel.
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(3, axs::FOLLOWING_ALARM), present ? following : 0.0);
+  }
+  for (const char* name : kFiles) {
+    SCOPED_TRACE(name);
+    std::ifstream in(shipped / name, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Bytes((std::string("C:\\PAR\\") + name).c_str()), want);
   }
 }
 
