@@ -1,5 +1,6 @@
 #include "ui/params/ParameterEditorScreen.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
 
@@ -105,7 +106,7 @@ ParameterEditorScreen::ParameterEditorScreen(int x, int y, PegThing* parent, uin
   Remove(m_Help);
   (void)m_Parent;
   RefreshChannelAxes();
-  m_AxesAtOpen = ChannelAxes();
+  m_AxesKnown = true;
   ++s_Instances;
 }
 
@@ -169,12 +170,24 @@ bool ParameterEditorScreen::CanPageChanged() const {
 }
 
 void ParameterEditorScreen::RefreshChannelAxes() {
+  const std::vector<int32_t> before = ChannelAxes();
   int32_t count = m_AxisCount;
   m_Set->GetChannelAxes(m_Axes, count);
   // The axis pages are indexed by these entries: keep them inside the eight axes.
   m_AxisCount = count < 0 ? 0 : count > 8 ? 8 : count;
   for (int32_t& axis : m_Axes) axis = ParameterSet::ClampAxisIndex(axis);
   m_PageCount = kPagesPerAxis * m_AxisCount + kGeneralPages;
+  if (!m_AxesKnown) return;
+  // An axis taken out of the channel leaves its loop; one put back shows its thresholds again.
+  const std::vector<int32_t> now = ChannelAxes();
+  m_Set->TakeAxesOutOrBack(before, now);
+  for (int32_t axis : now) {
+    if (std::find(before.begin(), before.end(), axis) != before.end()) continue;
+    if (ConfigWizardPage* page = m_AxisPages[axis][kGeneralDataPage]) {
+      page->ResetControls();
+      page->LoadValues();
+    }
+  }
 }
 
 std::vector<int32_t> ParameterEditorScreen::ChannelAxes() const {
@@ -357,6 +370,8 @@ void ParameterEditorScreen::Save() {
   for (ConfigWizardPage* page : m_General)
     if (page) page->StoreValues();
   // Saved from the axes page (or the digital bus page), the channel's axes are those just stored.
+  // An axis that was outside the channel already keeps its values (a scale axis, ISO 2's axes):
+  // the save writes only what the pages hold, and what the wizard took out or put back.
   RefreshChannelAxes();
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
@@ -391,9 +406,6 @@ void ParameterEditorScreen::Save() {
     if (!includeCan && !Ask(kAskOthers)) return;
     if (!self.Get()) return;
   }
-  // An axis that was outside the channel already keeps its values (a scale axis, ISO 2's axes):
-  // the save writes only what the pages hold, and what it takes out or puts back.
-  m_Set->TakeAxesOutOrBack(m_AxesAtOpen, ChannelAxes());
   m_Machine.StopAllSpindles();
   m_Set->WriteAll(includeCan);
   m_Machine.StopAllSpindles();

@@ -66,6 +66,8 @@ class ParameterEditorScreen : public PegWindow {
 
  private:
   void BuildPages();
+  // The channel's axes from the working copy; an axis taken out or put back since the last read
+  // leaves or takes its position loop (ParameterSet::TakeAxesOutOrBack).
   void RefreshChannelAxes();
   // The machine axes of the slots in use.
   std::vector<int32_t> ChannelAxes() const;
@@ -109,7 +111,7 @@ class ParameterEditorScreen : public PegWindow {
   int32_t m_Page = 0;
   int32_t m_Axes[8] = {};
   int32_t m_AxisCount = 1;
-  std::vector<int32_t> m_AxesAtOpen;  // the channel's axes as the store held them at the opening
+  bool m_AxesKnown = false;  // the channel's axes have been read once, at the opening
   int32_t m_PageCount = kGeneralPages + kPagesPerAxis;
   ConfigWizardPage* m_Shown = nullptr;
 };

@@ -75,7 +75,8 @@ ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t numbe
 constexpr NumberField kSlot = wizardtext::WholeField(3303, 0, kRows);
 constexpr NumberField kAxis = wizardtext::WholeField(3336, 0, kRows);
 constexpr NumberField kRamp = wizardtext::DecimalField(3353, wizardtext::kTimes);
-constexpr NumberField kRpmHigh = wizardtext::DecimalField(3341, wizardtext::kSpeeds);
+// The spindle's top speed: S words are held to it, so 0 would leave the spindle standing.
+constexpr NumberField kRpmHigh = wizardtext::NonZeroField(3341, wizardtext::kSpeeds);
 constexpr NumberField kRpmLow = wizardtext::DecimalField(3342, wizardtext::kSpeeds);
 constexpr NumberField kMaxReference = wizardtext::DecimalField(3339, wizardtext::kFactors);
 const NumberFieldTable kNumberFields("WizardSpindlePage", {&kSlot, &kAxis, &kRamp, &kRpmHigh, &kRpmLow, &kMaxReference});

@@ -64,10 +64,11 @@ class WizardFrame : public MenuFixture {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
     // A store of zeros is refused: no speeds, acceleration or travel per revolution, no decimals
-    // shown.
+    // shown, no gain, following-error threshold, pulse count, gear ratio or spindle speed.
     for (int32_t a = 0; a < 8; ++a)
       for (const auto& [n, v] : {std::pair{13, 10000.0}, {91, 3.0}, {10, 1000.0}, {58, 10000.0}, {25, 10.0},
-                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}})
+                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}, {20, 1000.0}, {17, 4.0},
+                                 {26, 1000.0}, {84, 1000.0}, {85, 1.0}, {86, 1.0}, {87, 1.0}, {88, 1.0}, {14, 3000.0}})
         g_CNC.SetParam(PAR_AXIS, a, n, v);
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
@@ -879,6 +880,74 @@ TEST_F(WizardFrame, AKunitChangeWaitsForTheRestartThroughEveryLaterSave) {
   }
   EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::SPEED_AT_10V), 12000.0);
   EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::MAX_ACCEL), 777.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: KV 0 on X's general data page saved "Update OK" (020 = 0): an axis without position
+// gain. Every value that leaves an axis without control is refused with its field and range:
+// the gain, the following-error threshold (the loop's off switch), the gear ratios, the
+// encoder's pulses and the spindle's top speed; a 0 that means something is taken (no in-position
+// check, a linear motor, the encoder's pulses for the motor's, a gain of a drive in open loop).
+TEST_F(WizardFrame, AValueThatLeavesAnAxisWithoutControlIsRefused) {
+  using P = ParameterEditorScreen;
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 2);  // the spindle Z
+  struct Case {
+    const char* what;
+    double driveKind;  // general 22 of X: 0 PWM in open loop, 1 +-10 V
+    int32_t page, field;
+    int32_t caption;  // of the field refused; 0: taken
+  };
+  const Case cases[] = {
+      {"KV", 1, P::kFirstAxisPage + P::kGeneralDataPage, 2, 3225},
+      {"following-error threshold", 1, P::kFirstAxisPage + P::kGeneralDataPage, 18, 3199},
+      {"KM2", 1, P::kFirstAxisPage + P::kFeedbackPage, 23, 3231},
+      {"KM1", 1, P::kFirstAxisPage + P::kFeedbackPage, 17, 3230},
+      {"KE2", 1, P::kFirstAxisPage + P::kFeedbackPage, 4, 3201},
+      {"KE1", 1, P::kFirstAxisPage + P::kFeedbackPage, 3, 3200},
+      {"PPRE", 1, P::kFirstAxisPage + P::kFeedbackPage, 9, 3204},
+      {"PPRM in open loop", 0, P::kFirstAxisPage + P::kFeedbackPage, 18, 3232},
+      {"the spindle's RPM (high gear)", 1, P::kAxesPage, 15, 3341},
+      {"in-position threshold", 1, P::kFirstAxisPage + P::kGeneralDataPage, 20, 0},
+      {"PPRM with an encoder", 1, P::kFirstAxisPage + P::kFeedbackPage, 18, 0},
+      {"RPM max: a linear motor", 1, P::kFirstAxisPage + P::kFeedbackPage, 22, 0},
+      {"KV of a drive in open loop", 0, P::kFirstAxisPage + P::kGeneralDataPage, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t a = 0; a < 3; ++a) g_CNC.SetParam(PAR_GENERAL, 0, 22 + a, a == 0 ? c.driveKind : 1.0);
+    // What the saves of the zeros taken changed.
+    for (const auto& [n, v] : {std::pair{20, 1000.0}, {18, 0.05}, {83, 3000.0}, {84, 1000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    ConfigWizardPage* page = w->PageAt(c.page);
+    EditField* field = nullptr;
+    if (auto* general = dynamic_cast<WizardGeneralDataPage*>(page)) field = WizardPageProbe::Field(general, c.field);
+    if (auto* feedback = dynamic_cast<WizardFeedbackDataPage*>(page)) field = WizardPageProbe::Field(feedback, c.field);
+    if (auto* axes = dynamic_cast<WizardSpindlePage*>(page)) field = WizardPageProbe::Field(axes, c.field);
+    ASSERT_NE(field, nullptr);
+    field->DataSet(L"0");
+    seen.clear();
+    PressWatched({658});
+    if (c.caption == 0) {
+      EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+      EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+    const NumberField zeroRefused{.caption = c.caption, .min = -1, .max = 1, .nonZero = true};
+    ASSERT_EQ(TextsSeen().size(), 1u);
+    const std::wstring box = TextsSeen()[0];
+    EXPECT_EQ(box.rfind(LS(3368) + L" " + w->PageTitle(c.page) + L" - ", 0), 0u);
+    EXPECT_NE(box.find(zeroRefused.Name() + L": a number from "), std::wstring::npos);
+    EXPECT_EQ(box.substr(box.size() - LS(4031).size() - 3), L" (" + LS(4031) + L")");
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(store.sets, 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
 }
 
 }  // namespace
