@@ -49,6 +49,7 @@ constexpr int32_t kTextAxis = 299;
 constexpr int32_t kTextSpindle = 1653;
 constexpr int32_t kGeneralTitles[ParameterEditorScreen::kGeneralPages] = {3047, 3048, 3049, 3050, 3051, 3052};
 constexpr int32_t kTextAtRestart = 4073;  // "%lc %ls: %ls from the restart on, %ls until then"
+constexpr int32_t kTextOwnChange = 4075;  // "%lc %ls: %ls, proposed by the wizard (it was %ls)"
 
 // The fields of the values a running axis keeps until the next start (axp::kTakenAtStartUp and
 // the sign of its gain), by the captions of their pages.
@@ -415,10 +416,29 @@ void ParameterEditorScreen::Save() {
     g_MainFrame.ShowMessageBox(kTitleSaveFailed, kTextSaveFailed, this, nullptr);
     return;
   }
-  const std::wstring notes = RestartNotes();
+  const std::wstring notes = RestartNotes() + OwnChangeNotes();
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, notes.empty() ? nullptr : notes.c_str());
   if (self.Get()) Close();
+}
+
+std::wstring ParameterEditorScreen::OwnChangeNotes() const {
+  std::wstring notes;
+  for (int32_t slot = 0; slot < m_AxisCount; ++slot) {
+    const int32_t axis = m_Axes[slot];
+    for (const ConfigWizardPage* page : m_AxisPages[axis]) {
+      if (!page) continue;
+      for (const ConfigWizardPage::OwnChange& c : page->OwnChanges()) {
+        wchar_t line[400];
+        const std::wstring name = NumberField{.caption = c.caption}.Name();
+        std::swprintf(line, 400, PegTextThing::LookupString(kTextOwnChange),
+                      wchar_t(static_cast<unsigned char>(m_Set->GetAxisLetter(axis))), name.c_str(),
+                      wizardtext::Format(L"%.10g", c.stored).c_str(), wizardtext::Format(L"%.10g", c.loaded).c_str());
+        notes += std::wstring(L"\n") + line;
+      }
+    }
+  }
+  return notes;
 }
 
 std::wstring ParameterEditorScreen::RestartNotes() const {

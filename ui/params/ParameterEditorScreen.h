@@ -88,6 +88,8 @@ class ParameterEditorScreen : public PegWindow {
   // After a save: one line per value the store now holds for the next start that a running axis
   // keeps until then (its scale, its directions), empty when there is none.
   std::wstring RestartNotes() const;
+  // One line per value a page of an axis in use proposed by itself and the save took as it was.
+  std::wstring OwnChangeNotes() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.
   bool Ask(int32_t question);

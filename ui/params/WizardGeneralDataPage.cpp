@@ -264,6 +264,17 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   ClearSpindleThresholds();
   const ParameterGroupTable* t = AxisTable();
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
+  if (const ParameterDescriptor* p = t ? t->Find(kAxisGeneral, axp::SPEED_AT_10V) : nullptr)
+    m_LoadedMaxSpeed = p->GetValue();
+}
+
+std::vector<ConfigWizardPage::OwnChange> WizardGeneralDataPage::OwnChanges() const {
+  const ParameterGroupTable* t = AxisTable();
+  const ParameterDescriptor* p = t ? t->Find(kAxisGeneral, axp::SPEED_AT_10V) : nullptr;
+  if (!p || m_ProposedMaxSpeed.empty() || FieldText(Field(ID_MAX_SPEED)) != m_ProposedMaxSpeed ||
+      p->GetValue() == m_LoadedMaxSpeed)
+    return {};
+  return {{kMaxSpeed.caption, m_LoadedMaxSpeed, p->GetValue()}};
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
@@ -371,7 +382,8 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
     if (!t) return 0;
     // A newly computed motor speed limit is proposed until the page has been stored once.
     if (t->GetMotorSpeedLimit() != m_LastSpeedLimit && !m_MaxSpeedStored) {
-      wizardtext::Show(Field(ID_MAX_SPEED), Format(L"%0.0f", t->GetMotorSpeedLimit()));
+      m_ProposedMaxSpeed = Format(L"%0.0f", t->GetMotorSpeedLimit());
+      wizardtext::Show(Field(ID_MAX_SPEED), m_ProposedMaxSpeed);
       m_LastSpeedLimit = t->GetMotorSpeedLimit();
     }
     ClearSpindleThresholds();

@@ -951,3 +951,48 @@ TEST_F(WizardFrame, AValueThatLeavesAnAxisWithoutControlIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fault: KUNIT changed and changed back (5 saved, then 10 again) raised X's Max speed to the
+// motor's top speed (013 10000 -> 30000) and its marker search to the feedback's travel (046
+// 12 -> 10) without a word: the pages propose both when the motor data change. Saved as
+// proposed, the box names each, with the value it had.
+TEST_F(WizardFrame, AValueTheWizardProposedAndSavedIsNamedInTheBox) {
+  for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {46, 12.0}, {83, 3000.0}})
+    g_CNC.SetParam(PAR_AXIS, 0, n, v);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656});
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kFeedbackPage);
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"10");
+  Press({656, 656});  // the general data page proposes, then the zero page
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kZeroPage);
+  seen.clear();
+  PressWatched({658});
+  wchar_t speed[200], search[200];
+  std::swprintf(speed, 200, LS(4075).c_str(), L'X', L"Max speed (unit / min)", L"30000", L"10000");
+  std::swprintf(search, 200, LS(4075).c_str(), L'X', NumberField{.caption = 3262}.Name().c_str(), L"10", L"12");
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" \n" + speed + L"\n" + search});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 13), 30000.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 46), 10.0);
+}
+
+// A proposal the operator typed over is the operator's value: nothing to name.
+TEST_F(WizardFrame, AProposalTypedOverIsNotNamed) {
+  for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {83, 3000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656});
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"10");
+  Press({656});
+  auto* general = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  ASSERT_EQ(Text(WizardPageProbe::Field(general, 26)), L"30000");
+  WizardPageProbe::Field(general, 26)->DataSet(L"20000");
+  seen.clear();
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 13), 20000.0);
+}
+
+}  // namespace
