@@ -153,11 +153,15 @@ double SettingValue(CNC& cnc, int32_t axis, const AxisSetting& s) {
 
 // The PLC runtime's record of an open-loop axis managed by the PLC: while enabled, the axis's
 // analogue output is the record's set-point instead of the position loop's.
+// The real-time cycle reads the record: it changes under the scheduler lock (an apply runs on the
+// GUI thread while the machine runs).
 void FillPlcAxisRecord(CNC& cnc, int32_t axis) {
   auto mode = static_cast<uint32_t>(TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::PLC_OPEN_LOOP)));
-  cnc.Plc().SetAxisPositioning(axis, mode, TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::MIN_DAC)),
-                               cnc.GetParam(PAR_AXIS, axis, axp::DAC_SLOW_DISTANCE),
-                               cnc.GetParam(PAR_AXIS, axis, axp::DAC_STOP_DISTANCE));
+  const int32_t minimum = TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::MIN_DAC));
+  const double slowDown = cnc.GetParam(PAR_AXIS, axis, axp::DAC_SLOW_DISTANCE);
+  const double stop = cnc.GetParam(PAR_AXIS, axis, axp::DAC_STOP_DISTANCE);
+  krn::SchedulerGuard rt;
+  cnc.Plc().SetAxisPositioning(axis, mode, minimum, slowDown, stop);
 }
 
 void ApplyGeneral(CNC& cnc) {
