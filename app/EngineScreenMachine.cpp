@@ -241,6 +241,10 @@ void EngineScreenMachine::SetParam(int32_t file, int32_t index, int32_t number, 
 }
 int32_t EngineScreenMachine::SaveParamFile(int32_t file) { return m_Cnc.SaveParamFile(file); }
 void EngineScreenMachine::ApplyParamFile(int32_t file) { m_Cnc.ApplyParamFile(file); }
+double EngineScreenMachine::GetAppliedParam(int32_t file, int32_t index, int32_t number) {
+  return m_Cnc.GetAppliedParam(file, index, number);
+}
+bool EngineScreenMachine::AreAxesStarted() { return m_Cnc.AreAxesStarted(); }
 void EngineScreenMachine::SetDefaultParams(int32_t file) { m_Cnc.SetDefaultParams(file); }
 int32_t EngineScreenMachine::ConvertOldParamFile() { return m_Cnc.ConvertOldParamFile(); }
 void EngineScreenMachine::PostCycleStart(int32_t channel) { m_Cnc.PostCycleStart(channel); }

@@ -63,6 +63,8 @@ class EngineScreenMachine : public AllScreenViews {
   void SetParam(int32_t file, int32_t index, int32_t number, double value) override;
   int32_t SaveParamFile(int32_t file) override;
   void ApplyParamFile(int32_t file) override;
+  double GetAppliedParam(int32_t file, int32_t index, int32_t number) override;
+  bool AreAxesStarted() override;
   void SetDefaultParams(int32_t file) override;
   int32_t ConvertOldParamFile() override;
   void PostCycleStart(int32_t channel) override;

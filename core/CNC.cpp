@@ -330,6 +330,7 @@ uint32_t CNC::CNC_StartUp() {
   ApplyAllParamFiles();
   ConfigureMLink();
   SetAxisLetters();
+  CheckSpindleAxes();
   return r | InitModules();
 }
 
@@ -471,6 +472,7 @@ uint32_t CNC::InitModules() {
     WriteStartUpLog(3, "CNC_StartUp: RGB LED BAR Init");
   SetRapidRampStep();
   ApplyAllParamFiles();
+  m_AxesStarted = true;
   m_AxesModule.SetRoutingLock();
   SetOverride(1, gen::Get(gen::AXIS_OVERRIDE_MAX));
   SetOverride(2, gen::Get(gen::SPINDLE_OVERRIDE_MAX));

@@ -105,6 +105,10 @@ class CNC : public ControllerServices, public ParamSource {
   void ApplyAllParamFiles();
   void ConfigureMLink();
   void SetAxisLetters();
+  // Each channel's spindle (GEN 59 for ISO 1, 1-7, 0 none; GEN 530 for ISO 2, 0-7, -1 none)
+  // names one of the channel's axes that is neither an axis of its plane nor its tool axis: else
+  // one start-up log line and the band name it.
+  void CheckSpindleAxes();
   uint32_t InitModules();
   void SetRapidRampStep();
   // The program's stop (the kernel's, platform/kernel/kernel.h): every stop-aware wait ends, the
@@ -413,6 +417,9 @@ class CNC : public ControllerServices, public ParamSource {
   static double DefaultParamValue(int32_t file, int32_t index, int32_t number);
   void ApplyParamFile(int32_t file);
   void ApplyAxisParams(int32_t axis);
+  // The start-up has applied the files: from now on an apply leaves each axis the scale and the
+  // directions it runs with (axp::kTakenAtStartUp); the store holds the values of the next start.
+  bool AreAxesStarted() const { return m_AxesStarted.load(); }
   int32_t SaveToolFile(int32_t record);
   int32_t LoadToolFile(int32_t record);
   int32_t ConvertOldParamFile();
@@ -521,6 +528,7 @@ class CNC : public ControllerServices, public ParamSource {
   std::atomic<int32_t> m_BiosStopRequest;
   std::atomic<int32_t> m_SupervisionEnable;
   std::atomic<int32_t> m_ParamsReset;
+  std::atomic<bool> m_AxesStarted{false};  // set once by the start-up, read by every apply
   std::atomic<uint32_t> m_AppliedParamsVersion{0};  // bumped inside the scheduler lock
   // Latches of the supervision: keep a warning or a panel function from repeating every turn.
   int32_t m_ToolClampLatch = 0;

@@ -1,6 +1,7 @@
 // Applying parameters to the modules: GENERAL and AXIS values become axis settings by id and
 // PLC runtime words, INPUT and OUTPUT the PLC masks, MAINTENANCE the warm-up data.
 #include <cstring>
+#include <iterator>
 
 #include "core/CNC.h"
 #include "core/Maintenance.h"
@@ -131,9 +132,10 @@ double CorrectedFactor(CNC& cnc, int32_t axis, int32_t number) {
   return cnc.GetParam(PAR_AXIS, axis, number);
 }
 
+// An axis's own parameters as the apply took them into the applied copy.
 double SettingValue(CNC& cnc, int32_t axis, const AxisSetting& s) {
   switch (s.source) {
-    case Source::Axis: return cnc.GetParam(PAR_AXIS, axis, s.number);
+    case Source::Axis: return cnc.GetAppliedParam(PAR_AXIS, axis, s.number);
     case Source::General: return cnc.GetParam(PAR_GENERAL, 0, s.number);
     case Source::Station: return static_cast<double>(cnc.GetStationWord(axis));
     case Source::ThreadAccel:
@@ -151,11 +153,15 @@ double SettingValue(CNC& cnc, int32_t axis, const AxisSetting& s) {
 
 // The PLC runtime's record of an open-loop axis managed by the PLC: while enabled, the axis's
 // analogue output is the record's set-point instead of the position loop's.
+// The real-time cycle reads the record: it changes under the scheduler lock (an apply runs on the
+// GUI thread while the machine runs).
 void FillPlcAxisRecord(CNC& cnc, int32_t axis) {
   auto mode = static_cast<uint32_t>(TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::PLC_OPEN_LOOP)));
-  cnc.Plc().SetAxisPositioning(axis, mode, TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::MIN_DAC)),
-                               cnc.GetParam(PAR_AXIS, axis, axp::DAC_SLOW_DISTANCE),
-                               cnc.GetParam(PAR_AXIS, axis, axp::DAC_STOP_DISTANCE));
+  const int32_t minimum = TruncToInt32(cnc.GetParam(PAR_AXIS, axis, axp::MIN_DAC));
+  const double slowDown = cnc.GetParam(PAR_AXIS, axis, axp::DAC_SLOW_DISTANCE);
+  const double stop = cnc.GetParam(PAR_AXIS, axis, axp::DAC_STOP_DISTANCE);
+  krn::SchedulerGuard rt;
+  cnc.Plc().SetAxisPositioning(axis, mode, minimum, slowDown, stop);
 }
 
 void ApplyGeneral(CNC& cnc) {
@@ -208,10 +214,20 @@ void CNC::ApplyParamFile(int32_t file) {
 
 void CNC::ApplyAxisParams(int32_t axis) {
   if (axis < 0 || axis >= CNC_AXES) return;
-  // The applied copy is taken before the corrections, as the real-time side expects it.
+  // The applied copy is taken before the corrections, as the real-time side expects it. Once the
+  // start-up has applied the files, the axis keeps the scale and the directions it runs with
+  // (axp::kTakenAtStartUp): the store keeps the new values for the next start.
   {
     krn::SchedulerGuard rt;
-    std::memcpy(m_Params.appliedAxis[axis], m_Params.axis[axis], sizeof m_Params.axis[axis]);
+    double* applied = m_Params.appliedAxis[axis];
+    double running[std::size(axp::kTakenAtStartUp)];
+    const double runningGain = applied[axp::PID_GAIN];
+    for (size_t k = 0; k < std::size(axp::kTakenAtStartUp); ++k) running[k] = applied[axp::kTakenAtStartUp[k]];
+    std::memcpy(applied, m_Params.axis[axis], sizeof m_Params.axis[axis]);
+    if (m_AxesStarted.load()) {
+      for (size_t k = 0; k < std::size(axp::kTakenAtStartUp); ++k) applied[axp::kTakenAtStartUp[k]] = running[k];
+      applied[axp::PID_GAIN] = axp::GainWithRunningSign(applied[axp::PID_GAIN], runningGain);
+    }
     m_AppliedParamsVersion.fetch_add(1, std::memory_order_release);
   }
   for (const AxisSetting& s : kAxisSettings)

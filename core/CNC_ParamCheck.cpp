@@ -4,6 +4,7 @@
 // user parameters are held within a bound.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/CNC.h"
 #include "core/ParamValue.h"
@@ -87,5 +88,52 @@ void CNC::CheckParamRanges(int32_t file) {
     char path[32];
     std::snprintf(path, sizeof path, "C:\\PAR\\%ldAXEPAR.TXT", static_cast<long>(axis));
     if (CheckRanges(*this, file, axis, axp::kRanges, path)) ++m_DamagedFiles;
+  }
+}
+
+namespace {
+
+struct SpindleOfChannel {
+  const char* name;
+  gen::Number spindle, count, firstAxis, firstLetter, plane1, plane2, tool;
+  int32_t lowest;  // the lowest index that names a spindle (below it: none)
+};
+
+constexpr SpindleOfChannel kSpindles[] = {
+    {"ISO 1", gen::SPINDLE_AXIS_ISO1, gen::CHANNEL1_AXES, gen::CHANNEL1_AXIS_FIRST, gen::CHANNEL1_AXIS_FIRST,
+     gen::PLANE_AXIS1_ISO1, gen::PLANE_AXIS2_ISO1, gen::TOOL_AXIS_ISO1, 1},
+    {"ISO 2", gen::SPINDLE_AXIS_ISO2, gen::CHANNEL2_AXES, gen::CHANNEL2_AXIS_FIRST, gen::CHANNEL2_LETTER_FIRST,
+     gen::PLANE_AXIS1_ISO2, gen::PLANE_AXIS2_ISO2, gen::TOOL_AXIS_ISO2, 0},
+};
+
+}  // namespace
+
+// A spindle index that names no spindle would turn the S and M3 words of the channel to an axis
+// that never turns (or to no axis at all): the operator hears of it at the start.
+void CNC::CheckSpindleAxes() {
+  for (const SpindleOfChannel& c : kSpindles) {
+    const int32_t slot = gen::Int(c.spindle), count = gen::Int(c.count);
+    if (slot < c.lowest || slot > 7 || count <= 0) continue;
+    char why[80] = "";
+    const int32_t axis = slot < count ? gen::Int(gen::At(c.firstAxis, slot)) : -1;
+    char letter = '?';
+    if (axis >= 0 && axis < CNC_AXES)
+      letter = c.firstLetter == c.firstAxis ? GetAxisLetter(axis) : static_cast<char>(gen::Int(gen::At(c.firstLetter, slot)));
+    if (axis < 0 || axis >= CNC_AXES)
+      std::snprintf(why, sizeof why, "names no axis of the channel (%ld axes)", static_cast<long>(count));
+    else if (slot == gen::Int(c.plane1) || slot == gen::Int(c.plane2))
+      std::snprintf(why, sizeof why, "is %c, an axis of the plane", letter);
+    else if (slot == gen::Int(c.tool))
+      std::snprintf(why, sizeof why, "is %c, the tool axis", letter);
+    else
+      continue;
+    char text[200];
+    std::snprintf(text, sizeof text, "CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter %03ld = %ld: the spindle of %s %s",
+                  static_cast<long>(c.spindle), static_cast<long>(slot), c.name, why);
+    WriteStartUpLog(3, text);
+    char band[60];
+    std::snprintf(band, sizeof band, "Spindle of %s (GEN %03ld = %ld): %s", c.name, static_cast<long>(c.spindle),
+                  static_cast<long>(slot), letter == '?' ? "no axis" : std::string(1, letter).append(", no spindle").c_str());
+    SetPendingMessage(band);
   }
 }

@@ -111,7 +111,15 @@ enum Number : int32_t {
   TANDEM_PRELOAD = 100,       // master-slave tandem: preload torque, %
   TANDEM_DISTRIBUTION = 101,  // master-slave tandem: torque distribution, %
   TANDEM_GAIN = 102,          // master-slave tandem: torque gain, %
+  // While the configuration wizard has an axis out of ISO 1's axis list: its following-error and
+  // in-position thresholds (AXIS 17, 18, then 0: out of the position loop), given back when the
+  // axis is put back; 0 and 0: none kept.
+  KEPT_FOLLOWING_ALARM = 103,
+  KEPT_IN_POSITION = 104,
   ZONE_FIRST = 105,           // 105-113 software-limit zones of zone axis 1, 114-122 of zone axis 2
+  // 1: the axis was ISO 1's spindle when the configuration wizard took the spindle away (the
+  // wizard proposes it again when the spindle is put back); else 0.
+  KEPT_SPINDLE = 123,
   MAP_AXIS_FIRST = 125,       // 125-129 machine axis of map compensations 1-5, 1-8 (else none)
   PROBE_OFFSET_PLUS = 130,    // probe offset in the positive direction, mm
   PROBE_OFFSET_MINUS = 131,   // probe offset in the negative direction, mm
@@ -137,6 +145,24 @@ inline constexpr int32_t kFollowingAlarmOff =
 inline constexpr int32_t kMotorCounts = 8;     // the encoder range is the motor's pulses
 inline constexpr int32_t kKeepsPosition = 32;  // homing keeps the absolute encoder's position
 inline constexpr int32_t kOwnLatch = 128;      // the marker latch is the axis's own
+
+// What a running axis keeps as the start-up gave it: its scale from counts to units (and the
+// sign of that scale, the feedback's direction) and the sign of its gain (the drive's direction,
+// which the start-up also takes into the PLC's direction word). Changed under the axis they would
+// move its position, its limits and its loop; a new value waits in the store and the files for
+// the next start. The magnitude of the gain is taken at once.
+inline constexpr Number kTakenAtStartUp[] = {UNITS_PER_REV,  ENCODER_PPR,   MOTOR_PPR,           MOTOR_PULLEY,
+                                             SCREW_PULLEY_MOTOR, ENCODER_PULLEY, SCREW_PULLEY_ENCODER};
+constexpr bool TakenAtStartUp(int32_t number) {
+  for (Number n : kTakenAtStartUp)
+    if (n == number) return true;
+  return false;
+}
+// The gain a running axis takes for `stored`: its magnitude, with the sign it runs with.
+constexpr double GainWithRunningSign(double stored, double running) {
+  const double magnitude = stored < 0.0 ? -stored : stored;
+  return running < 0.0 ? -magnitude : magnitude;
+}
 
 // The n-th of a run of parameters (zones, map axes, tapping set).
 constexpr Number At(Number first, int32_t n) { return static_cast<Number>(first + n); }

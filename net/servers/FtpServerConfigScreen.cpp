@@ -36,24 +36,16 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 constexpr NumberField kOctet{.name = L"IP", .min = 0, .max = 255, .kind = NumberField::Kind::Whole};
 const NumberFieldTable kNumberFields("FtpServerConfigScreen", {&kOctet});
 
-std::wstring TextOf(const EditField* f) { return f->DataGet() ? f->DataGet() : L""; }
-
-// An address byte's box: it takes digits only, and only while its value stays from 0 to 255; a
-// key that would make it anything else leaves it as it was.
+// An address byte's box: it takes digits only, and keeps every digit typed; a byte past 255 is
+// refused by the save, which names its field (a digit dropped here would change the address
+// without a word: "300" taken as "30").
 class OctetField : public EditField {
  public:
   using EditField::EditField;
   SIGNED Message(const PegMessage& mesg) override {
     if (mesg.wType != MSG_KEY || mesg.iData < KEY_SPACE || mesg.iData >= 127) return EditField::Message(mesg);
     if (mesg.iData < '0' || mesg.iData > '9') return 0;
-    const std::wstring before = TextOf(this);
-    const SIGNED result = EditField::Message(mesg);
-    const std::wstring after = TextOf(this);
-    if (after.size() > 3 || CheckNumber(kOctet, std::wstring_view(after)).verdict != NumberCheck::Verdict::Accepted) {
-      DataSet(before.empty() ? nullptr : before.c_str());
-      Invalidate();
-    }
-    return result;
+    return EditField::Message(mesg);
   }
 };
 
@@ -115,7 +107,6 @@ FtpServerConfigScreen::FtpServerConfigScreen(int x, int y, FtpServer* server)
   m_AutoStart = new CheckBoxItem(PegRect(x + 450, y + 255, x + 711, y + 279), PegTextThing::LookupString(3044),
                                  this, kAutoStartId, AF_ENABLED);
   m_AutoStart->SetFont(&Font13);
-  m_AutoStart->SetSelected(true);
   Add(m_AutoStart, false);
   label(21, 315, 442, PegTextThing::LookupString(1957));
   label(21, kClientAddressTop, 170, PegTextThing::LookupString(1958));
@@ -171,8 +162,8 @@ void FtpServerConfigScreen::LoadValues() {
   ReadFtpClientConf(kFtpClientConfPath, &m_Client);
   ShowServerValues();
   ShowClientValues();
-  // Without the file the box starts ticked.
-  if (!serverRead) m_AutoStart->SetSelected(true);
+  // Without the file no server starts by itself: the box shows that, cleared.
+  if (!serverRead) m_AutoStart->SetSelected(false);
 }
 
 // Tab walks the fields as they stand, from the top left; Shift+Tab walks back.

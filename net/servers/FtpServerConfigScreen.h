@@ -3,8 +3,10 @@
 // client's server, account and local folder), saved together on the confirm key; its first two
 // soft keys start and stop the FTP server at once, the start with the account and home folder
 // on the screen, and a state text follows the server every timer tick. Every field shows the
-// value in use (the factory account where nothing else is set); passwords are shown masked. The
-// address bytes take digits only, 0 to 255; Tab walks the fields from the top left. GUI thread.
+// value in use (the factory account where nothing else is set, the automatic start cleared where
+// no FTPCONF.TXT starts a server); passwords are shown masked. The address bytes take digits
+// only, and the save refuses a byte past 255 by its field; Tab walks the fields from the top
+// left. GUI thread.
 #pragma once
 
 #include <atomic>

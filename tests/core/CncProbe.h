@@ -23,6 +23,8 @@ struct CncProbe {
   // Parameter store and tool table.
   static auto& Params(CNC& c = g_CNC) { return c.m_Params; }
   static auto& ParamsReset(CNC& c = g_CNC) { return c.m_ParamsReset; }
+  // The start-up's mark that the axes run (an apply then keeps their scale and directions).
+  static auto& AxesStarted(CNC& c = g_CNC) { return c.m_AxesStarted; }
   // After a test wrote the applied copies directly: what an apply counts, so that the
   // real-time side takes the new values in its next cycle.
   static void AppliedParamsWritten(CNC& c = g_CNC) {

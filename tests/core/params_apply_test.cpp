@@ -182,6 +182,49 @@ TEST_F(ParamApply, DirectionWordComesFromTheStartUpNotFromTheGain) {
   EXPECT_EQ(Setting(0, 93), -1.0);
 }
 
+// The fault: a save of the wizard (or any apply) after a change of KUNIT put the new scale into
+// the homed axis: its position jumped, its software limits moved, and it stopped in "A011 -
+// Following Error". Once the start-up has applied the files, an apply leaves every axis the scale
+// and the directions it runs with; the store keeps the new values for the next start, and every
+// other value is taken at once.
+TEST_F(ParamApply, AfterTheStartUpAnAxisKeepsItsScaleAndDirections) {
+  g_CNC.CNC_StartUp();
+  ASSERT_TRUE(g_CNC.AreAxesStarted());
+  constexpr int32_t kAxis = 0;
+  // Axis setting ids of the scale and of the gain, and the AXIS parameter of each.
+  const std::pair<int32_t, int32_t> scale[] = {{20, 25}, {21, 26}, {23, 84}, {24, 85}, {25, 86}, {26, 87}, {27, 88}};
+  std::vector<double> running, runningApplied;
+  for (const auto& [id, n] : scale) {
+    running.push_back(Setting(kAxis, id));
+    runningApplied.push_back(g_CNC.GetAppliedParam(PAR_AXIS, kAxis, n));
+  }
+  const double gain = Setting(kAxis, 39);
+  ASSERT_GT(gain, 0.0);
+  for (const auto& [id, n] : scale) g_CNC.SetParam(PAR_AXIS, kAxis, n, 2.0 * g_CNC.GetParam(PAR_AXIS, kAxis, n) + 3.0);
+  g_CNC.SetParam(PAR_AXIS, kAxis, 20, -2.0 * gain);  // the direction inverted, a new gain
+  g_CNC.SetParam(PAR_AXIS, kAxis, 13, 12345.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  for (size_t k = 0; k < std::size(scale); ++k) {
+    const auto [id, n] = scale[k];
+    EXPECT_EQ(Setting(kAxis, id), running[k]) << n;
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, kAxis, n), runningApplied[k]) << n;
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, kAxis, n), 2.0 * runningApplied[k] + 3.0) << n;
+  }
+  EXPECT_EQ(Setting(kAxis, 39), 2.0 * gain);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, kAxis, 20), 2.0 * gain);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, kAxis, 20), -2.0 * gain);
+  EXPECT_EQ(Setting(kAxis, 30), 12345.0);
+  // The next start takes the new scale and direction from the files.
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_AXIS), 1);
+  g_CNC.Stop();
+  g_CNC.~CNC();
+  new (&g_CNC) CNC();
+  g_CNC.CNC_StartUp();
+  for (const auto& [id, n] : scale) EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, kAxis, n), g_CNC.GetParam(PAR_AXIS, kAxis, n)) << n;
+  EXPECT_EQ(Setting(kAxis, 20), g_CNC.GetParam(PAR_AXIS, kAxis, 25));
+  EXPECT_EQ(Setting(kAxis, 39), -2.0 * gain);
+}
+
 TEST_F(ParamApply, OpenLoopAxisRecordOfThePlc) {
   g_CNC.SetParam(PAR_AXIS, 3, 67, 2.0);
   g_CNC.SetParam(PAR_AXIS, 3, 68, 400.7);

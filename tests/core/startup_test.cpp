@@ -501,3 +501,53 @@ TEST_F(StartUpFiles, TwoStartsOfFiveSecondsAddTenSecondsOfControlTime) {
   EXPECT_EQ(timeOn(), 10);
 }
 }  // namespace
+
+namespace {
+
+// The fault: general 59 left naming no spindle, the start-up said nothing and M3 S100 showed S 100
+// while nothing turned. A channel's spindle index that names an axis of the channel's plane, its
+// tool axis or no axis at all is one start-up log line (an error) and the band's message; a
+// spindle that is none (0 for ISO 1, -1 for ISO 2) and one on an axis of its own are silent.
+TEST_F(StartUpFiles, ASpindleIndexThatNamesNoSpindleIsReported) {
+  FirstStart();
+  const struct {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> gens;
+    const char* line;  // "" for none
+    const char* band;
+  } cases[] = {
+      {"ISO 1 on an axis of its own", {{190, 4}, {59, 3}, {65, 2}, {67, 0}, {68, 1}}, "", ""},
+      {"ISO 1 without a spindle", {{190, 4}, {59, 0}, {65, 2}, {67, 0}, {68, 1}}, "", ""},
+      {"ISO 1 on Y, of the plane", {{190, 4}, {59, 1}, {65, 2}, {67, 0}, {68, 1}},
+       "ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter 059 = 1: the spindle of ISO 1 is Y, an axis of the plane",
+       "Spindle of ISO 1 (GEN 059 = 1): Y, no spindle"},
+      {"ISO 1 on Z, the tool axis", {{190, 4}, {59, 2}, {65, 2}, {67, 0}, {68, 1}},
+       "ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter 059 = 2: the spindle of ISO 1 is Z, the tool axis",
+       "Spindle of ISO 1 (GEN 059 = 2): Z, no spindle"},
+      {"ISO 1 past its axes", {{190, 3}, {59, 4}, {65, 2}, {67, 0}, {68, 1}},
+       "ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter 059 = 4: the spindle of ISO 1 names no axis of the channel (3 axes)",
+       "Spindle of ISO 1 (GEN 059 = 4): no axis"},
+      {"ISO 2 on its plane's A", {{190, 4}, {59, 3}, {500, 2}, {501, 4}, {502, 5}, {511, 'A'}, {512, 'B'}, {525, 0}, {526, 1}, {523, 1}, {530, 0}},
+       "ERROR: CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter 530 = 0: the spindle of ISO 2 is A, an axis of the plane",
+       "Spindle of ISO 2 (GEN 530 = 0): A, no spindle"},
+      {"ISO 2 without a spindle", {{190, 4}, {59, 3}, {500, 2}, {501, 4}, {502, 5}, {525, 0}, {526, 1}, {530, -1}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(g_CNC.LoadParamFile(PAR_GENERAL), 1);
+    for (const auto& [n, v] : c.gens) g_CNC.SetParam(PAR_GENERAL, 0, n, v);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_GENERAL), 1);
+    Fresh();
+    g_CNC.CNC_StartUp();
+    const std::string log = Log();
+    EXPECT_EQ(log.find("the spindle of") != std::string::npos, c.line[0] != 0) << log;
+    if (c.line[0]) {
+      EXPECT_NE(log.find(std::string(c.line) + "\r\n"), std::string::npos) << log;
+    }
+    EXPECT_STREQ(CncProbe::PendingMessage(), c.band);
+    g_CNC.Stop();
+    Fresh();
+  }
+}
+
+}  // namespace

@@ -110,7 +110,9 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
     std::filesystem::remove(Host(kFtpClientConfPath));
     FSC* s = Open();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(NetScreensProbe::GetAutoStart(s)->IsSelected());  // no file: the box starts ticked
+    // Regression: without the file the box started ticked (no server starts there), so a save as
+    // shown turned the automatic start on. It shows what runs: cleared.
+    EXPECT_FALSE(NetScreensProbe::GetAutoStart(s)->IsSelected());
     EXPECT_EQ(Shown(NetScreensProbe::GetText(s, FSC::kHome)), L"C:\\ISO");
     if (c.octet && *c.octet) {
       Type(NetScreensProbe::GetOctet(s, 0), c.octet);
@@ -130,7 +132,7 @@ TEST_F(FtpSettingsScreen, SaveWritesBothFilesAndCloses) {
     EXPECT_EQ(server.user, c.userRead);
     EXPECT_EQ(server.password, "KORVE");
     EXPECT_EQ(server.homeDir, "C:\\ISO\\");
-    EXPECT_EQ(server.autoStart, 1);
+    EXPECT_EQ(server.autoStart, 0);
     EXPECT_EQ(client.user, "USER");
     EXPECT_EQ(client.password, "KORVE");
     EXPECT_EQ(client.localDir, "C:\\ISO");
@@ -170,27 +172,37 @@ TEST_F(FtpSettingsScreen, AFreshScreenShowsTheAccountInUseAndTabWalksForwards) {
   EXPECT_EQ(server.password, "New");
 }
 
-// Regression: an address box took letters until the save. Typed keys: digits only, and only
-// while the byte stays within 0 to 255.
-TEST_F(FtpSettingsScreen, AnAddressBoxTakesOnlyDigitsFrom0To255) {
+// Regression: an address box took letters until the save; then it dropped the digit that took a
+// byte past 255 without a word ("300" kept as "30", saved as such). Typed keys: digits only, every
+// digit kept; the save refuses the first byte past 255 by its field and writes nothing.
+TEST_F(FtpSettingsScreen, AnAddressBoxTakesDigitsOnlyAndTheSaveRefusesAByteFrom256On) {
+  std::filesystem::remove(Host(kFtpConfPath));
+  std::filesystem::remove(Host(kFtpClientConfPath));
   FSC* s = Open();
   ASSERT_NE(s, nullptr);
   struct Case {
+    int octet;
     std::vector<int> keys;
     const wchar_t* shown;
   } cases[] = {
-      {{'1', '2', 'a', '3', '4'}, L"123"},
-      {{'3', '0', '0'}, L"30"},
-      {{'2', '5', '5', '.', ' ', '-'}, L"255"},
-      {{'x'}, L"0"},
-      {{'7', gui::KEY_BACKSPACE, '9'}, L"9"},
+      {2, {'1', '2', 'a', '3'}, L"123"},
+      {5, {'3', '0', '0'}, L"300"},
+      {6, {'2', '5', '5', '.', ' ', '-'}, L"255"},
+      {7, {'x'}, L"0"},
+      {8, {'7', gui::KEY_BACKSPACE, '9'}, L"9"},
   };
-  for (int i = 0; i < int(std::size(cases)); ++i) {
-    g_MainFrame.FocusObject(NetScreensProbe::GetOctet(s, i));
+  for (const Case& c : cases) {
+    g_MainFrame.FocusObject(NetScreensProbe::GetOctet(s, c.octet));
     Run();
-    for (int k : cases[i].keys) Key(k);
-    EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, i)), cases[i].shown) << i;
+    for (int k : c.keys) Key(k);
+    EXPECT_EQ(Shown(NetScreensProbe::GetOctet(s, c.octet)), c.shown) << c.octet;
   }
+  PressWatched({658});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, L"Value not valid! Submask: a whole number from 0 to 255");
+  EXPECT_EQ(FSC::GetInstanceCount(), 1);
+  EXPECT_EQ(Pm()->GetInputFocus(), NetScreensProbe::GetOctet(s, 5));
+  EXPECT_FALSE(std::filesystem::exists(Host(kFtpConfPath)));
   Key(27);
 }
 

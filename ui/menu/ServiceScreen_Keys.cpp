@@ -3,6 +3,7 @@
 // parameter lists, the configuration wizard and the file lists.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "core/params/ParamSource.h"
 #include "core/params/GeneralParams.h"
@@ -68,6 +69,13 @@ int32_t ServiceScreen::GateServiceFunction(char* buffer, int32_t function) {
 
 // ---- Parameter lists and the configuration wizard -----------------------------------------------
 
+namespace {
+constexpr int32_t kWarningTitle = 1123;
+constexpr int32_t kEmptyText = 651;
+// "The list of another axis is open: Esc closes it, then the axis key opens axis %ld; or its F8 ..."
+constexpr int32_t kOtherAxisListOpen = 4076;
+}  // namespace
+
 void ServiceScreen::ParamList(int32_t count, int32_t file, int32_t title, int32_t first, int32_t last,
                               int32_t axisPlus1, bool rememberAxis) {
   if (g_MainFrame.CheckWindowLimit(this)) return;
@@ -81,8 +89,13 @@ void ServiceScreen::ParamList(int32_t count, int32_t file, int32_t title, int32_
     return;
   }
   if (m_OpenFlag[kParamList] != 1 || !m_Kept[kParamList] || m_ListKind != file) return;
-  if (rememberAxis && m_ListAxis != axisPlus1 - 1) return;
   g_MainFrame.ShowScreen(m_Kept[kParamList]);
+  // One list at a time: the list of another axis is shown, and the box says how to reach this one.
+  if (rememberAxis && m_ListAxis != axisPlus1 - 1) {
+    wchar_t text[300];
+    std::swprintf(text, 300, PegTextThing::LookupString(kOtherAxisListOpen), long(axisPlus1 - 1));
+    g_MainFrame.ShowMessageBox(kWarningTitle, kEmptyText, m_Kept[kParamList], text);
+  }
 }
 
 void ServiceScreen::OpenParameterEditor(bool fresh) {

@@ -49,6 +49,13 @@ class ConfigWizardPage : public PegWindow {
   virtual void StoreValues() = 0;
   // Back to the neutral state before a reload (after an axis was copied onto the page's axis).
   virtual void ResetControls() {}
+  // A value the page proposed by itself (from a value the operator changed on another page) that
+  // the last store took as it was: the field's caption, the value loaded and the value stored.
+  struct OwnChange {
+    int32_t caption;
+    double loaded, stored;
+  };
+  virtual std::vector<OwnChange> OwnChanges() const { return {}; }
 
   bool IsValuesValid() const { return m_Valid; }
   // The page's value fields hand cursor up and down to the page (called once its controls are
@@ -90,6 +97,8 @@ class ConfigWizardPage : public PegWindow {
     m_RefusalReason = 0;
     m_Valid = valid && !refused;
   }
+  // Why the page refused a value that is no number (a letter): a text id the save's box adds.
+  void SetRefusalReason(int32_t reason) { m_RefusalReason = reason; }
   // A number past a bound that another value gives the field: refused as a field of that range,
   // with the text that says where the bound comes from.
   void SetBoundRefusal(const NumberField& bounded, int32_t reason) {

@@ -1,6 +1,8 @@
 #include "ui/params/ParameterEditorScreen.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "core/params/ParamSource.h"
 #include "core/GENM_Module.h"
@@ -13,6 +15,7 @@
 #include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/params/TabFocusGroup.h"
+#include "ui/params/WizardText.h"
 #include "ui/widgets/NumberEntry.h"
 #include "ui/widgets/ScreenDialog.h"
 #include "ui/params/WizardAxisZeroPage.h"
@@ -45,6 +48,20 @@ constexpr int32_t kTitleTargetAxis = 1666;
 constexpr int32_t kTextAxis = 299;
 constexpr int32_t kTextSpindle = 1653;
 constexpr int32_t kGeneralTitles[ParameterEditorScreen::kGeneralPages] = {3047, 3048, 3049, 3050, 3051, 3052};
+constexpr int32_t kTextAtRestart = 4073;  // "%lc %ls: %ls from the restart on, %ls until then"
+constexpr int32_t kTextOwnChange = 4075;  // "%lc %ls: %ls, proposed by the wizard (it was %ls)"
+
+// The fields of the values a running axis keeps until the next start (axp::kTakenAtStartUp and
+// the sign of its gain), by the captions of their pages.
+struct RestartValue {
+  axp::Number number;
+  int32_t caption;
+};
+constexpr RestartValue kRestartValues[] = {
+    {axp::UNITS_PER_REV, 3202}, {axp::ENCODER_PPR, 3204},          {axp::MOTOR_PPR, 3232},
+    {axp::MOTOR_PULLEY, 3231},  {axp::SCREW_PULLEY_MOTOR, 3230},   {axp::ENCODER_PULLEY, 3201},
+    {axp::SCREW_PULLEY_ENCODER, 3200}, {axp::PID_GAIN, 3225}};
+static_assert(std::size(kRestartValues) == std::size(axp::kTakenAtStartUp) + 1);
 
 enum Key : int {
   KEY_CAN = 650,
@@ -90,6 +107,7 @@ ParameterEditorScreen::ParameterEditorScreen(int x, int y, PegThing* parent, uin
   Remove(m_Help);
   (void)m_Parent;
   RefreshChannelAxes();
+  m_AxesKnown = true;
   ++s_Instances;
 }
 
@@ -153,12 +171,28 @@ bool ParameterEditorScreen::CanPageChanged() const {
 }
 
 void ParameterEditorScreen::RefreshChannelAxes() {
+  const std::vector<int32_t> before = ChannelAxes();
   int32_t count = m_AxisCount;
   m_Set->GetChannelAxes(m_Axes, count);
   // The axis pages are indexed by these entries: keep them inside the eight axes.
   m_AxisCount = count < 0 ? 0 : count > 8 ? 8 : count;
   for (int32_t& axis : m_Axes) axis = ParameterSet::ClampAxisIndex(axis);
   m_PageCount = kPagesPerAxis * m_AxisCount + kGeneralPages;
+  if (!m_AxesKnown) return;
+  // An axis taken out of the channel leaves its loop; one put back shows its thresholds again.
+  const std::vector<int32_t> now = ChannelAxes();
+  m_Set->TakeAxesOutOrBack(before, now);
+  for (int32_t axis : now) {
+    if (std::find(before.begin(), before.end(), axis) != before.end()) continue;
+    if (ConfigWizardPage* page = m_AxisPages[axis][kGeneralDataPage]) {
+      page->ResetControls();
+      page->LoadValues();
+    }
+  }
+}
+
+std::vector<int32_t> ParameterEditorScreen::ChannelAxes() const {
+  return std::vector<int32_t>(m_Axes, m_Axes + m_AxisCount);
 }
 
 ConfigWizardPage* ParameterEditorScreen::GeneralPageAt(int32_t which) const {
@@ -336,6 +370,10 @@ bool ParameterEditorScreen::Ask(int32_t question) {
 void ParameterEditorScreen::Save() {
   for (ConfigWizardPage* page : m_General)
     if (page) page->StoreValues();
+  // Saved from the axes page (or the digital bus page), the channel's axes are those just stored.
+  // An axis that was outside the channel already keeps its values (a scale axis, ISO 2's axes):
+  // the save writes only what the pages hold, and what the wizard took out or put back.
+  RefreshChannelAxes();
   for (int32_t slot = 0; slot < m_AxisCount; ++slot)
     for (ConfigWizardPage* page : m_AxisPages[m_Axes[slot]])
       if (page) page->StoreValues();
@@ -372,17 +410,55 @@ void ParameterEditorScreen::Save() {
   m_Machine.StopAllSpindles();
   m_Set->WriteAll(includeCan);
   m_Machine.StopAllSpindles();
-  // An axis outside the channel keeps its values (a scale axis, an axis taken out for a while):
-  // the save writes only what the pages hold.
   bool saved = true;
   for (int32_t file : kSavedFiles) saved = m_Store.Save(file) == 1 && saved;
   if (!saved) {
     g_MainFrame.ShowMessageBox(kTitleSaveFailed, kTextSaveFailed, this, nullptr);
     return;
   }
+  const std::wstring notes = RestartNotes() + OwnChangeNotes();
   PegPresentationManager::Watch self(this);
-  g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, nullptr);
+  g_MainFrame.ShowMessageBox(kTitleUpdate, kTextUpdated, this, notes.empty() ? nullptr : notes.c_str());
   if (self.Get()) Close();
+}
+
+std::wstring ParameterEditorScreen::OwnChangeNotes() const {
+  std::wstring notes;
+  for (int32_t slot = 0; slot < m_AxisCount; ++slot) {
+    const int32_t axis = m_Axes[slot];
+    for (const ConfigWizardPage* page : m_AxisPages[axis]) {
+      if (!page) continue;
+      for (const ConfigWizardPage::OwnChange& c : page->OwnChanges()) {
+        wchar_t line[400];
+        const std::wstring name = NumberField{.caption = c.caption}.Name();
+        std::swprintf(line, 400, PegTextThing::LookupString(kTextOwnChange),
+                      wchar_t(static_cast<unsigned char>(m_Set->GetAxisLetter(axis))), name.c_str(),
+                      wizardtext::Format(L"%.10g", c.stored).c_str(), wizardtext::Format(L"%.10g", c.loaded).c_str());
+        notes += std::wstring(L"\n") + line;
+      }
+    }
+  }
+  return notes;
+}
+
+std::wstring ParameterEditorScreen::RestartNotes() const {
+  if (!m_Machine.AreAxesStarted()) return L"";
+  auto shown = [](double v) { return wizardtext::Format(L"%.10g", v); };
+  std::wstring notes;
+  for (int32_t axis = 0; axis < 8; ++axis)
+    for (const RestartValue& r : kRestartValues) {
+      const double next = m_Store.Get(PAR_AXIS, axis, r.number);
+      const double now = m_Machine.GetAppliedParam(PAR_AXIS, axis, r.number);
+      // Of the gain only its sign waits.
+      if (r.number == axp::PID_GAIN ? (next < 0.0) == (now < 0.0) : next == now) continue;
+      wchar_t line[400];
+      const std::wstring name = NumberField{.caption = r.caption}.Name();
+      std::swprintf(line, 400, PegTextThing::LookupString(kTextAtRestart),
+                    wchar_t(static_cast<unsigned char>(m_Machine.GetAxisLetter(axis))), name.c_str(),
+                    shown(next).c_str(), shown(now).c_str());
+      notes += std::wstring(L"\n") + line;
+    }
+  return notes;
 }
 
 int32_t ParameterEditorScreen::FirstRefusedPage(const std::vector<bool>& badIds) const {
@@ -415,7 +491,7 @@ void ParameterEditorScreen::ShowRefused(const std::vector<bool>& badIds) {
       if (part && *part) where += std::wstring(L" - ") + part;
   }
   if (refused) where = RangeText(*refused, where);
-  if (refused && reason) where += std::wstring(L" (") + PegTextThing::LookupString(reason) + L")";
+  if (reason) where += std::wstring(L" (") + PegTextThing::LookupString(reason) + L")";
   PegPresentationManager::Watch self(this);
   g_MainFrame.ShowMessageBox(kTitleWarning, kTextInvalid, this, where.empty() ? nullptr : where.c_str());
   if (!self.Get() || !red.control || !red.control->AcceptsFocus()) return;

@@ -66,7 +66,11 @@ class ParameterEditorScreen : public PegWindow {
 
  private:
   void BuildPages();
+  // The channel's axes from the working copy; an axis taken out or put back since the last read
+  // leaves or takes its position loop (ParameterSet::TakeAxesOutOrBack).
   void RefreshChannelAxes();
+  // The machine axes of the slots in use.
+  std::vector<int32_t> ChannelAxes() const;
   void ShowPage();
   void LeavePage();
   void GoTo(int32_t page);
@@ -81,6 +85,11 @@ class ParameterEditorScreen : public PegWindow {
   // the range the page's refused field takes, and why where another value bounds it), and goes there.
   void ShowRefused(const std::vector<bool>& badIds);
   bool CanPageChanged() const;
+  // After a save: one line per value the store now holds for the next start that a running axis
+  // keeps until then (its scale, its directions), empty when there is none.
+  std::wstring RestartNotes() const;
+  // One line per value a page of an axis in use proposed by itself and the save took as it was.
+  std::wstring OwnChangeNotes() const;
   void Leave();
   // Runs a yes/no question at (100, 175) and shows the wizard again; true on yes.
   bool Ask(int32_t question);
@@ -104,6 +113,7 @@ class ParameterEditorScreen : public PegWindow {
   int32_t m_Page = 0;
   int32_t m_Axes[8] = {};
   int32_t m_AxisCount = 1;
+  bool m_AxesKnown = false;  // the channel's axes have been read once, at the opening
   int32_t m_PageCount = kGeneralPages + kPagesPerAxis;
   ConfigWizardPage* m_Shown = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/params/ParameterSet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -80,7 +81,9 @@ const GroupList kHiddenGeneralGroups[] = {
       AXIS_TYPE_FIRST + 5, AXIS_TYPE_FIRST + 6, AXIS_TYPE_FIRST + 7, MLINK_CONFIG}},
 };
 const GroupList kHiddenAxisGroups[] = {
-    {paramgroup::kAxisHide, {axp::SPINDLE_RPM_HIGH, axp::SPINDLE_RPM_LOW, axp::AXIS_NAME}},
+    {paramgroup::kAxisHide,
+     {axp::SPINDLE_RPM_HIGH, axp::SPINDLE_RPM_LOW, axp::AXIS_NAME, axp::KEPT_FOLLOWING_ALARM, axp::KEPT_IN_POSITION,
+      axp::KEPT_SPINDLE}},
 };
 const GroupList kHiddenInputGroups[] = {
     {paramgroup::kInputHide, {kInputGuardSettings}},
@@ -294,6 +297,36 @@ bool ParameterSet::IsSpindleAxis(int32_t axis) const {
   for (int32_t row = 0; row < kAxes; ++row)
     if (m_RowSlot[row] == s) return m_RowAxis[row] == axis;
   return m_RowAxis[s] == axis;
+}
+
+void ParameterSet::TakeAxesOutOrBack(const std::vector<int32_t>& before, const std::vector<int32_t>& now) {
+  auto in = [](const std::vector<int32_t>& axes, int32_t a) { return std::find(axes.begin(), axes.end(), a) != axes.end(); };
+  for (int32_t a = 0; a < kAxes; ++a) {
+    if (in(before, a) == in(now, a) || !m_Axis[a] || !m_HiddenAxis[a]) continue;
+    ParameterDescriptor* following = m_Axis[a]->Find(paramgroup::kAxisGeneral, axp::FOLLOWING_ALARM);
+    ParameterDescriptor* inPosition = m_Axis[a]->Find(paramgroup::kAxisGeneral, axp::IN_POSITION);
+    ParameterDescriptor* keptFollowing = m_HiddenAxis[a]->Find(paramgroup::kAxisHide, axp::KEPT_FOLLOWING_ALARM);
+    ParameterDescriptor* keptInPosition = m_HiddenAxis[a]->Find(paramgroup::kAxisHide, axp::KEPT_IN_POSITION);
+    if (!following || !inPosition || !keptFollowing || !keptInPosition) continue;
+    if (in(before, a)) {
+      // Out of the channel: out of the position loop too, its thresholds kept for its return.
+      if (following->GetValue() == 0.0 && inPosition->GetValue() == 0.0) continue;
+      keptFollowing->SetValue(following->GetValue());
+      keptInPosition->SetValue(inPosition->GetValue());
+      following->SetValue(0.0);
+      inPosition->SetValue(0.0);
+      continue;
+    }
+    // Back in the channel: the thresholds it had, where the pages left none; an open-loop
+    // spindle keeps none.
+    if (keptFollowing->GetValue() == 0.0 && keptInPosition->GetValue() == 0.0) continue;
+    if (!(IsSpindleAxis(a) && m_Axis[a]->IsOpenLoopSpindle())) {
+      if (following->GetValue() == 0.0) following->SetValue(keptFollowing->GetValue());
+      if (inPosition->GetValue() == 0.0) inPosition->SetValue(keptInPosition->GetValue());
+    }
+    keptFollowing->SetValue(0.0);
+    keptInPosition->SetValue(0.0);
+  }
 }
 
 void ParameterSet::SetRowAxis(int32_t row, int32_t value) {

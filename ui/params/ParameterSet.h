@@ -192,6 +192,10 @@ class ParameterSet {
   int32_t GetRowSlot(int32_t row) const;
   void ExchangeDefaultLetters(int32_t a, int32_t b);
   void ClearAxisLetters();
+  // Between two readings of the channel's axes (`before`, `now`): an axis taken out leaves the
+  // position loop (AXIS 17 and 18 at 0, the thresholds kept in AXIS 103 and 104), an axis put
+  // back takes its kept thresholds again.
+  void TakeAxesOutOrBack(const std::vector<int32_t>& before, const std::vector<int32_t>& now);
   void SetAxesPageStale(bool stale) { m_AxesPageStale = stale; }
   bool IsAxesPageStale() const { return m_AxesPageStale; }
 

@@ -15,6 +15,11 @@ class ParamsMachine : public ParamWriteView {
   // ---- Parameters: a value read, a file applied ----
   virtual double GetParam(int32_t file, int32_t index, int32_t number) = 0;
   virtual void ApplyParamFile(int32_t file) = 0;
+  // The value in force, as the last apply gave it to the machine; once the axes are started an
+  // axis runs with the scale and directions it was started with (axp::kTakenAtStartUp), so these
+  // may differ from the store's until the next start.
+  virtual double GetAppliedParam(int32_t file, int32_t index, int32_t number) = 0;
+  virtual bool AreAxesStarted() = 0;
 
   // ---- Axes by machine axis number, the spindles ----
   virtual char GetAxisLetter(int32_t axis) = 0;

@@ -137,7 +137,18 @@ WizardAxisZeroPage::WizardAxisZeroPage(int x, int y, PegThing* owner, ParameterS
   m_TravelAtStart = m_New || !table ? 0.0 : table->GetFeedbackScale();
   if (!m_New && table)
     if (auto* p = table->Find(kAxisGeneral, axp::MARKER_SEARCH); p && !(p->GetValue() >= 0)) m_SearchSign = -1.0;
+  if (const ParameterDescriptor* p = table ? table->Find(kAxisGeneral, axp::MARKER_SEARCH) : nullptr)
+    m_LoadedSearch = p->GetValue();
   LoadValues();
+}
+
+std::vector<ConfigWizardPage::OwnChange> WizardAxisZeroPage::OwnChanges() const {
+  const ParameterGroupTable* t = AxisTable();
+  const ParameterDescriptor* p = t ? t->Find(kAxisGeneral, axp::MARKER_SEARCH) : nullptr;
+  if (!p || m_ProposedSearch.empty() || wizardtext::FieldText(Field(ID_MARK_SEARCH)) != m_ProposedSearch ||
+      p->GetValue() == m_LoadedSearch)
+    return {};
+  return {{kMarkSearch.caption, m_LoadedSearch, p->GetValue()}};
 }
 
 bool WizardAxisZeroPage::DigitalBus() const {
@@ -187,8 +198,10 @@ void WizardAxisZeroPage::LoadValues() {
     double shown = p->GetValue();
     // A travel the feedback page has recomputed is proposed as the search distance, until the
     // operator's own distance has been stored once.
-    if (!m_SearchDistanceStored && !m_ProposalSuppressed && t->GetFeedbackScale() != m_TravelAtStart)
+    if (!m_SearchDistanceStored && !m_ProposalSuppressed && t->GetFeedbackScale() != m_TravelAtStart) {
       shown = t->GetFeedbackScale() * (m_New ? 1.0 : m_SearchSign);
+      m_ProposedSearch = Fixed(shown);
+    }
     Field(ID_MARK_SEARCH)->DataSet(Fixed(shown).c_str());
   }
   m_ProposalSuppressed = false;

@@ -33,6 +33,8 @@ class WizardAxisZeroPage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
   void ResetControls() override;
+  // The feedback's travel proposed as the marker search distance, and saved so.
+  std::vector<OwnChange> OwnChanges() const override;
 
  private:
   friend class WizardPageProbe;  // the tests' view of the widgets
@@ -46,6 +48,8 @@ class WizardAxisZeroPage : public ConfigWizardPage {
   bool m_ProposalSuppressed = true;
   double m_TravelAtStart = 0.0;
   double m_SearchSign = 1.0;
+  double m_LoadedSearch = 0.0;   // AXIS 46 when the page was built
+  std::wstring m_ProposedSearch;  // the text of the last proposal, empty for none
   TabFocusGroup* m_SwitchBox;
   TabFocusGroup* m_MarkBox;
   TabFocusGroup* m_HomeBox;

@@ -74,18 +74,22 @@ constexpr Resolution kResolutions[] = {{1, 2500.0}, {5, 500.0}, {10, 250.0}};
 // The value fields: the drive id and the scale's resolution are whole numbers, the others
 // decimal; the page takes the absolute value of each.
 constexpr NumberField kRpm = wizardtext::DecimalField(3233, wizardtext::kSpeeds);
-constexpr NumberField kKm2 = wizardtext::DecimalField(3231, wizardtext::kFactors);
-constexpr NumberField kKm1 = wizardtext::DecimalField(3230, wizardtext::kFactors);
+// The gear ratios and the encoder's pulses divide the counts: 0 leaves the axis without a scale.
+constexpr NumberField kKm2 = wizardtext::NonZeroField(3231, wizardtext::kFactors);
+constexpr NumberField kKm1 = wizardtext::NonZeroField(3230, wizardtext::kFactors);
 constexpr NumberField kPprm = wizardtext::DecimalField(3232, wizardtext::kFactors);
+// In open loop the motor's pulses are the feedback's too: 0 ("that of the encoder") leaves none.
+constexpr NumberField kPprmOpenLoop = wizardtext::NonZeroField(3232, wizardtext::kFactors);
 // The id keeps its low five bits, as the page encodes it.
 constexpr NumberField kDriveId = wizardtext::WholeField(3229, -99999, 99999);
-constexpr NumberField kKe2 = wizardtext::DecimalField(3201, wizardtext::kFactors);
-constexpr NumberField kKe1 = wizardtext::DecimalField(3200, wizardtext::kFactors);
-constexpr NumberField kPpre = wizardtext::DecimalField(3204, wizardtext::kFactors);
+constexpr NumberField kKe2 = wizardtext::NonZeroField(3201, wizardtext::kFactors);
+constexpr NumberField kKe1 = wizardtext::NonZeroField(3200, wizardtext::kFactors);
+constexpr NumberField kPpre = wizardtext::NonZeroField(3204, wizardtext::kFactors);
 constexpr NumberField kKunit = wizardtext::PositiveField(3202, wizardtext::kLengths);
 constexpr NumberField kResolution = wizardtext::WholeField(3203, 0, 999);
 const NumberFieldTable kNumberFields("WizardFeedbackDataPage",
-                                     {&kRpm, &kKm2, &kKm1, &kPprm, &kDriveId, &kKe2, &kKe1, &kPpre, &kKunit, &kResolution});
+                                     {&kRpm, &kKm2, &kKm1, &kPprm, &kDriveId, &kKe2, &kKe1, &kPpre, &kKunit, &kResolution,
+                                      &kPprmOpenLoop});
 
 double Value(const ParameterGroupTable& t, const char* group, int32_t number) {
   const ParameterDescriptor* p = t.Find(group, number);
@@ -197,7 +201,8 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_MAX_RPM); p && HasText(f.rpm)) motor(p, kRpm, f.rpm);
     if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PULLEY); p && HasText(f.km2)) km2 = motor(p, kKm2, f.km2);
     if (auto* p = t->Find(kAxisMotorData, axp::SCREW_PULLEY_MOTOR); p && HasText(f.km1)) km1 = motor(p, kKm1, f.km1);
-    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR); p && HasText(f.pprm)) pprm = motor(p, kPprm, f.pprm);
+    if (auto* p = t->Find(kAxisMotorData, axp::MOTOR_PPR); p && HasText(f.pprm))
+      pprm = motor(p, openLoop ? kPprmOpenLoop : kPprm, f.pprm);
     const std::optional<double> id = HasText(f.id) ? number(kDriveId, f.id) : std::nullopt;
     if (id) {
       const int32_t n = static_cast<int32_t>(std::fabs(*id)) & kIdBits;
@@ -229,26 +234,25 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
     }
   }
   if (t->FindGroup(kAxisFeedbackData)) {
+    // With a linear scale or in open loop the read-only fields are not read: the scale's
+    // constants, or the motor's own (which stand for the feedback's), are stored.
+    const bool typedFeedback = !linear && !openLoop;
     auto ratio = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text, double motorSide) {
       auto* p = t->Find(kAxisFeedbackData, n);
       if (!p || !HasText(text)) return;
-      const std::optional<double> typed = number(field, text);
-      if (!typed) return;
-      double v = *typed;
-      if (linear) v = 1.0;
-      // In open loop the motor's own constants stand for the feedback's.
-      if (openLoop) v = motorSide;
-      p->SetValue(std::fabs(v));
+      if (!typedFeedback) {
+        p->SetValue(std::fabs(openLoop ? motorSide : 1.0));
+        return;
+      }
+      if (const std::optional<double> typed = number(field, text)) p->SetValue(std::fabs(*typed));
     };
     ratio(axp::ENCODER_PULLEY, kKe2, f.ke2, km2);
     ratio(axp::SCREW_PULLEY_ENCODER, kKe1, f.ke1, km1);
     if (auto* p = t->Find(kAxisFeedbackData, axp::ENCODER_PPR); p && HasText(f.ppre)) {
-      if (const std::optional<double> typed = number(kPpre, f.ppre)) {
-        double v = *typed;
-        if (openLoop) v = pprm;
-        if (linear) v = ppreScale;
-        p->SetValue(std::fabs(v));
-      }
+      if (!typedFeedback)
+        p->SetValue(std::fabs(linear ? ppreScale : pprm));
+      else if (const std::optional<double> typed = number(kPpre, f.ppre))
+        p->SetValue(std::fabs(*typed));
     }
   }
   if (auto* p = t->Find(kAxisMotorDrive, axp::DRIVE_ADDRESS); p && !m.id && !m.resolution)
@@ -386,6 +390,7 @@ void WizardFeedbackDataPage::StoreValues() {
   const feedbackdata::Marks m = feedbackdata::Store(*Tables(), Axis(), f);
   SetValid(m.Valid(), m.refused.First());
   MarkRefused(m.refused);
+  if (m.refused.Has(kPprmOpenLoop)) SetLabel(ID_PPRM_LABEL, true);
   if (!f.id->empty() && !m.refused.Has(kDriveId)) SetLabel(ID_DRIVE_ID_LABEL, m.id);
   if (linear && !m.refused.Has(kResolution)) SetLabel(ID_RESOLUTION_LABEL, m.resolution);
 }

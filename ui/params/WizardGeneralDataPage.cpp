@@ -67,17 +67,24 @@ constexpr HelpKey kHelp[] = {
 constexpr NumberField kMaxSpeed = wizardtext::PositiveField(3227, wizardtext::kSpeeds);
 constexpr NumberField kAccel = wizardtext::PositiveField(3226, wizardtext::kSpeeds);
 constexpr NumberField kIsoSpeed = wizardtext::PositiveField(3228, wizardtext::kSpeeds);
-constexpr NumberField kKv = wizardtext::DecimalField(3225, wizardtext::kFactors);
+// Without a gain the axis has no position loop, and a following-error threshold of 0 is the
+// loop's off switch (an analogue axis then runs open): both are refused where the axis has a loop.
+constexpr NumberField kKv = wizardtext::NonZeroField(3225, wizardtext::kFactors);
 constexpr NumberField kInPosition = wizardtext::DecimalField(3257, wizardtext::kLengths);
-constexpr NumberField kFollowing = wizardtext::DecimalField(3199, wizardtext::kLengths);
+constexpr NumberField kFollowing = wizardtext::NonZeroField(3199, wizardtext::kLengths);
+// The same fields of an axis without a position loop (a stepper in open loop, an open-loop
+// spindle), where 0 is taken.
+constexpr NumberField kKvOpenLoop = wizardtext::DecimalField(3225, wizardtext::kFactors);
+constexpr NumberField kFollowingOpenLoop = wizardtext::DecimalField(3199, wizardtext::kLengths);
 constexpr NumberField kBacklash = wizardtext::DecimalField(3196, wizardtext::kLengths);
 constexpr NumberField kBacklashSpeed = wizardtext::DecimalField(3252, wizardtext::kSpeeds);
 constexpr NumberField kPotentiometer = wizardtext::WholeField(3246, 0, kMaxPotentiometer);
 constexpr NumberField kLimitPlus = wizardtext::DecimalField(3256, wizardtext::kLengths);
 constexpr NumberField kLimitMinus = wizardtext::DecimalField(3255, wizardtext::kLengths);
-const NumberFieldTable kNumberFields("WizardGeneralDataPage", {&kMaxSpeed, &kAccel, &kIsoSpeed, &kKv, &kInPosition,
-                                                          &kFollowing, &kBacklash, &kBacklashSpeed, &kPotentiometer,
-                                                          &kLimitPlus, &kLimitMinus});
+const NumberFieldTable kNumberFields("WizardGeneralDataPage",
+                                     {&kMaxSpeed, &kAccel, &kIsoSpeed, &kKv, &kInPosition, &kFollowing, &kBacklash,
+                                      &kBacklashSpeed, &kPotentiometer, &kLimitPlus, &kLimitMinus, &kKvOpenLoop,
+                                      &kFollowingOpenLoop});
 
 // Where the bound of a speed past it comes from.
 constexpr int32_t kMotorSpeedBound = 4070;  // "the motor's top speed, RPM max x KUNIT x KM2 / KM1"
@@ -126,8 +133,10 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
   auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) -> std::optional<double> {
     return text ? wizardtext::Number(field, *text, m.refused) : std::nullopt;
   };
+  const bool openLoopSpindle = set.IsSpindleAxis(axis) && t->IsOpenLoopSpindle();
   if (auto* p = t->Find(kAxisMotorDrive, axp::PID_GAIN)) {
-    if (const std::optional<double> v = number(kKv, f.kv)) p->SetValue(t->IsDriveInverted() ? -*v : *v);
+    const NumberField& kv = t->IsOpenLoopDrive() ? kKvOpenLoop : kKv;
+    if (const std::optional<double> v = number(kv, f.kv)) p->SetValue(t->IsDriveInverted() ? -*v : *v);
   }
   if (t->FindGroup(kAxisGeneral)) {
     auto absolute = [&](int32_t n, const NumberField& field, const std::optional<std::wstring>& text) {
@@ -156,7 +165,8 @@ Marks Store(ParameterSet& set, int32_t axis, const Form& f) {
       }
     }
     absolute(axp::IN_POSITION, kInPosition, f.inPosition);
-    absolute(axp::FOLLOWING_ALARM, kFollowing, f.following);
+    absolute(axp::FOLLOWING_ALARM, t->IsOpenLoopDrive() || openLoopSpindle ? kFollowingOpenLoop : kFollowing,
+             f.following);
     absolute(axp::BACKLASH, kBacklash, f.backlash);
     absolute(axp::BACKLASH_SPEED, kBacklashSpeed, f.backlashSpeed);
     if (auto* p = t->Find(kAxisGeneral, axp::POTENTIOMETER)) {
@@ -254,6 +264,17 @@ WizardGeneralDataPage::WizardGeneralDataPage(int x, int y, PegThing* owner, Para
   ClearSpindleThresholds();
   const ParameterGroupTable* t = AxisTable();
   m_LastSpeedLimit = newConfiguration || !t ? 0.0 : t->GetMotorSpeedLimit();
+  if (const ParameterDescriptor* p = t ? t->Find(kAxisGeneral, axp::SPEED_AT_10V) : nullptr)
+    m_LoadedMaxSpeed = p->GetValue();
+}
+
+std::vector<ConfigWizardPage::OwnChange> WizardGeneralDataPage::OwnChanges() const {
+  const ParameterGroupTable* t = AxisTable();
+  const ParameterDescriptor* p = t ? t->Find(kAxisGeneral, axp::SPEED_AT_10V) : nullptr;
+  if (!p || m_ProposedMaxSpeed.empty() || FieldText(Field(ID_MAX_SPEED)) != m_ProposedMaxSpeed ||
+      p->GetValue() == m_LoadedMaxSpeed)
+    return {};
+  return {{kMaxSpeed.caption, m_LoadedMaxSpeed, p->GetValue()}};
 }
 
 void WizardGeneralDataPage::SetEditable(EditField* field, bool editable) {
@@ -332,6 +353,9 @@ void WizardGeneralDataPage::StoreValues() {
   SetValid(m.Valid(), m.refused.First());
   MarkRefused(m.refused);
   MarkRefused(m.refused, {{&kPotentiometer, ID_NR_LABEL}, {&kLimitPlus, ID_LIMIT_PLUS}, {&kLimitMinus, ID_LIMIT_MINUS}});
+  // The rows' fields of an axis without a position loop.
+  if (m.refused.Has(kKvOpenLoop)) MarkLabel(ID_KV_LABEL, true);
+  if (m.refused.Has(kFollowingOpenLoop)) MarkLabel(ID_FOLLOWING_LABEL, true);
   if (m.maxSpeed) MarkLabel(ID_MAX_SPEED_LABEL, true);
   if (m.isoSpeed) MarkLabel(ID_ISO_SPEED_LABEL, true);
   // A speed past its bound is refused as the first red label's field, with the bound and where
@@ -358,7 +382,8 @@ SIGNED WizardGeneralDataPage::Message(const PegMessage& mesg) {
     if (!t) return 0;
     // A newly computed motor speed limit is proposed until the page has been stored once.
     if (t->GetMotorSpeedLimit() != m_LastSpeedLimit && !m_MaxSpeedStored) {
-      wizardtext::Show(Field(ID_MAX_SPEED), Format(L"%0.0f", t->GetMotorSpeedLimit()));
+      m_ProposedMaxSpeed = Format(L"%0.0f", t->GetMotorSpeedLimit());
+      wizardtext::Show(Field(ID_MAX_SPEED), m_ProposedMaxSpeed);
       m_LastSpeedLimit = t->GetMotorSpeedLimit();
     }
     ClearSpindleThresholds();

@@ -51,6 +51,8 @@ class WizardGeneralDataPage : public ConfigWizardPage {
   void LoadValues() override;
   void StoreValues() override;
   void ResetControls() override;
+  // The motor's top speed proposed as the maximum speed, and saved so.
+  std::vector<OwnChange> OwnChanges() const override;
   void ClearSpindleThresholds();
 
  private:
@@ -60,5 +62,7 @@ class WizardGeneralDataPage : public ConfigWizardPage {
 
   bool m_MaxSpeedStored = false;
   double m_LastSpeedLimit = 0.0;
+  double m_LoadedMaxSpeed = 0.0;    // AXIS 13 when the page was built
+  std::wstring m_ProposedMaxSpeed;  // the text of the last proposal, empty for none
   TabFocusGroup* m_Box;
 };

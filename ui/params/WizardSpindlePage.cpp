@@ -23,6 +23,8 @@ using wizardtext::Fixed;
 using wizardtext::HasText;
 
 constexpr UCHAR kHeaderColor = 82;
+// Why a spindle's letter is refused: "a letter of a row with a No. axis of 2 to 8 ...".
+constexpr int32_t kSpindleLetterRule = 4074;
 constexpr UCHAR kRowColor = 195;
 constexpr int32_t kRows = ParameterSet::kAxes;
 
@@ -73,7 +75,8 @@ ParameterDescriptor* Hidden(const ParameterSet& set, int32_t axis, int32_t numbe
 constexpr NumberField kSlot = wizardtext::WholeField(3303, 0, kRows);
 constexpr NumberField kAxis = wizardtext::WholeField(3336, 0, kRows);
 constexpr NumberField kRamp = wizardtext::DecimalField(3353, wizardtext::kTimes);
-constexpr NumberField kRpmHigh = wizardtext::DecimalField(3341, wizardtext::kSpeeds);
+// The spindle's top speed: S words are held to it, so 0 would leave the spindle standing.
+constexpr NumberField kRpmHigh = wizardtext::NonZeroField(3341, wizardtext::kSpeeds);
 constexpr NumberField kRpmLow = wizardtext::DecimalField(3342, wizardtext::kSpeeds);
 constexpr NumberField kMaxReference = wizardtext::DecimalField(3339, wizardtext::kFactors);
 const NumberFieldTable kNumberFields("WizardSpindlePage", {&kSlot, &kAxis, &kRamp, &kRpmHigh, &kRpmLow, &kMaxReference});
@@ -94,6 +97,18 @@ void MarkOpenLoopSpindle(ParameterSet& set, int32_t axis, bool closedOrTapping) 
 }
 
 bool ClosedOrTapping(const axesspindle::Form& f) { return f.tapping || f.control == axesspindle::kClosedLoop; }
+
+// The axis marked as the spindle the wizard took away, -1 for none.
+int32_t KeptSpindle(const ParameterSet& set) {
+  for (int32_t a = 0; a < kRows; ++a)
+    if (auto* p = Hidden(set, a, axp::KEPT_SPINDLE); p && p->GetValue() != 0.0) return a;
+  return -1;
+}
+
+void MarkKeptSpindle(ParameterSet& set, int32_t spindle) {
+  for (int32_t a = 0; a < kRows; ++a)
+    if (auto* p = Hidden(set, a, axp::KEPT_SPINDLE)) p->SetValue(a == spindle ? 1.0 : 0.0);
+}
 
 }  // namespace
 
@@ -124,8 +139,16 @@ std::optional<Form> Load(ParameterSet& set) {
   const int32_t slot = ParameterSet::ClampAxisIndex(s->GetValue());
   f.spindlePresent = slot != 0;
   auto* first = General(set, kAxes, gen::CHANNEL1_AXIS_FIRST + slot);
-  const int32_t axis = ParameterSet::ClampAxisIndex(first ? first->GetValue() : 0.0);
-  f.letter = std::wstring(1, wchar_t(static_cast<unsigned char>(set.GetAxisLetter(axis))));
+  int32_t axis = ParameterSet::ClampAxisIndex(first ? first->GetValue() : 0.0);
+  if (f.spindlePresent) {
+    f.loadedSpindle = axis;
+    f.letter = std::wstring(1, wchar_t(static_cast<unsigned char>(set.GetAxisLetter(axis))));
+  } else {
+    // No spindle: the one the wizard took away is proposed again; the first axis never is one.
+    const int32_t kept = KeptSpindle(set);
+    if (kept >= 0) axis = kept;
+    f.letter = kept >= 0 ? std::wstring(1, wchar_t(static_cast<unsigned char>(set.GetAxisLetter(kept)))) : L"";
+  }
   if (auto* p = General(set, kSpindle, gen::SPINDLE_RAMP_ISO1)) f.ramp = Fixed(p->GetValue());
   if (auto* p = General(set, kSpindle, gen::SPINDLE_MAX_REFERENCE)) f.maxReference = Fixed(p->GetValue());
   if (auto* p = General(set, kSpindle, gen::SPINDLE_OPTIONS_ISO1)) {
@@ -146,7 +169,8 @@ std::optional<Form> Load(ParameterSet& set) {
 
 namespace {
 
-bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row, wizardtext::Refusals& refused) {
+// General 60-62 from the fields; with a row, the speeds of its axis and its open-loop mark.
+bool StoreSpindleSettings(ParameterSet& set, const Form& f, std::optional<int32_t> row, wizardtext::Refusals& refused) {
   auto number = [&](const NumberField& field, const std::optional<std::wstring>& text) {
     return wizardtext::Number(field, *text, refused);
   };
@@ -161,7 +185,8 @@ bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row, wizardt
     if (f.tapping) b |= kTappingBit;
     p->SetValue(b);
   }
-  const int32_t axis = set.GetRowAxis(row);
+  if (!row) return true;
+  const int32_t axis = set.GetRowAxis(*row);
   if (axis < 0) return false;
   if (auto* p = Hidden(set, axis, axp::SPINDLE_RPM_HIGH); p && HasText(f.rpmHigh))
     if (const std::optional<double> v = number(kRpmHigh, f.rpmHigh)) p->SetValue(std::fabs(*v));
@@ -171,21 +196,26 @@ bool StoreSpindleSettings(ParameterSet& set, const Form& f, int32_t row, wizardt
   return true;
 }
 
+// General 59 is the spindle's slot, 0 none: a spindle named "present" is the axis of a row
+// after the channel's first. Taken away, the spindle's axis keeps its speeds and is marked for
+// its return.
 bool StoreSpindleAxis(ParameterSet& set, const Form& f, wizardtext::Refusals& refused) {
   auto* s = General(set, kSpindle, gen::SPINDLE_AXIS_ISO1);
   if (!s) return false;
-  int32_t row = 0;
-  if (!f.spindlePresent || !HasText(f.letter)) {
+  if (!f.spindlePresent) {
     s->SetValue(0.0);
-  } else {
-    if (f.letter->size() != 1 || *f.letter->begin() > 0x7F) return false;
-    row = ParameterSet::FindLetterRow(static_cast<int32_t>(f.letter->front()));
-    if (row < 0) return false;
-    const int32_t slot = set.GetRowSlot(row);
-    if (slot < 0) return false;
-    s->SetValue(slot);
+    if (f.loadedSpindle >= 0) MarkKeptSpindle(set, f.loadedSpindle);
+    return StoreSpindleSettings(set, f, std::nullopt, refused);
   }
-  return StoreSpindleSettings(set, f, row, refused);
+  if (!HasText(f.letter) || f.letter->size() != 1 || *f.letter->begin() > 0x7F) return false;
+  const int32_t row = ParameterSet::FindLetterRow(static_cast<int32_t>(f.letter->front()));
+  if (row < 0) return false;
+  const int32_t slot = set.GetRowSlot(row);
+  if (slot < 1) return false;
+  s->SetValue(slot);
+  if (!StoreSpindleSettings(set, f, row, refused)) return false;
+  MarkKeptSpindle(set, -1);
+  return true;
 }
 
 }  // namespace
@@ -339,6 +369,7 @@ void WizardSpindlePage::LoadValues() {
   if (!Tables()) return;
   const std::optional<axesspindle::Form> f = axesspindle::Load(*Tables());
   if (!f) return;
+  m_LoadedSpindle = f->loadedSpindle;
   m_SlotCount = 0;
   for (int32_t row = 0; row < kRows; ++row) {
     wizardtext::Show(SlotField(row), f->slot[size_t(row)]);
@@ -377,8 +408,10 @@ void WizardSpindlePage::StoreValues() {
       break;
     }
   f.tapping = static_cast<CheckBoxItem*>(Control(ID_TAPPING))->IsSelected();
+  f.loadedSpindle = m_LoadedSpindle;
   const axesspindle::Result r = axesspindle::Store(*Tables(), f);
   SetValid(r.Valid(), r.refused.First());
+  if (r.spindleError && r.refused.Empty()) SetRefusalReason(kSpindleLetterRule);
   MarkRefused(r.refused, {{&kRamp, ID_RAMP_LABEL},
                           {&kRpmHigh, ID_HIGH_LABEL},
                           {&kRpmLow, ID_LOW_LABEL},

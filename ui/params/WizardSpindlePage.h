@@ -23,11 +23,14 @@ struct Form {
   std::optional<std::wstring> letter, ramp, rpmHigh, rpmLow, maxReference;
   std::optional<int32_t> control;  // unset: no button
   bool tapping = false;
+  // The spindle's machine axis as the load found it, -1 without a spindle: the store marks it as
+  // the spindle taken away when "Spindle Present" is cleared.
+  int32_t loadedSpindle = -1;
 };
 
 struct Result {
   bool tableError = false;    // slot numbers not 1..count, an axis twice, or a slot without axis
-  bool spindleError = false;  // the spindle's letter names no row with a slot and an axis
+  bool spindleError = false;  // the spindle's letter names no row with a slot after the first and an axis
   int32_t slotCount = 0;
   // Texts that are no number in their field's range: not stored (a table entry: a table error).
   wizardtext::Refusals refused;
@@ -64,4 +67,5 @@ class WizardSpindlePage : public ConfigWizardPage {
   TabFocusGroup* m_AxesBox;
   TabFocusGroup* m_SpindleBox;
   int32_t m_SlotCount = 0;
+  int32_t m_LoadedSpindle = -1;
 };

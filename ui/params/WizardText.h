@@ -44,6 +44,11 @@ inline constexpr double kSmallestPositive = 0.001;
 constexpr NumberField PositiveField(int32_t caption, double limit) {
   return NumberField{.caption = caption, .min = kSmallestPositive, .max = limit};
 }
+// A decimal field whose 0 leaves the axis without control (a gain, a pulse count, a gear ratio):
+// refused, with the range text saying so; the sign is the page's to take.
+constexpr NumberField NonZeroField(int32_t caption, double limit) {
+  return NumberField{.caption = caption, .min = -limit, .max = limit, .nonZero = true};
+}
 constexpr NumberField WholeField(int32_t caption, double min, double max) {
   return NumberField{.caption = caption, .min = min, .max = max, .kind = NumberField::Kind::Whole};
 }

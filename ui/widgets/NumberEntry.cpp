@@ -13,6 +13,7 @@ constexpr int32_t kWarningTitle = 1123;  // "Warning!"
 constexpr int32_t kValueNotValid = 3790;
 constexpr int32_t kDecimalRange = 3791;  // "%ls: a number from %ls to %ls"
 constexpr int32_t kWholeRange = 3792;    // "%ls: a whole number from %ls to %ls"
+constexpr int32_t kNotZero = 4031;       // "0 is not taken"
 
 bool Digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -62,7 +63,7 @@ NumberCheck Check(const NumberField& field, std::basic_string_view<C> text) {
   for (C c : text) blank = blank && (c == C(' ') || c == C('\t'));
   if (blank && field.TakesEmpty()) return {NumberCheck::Verdict::Empty, 0.0};
   const std::optional<double> v = Parse(text, field.IsWhole());
-  if (!v || *v < field.min || *v > field.max) return {NumberCheck::Verdict::Refused, 0.0};
+  if (!v || *v < field.min || *v > field.max || (field.nonZero && *v == 0.0)) return {NumberCheck::Verdict::Refused, 0.0};
   return {NumberCheck::Verdict::Accepted, *v == 0.0 ? 0.0 : *v};
 }
 
@@ -117,6 +118,7 @@ std::wstring RangeText(const NumberField& field, const std::wstring& name) {
   const int32_t format = field.IsWhole() ? kWholeRange : kDecimalRange;
   std::wstring text = Fill(PegTextThing::LookupString(format), {name.empty() ? field.Name() : AsName(name),
                                                    Shown(field.min, field.IsWhole()), Shown(field.max, field.IsWhole())});
+  if (field.nonZero) text += std::wstring(L" (") + PegTextThing::LookupString(kNotZero) + L")";
   if (field.TakesEmpty()) text += std::wstring(L" (") + PegTextThing::LookupString(field.emptyMeans) + L")";
   return text;
 }

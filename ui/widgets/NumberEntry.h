@@ -38,6 +38,9 @@ struct NumberField {
   // 0: an empty text is refused. Otherwise the text id of what an empty text means (one of the
   // kEmpty... ids above); the field's screen does that, and the verdict is Empty, not a number.
   int32_t emptyMeans = 0;
+  // 0 is refused too (a divisor, a gain, a count the axis cannot run without); the range text
+  // says so.
+  bool nonZero = false;
 
   bool IsWhole() const { return kind == Kind::Whole; }
   bool TakesEmpty() const { return emptyMeans != 0; }

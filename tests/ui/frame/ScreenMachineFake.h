@@ -32,6 +32,8 @@ class ScreenMachineFake : public AllScreenViews {
   }
 
   std::map<ParamKey, double> params;
+  std::map<ParamKey, double> applied;  // the values in force, as the last apply gave them
+  bool axesStarted = false;
   std::vector<int32_t> saved;  // files saved, in order
   ToolRecord tools[4] = {};
   int32_t timeMs = 0;
@@ -115,6 +117,11 @@ class ScreenMachineFake : public AllScreenViews {
     return 1;
   }
   void ApplyParamFile(int32_t file) override {}
+  double GetAppliedParam(int32_t file, int32_t index, int32_t number) override {
+    auto it = applied.find(Key(file, index, number));
+    return it == applied.end() ? 0.0 : it->second;
+  }
+  bool AreAxesStarted() override { return axesStarted; }
   void SetDefaultParams(int32_t file) override {}
   int32_t ConvertOldParamFile() override { return 0; }
   void PostCycleStart(int32_t channel) override {}

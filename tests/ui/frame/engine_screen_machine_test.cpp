@@ -1371,6 +1371,25 @@ using engine_forwards::Engine;
 using Row = engine_forwards::Row<ParamsMachine>;
 
 const Row kRows[] = {
+    {"GetAppliedParam",
+     [](Engine&) {
+       g_CNC.SetParam(PAR_AXIS, 4, 60, 12.75);
+       g_CNC.ApplyParamFile(PAR_AXIS);
+       g_CNC.SetParam(PAR_AXIS, 4, 60, 3.5);
+       g_CNC.SetParam(PAR_GENERAL, 0, 62, 700.0);
+       g_CNC.ApplyParamFile(PAR_GENERAL);
+       g_CNC.SetParam(PAR_GENERAL, 0, 62, 800.0);
+     },
+     [](Engine&, ParamsMachine& m) {
+       EXPECT_EQ(m.GetAppliedParam(PAR_AXIS, 4, 60), 12.75);
+       EXPECT_EQ(m.GetAppliedParam(PAR_GENERAL, 0, 62), 700.0);
+     }},
+    {"AreAxesStarted", [](Engine&) {},
+     [](Engine&, ParamsMachine& m) {
+       EXPECT_FALSE(m.AreAxesStarted());
+       g_CNC.CNC_StartUp();
+       EXPECT_TRUE(m.AreAxesStarted());
+     }},
     {"FindProgramFile",
      [](Engine&) {
        _mkdir("C:\\PLCF");

@@ -134,7 +134,9 @@ TEST_F(MenuStack, TheTestKeyOpensOnlyForTheMechatrolinkWordsTabled) {
   }
 }
 
-TEST_F(MenuStack, TheAxisListOfAnotherAxisShowsNothingWhileOneIsOpen) {
+// The fault: with the list of one axis open, another axis's key of the axis menu did nothing. One
+// list is open at a time: the key shows the open list, and a box says how to reach the axis asked.
+TEST_F(MenuStack, TheKeyOfAnotherAxisShowsTheOpenListAndSaysHowToReachIt) {
   g_MainFrame.SetAccessLevel(1);
   Press({Soft(8), Soft(3), Soft(1), Soft(3), Soft(3)});  // axis 2
   ASSERT_EQ(ParamListScreen::GetInstanceCount(), 1);
@@ -143,10 +145,17 @@ TEST_F(MenuStack, TheAxisListOfAnotherAxisShowsNothingWhileOneIsOpen) {
   EXPECT_EQ(list->GetAxisArgument(), 3);
   EXPECT_EQ(list->GetTitleId(), 3379);
   g_MainFrame.ShowScreen(menu);
-  Press({Soft(4)});  // axis 3
-  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), menu);
+  PressWatched({Soft(4)});  // axis 3
+  wchar_t says[300];
+  std::swprintf(says, 300, PegTextThing::LookupString(4076), 3L);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, std::wstring(L" ") + says);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), list);
   EXPECT_EQ(ParamListScreen::GetInstanceCount(), 1);
-  Press({Soft(3)});  // axis 2 again
+  EXPECT_EQ(list->GetAxisArgument(), 3);
+  g_MainFrame.ShowScreen(menu);
+  PressWatched({Soft(3)});  // axis 2 again: its list, without a word
+  EXPECT_TRUE(seen.empty());
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), list);
 }
 

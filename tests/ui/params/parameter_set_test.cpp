@@ -49,7 +49,7 @@ TEST_F(ParameterSetTest, GroupsHoldTheirNumbersInOrderAndReadTheStore) {
   for (int32_t n = 0; n < 200; ++n) g_CNC.SetParam(PAR_GENERAL, 0, n, seed(PAR_GENERAL, 0, n));
   for (int32_t n = 0; n < 100; ++n) g_CNC.SetParam(PAR_CAN, 0, n, seed(PAR_CAN, 0, n));
   for (int32_t a = 0; a < 8; ++a)
-    for (int32_t n = 0; n < 100; ++n) g_CNC.SetParam(PAR_AXIS, a, n, seed(PAR_AXIS, a, n));
+    for (int32_t n = 0; n < 150; ++n) g_CNC.SetParam(PAR_AXIS, a, n, seed(PAR_AXIS, a, n));
   g_CNC.SetParam(PAR_INPUT, 0, 3, seed(PAR_INPUT, 0, 3));
 
   ParameterSet set;
@@ -110,7 +110,7 @@ TEST_F(ParameterSetTest, GroupsHoldTheirNumbersInOrderAndReadTheStore) {
   for (int32_t a = 0; a < 8; ++a) {
     SCOPED_TRACE(a);
     check(set.GetAxisTable(a), PAR_AXIS, a, axis);
-    check(set.GetHiddenAxisTable(a), PAR_AXIS, a, {{"AXIS_HIDE", {14, 15, 90}}});
+    check(set.GetHiddenAxisTable(a), PAR_AXIS, a, {{"AXIS_HIDE", {14, 15, 90, 103, 104, 123}}});
   }
   EXPECT_EQ(set.GetAxisTable(8), nullptr);
   EXPECT_EQ(set.GetHiddenAxisTable(-1), nullptr);

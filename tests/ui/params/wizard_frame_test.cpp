@@ -30,6 +30,9 @@
 #include "ui/widgets/ChoiceItems.h"
 #include "tests/TestPaths.h"
 #include "core/params/AxisParams.h"
+#include "motion/AXES_Module.h"
+#include "motion/AxisSettings.h"
+#include "tests/core/CncProbe.h"
 
 namespace {
 
@@ -61,10 +64,11 @@ class WizardFrame : public MenuFixture {
     MenuFixture::SetUp();
     SetChannel({0, 1, 2});
     // A store of zeros is refused: no speeds, acceleration or travel per revolution, no decimals
-    // shown.
+    // shown, no gain, following-error threshold, pulse count, gear ratio or spindle speed.
     for (int32_t a = 0; a < 8; ++a)
       for (const auto& [n, v] : {std::pair{13, 10000.0}, {91, 3.0}, {10, 1000.0}, {58, 10000.0}, {25, 10.0},
-                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}})
+                                 {28, 1000.0}, {29, 5000.0}, {38, 5000.0}, {39, 1000.0}, {20, 1000.0}, {17, 4.0},
+                                 {26, 1000.0}, {84, 1000.0}, {85, 1.0}, {86, 1.0}, {87, 1.0}, {88, 1.0}, {14, 3000.0}})
         g_CNC.SetParam(PAR_AXIS, a, n, v);
   }
   static void SetChannel(const std::vector<int32_t>& axes) {
@@ -382,7 +386,7 @@ TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
     std::wstring where;
   };
   const int32_t displayOfZ = ParameterEditorScreen::kFirstAxisPage + 2 * 5 + ParameterEditorScreen::kDisplayPage;
-  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305);
+  const std::wstring spindle = LS(3049) + L" - " + LS(3287) + L" - " + LS(3305) + L" (" + LS(4074) + L")";
   const Case cases[] = {
       {"spindle named by a letter without a row", true, false, ParameterEditorScreen::kAxesPage, 9, spindle},
       {"decimals of Z", false, true, displayOfZ, 3, LS(299) + L" 3 (Z) 5 / 5 - " + LS(3210) + L" - " + LS(3239)},
@@ -748,40 +752,56 @@ TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) 
 
 namespace {
 
-// The fault: removing the spindle in one save and putting it back in the next left C's
-// following-error and in-position thresholds (AXIS 17, 18) at 0, and the probe then refused.
+// The faults: removing the spindle C in one save (its "No. axis" 4 -> 0, "Spindle Present"
+// off) and putting it back in the next ("No. axis" 4, output 4, "Spindle Present" on) left
+// general 59 at 0 with "Update OK" (the page proposed X, the channel's first axis, which is never
+// the spindle), and C out of the channel kept its position loop (AXIS 17, the open-loop switch).
+// Removed, C is out of the loop (AXIS 17 and 18 at 0, kept in 103 and 104) and marked as the
+// spindle taken away (123); put back, every file is the shipped one again, byte for byte.
 TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "PAR";
-  for (const char* name : {"CANPAR.TXT", "GENPAR.TXT", "INPPAR.TXT", "0AXEPAR.TXT", "1AXEPAR.TXT", "2AXEPAR.TXT",
-                           "3AXEPAR.TXT", "4AXEPAR.TXT", "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"})
+  const char* const kFiles[] = {"CANPAR.TXT",  "GENPAR.TXT",  "INPPAR.TXT",  "0AXEPAR.TXT",
+                                "1AXEPAR.TXT", "2AXEPAR.TXT", "3AXEPAR.TXT", "4AXEPAR.TXT",
+                                "5AXEPAR.TXT", "6AXEPAR.TXT", "7AXEPAR.TXT"};
+  for (const char* name : kFiles)
     std::filesystem::copy_file(shipped / name, Host("C:\\PAR") + "/" + name,
                                std::filesystem::copy_options::overwrite_existing);
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   const double following = g_CNC.GetParam(PAR_AXIS, 3, 17), inPosition = g_CNC.GetParam(PAR_AXIS, 3, 18);
   ASSERT_NE(following, 0.0);
   ASSERT_NE(inPosition, 0.0);
+  ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), 3.0);
   // Row C of the axis table: its slot field 28 and its output field 36.
-  std::wstring slot, output;
   for (bool present : {false, true}) {
-    SCOPED_TRACE(present ? "restored" : "removed");
+    SCOPED_TRACE(present ? "put back" : "removed");
     RecordingStore store;
+    store.applyToMachine = true;
     ParameterEditorScreen* w = OpenOver(store);
     auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
-    if (!present) {
-      slot = Text(WizardPageProbe::Field(axes, 28));
-      output = Text(WizardPageProbe::Field(axes, 36));
-      ASSERT_EQ(slot, L"4");
-    }
+    // The page proposes C: the spindle, or the spindle taken away.
+    EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"C");
     dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(axes, 19))->SetSelected(present);
-    WizardPageProbe::Field(axes, 9)->DataSet(present ? L"C" : L"");
-    WizardPageProbe::Field(axes, 28)->DataSet(present ? slot.c_str() : L"");
-    WizardPageProbe::Field(axes, 36)->DataSet(present ? output.c_str() : L"");
+    WizardPageProbe::Field(axes, 28)->DataSet(present ? L"4" : L"0");
+    WizardPageProbe::Field(axes, 36)->DataSet(present ? L"4" : L"0");
+    seen.clear();
     PressWatched({658});
     EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
     ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 59), present ? 3.0 : 0.0);
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), following);
-    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), inPosition);
+    EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), present ? 4.0 : 3.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 17), present ? following : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 18), present ? inPosition : 0.0);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 103), present ? 0.0 : following);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 104), present ? 0.0 : inPosition);
+    EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 3, 123), present ? 0.0 : 1.0);
+    // The loop of C as the axes run it: none while it is out of the channel.
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(3, axs::FOLLOWING_ALARM), present ? following : 0.0);
+  }
+  for (const char* name : kFiles) {
+    SCOPED_TRACE(name);
+    std::ifstream in(shipped / name, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Bytes((std::string("C:\\PAR\\") + name).c_str()), want);
   }
 }
 
@@ -812,6 +832,167 @@ TEST_F(WizardFrame, ANewScaleIsForTheRestartNeverForTheRunningAxis) {
   ASSERT_EQ(g_CNC.LoadParamFile(PAR_AXIS), 1);
   g_CNC.ApplyParamFile(PAR_AXIS);
   EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 5.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: on the running machine a KUNIT change reached the homed axis at the next save of
+// anything else (a Max speed, an acceleration), with the homing kept: "A011 - Following Error",
+// the position and the software limits out of place. Every later save keeps the axis on the
+// scale it runs with, and each box names the value that waits for the restart.
+TEST_F(WizardFrame, AKunitChangeWaitsForTheRestartThroughEveryLaterSave) {
+  g_CNC.SetParam(PAR_AXIS, 0, axp::UNITS_PER_REV, 10.0);
+  g_CNC.ApplyParamFile(PAR_AXIS);
+  CncProbe::AxesStarted() = true;
+  wchar_t waits[200];
+  std::swprintf(waits, 200, LS(4073).c_str(), L'X', L"KUNIT (unit per revolution)", L"5", L"10");
+  struct Save {
+    const char* what;
+    int32_t page;
+    int32_t field;
+    const wchar_t* typed;
+    std::wstring box;
+  };
+  const Save saves[] = {
+      {"KUNIT 10 -> 5", ParameterEditorScreen::kFeedbackPage, 8, L"5", LS(3181) + L" \n" + waits},
+      {"then Max speed", ParameterEditorScreen::kGeneralDataPage, 26, L"12000", LS(3181) + L" \n" + waits},
+      {"then an acceleration", ParameterEditorScreen::kGeneralDataPage, 22, L"777", LS(3181) + L" \n" + waits},
+      {"KUNIT back to 10", ParameterEditorScreen::kFeedbackPage, 8, L"10", LS(3181) + L" "},
+  };
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.what);
+    RecordingStore store;
+    store.applyToMachine = true;
+    ParameterEditorScreen* w = OpenOver(store);
+    ConfigWizardPage* page = w->AxisPageAt(0, s.page);
+    EditField* field = s.page == ParameterEditorScreen::kFeedbackPage
+                           ? WizardPageProbe::Field(dynamic_cast<WizardFeedbackDataPage*>(page), s.field)
+                           : WizardPageProbe::Field(dynamic_cast<WizardGeneralDataPage*>(page), s.field);
+    field->DataSet(s.typed);
+    seen.clear();
+    PressWatched({658});
+    EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{s.box});
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::UNITS_PER_REV), 10.0);
+    EXPECT_EQ(g_CNC.Axes().GetAxisParam(0, axs::COUNTS_NUMERATOR), 10.0);
+  }
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::SPEED_AT_10V), 12000.0);
+  EXPECT_EQ(g_CNC.GetAppliedParam(PAR_AXIS, 0, axp::MAX_ACCEL), 777.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: KV 0 on X's general data page saved "Update OK" (020 = 0): an axis without position
+// gain. Every value that leaves an axis without control is refused with its field and range:
+// the gain, the following-error threshold (the loop's off switch), the gear ratios, the
+// encoder's pulses and the spindle's top speed; a 0 that means something is taken (no in-position
+// check, a linear motor, the encoder's pulses for the motor's, a gain of a drive in open loop).
+TEST_F(WizardFrame, AValueThatLeavesAnAxisWithoutControlIsRefused) {
+  using P = ParameterEditorScreen;
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 2);  // the spindle Z
+  struct Case {
+    const char* what;
+    double driveKind;  // general 22 of X: 0 PWM in open loop, 1 +-10 V
+    int32_t page, field;
+    int32_t caption;  // of the field refused; 0: taken
+  };
+  const Case cases[] = {
+      {"KV", 1, P::kFirstAxisPage + P::kGeneralDataPage, 2, 3225},
+      {"following-error threshold", 1, P::kFirstAxisPage + P::kGeneralDataPage, 18, 3199},
+      {"KM2", 1, P::kFirstAxisPage + P::kFeedbackPage, 23, 3231},
+      {"KM1", 1, P::kFirstAxisPage + P::kFeedbackPage, 17, 3230},
+      {"KE2", 1, P::kFirstAxisPage + P::kFeedbackPage, 4, 3201},
+      {"KE1", 1, P::kFirstAxisPage + P::kFeedbackPage, 3, 3200},
+      {"PPRE", 1, P::kFirstAxisPage + P::kFeedbackPage, 9, 3204},
+      {"PPRM in open loop", 0, P::kFirstAxisPage + P::kFeedbackPage, 18, 3232},
+      {"the spindle's RPM (high gear)", 1, P::kAxesPage, 15, 3341},
+      {"in-position threshold", 1, P::kFirstAxisPage + P::kGeneralDataPage, 20, 0},
+      {"PPRM with an encoder", 1, P::kFirstAxisPage + P::kFeedbackPage, 18, 0},
+      {"RPM max: a linear motor", 1, P::kFirstAxisPage + P::kFeedbackPage, 22, 0},
+      {"KV of a drive in open loop", 0, P::kFirstAxisPage + P::kGeneralDataPage, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t a = 0; a < 3; ++a) g_CNC.SetParam(PAR_GENERAL, 0, 22 + a, a == 0 ? c.driveKind : 1.0);
+    // What the saves of the zeros taken changed.
+    for (const auto& [n, v] : {std::pair{20, 1000.0}, {18, 0.05}, {83, 3000.0}, {84, 1000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
+    RecordingStore store;
+    ParameterEditorScreen* w = OpenOver(store);
+    ConfigWizardPage* page = w->PageAt(c.page);
+    EditField* field = nullptr;
+    if (auto* general = dynamic_cast<WizardGeneralDataPage*>(page)) field = WizardPageProbe::Field(general, c.field);
+    if (auto* feedback = dynamic_cast<WizardFeedbackDataPage*>(page)) field = WizardPageProbe::Field(feedback, c.field);
+    if (auto* axes = dynamic_cast<WizardSpindlePage*>(page)) field = WizardPageProbe::Field(axes, c.field);
+    ASSERT_NE(field, nullptr);
+    field->DataSet(L"0");
+    seen.clear();
+    PressWatched({658});
+    if (c.caption == 0) {
+      EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+      EXPECT_EQ(ParameterEditorScreen::GetInstanceCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(ParameterEditorScreen::GetInstanceCount(), 1);
+    const NumberField zeroRefused{.caption = c.caption, .min = -1, .max = 1, .nonZero = true};
+    ASSERT_EQ(TextsSeen().size(), 1u);
+    const std::wstring box = TextsSeen()[0];
+    EXPECT_EQ(box.rfind(LS(3368) + L" " + w->PageTitle(c.page) + L" - ", 0), 0u);
+    EXPECT_NE(box.find(zeroRefused.Name() + L": a number from "), std::wstring::npos);
+    EXPECT_EQ(box.substr(box.size() - LS(4031).size() - 3), L" (" + LS(4031) + L")");
+    EXPECT_EQ(w->GetCurrentPage(), c.page);
+    EXPECT_EQ(store.sets, 0);
+    w->Message(PegMessage(gui::MSG_CLOSE, w));
+    Run();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fault: KUNIT changed and changed back (5 saved, then 10 again) raised X's Max speed to the
+// motor's top speed (013 10000 -> 30000) and its marker search to the feedback's travel (046
+// 12 -> 10) without a word: the pages propose both when the motor data change. Saved as
+// proposed, the box names each, with the value it had.
+TEST_F(WizardFrame, AValueTheWizardProposedAndSavedIsNamedInTheBox) {
+  for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {46, 12.0}, {83, 3000.0}})
+    g_CNC.SetParam(PAR_AXIS, 0, n, v);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656});
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kFeedbackPage);
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"10");
+  Press({656, 656});  // the general data page proposes, then the zero page
+  ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kZeroPage);
+  seen.clear();
+  PressWatched({658});
+  wchar_t speed[200], search[200];
+  std::swprintf(speed, 200, LS(4075).c_str(), L'X', L"Max speed (unit / min)", L"30000", L"10000");
+  std::swprintf(search, 200, LS(4075).c_str(), L'X', NumberField{.caption = 3262}.Name().c_str(), L"10", L"12");
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" \n" + speed + L"\n" + search});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 13), 30000.0);
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 46), 10.0);
+}
+
+// A proposal the operator typed over is the operator's value: nothing to name.
+TEST_F(WizardFrame, AProposalTypedOverIsNotNamed) {
+  for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {83, 3000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
+  RecordingStore store;
+  ParameterEditorScreen* w = OpenOver(store);
+  Press({652, 656});
+  WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"10");
+  Press({656});
+  auto* general = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
+  ASSERT_EQ(Text(WizardPageProbe::Field(general, 26)), L"30000");
+  WizardPageProbe::Field(general, 26)->DataSet(L"20000");
+  seen.clear();
+  PressWatched({658});
+  EXPECT_EQ(TextsSeen(), std::vector<std::wstring>{LS(3181) + L" "});
+  EXPECT_EQ(g_CNC.GetParam(PAR_AXIS, 0, 13), 20000.0);
 }
 
 }  // namespace

@@ -148,8 +148,12 @@ TEST_F(SpindlePage, TheSpindleByItsLetter) {
       {"lower case", 1, {6}, true, L"z", {}, false, {{59, 2}}, -1, false},
       {"two letters", 1, {6}, true, L"XY", {}, false, {{59, 2}}, -1, false},
       {"a row without slot", 1, {6}, true, L"W", {}, false, {{59, 2}}, -1, false},
-      {"empty: no spindle", 1, {6}, true, L"", {}, true, {{59, 0}, {60, 1}}, 0, false},
-      {"not present", 1, {6}, false, L"Z", {{14, L"7"}}, true, {{59, 0}, {60, 1}, {62, 7}}, 0, false},
+      // Regression: "Spindle Present" ticked with no letter, or with the letter of the channel's
+      // first axis, saved general 59 = 0 (no spindle) with "Update OK"; both are refused now.
+      {"present without a letter", 1, {6}, true, L"", {}, false, {{59, 2}}, -1, false},
+      {"present on the first axis", 1, {6}, true, L"X", {}, false, {{59, 2}}, -1, false},
+      // Regression: without a spindle the speeds went to the axis of row X; they stay where they are.
+      {"not present", 1, {6}, false, L"Z", {{14, L"7"}}, true, {{59, 0}, {60, 1}, {62, 7}}, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,15 +177,52 @@ TEST_F(SpindlePage, TheSpindleByItsLetter) {
     EXPECT_EQ(page.IsValuesValid(), c.valid);
     EXPECT_EQ(WizardPageProbe::Control(&page, 8)->GetColor(0), c.valid ? PegColorLightGray : 9);
     for (const auto& [n, v] : c.gen) EXPECT_EQ(Gen(set, n), v) << n;
-    // Without a spindle the speeds go to the axis of row X.
     EXPECT_EQ(Hide(set, 2, 14), c.rpmAxis == 2 ? 3000 : 1500);
-    if (c.rpmAxis == 0) {
-      EXPECT_EQ(Hide(set, 0, 14), 3000);
-    }
+    EXPECT_EQ(Hide(set, 0, 14), g_CNC.GetParam(PAR_AXIS, 0, 14));
     if (c.valid && c.present && c.letter[0]) {
       for (int32_t a = 0; a < 8; ++a) EXPECT_EQ(set.GetAxisTable(a)->IsOpenLoopSpindle(), a == 2 && c.openLoop) << a;
     }
   }
+}
+
+// The fault: the spindle taken away and put back came back as "no spindle" (general 59 = 0): the
+// page showed the first axis's letter X, which names no spindle. Cleared, the spindle's axis is
+// marked (AXIS 123) and keeps its speeds; with no spindle the page proposes the marked axis, and
+// "Spindle Present" ticked again stores its slot; without a mark it proposes no letter.
+TEST_F(SpindlePage, TheSpindleTakenAwayIsProposedWhenItIsPutBack) {
+  Channel({0, 1, 2, 3});
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 3);
+  g_CNC.SetParam(PAR_AXIS, 3, 14, 1500);
+  for (int32_t a = 0; a < 8; ++a) g_CNC.SetParam(PAR_AXIS, a, 123, 0);
+  {
+    ParameterSet set;
+    WizardSpindlePage page(0, 75, nullptr, &set);
+    EXPECT_EQ(Text(WizardPageProbe::Field(&page, 9)), L"C");
+    dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, 19))->SetSelected(false);
+    page.StoreValues();
+    ASSERT_TRUE(page.IsValuesValid());
+    EXPECT_EQ(Gen(set, 59), 0);
+    for (int32_t a = 0; a < 8; ++a) EXPECT_EQ(Hide(set, a, 123), a == 3 ? 1 : 0) << a;
+    EXPECT_EQ(Hide(set, 3, 14), 1500);
+    set.GetGeneralTable()->WriteAll();
+    set.GetHiddenAxisTable(3)->WriteAll();
+  }
+  ParameterSet set;
+  WizardSpindlePage page(0, 75, nullptr, &set);
+  EXPECT_FALSE(Selected(WizardPageProbe::Control(&page, 19)));
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 9)), L"C");
+  EXPECT_EQ(Text(WizardPageProbe::Field(&page, 15)), L"1500.000000");
+  dynamic_cast<PegCheckBox*>(WizardPageProbe::Control(&page, 19))->SetSelected(true);
+  page.StoreValues();
+  ASSERT_TRUE(page.IsValuesValid());
+  EXPECT_EQ(Gen(set, 59), 3);
+  for (int32_t a = 0; a < 8; ++a) EXPECT_EQ(Hide(set, a, 123), 0) << a;
+  // No spindle and none marked: no letter is proposed.
+  g_CNC.SetParam(PAR_GENERAL, 0, 59, 0);
+  g_CNC.SetParam(PAR_AXIS, 3, 123, 0);
+  ParameterSet none;
+  WizardSpindlePage bare(0, 75, nullptr, &none);
+  EXPECT_EQ(Text(WizardPageProbe::Field(&bare, 9)), L"");
 }
 
 }  // namespace

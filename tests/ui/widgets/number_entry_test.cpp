@@ -130,8 +130,18 @@ TEST_F(NumberEntryTest, EveryRegisteredFieldRefusesWhatIsNotANumberInItsRange) {
       // The name once: "Value not valid! 0 General parameter 0" said it twice.
       const std::wstring range = RangeText(*f);
       EXPECT_EQ(range.find(name), range.rfind(name)) << where;
-      // In range: the bounds themselves and a point inside.
-      const double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
+      // A field that refuses 0 says so, and refuses it however it is written.
+      if (f->nonZero) {
+        EXPECT_NE(range.find(EntryLS(4031)), std::wstring::npos) << where;
+        for (const wchar_t* zero : {L"0", L"-0", L"0.000", L" 0e5"}) {
+          double stored = -12345.5;
+          EXPECT_EQ(StoreNumber(*f, std::wstring_view(zero), stored).verdict, NumberCheck::Verdict::Refused) << where;
+          EXPECT_EQ(stored, -12345.5) << where;
+        }
+      }
+      // In range: the bounds themselves and a point inside (off 0 where 0 is refused).
+      double inside = f->IsWhole() ? std::floor((f->min + f->max) / 2) : (f->min + f->max) / 2;
+      if (f->nonZero && inside == 0.0) inside = f->IsWhole() ? std::floor(f->max / 2) : f->max / 2;
       for (double v : {f->min, f->max, inside}) {
         wchar_t text[64];
         std::swprintf(text, 64, f->IsWhole() ? L"%.0f" : L"%.17g", v);
