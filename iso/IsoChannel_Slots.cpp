@@ -90,9 +90,10 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   int32_t ok = 1;
   SourceLineBatch lines(m_Sources[slot]);
   for (;;) {
-    std::memset(line, 1, sizeof line);
-    if (!ok || !krn::fgets(line, sizeof line, f)) break;
-    size_t n = isolex::MarkZeroBytes(line, sizeof line);
+    const int read = ok ? krn::ReadLine(line, sizeof line, f) : -1;
+    if (read < 0) break;
+    size_t n = static_cast<size_t>(read);
+    isolex::MarkZeroBytes(line, n);
     bool complete = n > 0 && line[n - 1] == '\n';
     if (complete) line[--n] = 0;
     // The line end of a line cut exactly at the limit is not a line of its own.
