@@ -284,7 +284,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out) {
 }
 
 int OpenHostFile(const char* path, int flags, mode_t mode) {
-  if (ChangesFile(flags) && !AllowFileChange()) return -1;
+  if (ChangesFile(flags) && !AllowFileChange(FileChange::Open)) return -1;
   for (int attempt = 0; attempt < 8; ++attempt) {
     OpenedPath opened;
     if (!OpenPath(path, true, &opened)) return -1;

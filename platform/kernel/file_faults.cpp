@@ -18,15 +18,19 @@ struct FaultState {
   FileFault fault = FileFault::None;
   int64_t at = 0;
   int64_t counted = 0;
+  bool recording = false;  // from the first InjectFileFault of the thread on
+  std::vector<FileChange> kinds;
 };
 thread_local FaultState t_Fault;
 std::atomic<bool> g_DiskFlush{true};
 
 }  // namespace
 
-void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, at, 0}; }
+void InjectFileFault(FileFault fault, int64_t at) { t_Fault = FaultState{fault, at, 0, true, {}}; }
 
 int64_t CountedFileChanges() { return t_Fault.counted; }
+
+std::vector<FileChange> CountedFileChangeKinds() { return t_Fault.kinds; }
 
 void SetDiskFlush(bool on) { g_DiskFlush = on; }
 
@@ -57,9 +61,10 @@ std::string SideFilePath(const char* path, const char* tag) {
 
 namespace detail {
 
-bool AllowFileChange() {
+bool AllowFileChange(FileChange kind) {
   FaultState& f = t_Fault;
   const int64_t n = f.counted++;
+  if (f.recording) f.kinds.push_back(kind);
   const bool refused = (f.fault == FileFault::Fail && n == f.at) || (f.fault == FileFault::Stop && n >= f.at);
   if (refused) errno = EIO;
   return !refused;
@@ -67,7 +72,7 @@ bool AllowFileChange() {
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    if (!AllowFileChange()) return false;
+    if (!AllowFileChange(FileChange::Write)) return false;
     ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;

@@ -64,7 +64,7 @@ bool Exists(const OpenedPath& p) {
 // rename(2) in the layer's terms: a counted change; without `replace` an existing destination
 // is kept (EEXIST).
 bool RenameAt(const OpenedPath& from, const OpenedPath& to, bool replace) {
-  if (!detail::AllowFileChange()) return false;
+  if (!detail::AllowFileChange(FileChange::Rename)) return false;
   if (replace) return ::renameat(from.parent, from.name.c_str(), to.parent, to.name.c_str()) == 0;
   if (::renameat2(from.parent, from.name.c_str(), to.parent, to.name.c_str(), RENAME_NOREPLACE) == 0)
     return true;
@@ -77,7 +77,7 @@ bool RenameAt(const OpenedPath& from, const OpenedPath& to, bool replace) {
 }
 
 bool UnlinkAt(const OpenedPath& p, int flags) {
-  return detail::AllowFileChange() && ::unlinkat(p.parent, p.name.c_str(), flags) == 0;
+  return detail::AllowFileChange(FileChange::Remove) && ::unlinkat(p.parent, p.name.c_str(), flags) == 0;
 }
 
 // Copies a regular file with its permission bits and modification time: the bytes go to a
@@ -149,9 +149,9 @@ bool MoveMachineFile(const char* from, const char* to, bool replace) {
   return UnlinkAt(source, 0);
 }
 
-int SyncOpened(int fd) {
+int SyncOpened(int fd, FileChange kind) {
   if (fd < 0) return -1;
-  if (!detail::AllowFileChange()) {
+  if (!detail::AllowFileChange(kind)) {
     ::close(fd);
     return -1;
   }
@@ -175,7 +175,7 @@ bool ChangeMode(const char* path, NewMode newMode) {
     return false;
   }
   std::string self = "/proc/self/fd/" + std::to_string(fd);
-  int rc = detail::AllowFileChange() ? ::chmod(self.c_str(), newMode(info.st_mode & 07777)) : -1;
+  int rc = detail::AllowFileChange(FileChange::Attribute) ? ::chmod(self.c_str(), newMode(info.st_mode & 07777)) : -1;
   int error = errno;
   ::close(fd);
   errno = error;
@@ -212,12 +212,12 @@ int SetOwnerOnly(const char* path) {
   return ChangeMode(path, [](mode_t) { return static_cast<mode_t>(S_IRUSR | S_IWUSR); }) ? 0 : -1;
 }
 
-int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0)); }
+int SyncFile(const char* path) { return SyncOpened(detail::OpenHostFile(path, O_RDONLY, 0), FileChange::FileFlush); }
 
 int SyncFolder(const char* path) {
   OpenedPath p;
   if (!Open(path, false, &p)) return -1;
-  return SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return SyncOpened(::openat(p.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), FileChange::FolderFlush);
 }
 
 }  // namespace krn
@@ -225,7 +225,7 @@ int SyncFolder(const char* path) {
 BOOL CreateDirectoryA(const char* path, void* security) {
   krn::OpenedPath p;
   if (!krn::Open(path, false, &p)) return FALSE;
-  if (!krn::detail::AllowFileChange()) return krn::Fail();
+  if (!krn::detail::AllowFileChange(krn::FileChange::MakeFolder)) return krn::Fail();
   return ::mkdirat(p.parent, p.name.c_str(), 0777) == 0 ? TRUE : krn::Fail();
 }
 
@@ -263,7 +263,7 @@ BOOL CreateHardLinkA(const char* link, const char* existing, void*) {
   krn::OpenedPath source;
   krn::OpenedPath target;
   if (!krn::Open(existing, false, &source) || !krn::Open(link, false, &target)) return FALSE;
-  if (!krn::detail::AllowFileChange()) return krn::Fail();
+  if (!krn::detail::AllowFileChange(krn::FileChange::Link)) return krn::Fail();
   return ::linkat(source.parent, source.name.c_str(), target.parent, target.name.c_str(), 0) == 0 ? TRUE
                                                                                                   : krn::Fail();
 }
@@ -314,7 +314,7 @@ int _stat(const char* path, struct _stat* status) {
 int _mkdir(const char* path) {
   krn::OpenedPath p;
   if (!krn::Open(path, false, &p)) return -1;
-  if (!krn::detail::AllowFileChange()) return -1;
+  if (!krn::detail::AllowFileChange(krn::FileChange::MakeFolder)) return -1;
   return ::mkdirat(p.parent, p.name.c_str(), 0777);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 
@@ -146,6 +147,10 @@ enum class FileFault { None, Fail, Stop };
 void InjectFileFault(FileFault fault, int64_t at);
 // Operations of the calling thread counted since the last InjectFileFault (also with None).
 int64_t CountedFileChanges();
+// Their kinds in order (a save's flushes come where they must: the data before its rename, the
+// folder after it).
+enum class FileChange { Open, Write, FileFlush, FolderFlush, Rename, Link, Remove, MakeFolder, Attribute };
+std::vector<FileChange> CountedFileChangeKinds();
 // Tests that save a file hundreds of times turn the flushes to the disk off: a flush is still a
 // counted step (failed or stopped as the others), but the host's disk is not waited for.
 void SetDiskFlush(bool on);

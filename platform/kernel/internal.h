@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 
 namespace krn::detail {
@@ -109,7 +110,7 @@ bool OpenPath(const char* path, bool followLast, OpenedPath* out);
 int OpenHostFile(const char* path, int flags, mode_t mode);
 // Called before each operation that changes a drive (see krn::InjectFileFault): false, with
 // errno EIO, when an injected fault refuses it.
-bool AllowFileChange();
+bool AllowFileChange(FileChange kind);
 // False while tests have the flushes to the disk turned off (krn::SetDiskFlush).
 bool DiskFlushOn();
 // Writes every byte (a write cut short goes on where it stopped), each write a counted change.

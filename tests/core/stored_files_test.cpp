@@ -305,12 +305,35 @@ TEST_F(StoredFiles, AFirstSaveFlushesItsDataAndFolderAsAReplacingSaveDoes) {
   krn::InjectFileFault(krn::FileFault::None, 0);
   ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
   EXPECT_EQ(first, krn::CountedFileChanges());
-  // The data flush is the step before the rename: failing it leaves no name at all.
+  // The data flush comes before the rename: failing it leaves no name at all.
+  const std::vector<krn::FileChange> kinds = krn::CountedFileChangeKinds();
+  const auto flush = std::find(kinds.begin(), kinds.end(), krn::FileChange::FileFlush);
+  ASSERT_NE(flush, kinds.end());
   std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
-  krn::InjectFileFault(krn::FileFault::Fail, first - 3);
+  krn::InjectFileFault(krn::FileFault::Fail, flush - kinds.begin());
   EXPECT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 0);
   krn::InjectFileFault(krn::FileFault::None, 0);
   EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TXT"));
+}
+
+// A save survives a power cut only with both flushes in their places: the side file's data
+// before the rename that gives it the name, the folder's entries after it. A first save and a
+// replacing one alike.
+TEST_F(StoredFiles, ASaveFlushesTheDataBeforeItsRenameAndTheFolderAfterIt) {
+  using krn::FileChange;
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  for (double value : {2.0, 3.0}) {
+    g_CNC.SetParam(PAR_OUTPUT, 0, 3, value);
+    krn::InjectFileFault(krn::FileFault::None, 0);
+    ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+    std::vector<FileChange> kinds = krn::CountedFileChangeKinds();
+    // What the save does after the side file is complete: its flush, the rename, the folder.
+    const auto write = std::find(kinds.rbegin(), kinds.rend(), FileChange::Write);
+    ASSERT_NE(write, kinds.rend()) << value;
+    const std::vector<FileChange> tail(write.base(), kinds.end());
+    EXPECT_EQ(tail, (std::vector<FileChange>{FileChange::FileFlush, FileChange::Rename, FileChange::FolderFlush}))
+        << value;
+  }
 }
 
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
