@@ -41,7 +41,7 @@ endfunction()
 function(cnc_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT L_SOURCES)
-    # A folder whose code is still to come: an empty library keeps its dependants linking.
+    # A folder of headers only: an empty library keeps its dependants linking.
     set(L_SOURCES "${CMAKE_BINARY_DIR}/cnc_empty.cpp")
     file(WRITE "${L_SOURCES}" "")
   endif()
