@@ -10,7 +10,7 @@
 #include "motion/AXES_Module.h"
 #include "platform/hw/SimMachine.h"
 #include "core/CNC.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/GuiStartUp.h"
 

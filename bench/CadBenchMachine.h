@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/BenchMachine.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"

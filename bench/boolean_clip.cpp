@@ -20,10 +20,14 @@
 // Clipper take turns, run for run, so that their ratio compares runs made under the same load.
 // A size whose engine run would take longer than a few minutes, judged from the size before it,
 // is skipped and said so. The figures close the output as `key: value`.
+// The reference library's rescaling trips the optimiser's uninitialised-value analysis.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#pragma GCC diagnostic pop
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>

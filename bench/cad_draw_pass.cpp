@@ -20,7 +20,7 @@
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
 #include "core/CNC.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "macros/MacroFormCatalogue.h"

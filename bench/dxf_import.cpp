@@ -31,7 +31,7 @@
 #include "cad/dxf/DxfReader.h"
 #include "cad/panel/CadMainPanel.h"
 #include "core/CNC.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/gui.h"

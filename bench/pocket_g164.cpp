@@ -12,7 +12,7 @@
 
 #include "bench/BenchMachine.h"
 #include "core/CNC.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "cycles/milling/PocketEngine.h"
 #include "geometry/pocket/PocketParams.h"
 #include "iso/IsoModule.h"

@@ -10,6 +10,9 @@
 #
 #   bench/stop_time.sh [path/to/cnc]
 #
+# Each line names the stop's slowest step too (bench/stop_steps.py: the thread that ended after the
+# longest wait). STOP_TIME_LOAD=N runs N busy loops beside the program all along (the stop must stay
+# under a second with 8 of them on its cores).
 # STOP_TIME_STATES="idle box homing auto run m30 ftp dxfread dxf" (the default) chooses the windowed
 # runs; STOP_TIME_DISPLAY=:N the virtual X server's display (else the first free one). The files
 # of the runs are written under build/ (the DXF file is large).
@@ -35,7 +38,9 @@ work="$(mktemp -d "$here/../build/stop_time.XXXXXX")"
 pid=""
 xpid=""
 helper=""
+loops=()
 cleanup() {
+  for l in "${loops[@]}"; do kill "$l" 2>/dev/null || true; done
   if [ -n "$helper" ]; then kill "$helper" 2>/dev/null || true; wait "$helper" 2>/dev/null || true; fi
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
   if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
@@ -73,18 +78,16 @@ run() {
   sleep 3
   if [ "$display" = sdl ]; then keys F5 +0.5 F6 +0.5 F7 +2 Escape +0.5 "$@"; fi
   if declare -F "before_${name%-headless}" >/dev/null; then "before_${name%-headless}" "$root"; fi
-  local start end status
-  start=$(date +%s%N)
-  kill -INT "$pid"
+  local status steps
+  steps="$(python3 "$here/stop_steps.py" "$pid")"
   status=0
   wait "$pid" || status=$?
-  end=$(date +%s%N)
   pid=""
   if [ -n "$helper" ]; then kill "$helper" 2>/dev/null || true; wait "$helper" 2>/dev/null || true; helper=""; fi
   local closing=no
   grep -q "CNC stopped" "$log" && closing=yes
-  printf '%-8s %-5s stopped in %5d ms, status %d, closing line %s\n' \
-    "$name" "$display" $(( (end - start) / 1000000 )) "$status" "$closing"
+  printf '%-8s %-5s stopped in %5d ms, status %d, closing line %s; %s\n' \
+    "$name" "$display" "${steps%% *}" "$status" "$closing" "${steps#* }"
 }
 
 # ---- the states' own set-up (prepare_STATE ROOT, before the start) and action before the signal
@@ -143,6 +146,11 @@ before_dxf() {
   has_thread "Draw TorCad" || echo "stop_time: the drawing ended before the signal" >&2
 }
 
+for _ in $(seq "${STOP_TIME_LOAD:-0}"); do
+  bash -c 'while :; do :; done' &
+  loops+=($!)
+done
+[ "${#loops[@]}" -eq 0 ] || echo "stop_time: ${#loops[@]} busy loops run beside the program"
 run idle-headless none LONG.ISO
 if [[ " $states " == *" ftp "* ]]; then run ftp-headless none LONG.ISO; fi
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then

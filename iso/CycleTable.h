@@ -1,5 +1,5 @@
 // The machining cycles as the channel sees them: a table that the cycles' libraries fill at
-// start-up (InstallMachiningCycles, cycles/MachiningCycles.h). The channel knows the cycles' G
+// start-up (InstallMachiningCycles, app/MachiningCycles.h). The channel knows the cycles' G
 // numbers; a cycle whose entry is empty answers "function not available" (4), and without a
 // canned-cycle manager every block runs as the channel reads it.
 #pragma once

@@ -22,9 +22,9 @@ void UpperCase(char* line) { isolex::UpperCase(line, std::strlen(line)); }
 // The next line of a text file, at most 300 characters, without its line end; its length, or
 // -1 at the end. out holds LINE_CHARS + 2 characters.
 int32_t ReadLine(FILE* f, char* out) {
-  std::memset(out, 1, LINE_CHARS + 2);
-  if (krn::fgets(out, LINE_CHARS + 2, f) == nullptr) return -1;
-  isolex::MarkZeroBytes(out, LINE_CHARS + 2);
+  const int read = krn::ReadLine(out, LINE_CHARS + 2, f);
+  if (read < 0) return -1;
+  isolex::MarkZeroBytes(out, static_cast<size_t>(read));
   size_t n = std::strcspn(out, "\r\n");
   out[n] = 0;
   return static_cast<int32_t>(n);

@@ -10,6 +10,7 @@
 #include "iso/IsoLex.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
+#include "platform/kernel/files.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ int32_t IsoChannel::ReadNextFileLine() {
   ExecutionPosition& pos = m_ExecPos;
   char line[LINE_CHARS + 2];
   int32_t bytesRead = pos.bytesRead;
-  std::memset(line, 1, sizeof line);
-  if (std::fgets(line, sizeof line, pos.file) != nullptr) {
-    isolex::MarkZeroBytes(line, sizeof line);
+  const int read = krn::ReadLine(line, sizeof line, pos.file);
+  if (read >= 0) {
+    isolex::MarkZeroBytes(line, static_cast<size_t>(read));
   } else {
     bool nearEnd = bytesRead >= pos.fileSize - 5;
     bool called = pos.slot >= SLOT_FIRST_CALL && pos.slot < PROGRAM_SLOTS;

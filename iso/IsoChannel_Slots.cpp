@@ -29,8 +29,9 @@ bool IsFile(const char* path) {
 class TextPieces {
  public:
   explicit TextPieces(const std::string& bytes) : m_Bytes(bytes) {}
-  char* Next(char* buffer, int size) {
-    if (m_At >= m_Bytes.size()) return nullptr;
+  // The next piece as krn::ReadLine gives it: its length, -1 at the end.
+  int Next(char* buffer, int size) {
+    if (m_At >= m_Bytes.size()) return -1;
     int n = 0;
     while (n < size - 1 && m_At < m_Bytes.size()) {
       const char c = m_Bytes[m_At++];
@@ -39,7 +40,7 @@ class TextPieces {
       if (c == '\n') break;
     }
     buffer[n] = 0;
-    return buffer;
+    return n;
   }
 
  private:
@@ -48,7 +49,7 @@ class TextPieces {
 };
 
 // Lines of at most 299 characters; a longer line goes on as the next line. next(buffer, size)
-// gives the pieces as fgets does.
+// gives the pieces as krn::ReadLine does, with their length (zero bytes in it counted).
 template <class Next>
 int32_t StoreSourceLines(ProgramSource& source, Next next) {
   bool upper = UpperCaseLines();
@@ -57,9 +58,10 @@ int32_t StoreSourceLines(ProgramSource& source, Next next) {
   int32_t ok = 1;
   SourceLineBatch lines(source);
   for (;;) {
-    std::memset(line, 1, sizeof line);
-    if (!ok || !next(line, sizeof line)) break;
-    size_t n = isolex::MarkZeroBytes(line, sizeof line);
+    const int read = ok ? next(line, static_cast<int>(sizeof line)) : -1;
+    if (read < 0) break;
+    size_t n = static_cast<size_t>(read);
+    isolex::MarkZeroBytes(line, n);
     bool complete = n > 0 && line[n - 1] == '\n';
     if (complete) line[--n] = 0;
     // The line end of a line cut exactly at the limit is not a line of its own.
@@ -135,7 +137,7 @@ int32_t IsoChannel::LoadProgramFile(int32_t slot, const char* path) {
   FILE* f = krn::fopen(path, "r");
   if (f == nullptr) return 0;
   const int32_t ok =
-      StoreSourceLines(m_Sources[slot], [f](char* line, int size) { return krn::fgets(line, size, f); });
+      StoreSourceLines(m_Sources[slot], [f](char* line, int size) { return krn::ReadLine(line, size, f); });
   std::fclose(f);
   return ok;
 }

@@ -13,17 +13,14 @@ namespace isolex {
 // the compiler refuses the line (a zero would end the line's text there and hide its rest).
 constexpr char kZeroByteMark = '\x7f';
 
-// The zero bytes among the first n characters of a line read with fgets (its buffer filled
-// with non-zero bytes beforehand) become kZeroByteMark: the text's end is the buffer's last
-// zero, as fgets writes nothing behind it. Returns the length of the text read.
-inline size_t MarkZeroBytes(char* s, size_t size) {
-  size_t end = size;
-  while (end > 0 && s[end - 1] != 0) --end;
-  if (end == 0) return 0;
-  --end;
-  for (size_t i = 0; i < end; ++i)
-    if (s[i] == 0) s[i] = kZeroByteMark;
-  return end;
+// The zero bytes among the first n characters of a line (krn::ReadLine gives n) become
+// kZeroByteMark.
+inline void MarkZeroBytes(char* s, size_t n) {
+  for (char* z; n > 0 && (z = static_cast<char*>(std::memchr(s, 0, n))) != nullptr;) {
+    *z = kZeroByteMark;
+    n -= static_cast<size_t>(z + 1 - s);
+    s = z + 1;
+  }
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -287,6 +287,63 @@ def cycles_include_no_channel_or_ui(tree):
                    f'through cycles/common/CycleChannel.h and include nothing of ui/')
 
 
+def features_include_no_app(tree):
+    for path, line, inc in tree.includes():
+        mine = feature_of(path)
+        if mine and mine != "app" and within(inc, "app"):
+            yield (f"{path} {inc}", f'{path}:{line}: includes "{inc}": the program entry (app/) puts the features '
+                   f'together; no feature includes it')
+
+
+def uncommented(path, tree):
+    """A source's lines with their comments blanked (line numbers kept)."""
+    with open(os.path.join(tree.root, path), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    text = re.sub(r"/\*.*?\*/", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text, flags=re.S)
+    return [re.sub(r"//.*", "", line) for line in text.split("\n")]
+
+
+def screens_hold_no_iso_channel(tree):
+    for path in tree.files("ui"):
+        for number, line in enumerate(uncommented(path, tree), 1):
+            if re.search(r"\bIsoChannel\b", line):
+                yield (f"{path} IsoChannel", f"{path}:{number}: names IsoChannel: a screen reaches a channel through "
+                       f"its folder's view (ui/<folder>/<Folder>Machine.h), never the channel itself")
+
+
+MAX_VIEW_CALLS = 40
+VIEW_CLASS = re.compile(r"^(?:class|struct)\s+(\w+)\s*(?::([^{]*))?\{", re.M)
+PURE_CALL = re.compile(r"virtual\s[^;{}]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?=\s*0\s*;", re.S)
+
+
+def view_classes(path, tree):
+    """{class: (its pure virtual calls, its bases)} of a header."""
+    text = "\n".join(uncommented(path, tree))
+    found = {}
+    for m in VIEW_CLASS.finditer(text):
+        depth, i = 1, m.end()
+        while depth and i < len(text):
+            depth += {"{": 1, "}": -1}.get(text[i], 0)
+            i += 1
+        bases = [b.split()[-1] for b in (m.group(2) or "").split(",") if b.strip()]
+        found[m.group(1)] = (PURE_CALL.findall(text[m.end():i]), bases)
+    return found
+
+
+def views_hold_at_most_40_calls(tree):
+    """A screens' folder's view, with the shared groups it takes, and each commissioning view:
+    at most 40 calls."""
+    groups = view_classes("ui/frame/SharedViews.h", tree)
+    headers = [p for p in tree.files("ui", (".h",)) if p.endswith(("Machine.h", "Channel.h"))]
+    headers.append("commissioning/CommissioningMachine.h")
+    for path in headers:
+        for name, (calls, bases) in view_classes(path, tree).items():
+            total = len(calls) + sum(len(groups[b][0]) for b in bases if b in groups)
+            if total > MAX_VIEW_CALLS:
+                yield (f"{path} {name}", f"{path}: the view {name} holds {total} calls, more than {MAX_VIEW_CALLS}: "
+                       f"a view names what its folder uses; split it by what its screens do")
+
+
 RULES = [
     engine_includes_no_feature,
     kit_includes_no_feature,
@@ -298,6 +355,9 @@ RULES = [
     fields_use_the_number_rule,
     global_uses_counted,
     cycles_include_no_channel_or_ui,
+    features_include_no_app,
+    screens_hold_no_iso_channel,
+    views_hold_at_most_40_calls,
 ]
 
 

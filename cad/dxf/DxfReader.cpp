@@ -210,7 +210,9 @@ bool DxfReader::ReadTextLine() {
     m_HasPushedBack = false;
     return true;
   }
-  if (!FetchLine()) {
+  // The read runs on the window's thread: the program's stop ends it at the next line.
+  m_Stopped = m_Stopped || krn::IsStopRequested();
+  if (m_Stopped || !FetchLine()) {
     m_AtEnd = true;
     m_Line.clear();
     return false;
@@ -836,7 +838,7 @@ bool DxfReader::ReadEntities() {
     codeRead = m_ZeroPending;
   }
   // The end of the file before its marker, or a code that is no number: a damaged file.
-  if (m_AtEnd) krn::Console("DxfReader::DoRead() End of file before EOF\n");
+  if (m_AtEnd && !m_Stopped) krn::Console("DxfReader::DoRead() End of file before EOF\n");
   return false;
 }
 

@@ -63,7 +63,8 @@ class DxfReader {
   // True when the end of the file was reached normally.
   bool DoRead(bool ignoreErrors);
   void SetTarget(CadProfile* profile) { m_Target = profile; }
-  bool IsFailed() const { return m_OpenFailed; }
+  // The file did not open, or the program's stop ended the read (nothing of it is taken).
+  bool IsFailed() const { return m_OpenFailed || m_Stopped; }
   int32_t GetLayerCount() const { return static_cast<int32_t>(m_LayerNames.size()); }
   const char* GetLayerName(int32_t i) const;
   bool IgnoresErrors() const { return m_IgnoreErrors; }
@@ -163,6 +164,7 @@ class DxfReader {
   int64_t m_Consumed = 0;
   int32_t m_ShownPercent = -1;  // the busy window's value, set only when it changes
   bool m_OpenFailed = false;
+  bool m_Stopped = false;
   bool m_AtEnd = false;
   std::string m_Line;
   std::string m_PushedBack;

@@ -1,6 +1,4 @@
-// The drive commissioning screens that the main menu opens: the built ones' headers, and the
-// least screen of each kind not built yet (instance count, open flag where the opener keeps one,
-// title, Esc).
+// The drive commissioning screens that the main menu opens: their headers.
 #pragma once
 
 #include "ui/frame/LeastScreen.h"

@@ -234,7 +234,7 @@ class CycleChannel {
 };
 
 // The CycleChannel of an ISO channel, as the controller's side makes it: installed at start-up
-// with the cycles (InstallMachiningCycles, cycles/MachiningCycles.h).
+// with the cycles (InstallMachiningCycles, app/MachiningCycles.h).
 using CycleChannelMaker = std::unique_ptr<CycleChannel> (*)(IsoChannel& ch);
 void InstallCycleChannelMaker(CycleChannelMaker make);
 std::unique_ptr<CycleChannel> MakeCycleChannel(IsoChannel& ch);

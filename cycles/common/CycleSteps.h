@@ -185,7 +185,7 @@ class CycleSteps {
 };
 
 // The machine that the table's cycles reach, installed at start-up before any cycle runs
-// (InstallMachiningCycles, cycles/MachiningCycles.h); kept for the process.
+// (InstallMachiningCycles, app/MachiningCycles.h); kept for the process.
 void InstallCycleMachine(CycleMachine& machine);
 CycleMachine& InstalledCycleMachine();
 

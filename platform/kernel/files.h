@@ -99,6 +99,10 @@ FILE* fopen(const char* path, const char* mode);
 // read-ahead (the stream itself stays unbuffered, so ftell is the position on disk); other
 // streams go to std::fgets. It sets no end-of-file indicator and sees no pushed-back character.
 char* fgets(char* buffer, int size, FILE* stream);
+// fgets that also says how many characters it stored (its line end and any zero bytes in the
+// line among them): -1 at the end of the stream. A reader that must see a line's zero bytes
+// finds them in that length without filling the buffer beforehand.
+int ReadLine(char* buffer, int size, FILE* stream);
 int remove(const char* path);
 int rename(const char* from, const char* to);
 // Appends the bytes to a file (created when missing) in one write: a crash or a failed write

@@ -145,10 +145,11 @@ int TextClose(void* cookie) {
   return rc;
 }
 
-// One line as fgets reads it, translated as TextRead translates. A line that ends in the
-// read-ahead, with at most its line end's CR, is copied whole; anything else goes by runs.
-char* TextGets(TextFile* file, char* out, size_t limit) {
-  if (file->pos == file->len && !file->ReadMore()) return nullptr;
+// One line as fgets reads it, translated as TextRead translates; its length, -1 at the end. A
+// line that ends in the read-ahead, with at most its line end's CR, is copied whole; anything
+// else goes by runs.
+long TextGets(TextFile* file, char* out, size_t limit) {
+  if (file->pos == file->len && !file->ReadMore()) return -1;
   const char* p = file->raw.get() + file->pos;
   size_t n = std::min(file->len - file->pos, limit + 1);
   const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
@@ -161,7 +162,7 @@ char* TextGets(TextFile* file, char* out, size_t limit) {
       out[text] = '\n';
       out[text + 1] = 0;
       file->pos += line + 1;
-      return out;
+      return static_cast<long>(text + 1);
     }
   }
   size_t got = 0;
@@ -184,9 +185,9 @@ char* TextGets(TextFile* file, char* out, size_t limit) {
     ++file->pos;
     if (!pair) out[got++] = '\r';
   }
-  if (got == 0) return nullptr;
+  if (got == 0) return -1;
   out[got] = 0;
-  return out;
+  return static_cast<long>(got);
 }
 
 struct OpenMode {
@@ -303,9 +304,26 @@ char* fgets(char* buffer, int size, FILE* stream) {
   if (file == nullptr) return std::fgets(buffer, size, stream);
   // The stream's own lock, as stdio takes it around the cookie's reads.
   flockfile(stream);
-  char* line = TextGets(file, buffer, static_cast<size_t>(size) - 1);
+  long length = TextGets(file, buffer, static_cast<size_t>(size) - 1);
   funlockfile(stream);
-  return line;
+  return length < 0 ? nullptr : buffer;
+}
+
+int ReadLine(char* buffer, int size, FILE* stream) {
+  TextFile* file = size > 1 ? Find(stream) : nullptr;
+  if (file != nullptr) {
+    flockfile(stream);
+    long length = TextGets(file, buffer, static_cast<size_t>(size) - 1);
+    funlockfile(stream);
+    return static_cast<int>(length);
+  }
+  // Another stream: the text's end is the buffer's last zero, as fgets writes nothing behind it.
+  if (size < 1) return -1;
+  std::memset(buffer, 1, static_cast<size_t>(size));
+  if (std::fgets(buffer, size, stream) == nullptr) return -1;
+  int end = size;
+  while (end > 0 && buffer[end - 1] != 0) --end;
+  return end > 0 ? end - 1 : 0;
 }
 
 }  // namespace krn

@@ -71,7 +71,7 @@
 #include "core/CNC.h"
 #include "app/MachineFeatures.h"
 #include "app/OperatorScreens.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "io/mlink/MLinkDriver.h"
 #include "iso/IsoChannel.h"
 #include "platform/hw/MachineIo.h"

@@ -421,3 +421,21 @@ TEST(DxfUnits, Factors) {
   // A light year of Julian years (365.25 days of 86400 s at c), in millimetres.
   EXPECT_NEAR(DxfReader::UnitsFactor(19), 299792458.0 * 86400.0 * 365.25 * 1000.0, 1e9);
 }
+
+// The read runs on the window's thread, which must end with the program's stop: a stop asked
+// for ends it at the next line, quietly, and nothing of the file comes in.
+TEST_F(DxfReaderTest, TheProgramsStopEndsTheReadAndNothingComesIn) {
+  const std::string path = Fixture("polylines.dxf");
+  CadProfile sound;
+  ASSERT_TRUE(Read(path, &sound)) << console;
+  ASSERT_FALSE(sound.Elements().empty());
+  console.clear();
+  krn::RequestStop();
+  CadProfile target;
+  const bool whole = Read(path, &target);
+  krn::ResetStopRequest();
+  EXPECT_FALSE(whole);
+  EXPECT_TRUE(reader->IsFailed());
+  EXPECT_TRUE(target.Elements().empty());
+  EXPECT_EQ(console.find("End of file"), std::string::npos) << console;
+}

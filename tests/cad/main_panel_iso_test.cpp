@@ -12,7 +12,7 @@
 #include "cad/panel/CadPieceDataDialog.h"
 #include "cad/panel/CadMainPanel.h"
 #include "core/params/AxisParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "tests/cad/CadEditorFixture.h"
 #include "tests/cad/CadIsoOutput.h"
 #include "tests/cad/CadPanelProbe.h"

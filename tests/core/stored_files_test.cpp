@@ -335,6 +335,42 @@ TEST_F(StoredFiles, AFirstSaveFlushesItsDataAndFolderAsAReplacingSaveDoes) {
   EXPECT_FALSE(Exists("C:\\PAR\\OUTPAR.TXT"));
 }
 
+// A save survives a power cut only with both flushes in their places: the side file's data
+// while the old content still holds the name, the folder's entries once the new one does. A
+// first save and a replacing one alike.
+namespace {
+std::vector<std::string> g_Flushes;
+void NoteFlush(const char* path, bool folder) {
+  std::string now = "missing";
+  if (FILE* f = krn::fopen("C:\\PAR\\OUTPAR.TXT", "rb")) {
+    char text[64] = {};
+    now = std::string(text, std::fread(text, 1, sizeof text - 1, f));
+    std::fclose(f);
+  }
+  g_Flushes.push_back(std::string(folder ? "folder " : "file ") + (folder ? "" : path) + " while " + now);
+}
+}  // namespace
+
+TEST_F(StoredFiles, ASaveFlushesItsDataBeforeItTakesTheNameAndTheFolderAfter) {
+  std::remove(Host("C:\\PAR\\OUTPAR.TXT").c_str());
+  const std::string side = krn::SideFilePath("C:\\PAR\\OUTPAR.TXT", "NEW");
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 2.0);
+  krn::WatchDiskFlushes(&NoteFlush);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  const std::string first = ReadText("C:\\PAR\\OUTPAR.TXT").substr(0, 63);
+  g_CNC.SetParam(PAR_OUTPUT, 0, 3, 3.0);
+  ASSERT_EQ(g_CNC.SaveParamFile(PAR_OUTPUT), 1);
+  const std::string second = ReadText("C:\\PAR\\OUTPAR.TXT").substr(0, 63);
+  krn::WatchDiskFlushes(nullptr);
+  auto crlf = [](std::string text) {
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+    return text.substr(0, 63);
+  };
+  EXPECT_EQ(g_Flushes, (std::vector<std::string>{"file " + side + " while missing", "folder  while " + crlf(first),
+                                                "file " + side + " while " + crlf(first),
+                                                "folder  while " + crlf(second)}));
+}
+
 TEST_F(StoredFiles, StartUpSavesKeepThePreviousVersionAsBackup) {
   WriteText("C:\\PAR\\GENPAR.TXT", "021 = 3\n");
   ReplacementFile::SetKeepBackups(true);

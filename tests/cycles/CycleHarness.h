@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/params/GeneralParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/cycles/CycleSetup.h"
 #include "tests/iso/PositioningFixture.h"

@@ -1,6 +1,6 @@
 // The block context: the checks of the canned-cycle scan, the answers of the manager as the
 // channel sees them, and the owned manager and analyser.
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/ArcBlockAnalyzer.h"
 #include "tests/iso/IsoFixture.h"
 

@@ -1,6 +1,6 @@
 // Block search: the blocks before the chosen line run without moving the machine, and the axes
 // are brought to the positions the search recorded before the line runs.
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/PositioningFixture.h"
 

@@ -1,5 +1,5 @@
 // The machining-cycle dispatcher: numbers, renumbering, modal copy and block search.
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/CycleTable.h"
 #include "tests/iso/ChannelSetup.h"
 #include "tests/iso/IsoChannelProbe.h"

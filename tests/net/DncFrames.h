@@ -1,6 +1,7 @@
 // DNC request frames as a client sends them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,13 +13,16 @@ using Bytes = std::vector<uint8_t>;
 
 // A request frame: header, records and the CRC high byte first.
 inline Bytes Frame(uint32_t sequence, uint8_t channel, const Bytes& records) {
-  Bytes f = {static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
-             static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24),
-             static_cast<uint8_t>(records.size()), static_cast<uint8_t>(records.size() >> 8), 0, channel};
-  f.insert(f.end(), records.begin(), records.end());
-  uint16_t crc = DncCrc16(f.data(), f.size());
-  f.push_back(static_cast<uint8_t>(crc >> 8));
-  f.push_back(static_cast<uint8_t>(crc & 0xFF));
+  const size_t n = records.size();
+  Bytes f(8 + n + 2);
+  const uint8_t header[8] = {static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
+                             static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24),
+                             static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0, channel};
+  std::copy(header, header + 8, f.begin());
+  std::copy(records.begin(), records.end(), f.begin() + 8);
+  const uint16_t crc = DncCrc16(f.data(), 8 + n);
+  f[8 + n] = static_cast<uint8_t>(crc >> 8);
+  f[9 + n] = static_cast<uint8_t>(crc & 0xFF);
   return f;
 }
 

@@ -1,7 +1,6 @@
-// The least screen of a kind that the main menu opens before the screen itself is built: it
-// counts its live instances (the opener's single-instance rule reads the count), clears the
-// opener's open flag when it goes, registers its title with blank soft keys when shown, and
-// closes on Esc. LeastDialog is the modal counterpart: the confirm key ends it with 1002, Esc
+// The common base of a screen kind that the main menu opens once at a time: it counts its live
+// instances (the opener's single-instance rule reads the count), clears the opener's open flag
+// when it goes, registers its title with blank soft keys when shown, and closes on Esc. LeastDialog is the modal counterpart: the confirm key ends it with 1002, Esc
 // with 1003. GUI thread only.
 #pragma once
 

@@ -14,6 +14,7 @@
 
 namespace {
 constexpr unsigned kStack = 0x8000;
+constexpr int32_t kRecordsPerStopCheck = 32;
 constexpr uint8_t kWorked = 0x02;
 constexpr uint8_t kProgrammed = 0x04;
 constexpr uint8_t kToolDrawn = 0x08;
@@ -273,7 +274,8 @@ SimulationScreen::WalkEnd SimulationScreen::WalkRecord(const PathRecord& shared,
                                                        const std::function<void(PathStep&)>& visit) {
   const int a1 = m_Axes[0], a2 = m_Axes[1], a3 = m_Axes[2];
   double* p = state.p;
-  if (!goOn()) return WalkEnd::Stopped;
+  // The stop is looked at every few records: its lock would cost as much as a record's drawing.
+  if (i % kRecordsPerStopCheck == 0 && !goOn()) return WalkEnd::Stopped;
   PathRecord r;
   CopyRecord(shared, r);
   // The record is at hand: its frame snapshot goes with the selector.

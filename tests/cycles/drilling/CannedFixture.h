@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/params/GeneralParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "cycles/drilling/CannedCycleManager.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"

@@ -12,7 +12,7 @@
 
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/cycles/CycleSetup.h"
 #include "tests/iso/IsoChannelProbe.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/CycleTable.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/RunFixture.h"

@@ -1,6 +1,6 @@
 // G177/G77 and G178/G78: the mirror and rotation states they leave, and the moves after them.
 #include "core/params/AxisParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "tests/core/CncProbe.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/iso/PositioningFixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "cycles/turning/TurningFrame.h"
 #include "tests/cycles/CycleCases.h"
 #include "tests/cycles/CycleSetup.h"

@@ -1,4 +1,5 @@
 // Text mode (CR LF on disk, LF in memory) and binary mode through krn::fopen.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +126,42 @@ TEST_F(TextModeTest, BulkLinesReadAsFgetsReads) {
         EXPECT_EQ(readAll(MIXED, size, tell), expected) << raw.size() << " bytes, size " << size;
       }
     }
+  }
+}
+
+// krn::ReadLine stores what fgets stores and says how long it is, zero bytes in a line counted
+// (the program loader finds them there), on a text stream of the layer and on a binary one.
+TEST_F(TextModeTest, ReadLineSaysTheLengthOfWhatFgetsStoresZeroBytesCounted) {
+  auto fgetsLines = [](const char* mode, int size) {
+    FILE* in = krn::fopen("C:\\bulk.txt", mode);
+    std::vector<std::string> out;
+    std::vector<char> line(static_cast<size_t>(size));
+    // fgets writes nothing behind its zero: the buffer's last zero ends what it stored.
+    for (;;) {
+      std::fill(line.begin(), line.end(), '\1');
+      if (std::fgets(line.data(), size, in) == nullptr) break;
+      size_t end = line.size();
+      while (line[end - 1] != 0) --end;
+      out.emplace_back(line.data(), end - 1);
+    }
+    std::fclose(in);
+    return out;
+  };
+  auto readLines = [](const char* mode, int size) {
+    FILE* in = krn::fopen("C:\\bulk.txt", mode);
+    std::vector<std::string> out;
+    std::vector<char> line(static_cast<size_t>(size));
+    for (int n; (n = krn::ReadLine(line.data(), size, in)) >= 0;) out.emplace_back(line.data(), n);
+    std::fclose(in);
+    return out;
+  };
+  std::vector<std::string> cases = BulkReadCases();
+  cases.push_back(std::string("G1 X\0\0 10\r\n\0\r\nM30\0", 18));
+  for (const std::string& raw : cases) {
+    WriteHostFile(root_.host("C/bulk.txt"), raw);
+    for (int size : {3, 300, 4096})
+      for (const char* mode : {"r", "rb"})
+        EXPECT_EQ(readLines(mode, size), fgetsLines(mode, size)) << raw.size() << " bytes, " << mode << " " << size;
   }
 }
 

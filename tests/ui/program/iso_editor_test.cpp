@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/params/GeneralParams.h"
-#include "cycles/MachiningCycles.h"
+#include "app/MachiningCycles.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "platform/gui/PegPresentationManager.h"
