@@ -284,13 +284,16 @@ TEST_F(AutoMapping, AStopDuringTheThirdStepKeepsTheStartAndTwoPointsAndCountsNoT
   EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
 }
 
-// Esc during a run is its stop: the axis stops at once, and the window closes by itself when
-// its timer sees the run's end (no key waits out the run).
+// Esc during a run is its stop: the axis stops at once, short of the point after the one it
+// was moving to (the stop ramps down, so a stop near that point may still reach it), and the
+// window closes by itself when its timer sees the run's end (no key waits out the run).
 TEST_F(AutoMapping, EscDuringARunStopsItAndTheWindowClosesAtItsEnd) {
   Open({{AutoMappingScreen::kDwell, L"0.05"}, {AutoMappingScreen::kScaleAxis, L"5"}});
   PegPresentationManager::Watch alive(window);
+  double heading = 0.0;  // the point the axis moves to when Esc comes (the steps are 50)
   RunMapping([&] {
     if (window->GetProgress() == 20 && g_CNC.Axes().IsAxisMoving(0)) {
+      heading = start + 50.0 * std::ceil((g_CNC.Axes().GetAxisPosition(0) - start) / 50.0 + 1e-9);
       window->Message(PegMessage(MSG_CHILD_ESC, window));
       return true;
     }
@@ -304,7 +307,8 @@ TEST_F(AutoMapping, EscDuringARunStopsItAndTheWindowClosesAtItsEnd) {
   EXPECT_EQ(alive.Get(), nullptr);
   window = nullptr;
   EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0));
-  EXPECT_LT(g_CNC.Axes().GetAxisPosition(0), start + 150.0);
+  EXPECT_LE(g_CNC.Axes().GetAxisPosition(0), heading + 1e-6);
+  EXPECT_LT(g_CNC.Axes().GetAxisPosition(0), start + 500.0);
 }
 
 // The whole path from where the axis stands (5 before the start, the length, 5 past its end
