@@ -412,7 +412,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Where a modal dialog leaves the screen: as it is, in front again, in front with its page's keys.
   enum class ModalBack : uint8_t { Stay, Front, FrontWithKeys };
   std::optional<SIGNED> RunModal(const std::function<PegWindow*()>& open, ModalBack back, bool needWorker = true);
-  std::optional<int32_t> RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+  std::optional<int32_t> RunEntryDialog(char* text, size_t size, const NumberField& rule, const wchar_t* title,
                                         int32_t capacity, bool showKeys = false);
   void EndEntry(bool showKeys);
   bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);

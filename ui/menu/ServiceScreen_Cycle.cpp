@@ -162,17 +162,17 @@ void ServiceScreen::ProgramStart(int32_t data) {
   if (m_ProgramChosen && !m_RestartM98 && !m_OpenFlag[kNetworkDnc]) {
     char text[12] = {};
     PegPresentationManager::Watch self(this);
-    const std::optional<SIGNED> result = AskText(text, sizeof text, 1115, 11);
+    const std::optional<SIGNED> result = AskText(text, sizeof text, 1115, 11, true, &kStartLine);
     if (!result) return;
     if (*result != gui::ID_OK) {
       AbandonStart();
       return;
     }
-    // Counted from 1; empty or 0: the first line. A text that is no line number is refused and
-    // nothing starts.
+    // Counted from 1; empty or 0: the first line. A text that is no line number was refused in
+    // the dialog, which stayed open on it.
     int32_t line = 0;
-    if (!TakeNumber(kStartLine, std::string_view(text), line, this)) {
-      if (self.Get()) AbandonStart();
+    if (StoreNumber(kStartLine, std::string_view(text), line).verdict == NumberCheck::Verdict::Refused) {
+      AbandonStart();
       return;
     }
     startLine = line > 0 ? line - 1 : 0;

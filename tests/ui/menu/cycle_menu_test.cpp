@@ -241,15 +241,17 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
   EXPECT_FALSE(menu->IsCycleMenuBusy());
 }
 
-// The start-line question of a DNC start: the typed line less one, never below 0.
-// The program chosen is not on the disk: the screen's compile stops at once, with no run left
-// waiting, and the start line it was given is what the test reads. A text that is no line
-// number (a negative one, letters, which started at line 0) is refused and nothing starts.
+// The start-line question of a DNC start: the typed line less one, never below 0; empty is the
+// first line, as the refusal's range says (it abandoned the start). The program chosen is not on
+// the disk: the screen's compile stops at once, with no run left waiting, and the start line it
+// was given is what the test reads. A text that is no line number (a negative one, letters,
+// which started at line 0) is refused in the question, which stays open; Esc then starts
+// nothing.
 TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
   struct Case {
     const char* typed;
     int32_t line;  // -1: refused
-  } cases[] = {{"1", 0}, {"0", 0}, {"12", 11}, {"-3", -1}, {"1x", -1}};
+  } cases[] = {{"1", 0}, {"0", 0}, {"12", 11}, {"", 0}, {"  ", 0}, {"-3", -1}, {"1x", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ToCycleMenu();
@@ -274,6 +276,7 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
     answer.Queue();
     BoxWatch box;
     box.patience = 40;
+    box.after = {gui::KEY_ESC};
     if (c.line < 0) box.Queue();
     SettleRunScreen();
     if (c.line < 0) {
