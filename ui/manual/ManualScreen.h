@@ -433,6 +433,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void PresetMoveG90();
   void PresetMoveG91();
   void PresetMove(bool incremental);
+  void PresetRange(int32_t axis, int32_t machine, bool incremental, bool diameter, double& low, double& high);
   void MemoReferencePositions(int32_t code);
   void ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId);
   void MemoSoftwareLimit(axp::Number param);

@@ -1057,6 +1057,17 @@ const Row<ManualChannel> kChannelRows[] = {
        EXPECT_EQ(m.GetRadiusCompensation(1, 2), 0.0);
        EXPECT_EQ(m.GetRadiusCompensation(2, 0), 0.0);
      }},
+    {"MachineToProgramPosition",
+     [](Engine& r) {
+       Channels(r);
+       g_CNC.SetParam(PAR_ORIGIN, 0, 0, 200.0);
+       Tools(1).m_ActiveOrigin = 1;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(1, 0, 250.0), 50.0);  // origin 1 X 200 off
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(1, 0, 250.0), Ch(1).MachineToProgramPosition(0, 250.0));
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(2, 0, 250.0), Ch(2).MachineToProgramPosition(0, 250.0));
+     }},
     {"ManualMoveAxis",
      [](Engine& r) {
        r.Start();

@@ -444,6 +444,81 @@ TEST_F(ManualOperations, APresetIsWithinTheTravelAndAnEmptiedValueMovesNothing) 
   }
 }
 
+// Regression: the preset's range was the machine's travel while its value is a position of the
+// active origin and tool: with origin 1 X 200 (machine X 250 reads 50, travel 0-500) the dialog
+// said "from 0 to 500", refused X -150 (machine 50) and took X 450, which drove X 150 mm past its
+// limit (cut there with W035); G91 mixed the target with the machine limit too. The range is now
+// the travel in the coordinates typed, the origin and the tool length applied, and the move's
+// machine target is where the typed position lies (origin 1 X 200 and Z -20, tool length 90).
+TEST_F(ManualOperations, APresetsRangeIsTheTravelInTheCoordinatesTyped) {
+  g_CNC.Axes().PresetAxisPosition(0, 0.5);
+  g_CNC.Axes().PresetAxisPosition(2, -50.0);
+  ManualScreen* s = OpenRunning();
+  const struct {
+    int axis;
+    double minus, plus;
+  } travel[] = {{0, 0.0, 500.0}, {2, -300.0, 0.0}};
+  for (const auto& t : travel) {
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_MINUS, t.minus);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_PLUS, t.plus);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_MINUS_ON, 1.0);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_PLUS_ON, 1.0);
+  }
+  g_CNC.SetParam(PAR_ORIGIN, 0, 0, 200.0);  // origin 1: X 200, Z -20
+  g_CNC.SetParam(PAR_ORIGIN, 0, 2, -20.0);
+  Locked([&] {
+    g_CNC.GetToolRecord(0)->LEN1 = 90.0;  // H1: 90 long
+    Ch().LoadCorrectorTables();
+    Ch().SetLengthCorrector(1);
+    Ch().SetActiveOrigin(1);
+  });
+  ASSERT_EQ(Ch().GetToolAxis(), 2);
+  ASSERT_NEAR(Target(0), -199.5, 1e-9);
+  ASSERT_NEAR(Target(2), -120.0, 1e-9);  // -50 less origin -20 less the tool's 90
+  const std::wstring value = L"Value not valid! " + LS(451) + L": a number from ";
+  struct Case {
+    int axis, key;  // F1 G90, F2 G91
+    const char* typed;
+    std::wstring refusal;
+    double machine;  // where the axis stands afterwards
+  } cases[] = {
+      {0, KEY_F1, "301", value + L"-200 to 300", 0.5},  // machine 501 (the travel's "0 to 500" took it)
+      {0, KEY_F1, "-199.75", L"", 0.25},                 // machine 0.25 (refused as below 0)
+      {0, KEY_F1 + 1, "-0.5", value + L"-0.25 to 499.75", 0.25},  // machine -0.25
+      {0, KEY_F1 + 1, "0.5", L"", 0.75},
+      {2, KEY_F1, "-60", value + L"-370 to -70", -50},  // machine 10
+      {2, KEY_F1, "-120.5", L"", -50.5},
+      {2, KEY_F1 + 1, "51", value + L"-249.5 to 50.5", -50.5},
+      {2, KEY_F1 + 1, "0.5", L"", -50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.axis) + (c.key == KEY_F1 ? " G90 " : " G91 ") + c.typed);
+    P::SetHandwheelAxis(s, c.axis);
+    Key(651);
+    ASSERT_EQ(P::Page(s), 1);
+    BoxWatch box;
+    box.after = {KEY_ESC};  // the dialog stays open on a refusal
+    QueueKey(c.key);
+    QueueRetyped(c.typed);
+    QueueKey(KEY_ENTER);
+    QueueRetyped("300");  // slow: a short move within the following error
+    QueueKey(KEY_F9);
+    box.Queue();
+    Run();
+    EXPECT_EQ(box.text, c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(Until([&] {
+        return std::fabs(g_CNC.Axes().GetAxisPosition(c.axis) - c.machine) < 1e-6 && !g_CNC.Axes().IsAxisMoving(c.axis);
+      }));
+      EXPECT_TRUE(Until([&] { const int32_t k = ManualScreenProbe::Command(s); return k != 31 && k != 32; }));
+    } else {
+      for (int i = 0; i < 50; ++i) Tick();
+      EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(c.axis));
+    }
+    EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(c.axis), c.machine, 1e-6);
+  }
+}
+
 TEST_F(ManualOperations, CircleFromCollinearPointsOpensNoDialog) {
   ManualScreen* s = OpenRunning();
   const double xs[3] = {0.0, 1.0, 2.0};
