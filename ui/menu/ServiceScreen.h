@@ -165,6 +165,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   // The cycle menu's ways of starting a program (ServiceScreen_Cycle.cpp).
   void StartRun(int32_t k);
   bool HomedForCycle();
+  // True, with the box saying why, while a manual screen is open.
+  bool ManualOpen();
   void BackupMenuKey(int32_t k);
   void RestoreMenuKey(int32_t k);
   // The configuration wizard: a new configuration (default parameters first) or the present one.

@@ -10,6 +10,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/manual/ManualScreen.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/ProgramScreens.h"
 
@@ -120,6 +121,29 @@ TEST_F(CycleMenu, StartWithoutALastProgramOrWithoutHomingStartsNothing) {
   SetFlag(1, 0, 1);
   Press({Soft(1)});
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+}
+
+// Regression: right after the homing the manual screen is open behind the menu, and F1 "Start"
+// and F8 "List" (every key of the menu) did nothing without a word. They still start nothing
+// beside the manual screen, and the box says why.
+TEST_F(CycleMenu, KeysBesideTheManualScreenStartNothingAndSayWhy) {
+  WriteBytes("C:\\ISO\\P1.ISO", "G0 X0\nM30\n");
+  SetLastProgram(L"C:\\ISO\\P1.ISO");
+  g_CNC.SetEmergency(0);
+  Press({659, Soft(5), Soft(2)});  // "Unlock|Manual"
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 1);
+  g_MainFrame.SetCurrentScreen(menu);
+  ToCycleMenu();
+  for (int k : {1, 8, 4}) {
+    SCOPED_TRACE(k);
+    PressWatched({Soft(k)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, LS(1123));
+    EXPECT_EQ(seen[0].text, LS(4033) + L" " + LS(651));
+    EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FileManagerScreen::GetInstanceCount(), 0);
+    EXPECT_FALSE(menu->IsCycleMenuBusy());
+  }
 }
 
 TEST_F(CycleMenu, DncRootsTheFileManagerAtTheUsbDriveOrAtIsoAndCancellingFreesTheMenu) {
