@@ -29,11 +29,12 @@ constexpr int32_t kNameTooLong = 3854;  // "File name too long (max 100 char.)"
 constexpr int32_t kCheckName = 360;     // "Check file name!"
 
 // Why the disks would not take a typed file or folder name (0: they would): 101 characters or
-// more, a character no name holds ('\', '/', ':' and the like, or a control character), or the
-// folder names "." and "..".
+// more, a character no name holds ('\', '/', ':' and the like, or a control character), or a
+// name of blanks and dots only (the folder names "." and "..", and names the listing would show
+// as nothing).
 int32_t NameRefusal(const std::string& name) {
   if (name.size() >= size_t(kNameLimit)) return kNameTooLong;
-  if (!krn::IsFileName(name.c_str()) || name == "." || name == "..") return kCheckName;
+  if (!krn::IsFileName(name.c_str()) || name.find_first_not_of(" .") == std::string::npos) return kCheckName;
   return 0;
 }
 constexpr size_t kPathLimit = 256;

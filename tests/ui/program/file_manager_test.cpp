@@ -307,6 +307,10 @@ TEST_F(FileManager, NewFileRefusesANameTheDisksWouldNotTakeAndKeepsIt) {
       {"PRN", 360},
       {"COM1.ISO", 360},
       {"lpt9", 360},
+      // Nothing to see in the listing (three blanks were saved as a file without a name).
+      {"   ", 360},
+      {" . ", 360},
+      {"...", 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
