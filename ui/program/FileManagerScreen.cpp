@@ -161,6 +161,9 @@ void FileManagerScreen::ReadFolder() {
   if (find != INVALID_HANDLE_VALUE) {
     uint16_t index = 0;
     do {
+      // A device name (CON.ISO) is no file or folder of the machine's disks: no path through it
+      // resolves, so nothing could be done with its row.
+      if (krn::IsDeviceName(found.cFileName)) continue;
       const std::wstring name = Upper(Widen(found.cFileName));
       const std::string full = Narrow(m_Folder) + "\\" + found.cFileName;
       std::wstring size = L"....", changed = L"....";
@@ -179,15 +182,12 @@ void FileManagerScreen::ReadFolder() {
       row->SetSize(size.c_str());
       row->SetDate(changed.c_str());
       row->SetIcon1(0);
-      DWORD attributes = GetFileAttributesA(full.c_str());
-      int32_t type = FolderEntry;
-      if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          type = FileEntry;
-          ++m_FileCount;
-        } else {
-          type = name == L".." ? ParentEntry : name == L"." ? CurrentEntry : FolderEntry;
-        }
+      // The listing's own attributes: the path's may be gone, or name another thing, since.
+      int32_t type = FileEntry;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        type = name == L".." ? ParentEntry : name == L"." ? CurrentEntry : FolderEntry;
+      } else {
+        ++m_FileCount;
       }
       row->SetIcon2(type);
       m_Rows.push_back(row);
