@@ -62,10 +62,16 @@ const Row kRows[] = {
        r.plc().SetLoadWord(0, 111);
        r.plc().SetLoadWord(1, 222);
      },
-     [](Engine&, EngineScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        const int32_t rows[] = {0, 1, 2};
        auto snapshot = std::make_unique<MachineSnapshot>();
-       m.TakeSnapshot(1, rows, 3, *snapshot);
+       // The operator's START: its key (input 18.6) or the PLC program's flag (23.6).
+       for (const auto& [input, flag] : {std::pair{0, 0}, std::pair{0x40, 0}, std::pair{0, 1}}) {
+         r.plc().SetInputByte(18, input);
+         r.plc().SetFlagBit(23, 6, flag);
+         m.TakeSnapshot(1, rows, 3, *snapshot);
+         EXPECT_EQ(snapshot->startKey, input != 0 || flag != 0) << input << " " << flag;
+       }
        EXPECT_EQ(snapshot->channel, 1);
        EXPECT_EQ(snapshot->PlcWord(7), 1007);
        EXPECT_EQ(snapshot->PlcWord(MachineSnapshot::kPlcWords - 1), 1000 + MachineSnapshot::kPlcWords - 1);
