@@ -111,6 +111,7 @@ void ReadPlc(CNC& cnc, MachineSnapshot& out) {
   out.flagByte3 = plc.GetFlagByte(3);
   out.loadWords[0] = plc.GetLoadWord(0);
   out.loadWords[1] = plc.GetLoadWord(1);
+  out.startKey = plcbit::Input(plc, plcbit::kStartInput) || plcbit::Flag(plc, plcbit::kStartFlag);
 }
 
 }  // namespace

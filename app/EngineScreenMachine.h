@@ -190,6 +190,7 @@ class EngineScreenMachine : public AllScreenViews {
   int32_t GetSpindleSelect(int32_t channel) override;
   double GetTargetPosition(int32_t channel, int32_t axis) override;
   double GetRadiusCompensation(int32_t channel, int32_t axis) override;
+  double MachineToProgramPosition(int32_t channel, int32_t axis, double value) override;
   int32_t ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis, double feed, double accTime,
                          double decTime, double target) override;
   void TellManualLimitCut(int32_t channel) override;

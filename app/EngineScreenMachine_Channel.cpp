@@ -192,6 +192,9 @@ double EngineScreenMachine::GetTargetPosition(int32_t channel, int32_t axis) {
 double EngineScreenMachine::GetRadiusCompensation(int32_t channel, int32_t axis) {
   return m_Cnc.Iso().Channel(channel).GetRadiusCompensation(axis);
 }
+double EngineScreenMachine::MachineToProgramPosition(int32_t channel, int32_t axis, double value) {
+  return m_Cnc.Iso().Channel(channel).MachineToProgramPosition(axis, value);
+}
 int32_t EngineScreenMachine::ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis,
                                             double feed, double accTime, double decTime,
                                             double target) {

@@ -120,6 +120,13 @@ PegPicture* ChangeLanguageScreen::GetFlag(int row) const {
   return row >= 0 && row < kRows ? flags[row] : nullptr;
 }
 
+// The name of a language as its row shows it (one blank for a language without a row).
+const wchar_t* ChangeLanguageScreen::LanguageName(int32_t language) {
+  for (const Row& r : kLanguageRows)
+    if (r.language == language) return PegTextThing::LookupString(r.textId);
+  return PegTextThing::LookupString(TEXT_EMPTY);
+}
+
 int32_t ChangeLanguageScreen::LanguageOfRow(int row) {
   return row >= 0 && row < kRows ? kLanguageRows[row].language : -1;
 }
@@ -142,7 +149,8 @@ void ChangeLanguageScreen::ApplyLanguage() {
     if (!GetButton(r)->IsSelected()) continue;
     const int32_t n = kLanguageRows[r].language;
     if (!HasOwnTexts(n)) {
-      g_MainFrame.ShowMessageBox(kTitleWarning, kTextTextsMissing, this, PegTextThing::LookupString(kLanguageRows[r].textId));
+      // The box ends with the language that stays, the one the screens speak now.
+      g_MainFrame.ShowMessageBox(kTitleWarning, kTextTextsMissing, this, LanguageName(PegTextThing::GetLanguage()));
       return;
     }
     CurrentLanguage = n;

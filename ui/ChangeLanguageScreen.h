@@ -30,6 +30,7 @@ class ChangeLanguageScreen : public ModalEntryWindow {
   // The language index a row stands for (0 Italian, 1 English, 2 Deutsch, 3 Français, 4 Czech,
   // 5 Russian, 6 Chinese, 7 Portuguese).
   static int32_t LanguageOfRow(int row);
+  static const wchar_t* LanguageName(int32_t language);
 
  private:
   // The operator moves from language to language: TAB (also after Enter) and the arrows.

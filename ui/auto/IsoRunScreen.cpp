@@ -305,12 +305,13 @@ void IsoRunScreen::ReleaseRefreshThread() { EndScreenThread(m_Machine, s_Refresh
 
 // The listing is drawn by the refresh thread: a draw of the screen (a repaint of the panels
 // asks for one) clears it and has the next turn list it again, or it stayed black while the
-// line did not change (STOP, HOLD).
+// line did not change (STOP, HOLD). After a failed compile no thread runs: the draw lists it.
 void IsoRunScreen::Draw() {
   BeginDraw();
   PegWindow::Draw();
   ClearListing();
   m_RedrawAll = 1;
+  if (!m_CompileFault.empty() && m_RefreshRunning == 0) ShowFaultListing();
   EndDraw();
 }
 

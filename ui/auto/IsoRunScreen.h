@@ -105,6 +105,12 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   void SetCompileProgress(int32_t percent);
   // After a failed compile: the readouts once, and the fault where the program name stands.
   void ShowCompileFault();
+  // The listing at the faulty line and the fault, again after a draw of the screen cleared them.
+  void ShowFaultListing();
+  // A start (F1, the panel's START) after a failed compile: the box says there is nothing to run.
+  void TellNothingToRun();
+  // The panel's START pressed while a failed compile stands (its rising edge).
+  void WatchStartAfterFault();
   const std::wstring& GetCompileFault() const { return m_CompileFault; }
   void StartRefreshThread();
   static unsigned RefreshThreadEntry(void* screen);
@@ -118,6 +124,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   int32_t LoadListing(uint8_t force);
   void ShowRapidKey();
   void ShowOverrideKey();
+  // The override key's caption again once the scales it shows changed (a run's start or end sets
+  // them), while this screen's keys are shown.
+  void FollowOverrideKey();
   void OpenOverrideLimits();
 
   // ---- Program listing (IsoRunScreen_Listing.cpp) ----------------------------------------------
@@ -315,6 +324,9 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   uint8_t m_GraphPending = 0;
   // The failed compile's message and line (empty while none failed): Start has no run to start.
   std::wstring m_CompileFault;
+  bool m_StartWasDown = true;      // the START seen at the last look (a key held on at the fault starts nothing)
+  bool m_TellingNothingToRun = false;
+  double m_OverrideShown[2] = {-1.0, -1.0};  // the scales the override key shows
   // Set by "Cycle|End": compile notifications still queued are ignored.
   uint8_t m_Ending = 0;
   int32_t m_ShownSlot = -1;

@@ -16,6 +16,7 @@ constexpr int32_t kTitleCycle = 635;
 constexpr int32_t kKeyStart = 52, kKeyStop = 53, kKeyStep = 54, kKeyRapid = 55;
 constexpr int32_t kKeyInspection = 61, kKeyGraphic = 84, kKeyEnd = 64, kBlank = 651;
 constexpr uint16_t kTimerRefresh = 19;
+constexpr uint16_t kTimerFault = 20;  // the looks at the panel's START after a failed compile
 constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kTextNoRunToStart = 3902;
 
@@ -29,6 +30,7 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
       return PegWindow::Message(mesg);
     case gui::MSG_CLOSE:
       KillTimer(kTimerRefresh);
+      KillTimer(kTimerFault);
       // Its last turn would write the run's soft keys over those of the screen in front again.
       StopRefresh();
       g_MainFrame.UnregisterScreen(this, 1);
@@ -38,6 +40,8 @@ SIGNED IsoRunScreen::Message(const PegMessage& mesg) {
       OnShownAgain();
       return 0;
     case gui::MSG_TIMER:
+      if (mesg.iData == kTimerFault) WatchStartAfterFault();
+      FollowOverrideKey();
       return 0;
     case kMsgCompileProgress:
       OnCompileProgress(mesg);
@@ -74,7 +78,7 @@ void IsoRunScreen::OnKey(int32_t key) {
     case 650:
       // After a failed compile there is no run for the start: the operator is told so.
       if (!m_CompileFault.empty())
-        g_MainFrame.ShowMessageBox(kTitleWarning, kTextNoRunToStart, this, m_CompileFault.c_str());
+        TellNothingToRun();
       else
         m_Machine.PostCycleStart(1);
       break;
@@ -219,6 +223,31 @@ void IsoRunScreen::EndCycle() {
   uint8_t running = 1;
   if (m_RefreshRunning.compare_exchange_strong(running, 0)) SetEvent(m_WakeEvent);
   else QueueToSelf(gui::MSG_CLOSE);
+}
+
+void IsoRunScreen::TellNothingToRun() {
+  if (m_TellingNothingToRun) return;
+  m_TellingNothingToRun = true;
+  PegPresentationManager::Watch self(this);  // the screen may be closed while the box runs
+  g_MainFrame.ShowMessageBox(kTitleWarning, kTextNoRunToStart, this, m_CompileFault.c_str());
+  if (!self.Get()) return;
+  m_TellingNothingToRun = false;
+  // The box gave the screen its registered keys back: the override key's caption is not one.
+  ShowOverrideKey();
+}
+
+// The panel's START reaches the channel, which has nothing to run after a failed compile and
+// says nothing: the screen tells the operator, as for its own Start key.
+void IsoRunScreen::WatchStartAfterFault() {
+  if (m_CompileFault.empty() || m_RefreshRunning == 1) return;
+  {
+    DrawLock lock;
+    TakeSnapshot();
+  }
+  const bool pressed = m_Snap.startKey && !m_StartWasDown;
+  m_StartWasDown = m_Snap.startKey;
+  if (pressed && g_MainFrame.GetCurrentScreen() == this && Presentation()->First() == Parent())
+    TellNothingToRun();
 }
 
 void IsoRunScreen::OnShownAgain() {

@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kTitleWarning = 1123;
 constexpr int32_t kBlank = 651;
 constexpr uint16_t kTimerRefresh = 19;
+constexpr uint16_t kTimerFault = 20;  // the looks at the panel's START after a failed compile
 constexpr uint32_t kTurnMs = 50;
 constexpr uint32_t kStackSize = 32768;
 constexpr int32_t kListingLimit = 999999;
@@ -130,12 +131,23 @@ bool IsoRunScreen::OnCompileDone() {
 }
 
 // No run follows a failed compile: the displays are drawn once, the listing at the faulty line,
-// and the fault stands in the program name's line.
+// and the fault stands in the program name's line; the panel's START is watched from now on.
 void IsoRunScreen::ShowCompileFault() {
   if (m_CompileFault.empty()) return;
-  DrawLock lock;
-  Remove(m_CompileProgress);
-  RefreshDisplays();
+  {
+    DrawLock lock;
+    Remove(m_CompileProgress);
+    RefreshDisplays();
+    SetFieldText(m_ProgramNameLine, m_CompileFault);
+  }
+  SetTimer(kTimerFault, 5, 5);
+}
+
+// Without a refresh thread nothing lists the line again after a draw of the screen (a box
+// closing over it): the draw does, from the last snapshot.
+void IsoRunScreen::ShowFaultListing() {
+  m_RedrawAll = 1;
+  ShowListing();
   SetFieldText(m_ProgramNameLine, m_CompileFault);
 }
 
@@ -350,11 +362,19 @@ void IsoRunScreen::ShowRapidKey() {
 }
 
 void IsoRunScreen::ShowOverrideKey() {
+  m_OverrideShown[0] = m_Machine.GetOverride(1);
+  m_OverrideShown[1] = m_Machine.GetOverride(2);
   wchar_t text[64];
-  std::swprintf(text, 64, L"F %3.0f%c|S %3.0f%c", m_Machine.GetOverride(1), L'%', m_Machine.GetOverride(2),
-                L'%');
+  std::swprintf(text, 64, L"F %3.0f%c|S %3.0f%c", m_OverrideShown[0], L'%', m_OverrideShown[1], L'%');
   DrawLock lock;
   g_MainFrame.SetSoftKeyString(text, 5);
+}
+
+// Only over this screen's own keys: a box or dialog in front has its own (blank) ones.
+void IsoRunScreen::FollowOverrideKey() {
+  if (g_MainFrame.GetCurrentScreen() != this || Presentation()->First() != Parent()) return;
+  if (m_Machine.GetOverride(1) == m_OverrideShown[0] && m_Machine.GetOverride(2) == m_OverrideShown[1]) return;
+  ShowOverrideKey();
 }
 
 void IsoRunScreen::OpenOverrideLimits() {

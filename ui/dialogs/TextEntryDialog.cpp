@@ -7,10 +7,20 @@
 
 #include "core/params/GeneralParams.h"
 #include "platform/gui/PegMessageQueue.h"
+#include "platform/gui/PegTextThing.h"
 #include "ui/dialogs/ModalDialog.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/widgets/EditField.h"
 
 using namespace gui;
+
+namespace {
+
+constexpr int32_t kWarningTitle = 1123;   // "Warning!"
+constexpr int32_t kValueNotValid = 3790;  // "Value not valid!"
+constexpr int32_t kTooLong = 4032;        // "%ls: at most %d characters"
+
+}  // namespace
 
 TextEntryDialog::TextEntryDialog(int x, int y, char* buffer, size_t bufferSize, PegThing* related,
                                  PegThing* owner, int titleId, int32_t maxLength)
@@ -50,12 +60,48 @@ std::string TextEntryDialog::Typed() const {
   return work;
 }
 
+void TextEntryDialog::SetNumber(const NumberField& rule, std::wstring name, std::function<void()> refusal) {
+  m_Number = rule;
+  m_NumberName = std::move(name);
+  m_NumberRefusal = std::move(refusal);
+}
+
+// The characters the buffer keeps: the caller's length and, whatever that length says, the
+// buffer's size, each less the terminator.
+size_t TextEntryDialog::Holds() const {
+  const size_t limit = m_MaxLength == -1 ? 301 : m_MaxLength > 0 ? size_t(m_MaxLength) : 1;
+  return std::min(limit, std::max<size_t>(m_BufferSize, 1)) - 1;
+}
+
+// An emptied number field never keeps the caller's preset text as if it had been typed, and a
+// text the buffer would cut never becomes the number its first characters make.
+bool TextEntryDialog::NumberAccepted(const std::string& typed) const {
+  if (!m_Number) return true;
+  const bool fits = typed.size() <= Holds();
+  if (fits && CheckNumber(*m_Number, std::string_view(typed)).verdict != NumberCheck::Verdict::Refused) return true;
+  if (m_NumberRefusal) {
+    m_NumberRefusal();
+    return false;
+  }
+  if (!fits) {
+    const std::wstring name = m_NumberName.empty() ? m_Number->Name() : m_NumberName;
+    wchar_t text[400];
+    std::swprintf(text, 400, PegTextThing::LookupString(kTooLong), name.c_str(), int(Holds()));
+    g_MainFrame.ShowMessageBox(kWarningTitle, kValueNotValid, nullptr,
+                               (std::wstring(text) + L"; " + RangeText(*m_Number, m_NumberName)).c_str());
+    return false;
+  }
+  ShowRefusal(*m_Number, nullptr, m_NumberName);
+  return false;
+}
+
 bool TextEntryDialog::Accepts() {
-  if (!m_Check || m_OwnerAlive.Lost()) return true;
+  if (m_OwnerAlive.Lost()) return true;
   const std::string typed = Typed();
-  if (typed.empty() || typed == " ") return true;
   PegPresentationManager::Watch self(this);
-  if (m_Check(typed)) return true;
+  bool accepted = NumberAccepted(typed);
+  if (accepted && m_Check && self.Get() && !(typed.empty() || typed == " ")) accepted = m_Check(typed);
+  if (accepted) return true;
   if (self.Get()) Presentation()->SetFocus(m_Field);
   return false;
 }
@@ -65,9 +111,8 @@ void TextEntryDialog::StoreText() {
   const PEGCHAR* text = m_Field->DataGet();
   if (!text || !*text || !m_Buffer || m_BufferSize == 0 || m_OwnerAlive.Lost()) return;
   std::wstring copy(text);
-  size_t limit = m_MaxLength == -1 ? 301 : m_MaxLength > 0 ? size_t(m_MaxLength) : 1;
-  limit = std::min(limit, m_BufferSize);
-  if (copy.size() >= limit) copy.resize(limit - 1);
+  const size_t holds = Holds();
+  if (copy.size() > holds) copy.resize(holds);
   std::string work;  // 8 bits a character, up to the first that narrows to 0
   for (size_t i = 0; i < copy.size() && i < 303 && (copy[i] & 0xFF); ++i) work += char(copy[i] & 0xFF);
   MachineCase(work);

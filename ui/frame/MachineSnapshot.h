@@ -78,6 +78,7 @@ struct MachineSnapshot {
   int32_t plcWords[kPlcWords] = {};
   int32_t flagByte3 = 0;
   int32_t loadWords[2] = {};
+  bool startKey = false;  // the operator's START: its key, or the PLC program's flag
 
   int32_t PlcWord(int32_t k) const { return k >= 0 && k < kPlcWords ? plcWords[k] : 0; }
 };

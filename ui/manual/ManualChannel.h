@@ -24,6 +24,10 @@ class ManualChannel : public ChannelAxesView, public ChannelPlaneView {
   // ---- Targets and manual moves (a channel axis) ----
   virtual double GetTargetPosition(int32_t channel, int32_t axis) = 0;
   virtual double GetRadiusCompensation(int32_t channel, int32_t axis) = 0;
+  // A machine position of the axis in the coordinates a manual move's target is given in (the
+  // active origin, its offset and the tool length taken off), the inverse of what ManualMoveAxis
+  // does to its target.
+  virtual double MachineToProgramPosition(int32_t channel, int32_t axis, double value) = 0;
   virtual int32_t ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis, double feed,
                                  double accTime, double decTime, double target) = 0;
   virtual void TellManualLimitCut(int32_t channel) = 0;

@@ -412,7 +412,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   // Where a modal dialog leaves the screen: as it is, in front again, in front with its page's keys.
   enum class ModalBack : uint8_t { Stay, Front, FrontWithKeys };
   std::optional<SIGNED> RunModal(const std::function<PegWindow*()>& open, ModalBack back, bool needWorker = true);
-  std::optional<int32_t> RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
+  std::optional<int32_t> RunEntryDialog(char* text, size_t size, const NumberField& rule, const wchar_t* title,
                                         int32_t capacity, bool showKeys = false);
   void EndEntry(bool showKeys);
   bool EnterIndex(const NumberField& rule, const wchar_t* title, int32_t current, int32_t* value, int32_t* result);
@@ -433,6 +433,7 @@ class ManualScreen : public PegWindow, private ManualControlView {
   void PresetMoveG90();
   void PresetMoveG91();
   void PresetMove(bool incremental);
+  void PresetRange(int32_t axis, int32_t machine, bool incremental, bool diameter, double& low, double& high);
   void MemoReferencePositions(int32_t code);
   void ToggleSoftwareLimit(axp::Number param, int32_t key, int32_t textId);
   void MemoSoftwareLimit(axp::Number param);

@@ -1,7 +1,9 @@
 // The manual screen's value entries: feed (F), spindle speed (S), tool (T), radius and length
 // correctors (D, H), origin (O) and the origin reset of the current axis. Each runs a text entry
 // dialog on the GUI thread while the worker sees the entry's busy command, then applies the value.
-// A confirmed text that is no number in the entry's range is refused with the message.
+// A text that is no number in the entry's range, an emptied one included, is refused with the
+// message and the dialog stays open on it.
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -26,10 +28,10 @@ constexpr int kEntryY = 175;
 
 
 // The entries: the feed within the current axis's rapid jog speed (the end set when asked), the
-// spindle speed (clamped to 0 .. the spindle's maximum), tool, correctors and origin 0..250, the
-// value an origin reset gives the axis.
+// spindle speed from 0 to the spindle's maximum (set when asked), tool, correctors and origin
+// 0..250, the value an origin reset gives the axis.
 constexpr NumberField kFeed{.caption = 1112, .min = 0.001, .max = 999999};
-constexpr NumberField kSpindleSpeed{.caption = 1114, .min = -99999999, .max = 99999999};
+constexpr NumberField kSpindleSpeed{.caption = 1114, .min = 0, .max = 99999999};
 constexpr NumberField kTool{.caption = 966, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
 constexpr NumberField kCorrector{.caption = 962, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
 constexpr NumberField kOrigin{.caption = 964, .min = 0, .max = 250, .kind = NumberField::Kind::Whole};
@@ -55,14 +57,18 @@ std::optional<SIGNED> ManualScreen::RunModal(const std::function<PegWindow*()>& 
   return result;
 }
 
-// Runs the entry dialog modally on the text; the worker keeps the screen while it is open. The
-// dialog's result, or nothing when the screen went or the worker stopped meanwhile; `showKeys`:
-// the page's soft keys shown again before the worker is asked.
-std::optional<int32_t> ManualScreen::RunEntryDialog(char* text, size_t size, int32_t titleId, const wchar_t* title,
-                                                    int32_t capacity, bool showKeys) {
+// Runs the entry dialog modally on the text, titled with the rule's caption or `title`; the
+// dialog takes only a number of the rule (named by the title), so a confirmed text is one. The
+// worker keeps the screen while it is open. The dialog's result, or nothing when the screen went
+// or the worker stopped meanwhile; `showKeys`: the page's soft keys shown again before the worker
+// is asked.
+std::optional<int32_t> ManualScreen::RunEntryDialog(char* text, size_t size, const NumberField& rule,
+                                                    const wchar_t* title, int32_t capacity, bool showKeys) {
   const std::optional<SIGNED> result = RunModal([&]() -> PegWindow* {
-    return m_EntryDialog = title ? new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, title, capacity)
-                                 : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, titleId, capacity);
+    m_EntryDialog = title ? new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, title, capacity)
+                          : new TextEntryDialog(kEntryX, kEntryY, text, size, m_MainWindow, this, rule.caption, capacity);
+    m_EntryDialog->SetNumber(rule, title ? std::wstring(title) : std::wstring());
+    return m_EntryDialog;
   }, ModalBack::Front, false);
   if (!result) return std::nullopt;
   m_EntryDialog = nullptr;
@@ -87,7 +93,7 @@ bool ManualScreen::EnterIndex(const NumberField& rule, const wchar_t* title, int
   char text[301];
   std::snprintf(text, sizeof text, "%ld", long(current));
   PegPresentationManager::Watch self(this);
-  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, title ? 0 : rule.caption, title, 4);
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, rule, title, 4);
   *result = entry.value_or(0);
   if (!entry) return false;
   *value = current;
@@ -102,12 +108,12 @@ bool ManualScreen::EnterIndex(const NumberField& rule, const wchar_t* title, int
 void ManualScreen::EnterFeed() {
   char text[301];
   std::snprintf(text, sizeof text, "%.2f", m_Control.s_ManualFeed.load());
+  NumberField rule = kFeed;
+  rule.max = AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED);
   PegPresentationManager::Watch self(this);
-  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, 1112, nullptr, 13);
+  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, rule, nullptr, 13);
   if (!result) return;
   if (*result == gui::ID_OK) {
-    NumberField rule = kFeed;
-    rule.max = AxisParam(CurrentMachineAxis(), axp::RAPID_JOG_SPEED);
     double feed = 0.0;
     if (rule.max < rule.min || !TakeNumber(rule, std::string_view(text), feed, this)) {
       if (self.Get()) EndEntry(false);
@@ -123,19 +129,20 @@ void ManualScreen::EnterSpindleSpeed() {
   if (m_Iso.GetSpindleSelect(m_Channel) >= 0) spindle = m_Iso.GetSpindleSelect(m_Channel);
   const int32_t machine = spindle >= 0 ? m_Iso.GetMachineAxis(m_Channel, spindle) : -1;
   const double maximum = AxisParam(machine, axp::SPINDLE_RPM_HIGH);
+  // What the spindle can turn at: a speed past it is refused with that range, never cut to it.
+  NumberField rule = kSpindleSpeed;
+  rule.max = std::max(0.0, maximum);
   char text[301];
-  std::snprintf(text, sizeof text, "%.2f", maximum);
+  std::snprintf(text, sizeof text, "%.2f", rule.max);
   PegPresentationManager::Watch self(this);
-  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, 1114, nullptr, 13);
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, rule, nullptr, 13);
   if (!entry) return;
   const int32_t result = *entry;
   double speed = 0.0;
-  if (result == gui::ID_OK && !TakeNumber(kSpindleSpeed, std::string_view(text), speed, this)) {
+  if (result == gui::ID_OK && !TakeNumber(rule, std::string_view(text), speed, this)) {
     if (self.Get()) EndEntry(false);
     return;
   }
-  if (speed < 0.0) speed = 0.0;
-  if (speed > maximum) speed = maximum;
   if (result == gui::ID_OK) {
     char line[64];
     std::snprintf(line, sizeof line, "M%ld V%ld", 11L, long(speed));
@@ -191,7 +198,7 @@ void ManualScreen::ResetOrigin() {
                 axis >= 0 && axis < kRows ? m_AxisLetterTexts[axis] : L"");
   char text[301] = "0";
   PegPresentationManager::Watch self(this);
-  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, 0, title, 23, true);
+  const std::optional<int32_t> entry = RunEntryDialog(text, sizeof text, kOriginValue, title, 23, true);
   if (!entry) return;
   const int32_t result = *entry;
   double v = 0.0;

@@ -287,7 +287,7 @@ void ManualScreen::LearnToolLength() {
                 wchar_t(static_cast<unsigned char>(m_LearnLetter)));
   char text[301] = "0";
   PegPresentationManager::Watch self(this);
-  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, 0, title, 23, true);
+  const std::optional<int32_t> result = RunEntryDialog(text, sizeof text, kToolPosition, title, 23, true);
   if (!result) return;
   double v = 0.0;
   if (*result == gui::ID_OK && h >= 1 && h <= TOOL_RECORDS && axis >= 0 &&

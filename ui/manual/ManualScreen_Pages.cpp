@@ -91,17 +91,8 @@ void ManualScreen::PresetMove(bool incremental) {
   const bool diameter = AxisParam(machine, axp::DIAMETER) != 0.0;
   double value = diameter ? 2.0 * stored : stored;
   double speed = storedSpeed;
-  // The value within the axis's travel (each software limit that is on), as the field shows it:
-  // a target, or for G91 an amount from where the axis stands.
   double low = -PresetDialog::kNoLimit, high = PresetDialog::kNoLimit;
-  if (machine >= 0) {
-    const double from = incremental ? m_Iso.GetTargetPosition(m_Channel, axis) : 0.0;
-    const double scale = diameter ? 2.0 : 1.0;
-    if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS_ON) != 0.0)
-      high = scale * (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS) - from);
-    if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS_ON) != 0.0)
-      low = scale * (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS) - from);
-  }
+  if (machine >= 0) PresetRange(axis, machine, incremental, diameter, low, high);
   // The title names the axis: "Preset G90 X".
   const std::wstring suffix = std::wstring(incremental ? L" G91 " : L" G90 ") +
                               static_cast<wchar_t>(m_Iso.GetAxisLetter(m_Channel, axis));
@@ -132,6 +123,23 @@ void ManualScreen::PresetMove(bool incremental) {
     return;
   }
   BackToPageZero();
+}
+
+// What a preset value may be so that the move's machine target stays within the axis's travel
+// (each software limit that is on), in the coordinates it is typed in: the limits as positions of
+// the active origin, its offset and the tool length (the worker's move converts the target back
+// through them), for G91 less where the axis stands, doubled on a diameter axis.
+void ManualScreen::PresetRange(int32_t axis, int32_t machine, bool incremental, bool diameter, double& low,
+                               double& high) {
+  const double from = incremental ? m_Iso.GetTargetPosition(m_Channel, axis) : 0.0;
+  const double scale = diameter ? 2.0 : 1.0;
+  auto typed = [&](double limit) { return scale * (m_Iso.MachineToProgramPosition(m_Channel, axis, limit) - from); };
+  // A tool axis that counts against the machine's sense turns the limits round.
+  const bool reversed = typed(1.0) < typed(0.0);
+  if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS_ON) != 0.0)
+    (reversed ? low : high) = typed(m_Machine.GetAxisParam(machine, axs::SW_LIMIT_PLUS));
+  if (m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS_ON) != 0.0)
+    (reversed ? high : low) = typed(m_Machine.GetAxisParam(machine, axs::SW_LIMIT_MINUS));
 }
 
 // G28 (AXIS 76) or G29 (AXIS 77) of every channel axis: where the axis stands now.

@@ -290,7 +290,9 @@ bool ManualScreen::AskMemoRadius() {
   char before[sizeof s_ArcRadiusText];
   std::memcpy(before, s_ArcRadiusText, sizeof before);
   const std::optional<SIGNED> result = RunModal([&] {
-    return new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
+    auto* dialog = new TextEntryDialog(200, 175, s_ArcRadiusText, sizeof s_ArcRadiusText, m_MainWindow, this, 1086, 17);
+    dialog->SetNumber(kArcRadius);
+    return dialog;
   }, ModalBack::FrontWithKeys, false);
   if (result != gui::ID_OK) return false;
   // The radius goes into the program line as typed: it must be a number.

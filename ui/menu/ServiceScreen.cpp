@@ -282,11 +282,13 @@ void ServiceScreen::OnUserMessage(const PegMessage& mesg) {
   }
 }
 
-// The text entry dialog over the menu on the caller's text: its result, or nothing when the menu
-// went meanwhile; the menu is in front again after it when `front`.
+// The text entry dialog over the menu on the caller's text (a number of `number` when given): its
+// result, or nothing when the menu went meanwhile; the menu is in front again after it when
+// `front`.
 std::optional<SIGNED> ServiceScreen::AskText(char* text, size_t size, int32_t titleId, int32_t maxLength,
-                                            bool front) {
+                                            bool front, const NumberField* number) {
   auto* dialog = new TextEntryDialog(200, 175, text, size, this, this, titleId, maxLength);
+  if (number) dialog->SetNumber(*number);
   return front ? RunOverScreen(dialog, this) : RunOverInPlace(this, dialog);
 }
 
@@ -296,7 +298,7 @@ void ServiceScreen::AskToolNumber() {
   m_ToolPending = 0;
   char text[16];
   std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_Machine.GetActiveTool(1)));
-  if (AskText(text, sizeof text, 957, 5) != gui::ID_OK) return;
+  if (AskText(text, sizeof text, 957, 5, true, &kMountedTool) != gui::ID_OK) return;
   int32_t n = 0;
   if (TakeNumber(kMountedTool, std::string_view(text), n, this)) m_Machine.SetChannelToolNumber(1, n);
 }

@@ -28,6 +28,7 @@
 #include "ui/menu/MenuMachine.h"
 
 class FtpServer;
+struct NumberField;
 class AxisStreamServer;
 class DncEtherServer;
 class NetMachine;
@@ -174,6 +175,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   // The cycle menu's ways of starting a program (ServiceScreen_Cycle.cpp).
   void StartRun(int32_t k);
   bool HomedForCycle();
+  // True, with the box saying why, while a manual screen is open.
+  bool ManualOpen();
   void BackupMenuKey(int32_t k);
   void RestoreMenuKey(int32_t k);
   // The configuration wizard: a new configuration (default parameters first) or the present one.
@@ -204,7 +207,8 @@ class ServiceScreen : public PegWindow, public MainMenuAccess {
   // Opens a registered kind under the single-instance rule, kept in `slot` with its open flag,
   // behind its access gate; a second press shows the kept screen again (and with `redraw` sends
   // it the redraw message). True when the screen was created or shown.
-  std::optional<SIGNED> AskText(char* text, size_t size, int32_t titleId, int32_t maxLength, bool front = true);
+  std::optional<SIGNED> AskText(char* text, size_t size, int32_t titleId, int32_t maxLength, bool front = true,
+                                const NumberField* number = nullptr);
   PegThing* OpenInSlot(int32_t slot, const char* id, ScreenArgs args);
   bool OpenKept(int32_t slot, const char* id, bool redraw, ScreenArgs args = {});
 

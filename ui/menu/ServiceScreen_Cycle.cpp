@@ -17,6 +17,7 @@ constexpr NumberField kStartLine{.caption = 1115, .min = 0, .max = 2147483647, .
                                  .emptyMeans = kEmptyFirstLine};
 const NumberFieldTable kNumberFields("ServiceScreen start line", {&kStartLine});
 constexpr int32_t kBlank = 651;
+constexpr int32_t kManualOpen = 4033;  // no program chosen or started beside the manual screen
 }  // namespace
 
 bool ServiceScreen::IsCycleMenuBusy() const {
@@ -34,10 +35,18 @@ namespace {
 
 bool SimulationOpen() { return screens::LiveCount("program.simulation") > 0; }
 bool ProgramOk() { return !SimulationOpen() && g_MainFrame.GetLastOpenFile()[0] != 0; }
-bool ManualOpen() { return screens::LiveCount("manual.screen") > 0; }
+bool ManualOpenSilent() { return screens::LiveCount("manual.screen") > 0; }
 bool RunOpen() { return screens::LiveCount("auto.run") > 0; }
 
 }  // namespace
+
+// The manual screen moves the axes of ISO 1: no program is chosen or started beside it, and the
+// box says so (right after the homing the manual screen is open behind the menu).
+bool ServiceScreen::ManualOpen() {
+  if (!ManualOpenSilent()) return false;
+  g_MainFrame.ShowMessageBox(1123, kManualOpen, this, PegTextThing::LookupString(kBlank));
+  return true;
+}
 
 // The machine must be homed first where general parameter 70 asks for it.
 bool ServiceScreen::HomedForCycle() {
@@ -162,17 +171,17 @@ void ServiceScreen::ProgramStart(int32_t data) {
   if (m_ProgramChosen && !m_RestartM98 && !m_OpenFlag[kNetworkDnc]) {
     char text[12] = {};
     PegPresentationManager::Watch self(this);
-    const std::optional<SIGNED> result = AskText(text, sizeof text, 1115, 11);
+    const std::optional<SIGNED> result = AskText(text, sizeof text, 1115, 11, true, &kStartLine);
     if (!result) return;
     if (*result != gui::ID_OK) {
       AbandonStart();
       return;
     }
-    // Counted from 1; empty or 0: the first line. A text that is no line number is refused and
-    // nothing starts.
+    // Counted from 1; empty or 0: the first line. A text that is no line number was refused in
+    // the dialog, which stayed open on it.
     int32_t line = 0;
-    if (!TakeNumber(kStartLine, std::string_view(text), line, this)) {
-      if (self.Get()) AbandonStart();
+    if (StoreNumber(kStartLine, std::string_view(text), line).verdict == NumberCheck::Verdict::Refused) {
+      AbandonStart();
       return;
     }
     startLine = line > 0 ? line - 1 : 0;

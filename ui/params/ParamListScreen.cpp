@@ -671,6 +671,7 @@ void ParamListScreen::OpenOscilloscope() {
 void ParamListScreen::ChangeAxis() {
   std::strcpy(m_AxisText, "0");
   auto* dialog = new TextEntryDialog(200, 175, m_AxisText, m_Parent, this, 961, 6);
+  dialog->SetNumber(kViewAxis);
   PegPresentationManager::Watch self(this);
   const SIGNED result = dialog->Execute();
   if (!self.Get()) return;

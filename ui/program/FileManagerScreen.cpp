@@ -29,11 +29,12 @@ constexpr int32_t kNameTooLong = 3854;  // "File name too long (max 100 char.)"
 constexpr int32_t kCheckName = 360;     // "Check file name!"
 
 // Why the disks would not take a typed file or folder name (0: they would): 101 characters or
-// more, a character no name holds ('\', '/', ':' and the like, or a control character), or the
-// folder names "." and "..".
+// more, a character no name holds ('\', '/', ':' and the like, or a control character), or a
+// name of blanks and dots only (the folder names "." and "..", and names the listing would show
+// as nothing).
 int32_t NameRefusal(const std::string& name) {
   if (name.size() >= size_t(kNameLimit)) return kNameTooLong;
-  if (!krn::IsFileName(name.c_str()) || name == "." || name == "..") return kCheckName;
+  if (!krn::IsFileName(name.c_str()) || name.find_first_not_of(" .") == std::string::npos) return kCheckName;
   return 0;
 }
 constexpr size_t kPathLimit = 256;
@@ -160,6 +161,9 @@ void FileManagerScreen::ReadFolder() {
   if (find != INVALID_HANDLE_VALUE) {
     uint16_t index = 0;
     do {
+      // A device name (CON.ISO) is no file or folder of the machine's disks: no path through it
+      // resolves, so nothing could be done with its row.
+      if (krn::IsDeviceName(found.cFileName)) continue;
       const std::wstring name = Upper(Widen(found.cFileName));
       const std::string full = Narrow(m_Folder) + "\\" + found.cFileName;
       std::wstring size = L"....", changed = L"....";
@@ -178,15 +182,12 @@ void FileManagerScreen::ReadFolder() {
       row->SetSize(size.c_str());
       row->SetDate(changed.c_str());
       row->SetIcon1(0);
-      DWORD attributes = GetFileAttributesA(full.c_str());
-      int32_t type = FolderEntry;
-      if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          type = FileEntry;
-          ++m_FileCount;
-        } else {
-          type = name == L".." ? ParentEntry : name == L"." ? CurrentEntry : FolderEntry;
-        }
+      // The listing's own attributes: the path's may be gone, or name another thing, since.
+      int32_t type = FileEntry;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        type = name == L".." ? ParentEntry : name == L"." ? CurrentEntry : FolderEntry;
+      } else {
+        ++m_FileCount;
       }
       row->SetIcon2(type);
       m_Rows.push_back(row);

@@ -383,8 +383,9 @@ void IsoEditorScreen::ChooseRestartLine() {
   g_MainFrame.ResetRestartSubLine();
   if (std::strncmp(text, "M98P", 4) == 0) {
     char number[21] = "0";
-    const std::optional<SIGNED> answer =
-        RunOverScreen(new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20), this);
+    auto* dialog = new TextEntryDialog(200, 175, number, m_Parent, this, 1117, 20);
+    dialog->SetNumber(kSubProgramLine);
+    const std::optional<SIGNED> answer = RunOverScreen(dialog, this);
     if (!answer) return;
     if (*answer != kConfirmed) return;
     int32_t line = 0;

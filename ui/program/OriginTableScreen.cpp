@@ -220,6 +220,7 @@ void OriginTableScreen::CopySelected() {
   if (s < 0 || s >= kOrigins) return;
   char text[4] = "0";
   auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, 972, 4);
+  dialog->SetNumber(kDestination);
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return;
@@ -238,6 +239,10 @@ void OriginTableScreen::CopySelected() {
 int32_t OriginTableScreen::AskTableNumber(int32_t title) {
   char text[4] = "";
   auto* dialog = new TextEntryDialog(200, 175, text, m_Parent, this, title, 4);
+  // A number outside 1-99 (an emptied entry too) is refused with the table's own text, the
+  // dialog open on it.
+  dialog->SetNumber(kTableNumber, {},
+                    [] { g_MainFrame.ShowMessageBox(kWarning, 293, nullptr, PegTextThing::LookupString(651)); });
   PegPresentationManager::Watch self(this);
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return 0;

@@ -547,6 +547,7 @@ void ToolDataScreen::CopyTool() {
   char text[4];
   std::snprintf(text, sizeof text, "%d", int(m_LastCopyDestination));
   auto* dialog = new TextEntryDialog(200, 175, text, m_MainWindow, this, 973, 4);
+  dialog->SetNumber(kDestination);
   PegPresentationManager::Watch self(this);  // the screen may be closed while the dialog runs
   const int32_t answer = dialog->Execute();
   if (!self.Get()) return;

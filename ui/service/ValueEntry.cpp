@@ -15,6 +15,7 @@ bool AskValue(PegThing* screen, PegThing* owner, const NumberField& field, int32
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%ld", long(shown));
   auto* dialog = new TextEntryDialog(200, 175, buffer, owner, screen, field.caption, maxLength);
+  dialog->SetNumber(field);
   PegThing::Presentation()->Add(dialog);
   g_MainFrame.ApplySoftKeys(screen);
   // No value for a screen closed meanwhile.

@@ -2,6 +2,7 @@
 // boxes, the graphic estimate, the "ISO GUI" thread, the result box shown by the GUI thread while
 // the thread waits, and the close.
 #include <string>
+#include <vector>
 
 #include "tests/ui/auto/IsoRunScreenProbe.h"
 #include "tests/ui/auto/RunScreenFixture.h"
@@ -103,6 +104,80 @@ TEST_F(RunScreenRefresh, AFailedCompileStaysOnTheScreenAndStartSaysWhy) {
   delete s;
 }
 
+// Regression: after a failed compile the listing went black at the first draw of the screen (the
+// box closing over it: no refresh thread lists the line again), the Start box's close took the
+// override key's caption away, and the panel's START did nothing without a word. The faulty line
+// stays listed, the key keeps its caption, and the panel's START says what F1 says.
+TEST_F(RunScreenRefresh, AFailedCompileKeepsItsListingAndItsKeysAndThePanelStartSaysWhy) {
+  WriteProgram("C:\\ISO\\BAD.ISO", "G1 X1\nG1 X2\nG1 X3\nG1 X4\nG1 X5\nG1 X6\nG1 X\nG1 X8\n");
+  IsoRunScreen* s = NewScreen("C:\\ISO\\BAD.ISO");
+  Root()->Add(s);  // the show starts the compile
+  g_MainFrame.SetCurrentScreen(s);
+  ShownBox compiled;
+  int looks = 0;
+  Probe settle([&] {
+    if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+      compiled.shown = true;
+      compiled.text = b->GetText();
+      QueueKey(gui::KEY_ESC);
+      return;
+    }
+    Iso1().WaitCompileThread();  // its notifications are queued ahead of the next look
+    Graphic().WaitCompileThread();
+    if (++looks < 10) settle.Queue();
+  });
+  settle.Queue();
+  Run();
+  ASSERT_TRUE(compiled.shown);
+  const std::wstring fault = LS(502) + L" " + LS(409) + L" 7";
+  ASSERT_EQ(s->GetCompileFault(), fault);
+  // Listing row 3 holds the faulty line: its dark blue background and the "G" of "G1 X".
+  const PegRect current(10, 35 + 245 + 50, 550, 35 + 245 + 74);
+  auto listed = [&] { return CountColor(current, PegColorDarkBlue) > 1000 && CountColor(current, 199) > 0; };
+  EXPECT_TRUE(listed());
+  EXPECT_EQ(Text(IsoRunScreenProbe::ProgramNameLine(s)), fault);
+  EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  s->Draw();
+  EXPECT_TRUE(listed());
+
+  BoxReader start;
+  start.Queue();
+  s->Message(PegMessage(gui::MSG_KEY, s, 650, 0));
+  Run();
+  EXPECT_EQ(start.box.text, LS(3902) + L" " + fault);
+  EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  EXPECT_TRUE(listed());
+
+  // The panel's START: told on its press, once, not while it is held.
+  krn::AdvanceTimeUs(200'000);  // a look with the key up
+  Run();
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    g_CNC.Plc().SetInputByte(18, 0x40);
+    std::vector<std::wstring> boxes;
+    for (int turn = 0; turn < 3; ++turn) {
+      krn::AdvanceTimeUs(200'000);
+      PegThing::MessageQueue()->TimerTick();  // the looks at the key, then the reader
+      Probe panel([&] {
+        if (auto* b = dynamic_cast<MessageBox*>(FrontWindow())) {
+          boxes.push_back(b->GetText());
+          QueueKey(gui::KEY_ESC);
+        }
+      });
+      panel.Queue();
+      Run();
+    }
+    EXPECT_EQ(boxes, std::vector<std::wstring>{LS(3902) + L" " + fault});
+    g_CNC.Plc().SetInputByte(18, 0);
+    krn::AdvanceTimeUs(200'000);
+    Run();
+  }
+  EXPECT_EQ(Iso1().IsProgramActive(), 0);
+  EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  Root()->Remove(s);
+  delete s;
+}
+
 // A program compiled whole starts the run display at stage 0 without reading its text.
 TEST_F(RunScreenRefresh, WholeCompiledProgramStartsTheRunDisplayWithoutEstimate) {
   WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");
@@ -113,6 +188,26 @@ TEST_F(RunScreenRefresh, WholeCompiledProgramStartsTheRunDisplayWithoutEstimate)
   EXPECT_FALSE(s->IsGraphPending());
   EXPECT_EQ(IsoRunScreenProbe::CompileProgress(s)->Parent(), nullptr);
   EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  EndRun(0);
+  ASSERT_TRUE(Turn(s));
+  RunWithClock();
+}
+
+// Regression: the override key's caption was written at the compile start, after a return and
+// after the limits screen only, so scales changed meanwhile (a run's start and end set them from
+// GEN 220 and 221) were not shown. It follows the scales while the screen's own keys show.
+TEST_F(RunScreenRefresh, TheOverrideKeyFollowsTheScales) {
+  WriteProgram("C:\\ISO\\P1.ISO", "G0 X10\nG1 X20 F100\nM2\n");
+  IsoRunScreen* s = OpenAndCompile("C:\\ISO\\P1.ISO");
+  g_MainFrame.SetCurrentScreen(s);
+  EXPECT_EQ(KeyShown(5), L"F 100%|S 100%");
+  g_CNC.SetOverride(1, 150.0);
+  g_CNC.SetOverride(2, 120.0);
+  krn::AdvanceTimeUs(40'000);
+  Run();
+  EXPECT_EQ(KeyShown(5), L"F 150%|S 120%");
+  g_CNC.SetOverride(1, 100.0);
+  g_CNC.SetOverride(2, 100.0);
   EndRun(0);
   ASSERT_TRUE(Turn(s));
   RunWithClock();

@@ -17,6 +17,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/NumberEntry.h"
 #include "tests/TestPaths.h"
 
 using namespace gui;
@@ -124,6 +125,58 @@ TEST_F(EntryDialogsTest, TextEntryTitles) {
   delete blank;
   delete none;
   delete byId;
+}
+
+// Regression: an emptied numeric entry confirmed the caller's preset text ("0" became an origin
+// value, a tool length), and a refusal came only after the dialog had closed, the typed text
+// lost. A numeric entry refuses on the confirm key what its rule refuses, an emptied or blank
+// field and a text longer than the entry keeps included, and stays open on the text as typed;
+// a field whose empty text has a meaning takes it and keeps the caller's text.
+TEST_F(EntryDialogsTest, NumericTextEntryRefusesInTheDialogAndKeepsTheTypedText) {
+  const NumberField value{.caption = 1075, .min = -1000, .max = 1000};
+  const NumberField keeps{.caption = 1075, .min = -1000, .max = 1000, .emptyMeans = kEmptyKeeps};
+  const std::wstring range = L"Value not valid! " + std::wstring(PegTextThing::LookupString(1075)) +
+                             L": a number from -1000 to 1000";
+  const std::vector<int> clear(6, KEY_BACKSPACE);
+  struct Case {
+    const char* what;
+    const NumberField* rule;
+    std::vector<int> keys;
+    std::wstring refusal, kept;  // the box, and the field's text left beside it
+    SIGNED result;
+    const char* stored;
+  } cases[] = {
+      {"emptied", &value, Then(clear, {KEY_F9}), range, L"", ID_CANCEL, "0"},
+      {"one blank", &value, Then(clear, {' ', KEY_F9}), range, L" ", ID_CANCEL, "0"},
+      {"three blanks", &value, Then(clear, {' ', ' ', ' ', KEY_F9}), range, L"   ", ID_CANCEL, "0"},
+      {"past the range", &value, Then(Text("1000.5"), {KEY_F9}), range, L"1000.5", ID_CANCEL, "0"},
+      {"longer than the entry keeps", &value, Then(Text("000000012"), {KEY_F9}),
+       L"Value not valid! " + std::wstring(PegTextThing::LookupString(1075)) + L": at most 6 characters; " +
+           std::wstring(PegTextThing::LookupString(1075)) + L": a number from -1000 to 1000",
+       L"000000012", ID_CANCEL, "0"},
+      {"a number", &value, Then(Text("-12.5"), {KEY_F9}), L"", L"", ID_OK, "-12.5"},
+      {"emptied, empty keeps the value", &keeps, Then(clear, {KEY_F9}), L"", L"", ID_OK, "0"},
+  };
+  for (const Case& c : cases) {
+    char buffer[301] = "0";
+    auto* dialog = new TextEntryDialog(200, 175, buffer, nullptr, nullptr, 1075, 7);
+    dialog->SetNumber(*c.rule);
+    std::wstring kept = L"(none)";
+    BoxWatch box;
+    box.then = [&] {
+      if (auto* d = dynamic_cast<TextEntryDialog*>(Pm()->First()))
+        kept = DialogProbe::Field(d)->DataGet() ? DialogProbe::Field(d)->DataGet() : L"";
+    };
+    box.after = {KEY_ESC};
+    Queue(c.keys);
+    box.Queue();
+    EXPECT_EQ(dialog->Execute(), c.result) << c.what;
+    EXPECT_EQ(box.text, c.refusal) << c.what;
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(kept, c.kept) << c.what;
+    }
+    EXPECT_STREQ(buffer, c.stored) << c.what;
+  }
 }
 
 // Regression: a field was read as its leading digits ("7x" as 7, "x7" as 0). A field that holds

@@ -315,6 +315,7 @@ class ScreenMachineFake : public AllScreenViews {
   int32_t GetSpindleSelect(int32_t channel) override { return -1; }
   double GetTargetPosition(int32_t channel, int32_t axis) override { return 0; }
   double GetRadiusCompensation(int32_t channel, int32_t axis) override { return 0; }
+  double MachineToProgramPosition(int32_t channel, int32_t axis, double value) override { return value; }
   int32_t ManualMoveAxis(int32_t channel, int32_t mode, int32_t axis, double feed, double accTime,
                          double decTime, double target) override {
     return 0;

@@ -62,10 +62,16 @@ const Row kRows[] = {
        r.plc().SetLoadWord(0, 111);
        r.plc().SetLoadWord(1, 222);
      },
-     [](Engine&, EngineScreenMachine& m) {
+     [](Engine& r, EngineScreenMachine& m) {
        const int32_t rows[] = {0, 1, 2};
        auto snapshot = std::make_unique<MachineSnapshot>();
-       m.TakeSnapshot(1, rows, 3, *snapshot);
+       // The operator's START: its key (input 18.6) or the PLC program's flag (23.6).
+       for (const auto& [input, flag] : {std::pair{0, 0}, std::pair{0x40, 0}, std::pair{0, 1}}) {
+         r.plc().SetInputByte(18, input);
+         r.plc().SetFlagBit(23, 6, flag);
+         m.TakeSnapshot(1, rows, 3, *snapshot);
+         EXPECT_EQ(snapshot->startKey, input != 0 || flag != 0) << input << " " << flag;
+       }
        EXPECT_EQ(snapshot->channel, 1);
        EXPECT_EQ(snapshot->PlcWord(7), 1007);
        EXPECT_EQ(snapshot->PlcWord(MachineSnapshot::kPlcWords - 1), 1000 + MachineSnapshot::kPlcWords - 1);
@@ -1056,6 +1062,17 @@ const Row<ManualChannel> kChannelRows[] = {
        EXPECT_EQ(m.GetRadiusCompensation(1, 0), 4.5);  // a plane axis
        EXPECT_EQ(m.GetRadiusCompensation(1, 2), 0.0);
        EXPECT_EQ(m.GetRadiusCompensation(2, 0), 0.0);
+     }},
+    {"MachineToProgramPosition",
+     [](Engine& r) {
+       Channels(r);
+       g_CNC.SetParam(PAR_ORIGIN, 0, 0, 200.0);
+       Tools(1).m_ActiveOrigin = 1;
+     },
+     [](Engine&, ManualChannel& m) {
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(1, 0, 250.0), 50.0);  // origin 1 X 200 off
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(1, 0, 250.0), Ch(1).MachineToProgramPosition(0, 250.0));
+       EXPECT_DOUBLE_EQ(m.MachineToProgramPosition(2, 0, 250.0), Ch(2).MachineToProgramPosition(0, 250.0));
      }},
     {"ManualMoveAxis",
      [](Engine& r) {

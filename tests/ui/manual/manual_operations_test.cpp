@@ -3,12 +3,14 @@
 // Dialogs run modally on the test thread with their keys queued before.
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/CNC.h"
 #include "core/MATH_Module.h"
+#include "core/params/GeneralParams.h"
 #include "iso/IsoChannel.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxisSettings.h"
@@ -19,6 +21,7 @@
 #include "ui/dialogs/MoveToPointDialog.h"
 #include "tests/ui/dialogs/BoxWatch.h"
 #include "ui/dialogs/PresetDialog.h"
+#include "ui/dialogs/TextEntryDialog.h"
 #include "ui/frame/MainWindow.h"
 #include "ui/frame/ScreenRegistry.h"
 #include "ui/program/ToolTableShown.h"
@@ -48,10 +51,12 @@ class ManualOperations : public ManualFixture {
     for (; *text; ++text) QueueKey(*text);
   }
   // A key of the screen that opens a dialog, what is typed there and the confirm key; the
-  // message of a refused entry is closed and kept in `refusal`.
+  // message of a refused entry is closed and kept in `refusal`, and the dialog, which stays open
+  // on it, is left with Esc.
   void Entry(int key, const char* text, int end = KEY_F9) {
     BoxWatch box;
     box.patience = 20;
+    box.after = {KEY_ESC};
     QueueKey(key);
     QueueRetyped(text);
     QueueKey(end);
@@ -61,6 +66,7 @@ class ManualOperations : public ManualFixture {
     refusal = box.text;
   }
   std::wstring refusal;
+  static std::wstring Widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
   static std::string NoCr(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;
@@ -123,6 +129,82 @@ TEST_F(ManualOperations, OriginResetOnADiameterAxisReadsHalfTheValue) {
   Tick();
   EXPECT_NEAR(Ch().GetTargetPosition(0), 25.0, 1e-9);
   EXPECT_NE(P::AxisValue(s, 0).find(L"50.0"), std::wstring::npos);
+}
+
+// Regression: an emptied (or blank) entry confirmed the dialog's preset text: the origin reset
+// made X read 0 (origin 1 moved by where X stood), a tool length learnt from "0" took 100 mm off
+// the tool, and a refusal came after the dialog had closed. Every value entry now refuses an
+// emptied or blank field in its dialog, which stays open on the text; nothing reaches the
+// machine; Esc leaves it.
+TEST_F(ManualOperations, AnEmptiedOrBlankEntryIsRefusedInItsDialogAndChangesNothing) {
+  SetAxis(0, 29, 10000);
+  SetGen(gen::ISO_OPTIONS, gen::kIsoRadiusOnlyD);  // H is a key of its own
+  const int32_t third = Ch().GetThirdAxis();
+  ASSERT_GE(third, 0);
+  g_CNC.Axes().PresetAxisPosition(0, 250.0);
+  g_CNC.Axes().PresetAxisPosition(Ch().GetMachineAxis(third), -10.0);
+  ManualScreen* s = OpenRunning();
+  Locked([&] {
+    Ch().SetActiveOrigin(1);
+    Ch().SetCorrector(3);
+    Ch().SetLengthCorrector(2);
+  });
+  g_CNC.SetParam(PAR_ORIGIN, 0, 0, 200.0);
+  ToolRecord* tool = g_CNC.GetToolRecord(1);
+  Locked([&] { tool->LEN1 = 90.0; });
+  ToolTableShown = 1;
+  P::SetHandwheelAxis(s, 0);
+  P::SetManualFeed(100.0);
+  const std::wstring any = L": a number from -99999999 to 99999999";
+  const std::wstring index = L": a whole number from 0 to 250";
+  struct Case {
+    int page, key;
+    const char* typed;
+    std::wstring name, range;
+  } cases[] = {
+      {0, KEY_F1, "", LS(1090), any},      // Reset (Origin)
+      {0, KEY_F1, " ", LS(1090), any},
+      {2, KEY_F1, "", LS(1075), any},      // Tool Memo, L of the third axis
+      {2, KEY_F1, "   ", LS(1075), any},
+      {0, 'T', "", LS(966), index},
+      {0, 'O', " ", LS(964), index},
+      {0, 'D', "", L"D " + LS(962), index},
+      {0, 'H', "", L"H " + LS(962), index},
+      {0, 'F', "", LS(1112), L": a number from 0.001 to 10000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + " " + std::to_string(c.key) + " '" + c.typed + "'");
+    P::SetPage(s, c.page);
+    P::ClearLastWordLine(s);
+    BoxWatch box;
+    box.patience = 20;
+    std::wstring kept = L"(no dialog)";
+    box.then = [&] {
+      if (auto* d = dynamic_cast<TextEntryDialog*>(FrontWindow()))
+        kept = DialogProbe::Field(d)->DataGet() ? DialogProbe::Field(d)->DataGet() : L"";
+    };
+    box.after = {KEY_ESC};
+    WithClock([&] {
+      QueueKey(c.key);
+      QueueRetyped(c.typed);
+      QueueKey(KEY_F9);
+      box.Queue();
+      Run();
+    });
+    Tick();
+    ASSERT_GE(box.text.size(), c.range.size());
+    EXPECT_EQ(box.text.substr(0, 17 + c.name.size()), L"Value not valid! " + c.name);
+    EXPECT_EQ(box.text.substr(box.text.size() - c.range.size()), c.range);
+    EXPECT_EQ(kept, Widen(c.typed));
+    EXPECT_EQ(g_CNC.GetParam(PAR_ORIGIN, 0, 0), 200.0);
+    EXPECT_EQ(tool->LEN1, 90.0);
+    EXPECT_STREQ(P::LastWordLine(s), "");
+    EXPECT_EQ(Ch().GetActiveOrigin(), 1);
+    EXPECT_EQ(Ch().GetLengthCorrector(), 2);
+    EXPECT_EQ(Ch().GetCorrector(), 3);
+    EXPECT_DOUBLE_EQ(P::ManualFeed(), 100.0);
+    EXPECT_EQ(P::EntryBusy(s), 0);
+  }
 }
 
 TEST_F(ManualOperations, ClosingDuringAnEntryAppliesNothing) {
@@ -242,21 +324,26 @@ TEST_F(ManualOperations, SpindleAndToolEntriesRunTheirMFunctionLines) {
     int key;
     const char* typed;
     const char* line;  // "" when nothing runs
-    bool refused = false;
-  } cases[] = {{'S', "99999", "M11 V6000"}, {'T', "12", "M96 V12"}, {'T', "251", "", true}};
+    std::wstring refusal = {};
+  } cases[] = {{'S', "6000", "M11 V6000"},
+               {'S', "99999", "", L"Value not valid! " + LS(1114) + L": a number from 0 to 6000"},
+               {'S', "-5", "", L"Value not valid! " + LS(1114) + L": a number from 0 to 6000"},
+               {'S', "2500.9", "M11 V2500"},
+               {'T', "12", "M96 V12"},
+               {'T', "251", "", L"Value not valid! " + LS(966) + L": a whole number from 0 to 250"}};
   for (const Case& c : cases) {
     P::ClearLastWordLine(s);
     // A failed line would show its 424 box modally, a refused entry its message: answered here.
     BoxWatch box;
     box.patience = 20;
+    box.after = {KEY_ESC};  // a refused entry stays open
     QueueKey(c.key);
     QueueRetyped(c.typed);
     QueueKey(KEY_F9);
     box.Queue();
     Run();
     EXPECT_STREQ(P::LastWordLine(s), c.line) << c.typed;
-    EXPECT_EQ(box.text, c.refused ? L"Value not valid! " + LS(966) + L": a whole number from 0 to 250" : L"")
-        << c.typed;
+    EXPECT_EQ(box.text, c.refusal) << c.typed;
     // The channel's turn (no channel thread on the bench) takes the request; the screen's keys
     // come back.
     WithClock([&] { Ch().ServiceStep(); });
@@ -354,6 +441,81 @@ TEST_F(ManualOperations, APresetIsWithinTheTravelAndAnEmptiedValueMovesNothing) 
       EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(0)) << c.typed;
       EXPECT_EQ(P::Page(s), 0) << c.typed;
     }
+  }
+}
+
+// Regression: the preset's range was the machine's travel while its value is a position of the
+// active origin and tool: with origin 1 X 200 (machine X 250 reads 50, travel 0-500) the dialog
+// said "from 0 to 500", refused X -150 (machine 50) and took X 450, which drove X 150 mm past its
+// limit (cut there with W035); G91 mixed the target with the machine limit too. The range is now
+// the travel in the coordinates typed, the origin and the tool length applied, and the move's
+// machine target is where the typed position lies (origin 1 X 200 and Z -20, tool length 90).
+TEST_F(ManualOperations, APresetsRangeIsTheTravelInTheCoordinatesTyped) {
+  g_CNC.Axes().PresetAxisPosition(0, 0.5);
+  g_CNC.Axes().PresetAxisPosition(2, -50.0);
+  ManualScreen* s = OpenRunning();
+  const struct {
+    int axis;
+    double minus, plus;
+  } travel[] = {{0, 0.0, 500.0}, {2, -300.0, 0.0}};
+  for (const auto& t : travel) {
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_MINUS, t.minus);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_PLUS, t.plus);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_MINUS_ON, 1.0);
+    g_CNC.Axes().SetAxisParam(t.axis, axs::SW_LIMIT_PLUS_ON, 1.0);
+  }
+  g_CNC.SetParam(PAR_ORIGIN, 0, 0, 200.0);  // origin 1: X 200, Z -20
+  g_CNC.SetParam(PAR_ORIGIN, 0, 2, -20.0);
+  Locked([&] {
+    g_CNC.GetToolRecord(0)->LEN1 = 90.0;  // H1: 90 long
+    Ch().LoadCorrectorTables();
+    Ch().SetLengthCorrector(1);
+    Ch().SetActiveOrigin(1);
+  });
+  ASSERT_EQ(Ch().GetToolAxis(), 2);
+  ASSERT_NEAR(Target(0), -199.5, 1e-9);
+  ASSERT_NEAR(Target(2), -120.0, 1e-9);  // -50 less origin -20 less the tool's 90
+  const std::wstring value = L"Value not valid! " + LS(451) + L": a number from ";
+  struct Case {
+    int axis, key;  // F1 G90, F2 G91
+    const char* typed;
+    std::wstring refusal;
+    double machine;  // where the axis stands afterwards
+  } cases[] = {
+      {0, KEY_F1, "301", value + L"-200 to 300", 0.5},  // machine 501 (the travel's "0 to 500" took it)
+      {0, KEY_F1, "-199.75", L"", 0.25},                 // machine 0.25 (refused as below 0)
+      {0, KEY_F1 + 1, "-0.5", value + L"-0.25 to 499.75", 0.25},  // machine -0.25
+      {0, KEY_F1 + 1, "0.5", L"", 0.75},
+      {2, KEY_F1, "-60", value + L"-370 to -70", -50},  // machine 10
+      {2, KEY_F1, "-120.5", L"", -50.5},
+      {2, KEY_F1 + 1, "51", value + L"-249.5 to 50.5", -50.5},
+      {2, KEY_F1 + 1, "0.5", L"", -50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.axis) + (c.key == KEY_F1 ? " G90 " : " G91 ") + c.typed);
+    P::SetHandwheelAxis(s, c.axis);
+    Key(651);
+    ASSERT_EQ(P::Page(s), 1);
+    BoxWatch box;
+    box.after = {KEY_ESC};  // the dialog stays open on a refusal
+    QueueKey(c.key);
+    QueueRetyped(c.typed);
+    QueueKey(KEY_ENTER);
+    QueueRetyped("300");  // slow: a short move within the following error
+    QueueKey(KEY_F9);
+    box.Queue();
+    Run();
+    EXPECT_EQ(box.text, c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(Until([&] {
+        return std::fabs(g_CNC.Axes().GetAxisPosition(c.axis) - c.machine) < 1e-6 && !g_CNC.Axes().IsAxisMoving(c.axis);
+      }));
+      EXPECT_TRUE(Until([&] { const int32_t k = ManualScreenProbe::Command(s); return k != 31 && k != 32; }));
+    } else {
+      for (int i = 0; i < 50; ++i) Tick();
+      EXPECT_FALSE(g_CNC.Axes().IsAxisMoving(c.axis));
+    }
+    EXPECT_NEAR(g_CNC.Axes().GetAxisPosition(c.axis), c.machine, 1e-6);
   }
 }
 

@@ -1,7 +1,8 @@
 // The main menu screen on the headless GUI, started as the program starts it (start-up steps
 // done), driven by key messages. Keys queued together are dispatched in order: the keys after a
 // soft key reach the modal dialogs that the soft key opens. The watcher records every modal
-// window that comes up (title and text) and closes each message box with Esc.
+// window that comes up (title and text) and closes each message box with Esc; a text entry that a
+// box refused stays open on its text, and the watcher then leaves it with Esc as well.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "tests/ui/ScreenFixture.h"
+#include "ui/dialogs/TextEntryDialog.h"
 #include "ui/menu/ServiceScreen.h"
 
 class MenuFixture : public ScreenFixture {
@@ -108,6 +110,19 @@ class MenuFixture : public ScreenFixture {
       watcher.Queue();
       return;
     }
+    // The entry the box refused, in front again once the box's Esc has reached it: not a new
+    // window; Esc leaves it.
+    if (front == refusedEntry) {
+      if (!escPending) {
+        refusedEntry = nullptr;
+        QueueKey(27);
+      }
+      lastFront = front;
+      lastKind = &typeid(*front);
+      lastText = s.text;
+      watcher.Queue();
+      return;
+    }
     // Once the Esc has reached the box that was answered, a box in front is another one, even
     // where it took the closed one's memory; so is a window of another kind in that memory (a
     // box opened by the answer to a question, before this look came round).
@@ -115,6 +130,9 @@ class MenuFixture : public ScreenFixture {
         s.text != lastText) {
       seen.push_back(s);
       escAnswered = false;
+      // A box over the entry that was in front: its refusal, the entry open under it.
+      // (lastFront may be gone: only the live window under the box is looked at.)
+      if (box && front->Next() == lastFront && dynamic_cast<TextEntryDialog*>(front->Next())) refusedEntry = lastFront;
       if (box) {
         QueueKey(27);
         escPending = true;
@@ -138,6 +156,7 @@ class MenuFixture : public ScreenFixture {
   }};
   int escSteps = 0;
   PegThing* lastFront = nullptr;
+  PegThing* refusedEntry = nullptr;  // a text entry under the refusal box in front
   const std::type_info* lastKind = nullptr;
   std::wstring lastText;  // a question in the answered one's memory asks another thing
   bool escPending = false, escAnswered = false;
@@ -146,6 +165,7 @@ class MenuFixture : public ScreenFixture {
   void RestartWatch() {
     seen.clear();
     lastFront = nullptr;
+    refusedEntry = nullptr;
     idle = 0;
   }
   // Keys with the watcher running between each of them.
@@ -154,6 +174,7 @@ class MenuFixture : public ScreenFixture {
     lastFront = nullptr;
     lastKind = nullptr;
     lastText.clear();
+    refusedEntry = nullptr;
     idle = 0;
     for (int k : keys) {
       Queue({k});

@@ -10,6 +10,7 @@
 #include "ui/dialogs/MessageBox.h"
 #include "ui/auto/IsoRunScreen.h"
 #include "ui/dialogs/TextEntryDialog.h"
+#include "ui/manual/ManualScreen.h"
 #include "ui/program/IsoEditorScreen.h"
 #include "ui/program/ProgramScreens.h"
 
@@ -120,6 +121,29 @@ TEST_F(CycleMenu, StartWithoutALastProgramOrWithoutHomingStartsNothing) {
   SetFlag(1, 0, 1);
   Press({Soft(1)});
   EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 1);
+}
+
+// Regression: right after the homing the manual screen is open behind the menu, and F1 "Start"
+// and F8 "List" (every key of the menu) did nothing without a word. They still start nothing
+// beside the manual screen, and the box says why.
+TEST_F(CycleMenu, KeysBesideTheManualScreenStartNothingAndSayWhy) {
+  WriteBytes("C:\\ISO\\P1.ISO", "G0 X0\nM30\n");
+  SetLastProgram(L"C:\\ISO\\P1.ISO");
+  g_CNC.SetEmergency(0);
+  Press({659, Soft(5), Soft(2)});  // "Unlock|Manual"
+  ASSERT_EQ(ManualScreen::GetInstanceCount(), 1);
+  g_MainFrame.SetCurrentScreen(menu);
+  ToCycleMenu();
+  for (int k : {1, 8, 4}) {
+    SCOPED_TRACE(k);
+    PressWatched({Soft(k)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, LS(1123));
+    EXPECT_EQ(seen[0].text, LS(4033) + L" " + LS(651));
+    EXPECT_EQ(IsoRunScreen::GetInstanceCount(), 0);
+    EXPECT_EQ(FileManagerScreen::GetInstanceCount(), 0);
+    EXPECT_FALSE(menu->IsCycleMenuBusy());
+  }
 }
 
 TEST_F(CycleMenu, DncRootsTheFileManagerAtTheUsbDriveOrAtIsoAndCancellingFreesTheMenu) {
@@ -241,15 +265,17 @@ TEST_F(CycleMenu, RecoveryStartsTheScreenAtTheLineChosenInTheEditor) {
   EXPECT_FALSE(menu->IsCycleMenuBusy());
 }
 
-// The start-line question of a DNC start: the typed line less one, never below 0.
-// The program chosen is not on the disk: the screen's compile stops at once, with no run left
-// waiting, and the start line it was given is what the test reads. A text that is no line
-// number (a negative one, letters, which started at line 0) is refused and nothing starts.
+// The start-line question of a DNC start: the typed line less one, never below 0; empty is the
+// first line, as the refusal's range says (it abandoned the start). The program chosen is not on
+// the disk: the screen's compile stops at once, with no run left waiting, and the start line it
+// was given is what the test reads. A text that is no line number (a negative one, letters,
+// which started at line 0) is refused in the question, which stays open; Esc then starts
+// nothing.
 TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
   struct Case {
     const char* typed;
     int32_t line;  // -1: refused
-  } cases[] = {{"1", 0}, {"0", 0}, {"12", 11}, {"-3", -1}, {"1x", -1}};
+  } cases[] = {{"1", 0}, {"0", 0}, {"12", 11}, {"", 0}, {"  ", 0}, {"-3", -1}, {"1x", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ToCycleMenu();
@@ -274,6 +300,7 @@ TEST_F(CycleMenu, TheTypedStartLineCountsFromOneAndNeverGoesBelowZero) {
     answer.Queue();
     BoxWatch box;
     box.patience = 40;
+    box.after = {gui::KEY_ESC};
     if (c.line < 0) box.Queue();
     SettleRunScreen();
     if (c.line < 0) {

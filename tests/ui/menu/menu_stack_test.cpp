@@ -3,6 +3,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/frame/MainWindowProbe.h"
 #include "tests/ui/menu/MenuFixture.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 
 #include "commissioning/screens/CommissioningScreens.h"
 #include "core/GENM_Module.h"
@@ -202,7 +203,8 @@ TEST_F(MenuStack, MessageKeysPageThroughTheActiveMessagesButNotOverAnAlarm) {
 }
 
 // A number outside 1-250 (or letters, which were taken as none without a word) is refused with
-// the message.
+// the message, the question open on it (Esc then leaves it), and so is an emptied entry, which
+// set the tool shown again.
 TEST_F(MenuStack, TheToolQuestionSetsTheToolOfIso1OnlyForOneTo250) {
   struct Case {
     const char* typed;
@@ -210,18 +212,22 @@ TEST_F(MenuStack, TheToolQuestionSetsTheToolOfIso1OnlyForOneTo250) {
     int32_t expected;
     bool refused;
   } cases[] = {{"12", 658, 12, false}, {"250", 658, 250, false}, {"251", 658, -1, true},
-               {"0", 658, -1, true},   {"7x", 658, -1, true},    {"77", 27, -1, false}};
+               {"0", 658, -1, true},   {"7x", 658, -1, true},    {"", 658, -1, true},
+               {"77", 27, -1, false}};
   for (const Case& c : cases) {
     g_CNC.Genm().SetChannelToolNumber(1, 3);
     const int32_t before = g_CNC.Iso().Channel(1).GetActiveTool();
     // The dialog starts with the active tool's number: erase it first.
     PegThing::MessageQueue()->Push(PegMessage(menu::MSG_TOOL_QUESTION, menu));
-    PressWatched(Then(Then({8, 8, 8, 8}, Typed(c.typed)), {c.endKey}));
+    BoxWatch box;
+    box.patience = 20;
+    box.after = {27};  // a refused number keeps the question open: Esc leaves it
+    Queue(Then(Then({8, 8, 8, 8}, Typed(c.typed)), {c.endKey}));
+    box.Queue();
+    Run();
     EXPECT_EQ(g_CNC.Iso().Channel(1).GetActiveTool(), c.expected < 0 ? before : c.expected) << c.typed;
-    bool box = false;
-    for (const Seen& s : seen)
-      box = box || s.text == L"Value not valid! " + LS(957) + L": a whole number from 1 to 250";
-    EXPECT_EQ(box, c.refused) << c.typed;
+    EXPECT_EQ(box.text, c.refused ? L"Value not valid! " + LS(957) + L": a whole number from 1 to 250" : L"")
+        << c.typed;
   }
 }
 

@@ -2,6 +2,7 @@
 // counts, choosing a file by purpose, the operations' messages, copy and paste with its questions.
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "cad/CadMessages.h"
 #include "net/FileCopyList.h"
@@ -97,6 +98,23 @@ TEST_F(FileManager, ListsFoldersThenFilesInCodeOrderAndCountsFilesOnly) {
   Keys({27});
   EXPECT_EQ(FM::GetInstanceCount(), 0);
   EXPECT_EQ(flag, 0);
+}
+
+// Regression: files on the disk named as the PC's devices (CON.ISO, NUL.ISO, put there from
+// outside) were listed as folders ("...."), and Enter opened an empty folder without "..". No
+// path through such a name resolves: they are not listed, and the rest is listed as it is.
+TEST_F(FileManager, FilesNamedAsDevicesAreNotListed) {
+  WriteBytes("C:\\ISO\\T\\A.ISO", "x");
+  for (const char* name : {"CON.ISO", "nul.iso", "COM1"}) {
+    std::ofstream(krn::Root() + "/C/ISO/T/" + name) << "G0 X0\n";
+    ASSERT_TRUE(std::filesystem::exists(krn::Root() + "/C/ISO/T/" + name)) << name;
+  }
+  FM* fm = Open(FM::EditProgram, L"C:\\ISO");
+  Select(fm, L"T");
+  Keys({gui::KEY_ENTER});
+  EXPECT_EQ(fm->GetFolder(), L"C:\\ISO\\T");
+  EXPECT_EQ(Names(fm), (std::vector<std::wstring>{L"..", L"A.ISO"}));
+  EXPECT_EQ(fm->GetCountText(), L"Files 1");
 }
 
 // Every listing replaces the list: the new one takes the focus, so that the arrows move in it
@@ -307,6 +325,10 @@ TEST_F(FileManager, NewFileRefusesANameTheDisksWouldNotTakeAndKeepsIt) {
       {"PRN", 360},
       {"COM1.ISO", 360},
       {"lpt9", 360},
+      // Nothing to see in the listing (three blanks were saved as a file without a name).
+      {"   ", 360},
+      {" . ", 360},
+      {"...", 360},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -281,7 +281,7 @@ TEST_F(OriginTable, CopyTakesATargetOtherThanTheSourceWithinTheTable) {
     const char* typed;
     int target;  // -1: nothing copied
     bool refused = false;
-  } cases[] = {{"3", -1}, {"251", -1, true}, {"0", -1}, {"-1", -1, true}, {"abc", -1, true}, {"", -1}, {"5", 4},
+  } cases[] = {{"3", -1}, {"251", -1, true}, {"0", -1}, {"-1", -1, true}, {"abc", -1, true}, {"", -1, true}, {"5", 4},
                {"250", 249}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

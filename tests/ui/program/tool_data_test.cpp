@@ -348,16 +348,16 @@ TEST_F(ToolData, CopyKeepsTheDestinationsPositionAndRemembersIt) {
   EXPECT_EQ(std::string(tools[11].DESC), "TOOL 4");
   EXPECT_EQ(tools[11].NPOS, 12);
   EXPECT_EQ(touched[11], 1);
-  // No tool of the table: refused with the message, nothing copied.
+  // No tool of the table (an emptied entry neither): refused with the message and the dialog
+  // open on the typed text (left with Esc), nothing copied; each new copy proposes tool 12.
   dialogs.boxes.clear();
-  for (const char* typed : {"0", "251", "abc"}) {
+  for (const char* typed : {"0", "251", "abc", ""}) {
     dialogs.typed = {typed};
     Keys({654});
   }
-  EXPECT_EQ(dialogs.boxes, std::vector<std::wstring>(3, L"Value not valid! " + LS(973) + L": a whole number from 1 to 250"));
-  ASSERT_GE(dialogs.proposed.size(), 4u);
-  EXPECT_EQ(dialogs.proposed.front(), L"0");
-  EXPECT_EQ(dialogs.proposed.back(), L"12");
+  EXPECT_EQ(dialogs.boxes, std::vector<std::wstring>(4, L"Value not valid! " + LS(973) + L": a whole number from 1 to 250"));
+  EXPECT_EQ(dialogs.proposed,
+            (std::vector<std::wstring>{L"0", L"12", L"0", L"12", L"251", L"12", L"abc", L"12", L""}));
   for (int k = 0; k < TOOL_RECORDS; ++k)
     if (k != 3 && k != 11) {
       ASSERT_EQ(touched[k], 0) << k;

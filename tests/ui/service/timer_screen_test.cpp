@@ -9,6 +9,7 @@
 #include "core/params/GeneralParams.h"
 #include "io/plc/PLC_Module.h"
 #include "platform/gui/PegVertList.h"
+#include "tests/ui/dialogs/BoxWatch.h"
 #include "tests/ui/menu/MenuFixture.h"
 #include "ui/service/TimerTestScreen.h"
 #include "ui/widgets/TableRows.h"
@@ -39,6 +40,17 @@ class TimerScreen : public MenuFixture {
   // "Set" on the selected row with the shown time cleared and `typed` confirmed.
   void Enter(const std::string& typed) {
     PressWatched(Then(Then({650}, std::vector<int>(12, 8)), Then(Typed(typed), {658})));
+  }
+  // The same with a text that is no time: the refusal's text; the entry, which stays open on
+  // the text, is left with Esc.
+  std::wstring Refused(const std::string& typed) {
+    BoxWatch box;
+    box.patience = 20;
+    box.after = {27};
+    Queue(Then(Then({650}, std::vector<int>(12, 8)), Then(Typed(typed), {658})));
+    box.Queue();
+    Run();
+    return box.text;
   }
   void SelectLastRow() {
     Press(std::vector<int>(9, 607));
@@ -102,23 +114,29 @@ TEST_F(TimerScreen, SetStartsTheSelectedTimerWithTheEntryAndResetStopsIt) {
   EXPECT_EQ(TimerTestScreen::GetInstanceCount(), 0);
 }
 
-// Of the entry only the first ten characters count. Regression: the entry was read as its
-// leading digits, so letters started the timer with 0 and a number past 32 bits with the limit.
+// The entry holds ten characters: a longer text is refused (its first ten were taken, another
+// time than the one typed). Regression: the entry was read as its leading digits, so letters
+// started the timer with 0 and a number past 32 bits with the limit.
 TEST_F(TimerScreen, EntriesThatAreNoThirtyTwoBitTimeAreRefusedAndStartNothing) {
   struct Case {
     const char* typed;
     bool taken;
     int32_t ms;
   } const cases[] = {
-      {"12345678901", true, 1234567890}, {"0", true, 0}, {"5000", true, 5000},
-      {"9999999999", false, 0},          {"abc", false, 0}, {"250ms", false, 0}, {"inf", false, 0},
+      {"1234567890", true, 1234567890}, {"0", true, 0}, {"5000", true, 5000},
+      {"12345678901", false, 0}, {"9999999999", false, 0}, {"abc", false, 0}, {"250ms", false, 0},
+      {"inf", false, 0}, {"", false, 0},
   };
   SelectLastRow();
   for (const Case& c : cases) {
     plc().StartTimer(9, 777777);
-    Enter(c.typed);
+    if (c.taken) {
+      Enter(c.typed);
+      EXPECT_EQ(seen.size(), 1u) << c.typed;
+    } else {
+      EXPECT_EQ(Refused(c.typed).rfind(L"Value not valid! ", 0), 0u) << c.typed;
+    }
     EXPECT_EQ(plc().GetTimerValue(9), c.taken ? c.ms : 777777) << c.typed;
-    EXPECT_EQ(seen.size(), c.taken ? 1u : 2u) << c.typed;
     plc().ResetTimer(9);
     Refresh();
   }

@@ -94,8 +94,9 @@ TEST_F(ChangeLanguage, ConfirmWithoutAChoiceSaysSoAndChangesNothing) {
   }
 }
 
-// A language whose table holds only a few texts of its own is not chosen: the box names it and
-// the language, the parameter and the file stay as they were.
+// A language whose table holds only a few texts of its own is not chosen: the box ends with the
+// language that stays (it named the refused one as if it stayed), and the language, the parameter
+// and the file stay as they were.
 TEST_F(ChangeLanguage, ALanguageWithoutItsTextsIsRefusedByName) {
   for (int row = 0; row < ChangeLanguageScreen::kRows; ++row) {
     const int32_t language = ChangeLanguageScreen::LanguageOfRow(row);
@@ -113,7 +114,7 @@ TEST_F(ChangeLanguage, ALanguageWithoutItsTextsIsRefusedByName) {
       box.Queue();
     });
     EXPECT_TRUE(box.box.shown);
-    EXPECT_EQ(box.box.text, LS(3904) + L" " + std::wstring(LanguageTables[0][ChangeLanguageScreenProbe::TextId(row)]));
+    EXPECT_EQ(box.box.text, LS(3904) + L" English");
     EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 48), 0.0);
     EXPECT_EQ(PegTextThing::GetLanguage(), 0);
     EXPECT_EQ(Bytes(kGenPar), "");
