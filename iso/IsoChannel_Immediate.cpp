@@ -141,13 +141,6 @@ bool IsoChannel::StopImmediateLine() {
   return true;
 }
 
-bool IsoChannel::RefuseImmediateFeed(double feed) {
-  if (!m_ImmediateRunning || feed > 0.0) return false;
-  char text[48];
-  std::snprintf(text, sizeof text, "F %.3f <= 0", std::isfinite(feed) ? feed : 0.0);
-  RefuseBlock(34, text);
-  return true;
-}
 
 // 0 when the first word was carried out here, 1 when the block executor must take the block.
 uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {

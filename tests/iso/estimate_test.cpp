@@ -48,6 +48,17 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
   EXPECT_EQ(g->GetSimulatedTime(), 5);
 }
 
+// A move at a feed of 0 or less, or at no number, is refused on the machine: it takes no time,
+// and the estimate never goes below 0.
+TEST_F(Estimate, MovesAtNoFeedAddNoTime) {
+  for (double feed : {-500.0, -0.001, std::nan("")}) {
+    Move(1, 30.0, 40.0, feed);
+    EXPECT_EQ(Time(), 0.0) << feed;
+    Move(1, 0.0, 0.0, 0.0);
+  }
+  EXPECT_EQ(g->GetSimulatedTime(), 0);
+}
+
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
   ChannelSetup::RecordPathMove(*g, 1, 100.0, 600.0, 0x02, 1);
   EXPECT_EQ(Time(), 0.0);
