@@ -489,7 +489,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CheckSearchLine();
   static int32_t StatusToResult(int32_t status);
   int32_t RunOneGroup(int32_t* group);
-  void EndRun();
+  void EndRun(int32_t result);
+  int32_t RunEndLine(int32_t result);
   void EndRunOnMachine();
   // M functions.
  public:

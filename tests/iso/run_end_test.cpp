@@ -1,5 +1,7 @@
-// How a part program's run ends on the played drives when a block cannot run: a feed move at no
-// feed and an F word that is no feed are refused with a reason and the line that holds them.
+// How a part program's run ends on the played drives when a block cannot run or the machine
+// stops it: a feed move at no feed and an F word that is no feed are refused with a reason and
+// the line that holds them; an emergency names the line the axes were running, not the one the
+// block reader had read ahead to.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,7 +58,8 @@ class RunEnd : public PositioningFixture {
   }
   // 30 s of machine time: every program here ends well within it.
   static constexpr int kTicks = 30000;
-  static constexpr int kRefused = 12;  // the run's result: a block was refused
+  static constexpr int kRefused = 12;    // the run's result: a block was refused
+  static constexpr int kEmergency = 9;
 };
 
 // A feed move at a feed of 0 or less would stand for ever: the run refuses the block with W035
@@ -99,6 +102,52 @@ TEST_F(RunEnd, AFeedAboveTheRapidFeedRunsAtTheRapidFeed) {
   EXPECT_EQ(ch->GetRunRefusalWarning(), -1);
   EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 30.0, 1e-6);
   EXPECT_EQ(IsoChannelProbe::Feeds(*ch).m_ProgrammedFeed, IsoChannelProbe::Feeds(*ch).m_RapidFeed);
+}
+
+// The refused block is named even while the axes still run the moves queued before it.
+TEST_F(RunEnd, ABlockRefusedWhileEarlierMovesRunIsTheLineNamed) {
+  bool moving = false;
+  const Ending e = RunLines({"G90 G0 X0", "G1 X60 F600", "G1 X70 F0", "M30"}, [&] {
+    if (ch->GetRunRefusalWarning() == 34 && !moving) moving = g_CNC.Axes().IsAxisMoving(X) != 0;
+  });
+  EXPECT_TRUE(e.ended);
+  EXPECT_TRUE(moving);  // the refusal came while line 2 still ran
+  EXPECT_EQ(e.result, kRefused);
+  EXPECT_EQ(e.line, 2);
+}
+
+// An emergency while the axes run a line that the block reader has long passed: the run names
+// the line they ran, its variable #9 and the channel's current line say the same after the run,
+// queued and in the planner's program mode alike.
+TEST_F(RunEnd, AnEmergencyNamesTheLineTheAxesRan) {
+  for (const char* mode : {"G25", "G27 L5"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> lines = {"G90 G0 X0 Y0", mode};
+    for (int i = 1; i <= 40; ++i)
+      lines.push_back("G1 X" + std::to_string(i * 2) + " Y" + std::to_string(i % 2) + " F600");
+    lines.push_back("M30");
+    int running = -1;
+    bool planner = false;
+    const Ending e = RunLines(lines, [&] {
+      if (running >= 0 || !g_CNC.Axes().IsAxisMoving(X)) return;
+      const int line = g_CNC.Axes().GetCurrentBlockNumber(X);
+      ExecutionPosition at;
+      ch->GetExecutionPosition(&at);
+      if (line < 2 || at.block < line + 3) return;  // the reader is lines ahead of the axes
+      running = line;
+      planner = g_CNC.Axes().IsProgramMode(X) != 0;
+      g_CNC.SetEmergency(1);
+    });
+    g_CNC.SetEmergency(0);
+    ASSERT_GE(running, 2);
+    EXPECT_EQ(planner, std::string(mode) != "G25");
+    EXPECT_EQ(e.result, kEmergency);
+    EXPECT_EQ(e.line, running);
+    EXPECT_EQ(ch->GetVariable(9), running + 1.0);
+    ExecutionPosition at;
+    ch->GetExecutionPosition(&at);
+    EXPECT_EQ(ch->GetCurrentSourceLine(at), running);
+  }
 }
 
 }  // namespace
