@@ -89,6 +89,7 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
 
 void IsoChannel::SetUpRun() {
   m_RunEnded = false;
+  m_ProgramEndReached = false;
   if (m_Kind != CH_GRAPHIC && GetMachineAxis(0) >= 0)
     g_CNC.Axes().ClearCutBlockNumber(GetMachineAxis(0));
   m_RefusalWarning = -1;

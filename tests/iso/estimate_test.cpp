@@ -180,4 +180,27 @@ TEST_F(Estimate, ProgressForTheLedBar) {
   EXPECT_EQ(g->GetProgressForLedBar(), 0);
 }
 
+// M30 ends the run and rewinds it to wait for the next start: nothing is left to go, whatever
+// the estimate (it read the estimate less the run's time, or 1 s for ever once the run had
+// outlasted it). The next cycle start runs the program again, and its time to go with it.
+class EstimateOfARun : public Iso1RunFixture {};
+
+TEST_F(EstimateOfARun, NothingIsLeftAfterM30UntilTheNextStart) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  g.PathRecords().m_SimulatedTime = 150.0;
+  Load(*ch, SLOT_MAIN, {"G38 V0", "M30"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->ResetState(-1, 0, 1, 0);
+  int32_t atM30 = -1;
+  Drive([&] { ch->RunPartProgram(); }, [&] { return ch->IsCycleStarted() == 0; },
+        [&] {
+          atM30 = g.GetSimulatedRemainingTime(CH_ISO1, 0);
+          ch->Abort();
+        });
+  EXPECT_EQ(atM30, 0);
+  ch->CycleStart();
+  EXPECT_EQ(g.GetSimulatedRemainingTime(CH_ISO1, 0), 150);
+}
+
 }  // namespace
