@@ -547,6 +547,24 @@ TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
   }
 }
 
+// An emergency ends a running MDI line as failed, and its reason, for the manual screen's box,
+// is the emergency (the box said "Control Execution Error" and nothing more).
+TEST_F(MdiFeed, AnEmergencyFailsARunningLineAndNamesIt) {
+  ch->ClearImmediateLineState();
+  const int number = ch->PostImmediateLine("G1 X300 F600");
+  ASSERT_GT(number, 0);
+  PlayOptions o;
+  o.until = [&](const PlayTick&) { return g_CNC.Axes().GetAxisPosition(X) > 2.0; };
+  o.then = [&] { g_CNC.SetEmergency(1); };
+  axes_.Play(*ch, [&] { ch->ServiceStep(); }, o);
+  g_CNC.SetEmergency(0);
+  EXPECT_EQ(ch->GetImmediateLineState(), -1);
+  EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + 1);
+  EXPECT_EQ(ch->GetImmediateRefusal(), "emergency");
+  EXPECT_LT(g_CNC.Axes().GetAxisCommandPosition(X), 100.0);
+  ch->ClearImmediateLineState();
+}
+
 // The message line as the frame keeps it: one copy of each active message; a clear takes the
 // line at once but the list of active messages only at the window's next turn, after which the
 // posts queued meanwhile are shown in their order.
