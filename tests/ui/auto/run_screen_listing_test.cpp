@@ -120,6 +120,24 @@ TEST_F(RunScreenListing, ADrawOfTheScreenHasTheSameLineListedAgain) {
   EXPECT_GT(Cell(1, 0, 199), 0);
 }
 
+// The channel frees an ended run's program at once (its "Free Memory" thread), and the screen
+// is drawn again as the end's HOLD and STOP show: the rows last listed stand, on the line the run
+// ended on, under the result box that follows (the listing went black).
+TEST_F(RunScreenListing, AFreedProgramLeavesTheRowsLastListed) {
+  IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "G1 X30", "G1 X40", "M2"}, 3);
+  Fresh(s)->ShowListing();
+  ASSERT_GT(Cell(2, 0, kCurrentRow), 100);
+  ASSERT_GT(Cell(1, 0, 199), 0);
+  Iso1().FreeMainProgram();
+  s->Draw();
+  ASSERT_EQ(Cell(2, 0, kCurrentRow), 0);
+  Fresh(s)->ShowListing();
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
+  EXPECT_GT(Cell(1, 0, 199), 0);  // "G" of the line above
+  EXPECT_GT(Cell(3, 0, 199), 0);  // "M" of the line below
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 4");
+}
+
 // A line-by-line call holds only the line it runs: the channel clears and refills the slot for
 // each line while the refresh lists it. The slot's count and its line are read under the slot's
 // lock, so the listing never reads a slot half cleared.
