@@ -124,7 +124,6 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   // ---- Program listing (IsoRunScreen_Listing.cpp) ----------------------------------------------
   void ShowListing();
   void ClearListing();
-  void KeepListedRows();
   void DrawListedRows();
   // `commentCut`: the fit cut off the ")" that closes the line's comment.
   void DrawListingLine(const std::wstring& text, int x, int y, PegColor colour,
@@ -322,8 +321,8 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   uint8_t m_Ending = 0;
   int32_t m_ShownSlot = -1;
   int32_t m_ShownLine = -1;
-  // The rows of the main program's listing as last drawn, top to bottom (refresh thread, under
-  // the drawing lock).
+  // The rows of the main program's listing as last drawn, top to bottom (the refresh thread and
+  // the screen's draw, under the drawing lock).
   struct ListedRow {
     bool shown = false;
     bool current = false;

@@ -41,10 +41,7 @@ void IsoRunScreen::ShowListing() {
   // A line-by-line run refills its slot as it reads: the count was taken under the slot's lock.
   const int32_t lines = m_Snap.sourceLines;
   // The channel frees an ended run's program: the rows last listed stand for it.
-  if (lines == 0) {
-    KeepListedRows();
-    return;
-  }
+  if (lines == 0) return;
   const int32_t c = m_Snap.currentLine;
   const bool called = m_Snap.calledProgram;
   if (!called && c >= 0) ShowTimeToEnd(pos, c);
@@ -61,10 +58,7 @@ void IsoRunScreen::ShowListing() {
       ListedRow& row = rows[static_cast<size_t>(j)];
       row.shown = m_Machine.GetSourceLine(m_Channel, pos.slot, i, 0, row.text);
       row.current = i == c;
-      if (row.current && !row.shown) {
-        KeepListedRows();
-        return;
-      }
+      if (row.current && !row.shown) return;
     }
     m_ListedRows = std::move(rows);
   }
@@ -100,15 +94,7 @@ void IsoRunScreen::ShowListing() {
   DrawListedRows();
 }
 
-// A draw of the screen cleared the listing while the channel has no program to list (freed at
-// the run's end): the rows last listed are drawn again, so that the result box stands over the
-// program where the run ended.
-void IsoRunScreen::KeepListedRows() {
-  if (m_RedrawAll == 0 || m_ListedRows.empty()) return;
-  m_RedrawAll = 0;
-  DrawListedRows();
-}
-
+// The rows as last listed, drawn again where a draw of the screen painted over them.
 void IsoRunScreen::DrawListedRows() {
   ClearListing();
   std::wstring text;
