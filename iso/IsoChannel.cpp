@@ -288,6 +288,7 @@ void IsoChannel::SetVariable(int32_t n, double value) {
 
 // Restores the coolant and spindle that the program had commanded, and releases the planner.
 void IsoChannel::CycleStart() {
+  m_ProgramEndReached = false;
   m_CycleStarted = 1;
   m_Continuous = 1;
   m_StepRequest = 0;

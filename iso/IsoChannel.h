@@ -470,6 +470,12 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
 
  private:
   int32_t ExecuteFWord();
+  std::string FeedWordFault(int32_t slot, int32_t block, int32_t next,
+                            const BlockWord* words) const;
+  // Set by the block reader when the F group it read, or the one after the move it read, is no
+  // feed (its reason): the F group, or the move, is then refused. Cleared by every read. The
+  // channel's thread only.
+  std::string m_FeedWordFault;
   int32_t ExecuteSWord();
   int32_t ExecuteToolWord(uint8_t letter);
   int32_t ExecuteGWord(int32_t immediate);
@@ -493,7 +499,8 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t CheckSearchLine();
   static int32_t StatusToResult(int32_t status);
   int32_t RunOneGroup(int32_t* group);
-  void EndRun();
+  void EndRun(int32_t result);
+  int32_t RunEndLine(int32_t result);
   void EndRunOnMachine();
   // M functions.
  public:
@@ -624,18 +631,24 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   void RefuseMove();
   // Shows the warning of a refused block and abandons the run; the run's result names it.
   void RefuseBlock(int32_t warning, const char* text = nullptr);
+  // A work move whose feed is 0 or less, or no number, would never end: W035 with the feed
+  // ("F -500.000 <= 0") and the run or the immediate line is abandoned. True when refused.
+  bool RefuseFeed(double feed);
   // "W035" with the axis and the software limit its target passed (cut there or refused).
   // Shows it and forgets it.
   void ShowLimitCut(LimitCut& cut, const int32_t* machineAxes);
   // The text of a limit cut, "X > 500.000"; empty when there is none.
-  std::string LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const;
+  std::string LimitCutText(const LimitCut& cut, const int32_t* machineAxes);
+  // A machine axis's value in the program's coordinates of its channel axis, the machine's
+  // value after it where they differ; `side` ('>' or '<', may be null) turned to match.
+  std::string MachineValueText(int32_t machineAxis, double value, char* side);
   // Where the last line of the positioning commands met a software limit, and its axes.
   LimitCut m_LineCut;
   int32_t m_LineCutAxes[5] = {-1, -1, -1, -1, -1};
   double m_LineTargets[5] = {};  // the machine targets of the last line sent
   // Why the axes refused the last line when no limit cut says it: an axis on its limit that
   // would go further ("Z on limit 0.000"); empty when none.
-  std::string RefusalReason() const;
+  std::string RefusalReason();
   // Where the last manual move met one (the manual screen's thread), and whether it started.
   LimitCut m_ManualCut;
   int32_t m_ManualCutAxis = -1;
@@ -873,9 +886,6 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t GetImmediateLineEnd() const { return m_ImmediateLineEnd; }
   void ExecuteImmediateLine();
   int32_t RunImmediateLine(const char* line);
-  // A feed move of an immediate line with no feed above 0 would never end: it is refused with
-  // W035 and the feed. True when refused.
-  bool RefuseImmediateFeed(double feed);
   // Cycle stop or reset while an immediate line runs: its axes stop and the line ends (not
   // failed), so that the next line is taken. False when no line runs.
   bool StopImmediateLine();

@@ -24,8 +24,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
                          double thirdEnd) {
   auto inRange = [](int32_t a) { return a >= 0 && a < CHANNEL_AXES; };
   if (!inRange(a1) || !inRange(a2) || (third != -1 && !inRange(third))) return;
-  if (!std::isfinite(feed) || !std::isfinite(end1) || !std::isfinite(end2) ||
-      !std::isfinite(c1) || !std::isfinite(c2) || (third >= 0 && !std::isfinite(thirdEnd)))
+  if (!std::isfinite(end1) || !std::isfinite(end2) || !std::isfinite(c1) || !std::isfinite(c2) ||
+      (third >= 0 && !std::isfinite(thirdEnd)))
     return;
 
   if (m_ExecutionActive == 0) {
@@ -38,6 +38,11 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
     }
     return;
   }
+  if (!std::isfinite(feed)) {
+    RefuseFeed(feed);
+    return;
+  }
+  if (feed != m_RapidFeed && RefuseFeed(feed)) return;
   // Arcs on diameter axes and elliptic quarters run as straight moves.
   if (ArcOnDiameterAxes(a1, a2, feed, ramp, end1, end2, c1, c2, direction, third, thirdEnd) == 1)
     return;
@@ -45,9 +50,8 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
   RecordCommandedFeed(feed);
   if (WaitSpindleAtSpeed(feed)) return;
 
-  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
-  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
+  if (feed != m_RapidFeed && RefuseFeed(feed)) return;  // per revolution without a speed
   int32_t k1 = GetMachineAxis(a1), k2 = GetMachineAxis(a2);
   int32_t k3 = third >= 0 ? GetMachineAxis(third) : -1;
   if (feed == m_RapidFeed) {
@@ -147,7 +151,9 @@ void IsoChannel::MoveArc(int32_t a1, int32_t a2, double feed, double ramp, doubl
         r = sendArc(ProgramToMachinePosition(a1, end1), ProgramToMachinePosition(a2, end2),
                     third >= 0 ? ProgramToMachinePosition(third, thirdEnd) : 0.0);
     }
+    // An arc that runs takes this channel's W035 away, as a line does.
     if (r == 0) RefuseMove();
+    else ClearLimitWarning();
   }
   m_DisplayedFeedPerMinute = feed;
 }

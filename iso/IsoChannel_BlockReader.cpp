@@ -159,6 +159,7 @@ int32_t IsoChannel::ReadBlock(int32_t slot, int32_t block, int32_t first, BlockW
 }
 
 int32_t IsoChannel::ReadNextBlock(int32_t slot, int32_t block, int32_t first, BlockWord* words) {
+  m_FeedWordFault.clear();
   if (slot < 0 || slot >= PROGRAM_SLOTS) return -1;
   const CompiledProgram& p = m_Programs[slot];
   if (block < 0 || block >= p.GetBlockCount()) return -1;
@@ -167,6 +168,7 @@ int32_t IsoChannel::ReadNextBlock(int32_t slot, int32_t block, int32_t first, Bl
   bool filler = first >= 0 && first < e.statementCount &&
                 p.GetStatement(e.firstStatement + first, &head) && (head.flags & CS_FILLER);
   int32_t n = ReadBlockWords(slot, block, first, words, m_MotionCode, m_AxisRecords, 0);
+  if (n >= 1 && words[0].letter == 'F') m_FeedWordFault = FeedWordFault(slot, block, n, words);
   if (n < 1 || words[0].letter != 'G') return n;
   if (m_PlaneAxis1 < 0 || m_PlaneAxis2 < 0 || m_PlaneAxis1 >= CHANNEL_AXES ||
       m_PlaneAxis2 >= CHANNEL_AXES)
@@ -291,9 +293,13 @@ int32_t IsoChannel::PrepareCornerInsertion(int32_t slot, int32_t block, int32_t 
   int32_t r = ReadBlockWords(slot, block, next, w, modal, records, 0);
   if (r < 1 || GetWordCount(w) == 0) return 0;
   if (!(w[0].letter == 'G' && w[0].value == 8.0)) {
-    // A feed word right after the move in the same block is that move's feed.
-    if (w[0].letter == 'F')
-      m_ProgrammedFeed = w[0].value < m_RapidFeed ? w[0].value : m_RapidFeed;
+    // A feed word right after the move in the same block is that move's feed; one that is no
+    // feed leaves the feed alone, and the move is refused with it.
+    if (w[0].letter == 'F') {
+      m_FeedWordFault = FeedWordFault(slot, block, r, w);
+      if (m_FeedWordFault.empty())
+        m_ProgrammedFeed = w[0].value < m_RapidFeed ? w[0].value : m_RapidFeed;
+    }
     return 0;
   }
   if (GetWordCount(w) != 2 || (w[1].letter != 'R' && w[1].letter != 'L')) return 1;

@@ -62,6 +62,7 @@ int32_t IsoChannel::StartProgramCompile(const char* path, void* window, int32_t 
                                         int32_t endLine, int32_t blockSearch,
                                         int32_t cycleResume, int32_t streamed, int32_t dnc) {
   if (!PrepareCompile(m_Kind != CH_GRAPHIC, path, window)) return 0;
+  m_RunEnded = false;  // the new program is shown from its own position
   m_StartLine = startLine;
   m_EndLine = endLine > 0 ? endLine - 1 : endLine;
   m_BlockSearch = blockSearch;

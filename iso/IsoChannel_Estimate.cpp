@@ -121,13 +121,13 @@ int32_t IsoChannel::GetElapsedTime() {
 // changes), so a run outlasts it: the time still to go from the block the run stands on (the
 // time the simulation reached it), when more, is what is left. Nothing estimated (a program
 // without a move) leaves nothing to go. A program the ISO channel runs line by line is never
-// estimated: its remaining time is unknown.
+// estimated: its remaining time is unknown. A run that M30 has ended has nothing left.
 int32_t IsoChannel::GetSimulatedRemainingTime(int32_t channel, int32_t line) {
   if (m_Kind != CH_GRAPHIC || channel < 0 || channel > 3) return 0;
   IsoChannel& running = g_CNC.Iso().Channel(channel);
   if (running.IsProgramPrecompiled() != 1 || running.IsLineByLineRun()) return kTimeUnknown;
   const int32_t total = GetSimulatedTime();
-  if (total <= 0) return 0;
+  if (total <= 0 || running.m_ProgramEndReached) return 0;
   int32_t r = total - running.GetElapsedTime();
   if (line >= 0) {
     const int32_t b = FindBlockOfLine(SLOT_MAIN, line);

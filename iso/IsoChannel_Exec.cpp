@@ -1,5 +1,7 @@
 // The block executor: one word group of a program, dispatched on its first word.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "core/CNC.h"
 #include "core/GENM_Module.h"
@@ -35,12 +37,32 @@ int32_t IsoChannel::ExecuteBlock(int32_t immediate) {
   return EXEC_INVALID;
 }
 
+// Why the F group at word `next` - 1 of the block is no feed, empty for a feed. The words of a
+// block are letters with plain numbers: F1E308 is F1 and a word E308 of its own, which would
+// leave the move at F1.
+std::string IsoChannel::FeedWordFault(int32_t slot, int32_t block, int32_t next,
+                                      const BlockWord* w) const {
+  if (std::isnan(w[0].value)) return "F not a number";
+  const CompiledProgram& p = m_Programs[slot];
+  const BlockEntry e = p.OwnBlock(block);
+  CompiledStatement after;
+  if (next < 1 || next >= e.statementCount || !p.GetStatement(e.firstStatement + next, &after) ||
+      after.code != 'E' || (after.flags & CS_GROUP))
+    return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "F %.3f E%g not a feed", w[0].value, after.value);
+  return text;
+}
+
 // F: the programmed feed, never above the rapid feed; the screen shows it per minute or per
-// revolution.
+// revolution. One that is no feed fails, with its reason on show outside the system programs.
 int32_t IsoChannel::ExecuteFWord() {
   if (GetWordCount(m_BlockWords) != 1) return EXEC_INVALID;
+  if (!m_FeedWordFault.empty()) {
+    if (m_Kind != CH_GRAPHIC && !m_ExecPos.inMacro) RefuseBlock(34, m_FeedWordFault.c_str());
+    return EXEC_INVALID;
+  }
   double f = m_BlockWords[0].value;
-  if (!std::isfinite(f)) return EXEC_INVALID;
   if (f > m_RapidFeed) f = m_RapidFeed;
   m_ProgrammedFeed = f;
   if (m_FeedPerRevMode && m_FeedPerRevActive) m_ProgrammedFeedPerRev = f;

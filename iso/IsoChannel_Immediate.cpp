@@ -96,6 +96,7 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
     m_ImmediateRefusal.clear();
   }
   m_ImmediateRunning = true;
+  const bool emergencyBefore = g_CNC.IsEmergency() != 0;
   const CompiledProgram& p = m_Programs[SLOT_IMMEDIATE];
   BlockWord words[BLOCK_WORDS];
   for (int32_t block = 0, group = 0; block < p.GetBlockCount();) {
@@ -122,6 +123,14 @@ int32_t IsoChannel::RunImmediateLine(const char* line) {
   std::memcpy(m_BlockWords, saved, sizeof saved);
   // Stopped by the operator: the line is over, not failed (the next line resets the state).
   if (m_ImmediateStopped.exchange(false)) return 0;
+  // A line that an emergency ended failed for it, whether its wait saw the emergency or only
+  // the axes standing: the manual screen's box says so (also when the screen is opened again
+  // after the emergency closed it), and the history does not keep the line as run.
+  if (!emergencyBefore && g_CNC.IsEmergency()) {
+    std::lock_guard<std::mutex> lock(m_LimitWarningLock);
+    if (m_ImmediateRefusal.empty()) m_ImmediateRefusal = "emergency";
+    state = -1;
+  }
   return state;
 }
 
@@ -141,13 +150,6 @@ bool IsoChannel::StopImmediateLine() {
   return true;
 }
 
-bool IsoChannel::RefuseImmediateFeed(double feed) {
-  if (!m_ImmediateRunning || feed > 0.0) return false;
-  char text[48];
-  std::snprintf(text, sizeof text, "F %.3f <= 0", std::isfinite(feed) ? feed : 0.0);
-  RefuseBlock(34, text);
-  return true;
-}
 
 // 0 when the first word was carried out here, 1 when the block executor must take the block.
 uint32_t IsoChannel::ExecuteImmediateWord(const BlockWord* block) {

@@ -2,6 +2,7 @@
 // a block preparation of its own, which plays the prepared blocks as the machine's pipeline
 // would and reports the time at which each block starts.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/CNC.h"
@@ -54,8 +55,9 @@ bool HasGeometry(const PathRecord& p) {
 
 }  // namespace
 
+// A move at no feed (0, below 0, no number) is refused on the machine: it takes no time.
 bool IsoChannel::CountsForEstimate(const PathRecord& p) {
-  return p.moveValue != 0.0 && (p.flags & 0x12) != 0 && !(p.flags & 0x20) && !(p.flags2 & 1);
+  return p.moveValue > 0.0 && std::isfinite(p.moveValue) && (p.flags & 0x12) != 0 && !(p.flags & 0x20) && !(p.flags2 & 1);
 }
 
 // Configures the estimator from the channel's ramps, axis settings and look-ahead tolerance,

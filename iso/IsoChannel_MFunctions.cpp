@@ -69,6 +69,7 @@ int32_t IsoChannel::ExecuteM30() {
   EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
   m_ExecPos.block = 0;
   LeaveCriticalSection(&m_PositionLock);
+  if (m_Kind != CH_GRAPHIC) m_ProgramEndReached = true;
   m_PathRecords.m_SimulationWords[0] = -1;
   m_PathRecords.m_SimulationWords[1] = m_PathRecords.m_SimulationWords[2] = 0;
   ResetModalStateAtEnd();

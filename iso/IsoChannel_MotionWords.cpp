@@ -22,6 +22,11 @@ int32_t IsoChannel::ExecuteMotionCode(double g, int32_t immediate) {
   (void)immediate;
   if (!(g >= 0.0 && g <= 5.0) || g != std::floor(g)) return -1;
   int32_t n = static_cast<int32_t>(g);
+  // A work move followed in its block by an F group that is no feed does not run at all.
+  if (n >= 1 && !m_FeedWordFault.empty() && m_Kind != CH_GRAPHIC && m_ExecutionActive == 1) {
+    RefuseBlock(34, m_FeedWordFault.c_str());
+    return EXEC_OK;
+  }
   return n <= 1 ? ExecuteLinearMotion(n) : ExecuteArcMotion(n);
 }
 

@@ -19,6 +19,10 @@ AXES_Module& Axes() { return g_CNC.Axes(); }
 // The largest step of a rotary axis under active kinematics.
 constexpr double kKinematicsStep = 15.0;
 
+// What this channel notes for its W035 on show when the refusal gives no reason: no limit text
+// is ever the same.
+constexpr const char* kPlainRefusal = "-";
+
 }  // namespace
 
 // ---- The commands ------------------------------------------------------------------------------
@@ -78,7 +82,7 @@ int32_t IsoChannel::PartnerAxis(const int32_t* axes, int32_t n) const {
 // axes: such a move is dropped.
 void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double acc, double dec,
                           const double* targets) {
-  if (n < 1 || n > 5 || !std::isfinite(feed)) return;
+  if (n < 1 || n > 5) return;
   for (int32_t i = 0; i < n; ++i)
     if (axes[i] < 0 || axes[i] >= CHANNEL_AXES || !std::isfinite(targets[i])) return;
 
@@ -90,6 +94,11 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     }
     return;
   }
+  if (!std::isfinite(feed)) {
+    RefuseFeed(feed);
+    return;
+  }
+  if (feed != m_RapidFeed && RefuseFeed(feed)) return;
   RecordCommandedFeed(feed);
   if (WaitSpindleAtSpeed(feed)) return;
   int32_t mode = m_RapidMode;
@@ -119,11 +128,10 @@ void IsoChannel::MoveLine(int32_t n, const int32_t* axes, double feed, double ac
     }
   }
 
-  if (feed != m_RapidFeed && RefuseImmediateFeed(feed)) return;
   feed = FeedPerRevolution(feed);
   m_DisplayedFeedPerMinute = feed;
   int32_t motionType = feed != m_RapidFeed ? 1 : 0;
-  if (motionType != 0 && RefuseImmediateFeed(feed)) return;  // per revolution without a speed
+  if (motionType != 0 && RefuseFeed(feed)) return;  // per revolution without a speed
   if (m_ProfileCollection) m_ContourElement.kind = motionType;
   m_CurrentPathRecord.motionKind = motionType;
 
@@ -301,33 +309,69 @@ void IsoChannel::ClearLimitWarning() {
   g_CNC.ClearMessages();
 }
 
-std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machineAxes) const {
-  if (cut.index < 0 || cut.index >= 5 || machineAxes[cut.index] < 0) return {};
+// A limit as the operator typed the target: in the program's coordinates of the channel axis
+// that drives the machine axis (origin, tool length), the machine's own value after it where
+// they differ ("Z > -75.000 (machine 0.000)"). The tool axis may run the other way in the
+// program: the side ('>' beyond a machine limit above) turns with it.
+std::string IsoChannel::MachineValueText(int32_t machineAxis, double value, char* side) {
+  int32_t axis = -1;
+  for (int32_t a = 0; a < m_AxisCount && a < CHANNEL_AXES && axis < 0; ++a)
+    if (GetMachineAxis(a) == machineAxis) axis = a;
   char text[64];
-  std::snprintf(text, sizeof text, "%c %c %.3f", g_CNC.GetAxisLetter(machineAxes[cut.index]),
-                cut.direction > 0 ? '>' : '<', cut.limit);
+  const double program = axis >= 0 ? MachineToProgramPosition(axis, value) : value;
+  if (side && axis >= 0 && MachineToProgramPosition(axis, value + 1.0) < program)
+    *side = *side == '>' ? '<' : '>';
+  if (std::fabs(program - value) < 0.0005)
+    std::snprintf(text, sizeof text, "%.3f", value);
+  else
+    std::snprintf(text, sizeof text, "%.3f (machine %.3f)", program, value);
   return text;
 }
 
-std::string IsoChannel::RefusalReason() const {
+std::string IsoChannel::LimitCutText(const LimitCut& cut, const int32_t* machineAxes) {
+  if (cut.index < 0 || cut.index >= 5 || machineAxes[cut.index] < 0) return {};
+  const int32_t m = machineAxes[cut.index];
+  char side = cut.direction > 0 ? '>' : '<';
+  const std::string value = MachineValueText(m, cut.limit, &side);
+  char text[96];
+  std::snprintf(text, sizeof text, "%c %c %s", g_CNC.GetAxisLetter(m), side, value.c_str());
+  return text;
+}
+
+std::string IsoChannel::RefusalReason() {
   for (int32_t i = 0; i < 5; ++i) {
     const int32_t m = m_LineCutAxes[i];
     if (m < 0) continue;
     const double at = Axes().GetAxisCommandPosition(m), d = m_LineTargets[i] - at;
     if ((d > 0.0 && Axes().IsAxisAtPositiveLimit(m)) || (d < 0.0 && Axes().IsAxisAtNegativeLimit(m))) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%c on limit %.3f", g_CNC.GetAxisLetter(m), at);
+      char text[96];
+      std::snprintf(text, sizeof text, "%c on limit %s", g_CNC.GetAxisLetter(m),
+                    MachineValueText(m, at, nullptr).c_str());
       return text;
     }
   }
   return {};
 }
 
+// A work move at no feed would stand for ever: the block is refused and names the feed. The
+// graphic channel only draws and times the path (a move at no feed takes no time there).
+bool IsoChannel::RefuseFeed(double feed) {
+  if (m_Kind == CH_GRAPHIC || (feed > 0.0 && std::isfinite(feed))) return false;
+  char text[48];
+  if (std::isfinite(feed)) std::snprintf(text, sizeof text, "F %.3f <= 0", feed);
+  else if (std::isnan(feed)) std::snprintf(text, sizeof text, "F not a number");
+  else std::snprintf(text, sizeof text, "F %sinfinite", feed < 0.0 ? "-" : "");
+  RefuseBlock(34, text);
+  return true;
+}
+
+// A refusal's W035 is this channel's like a cut's: the next move that runs takes it away.
 void IsoChannel::RefuseBlock(int32_t warning, const char* text) {
   g_CNC.ClearMessages();
-  if (m_ImmediateRunning) {
+  {
     std::lock_guard<std::mutex> lock(m_LimitWarningLock);
-    m_ImmediateRefusal = text ? text : "";
+    if (m_ImmediateRunning) m_ImmediateRefusal = text ? text : "";
+    if (warning == 34) m_LimitWarningShown = text && *text ? text : kPlainRefusal;
   }
   g_CNC.ShowMessage(warning, text);
   m_RefusalWarning = warning;

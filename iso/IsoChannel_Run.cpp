@@ -17,15 +17,36 @@ namespace {
 
 }  // namespace
 
-// While the channel's axes move, the line of the segment they are running; the graphic channel
-// moves no axis, so it always shows the line of the position.
+// While the channel's axes move, the line of the segment they are running: the block reader is
+// ahead of them. Motion cut by an emergency or a travel limit leaves the line that was running;
+// an ended run, the line it ended on. The graphic channel moves no axis, so it always shows
+// the line of the position.
 int32_t IsoChannel::GetCurrentSourceLine(ExecutionPosition p) {
   int32_t m0 = GetMachineAxis(0);
-  if (m_Kind != CH_GRAPHIC && m0 >= 0 && g_CNC.Axes().IsAxisMoving(m0)) {
-    int32_t block = g_CNC.Axes().GetCurrentBlockNumber(m0);
-    if (block != -1 && block != -2) return block;
+  if (m_Kind != CH_GRAPHIC) {
+    if (m_RunEnded) return m_RunEndedLine;
+    if (m0 >= 0 && g_CNC.Axes().IsAxisMoving(m0)) {
+      int32_t block = g_CNC.Axes().GetCurrentBlockNumber(m0);
+      if (block != -1 && block != -2) return block;
+    }
+    if (m0 >= 0) {
+      const int32_t cut = g_CNC.Axes().GetCutBlockNumber(m0);
+      if (cut >= 0) return cut;
+    }
   }
   return GetSourceLineOfBlock(p);
+}
+
+// The line a run ended on: a block it refused or could not carry out is named itself, even
+// while the axes still run out the moves before it; otherwise the line the axes ran (cut by an
+// emergency or a travel limit), else the block's. The emergency outranks a refusal: the move
+// the reader was handing over when it came was refused for it.
+int32_t IsoChannel::RunEndLine(int32_t result) {
+  const bool blockFailed = result == 1 || result == 3 || result == 4 || result == 5 || result == 8;
+  const bool stopped = result == 9 || result == 10 || g_CNC.IsEmergency();
+  if (m_Kind != CH_GRAPHIC && !stopped && (m_RefusalWarning >= 0 || blockFailed))
+    return GetSourceLineOfBlock(m_ExecPos);
+  return GetCurrentSourceLine(m_ExecPos);
 }
 
 int32_t IsoChannel::GetCurrentSourceLine() {
@@ -68,6 +89,10 @@ int32_t IsoChannel::WaitBeforeGroup(int32_t group) {
 }
 
 void IsoChannel::SetUpRun() {
+  m_RunEnded = false;
+  m_ProgramEndReached = false;
+  if (m_Kind != CH_GRAPHIC && GetMachineAxis(0) >= 0)
+    g_CNC.Axes().ClearCutBlockNumber(GetMachineAxis(0));
   m_RefusalWarning = -1;
   m_RefusalAlarm = -1;
   m_BlockContext->Reset();
@@ -278,15 +303,23 @@ int32_t IsoChannel::RunOneGroup(int32_t* group) {
   return 0;
 }
 
-void IsoChannel::EndRun() {
+void IsoChannel::EndRun(int32_t result) {
   m_CurrentPathRecord.sourceLine = -1;
   m_AbortRequest = 0;
   m_StepRequest = 0;
   m_CycleStarted = 0;
   m_CompileCompensation = 0;
   m_MacroSlot = m_MacroActive = 0;
+  const int32_t line = RunEndLine(result);
+  EnterCriticalSection(&m_PositionLock);  // read by the screens
   m_DisplayPosition = m_ExecPos;
-  m_DisplayLine = GetCurrentSourceLine(m_ExecPos);
+  m_DisplayLine = line;
+  LeaveCriticalSection(&m_PositionLock);
+  if (m_Kind != CH_GRAPHIC) {
+    m_RunEndedLine = line;
+    m_RunEnded = true;
+    if (GetMachineAxis(0) >= 0) g_CNC.Axes().ClearCutBlockNumber(GetMachineAxis(0));
+  }
   m_Variables[9] = m_DisplayLine + 1;
   if (m_Kind != CH_GRAPHIC) EndRunOnMachine();
   else WaitChannelMotionEnd();  // times the moves still queued for the graphic estimate
@@ -349,7 +382,7 @@ int32_t IsoChannel::RunPartProgram() {
   if (m_DirectStart && m_ExecPos.file == nullptr) {
     int32_t b = FindBlockOfLine(m_ExecPos.slot, m_SearchLine);
     if (b < 0) {
-      EndRun();
+      EndRun(3);
       return 3;
     }
     EnterCriticalSection(&m_PositionLock);  // read by screens and a cycle start
@@ -370,6 +403,6 @@ int32_t IsoChannel::RunPartProgram() {
       break;
     }
   }
-  EndRun();
+  EndRun(result);
   return result;
 }

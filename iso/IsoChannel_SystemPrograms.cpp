@@ -128,6 +128,7 @@ void IsoChannel::StartRun(int32_t searchLine, int32_t calledSearchLine, int32_t 
     return;
   }
   m_CallDepth = 0;
+  m_RunEnded = false;
   int32_t bytesRead = static_cast<int32_t>(std::strlen(m_CurrentLine)) + 2;
   SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, file, fileLength + 1, bytesRead);
   m_DirectStart = directStart;

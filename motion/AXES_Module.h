@@ -209,6 +209,10 @@ class AXES_Module {
   double GetSegmentFeed(int32_t axis);
   int32_t GetSegmentInterpolationType(int32_t axis);
   int32_t GetCurrentBlockNumber(int32_t axis);
+  // The block number of the segment whose motion an emergency or a travel limit cut on the
+  // axis's channel, kept until cleared; -1 when none (or in direct mode).
+  int32_t GetCutBlockNumber(int32_t axis);
+  void ClearCutBlockNumber(int32_t axis);
   int32_t IsAxisOutOfPosition(int32_t axis);
   int32_t IsAxisCoupled(int32_t axis);
 

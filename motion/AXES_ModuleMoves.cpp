@@ -301,6 +301,14 @@ int32_t AXES_Module::GetCurrentBlockNumber(int32_t axis) {
   return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).GetCurrentBlockNumber() : -1;
 }
 
+int32_t AXES_Module::GetCutBlockNumber(int32_t axis) {
+  return (IsAxis(axis) && m_ChannelMode) ? ChannelOf(axis).GetCutBlockNumber() : -1;
+}
+
+void AXES_Module::ClearCutBlockNumber(int32_t axis) {
+  if (IsAxis(axis) && m_ChannelMode) ChannelOf(axis).ClearCutBlockNumber();
+}
+
 int32_t AXES_Module::IsAxisCoupled(int32_t axis) {
   return ByMode<&Channel::IsAxisCoupled, &Direct::IsAxisCoupled>(axis, 0);
 }

@@ -29,5 +29,9 @@ struct ChannelCompileState {
   int32_t m_EndLine = 0;
   int32_t m_DisplayLine = 0;
   ExecutionPosition m_DisplayPosition;
+  // From a run's end to the next run's set-up the line the run ended on is the line it stands
+  // on (the display line; read without a lock, also under the scheduler lock).
+  std::atomic<bool> m_RunEnded{false};
+  std::atomic<int32_t> m_RunEndedLine{0};
   int32_t m_CompileCompensation = 0;
 };

@@ -33,6 +33,9 @@ struct ChannelRunState {
   // Set by a cycle start from the panel's thread, read and ended by the channel thread.
   std::atomic<int32_t> m_RunStartTime{0};
   std::atomic<int32_t> m_RunEndTime{0};
+  // M30 rewound the program, which waits for the next cycle start: nothing of it is left to
+  // run (the estimate's time to the end is 0). Cleared by the cycle start.
+  std::atomic<bool> m_ProgramEndReached{false};
   // Written by the GUI thread (the quick restart), read by the channel thread's cycles: only
   // whole, under its lock.
   mutable std::mutex m_ResumeLock;

@@ -13,7 +13,7 @@ void MotionChannel::Cycle(const AxesCycleInput* input, AxesOutputRecord* output)
   m_Output = output;
   PrefetchAxisWords();
   const uint16_t status = m_Status->Status.load();
-  m_PlannerInput.Blocked = (status & CHANNEL_STOPPED) ? 1 : 0;
+  BlockedWord(m_PlannerInput).store((status & CHANNEL_STOPPED) ? 1 : 0);
   m_PlannerInput.SoftLimitsActive = (status & CHANNEL_SOFT_LIMITS) ? 1 : 0;
   ComputeOverrides();
   for (int32_t a = 0; a < MOTION_AXES; ++a) MeasureAxis(a);

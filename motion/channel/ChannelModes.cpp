@@ -106,10 +106,19 @@ void MotionChannel::SetEmergency(int32_t flag) {
     return;
   }
   krn::SchedulerGuard rt;
+  NoteCutBlock();
   m_PlannerMode = 0;
   m_Suspended = 0;
   SegmentQueue_Reset(&m_QueueArea->Queue, m_Status.get());
   m_Status->Status.fetch_or(CHANNEL_STOPPED);
+}
+
+// A program's line whose motion is cut stays known: the run's end names it, not the line its
+// reader had got to.
+void MotionChannel::NoteCutBlock() {
+  if (!IsAxisMoving(0)) return;
+  const int32_t block = GetCurrentBlockNumber();
+  if (block >= 0) m_CutBlockNumber = block;
 }
 
 void MotionChannel::SetSmoothingKind(uint32_t flag) {

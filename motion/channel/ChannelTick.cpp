@@ -132,6 +132,7 @@ void MotionChannel::CheckTravelLimits(double) {
     onLimit |= IsOnHardLimit(a);
     stop |= CheckSoftLimits(a, p, onLimit);
     if (!stop) continue;
+    NoteCutBlock();
     if (IsPlannerMode())
       m_Planner.RequestStop();
     else

@@ -150,6 +150,10 @@ class MotionChannel {
   double GetPathSegmentValue() const;
   int32_t GetSegmentInterpolationType() const;
   int32_t GetCurrentBlockNumber() const;
+  // The block number of the segment that was running when an emergency or a travel limit cut
+  // the channel's motion; -1 when no motion was cut since the last clear.
+  int32_t GetCutBlockNumber() const { return m_CutBlockNumber.load(); }
+  void ClearCutBlockNumber() { m_CutBlockNumber = -1; }
   int32_t IsQueueNearlyFull();
   int32_t GetQueuedSegmentCount() const;
   double GetAxisCommandPosition(int32_t axis) const;
@@ -381,6 +385,9 @@ class MotionChannel {
   AxesOutputRecord* m_Output = nullptr;
   SharedWord<uint32_t> m_PlannerMode;
   SharedWord<uint32_t> m_Suspended;
+  SharedWord<int32_t> m_CutBlockNumber{-1};
+  // Under the scheduler lock, before queued motion is dropped or stopped short.
+  void NoteCutBlock();
   uint32_t m_SmoothingKind = 1;
   CRITICAL_SECTION m_Lock;
   double m_CycleTime = 0.004;

@@ -365,7 +365,7 @@ void MotionPlanner::BuildCommand(const PlannerTickInput& in) {
 
 // In an emergency the planner follows the axes wherever they are.
 void MotionPlanner::FollowActualPositions(const PlannerTickInput& in) {
-  if (!in.Blocked) return;
+  if (BlockedWord(in).load() == 0) return;
   for (int32_t i = 0; i < 8; ++i) {
     PlannerAxis& a = m_Axes[i];
     a.LastTarget = a.SetPoint = a.Position = in.ActualPosition[i] + m_AxisOffset[i];

@@ -46,6 +46,8 @@ enum Setting : int32_t {
 
 // Filled by the channel's cyclic step before every tick.
 struct PlannerTickInput {
+  // Written by the tick, read also by the channel's thread when it adds a move: only through
+  // BlockedWord.
   uint32_t Blocked = 0;
   uint32_t CapOverrides = 0;
   double FeedOverride = 1.0, RapidOverride = 1.0;
@@ -54,6 +56,11 @@ struct PlannerTickInput {
   int32_t NegativeLimitInput[8] = {};
   uint32_t SoftLimitsActive = 0;
 };
+
+// The blocked word of a tick's input, which the tick writes and a move's producer reads.
+inline std::atomic_ref<uint32_t> BlockedWord(const PlannerTickInput& in) {
+  return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(in.Blocked));
+}
 
 // Written by every planner step: positions without the axis offsets.
 struct PlannerTickOutput {
@@ -139,7 +146,7 @@ class MotionPlanner {
 
  private:
   static bool IsAxis(int32_t a) { return a >= 0 && a < 8; }
-  bool Blocked() const { return m_TickInput == nullptr || m_TickInput->Blocked != 0; }
+  bool Blocked() const { return m_TickInput == nullptr || BlockedWord(*m_TickInput).load() != 0; }
   void FillDynamics(double workAccel, double rapidAccel, MotionConfig& c) const;
   void FillStartRecord(FrameSet* frames, PreparationStart& s) const;
   void ResetHeadRecords();

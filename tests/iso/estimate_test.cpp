@@ -48,6 +48,17 @@ TEST_F(Estimate, StraightMovesAtTheirFeed) {
   EXPECT_EQ(g->GetSimulatedTime(), 5);
 }
 
+// A move at a feed of 0 or less, or at no number, is refused on the machine: it takes no time,
+// and the estimate never goes below 0.
+TEST_F(Estimate, MovesAtNoFeedAddNoTime) {
+  for (double feed : {-500.0, -0.001, std::nan("")}) {
+    Move(1, 30.0, 40.0, feed);
+    EXPECT_EQ(Time(), 0.0) << feed;
+    Move(1, 0.0, 0.0, 0.0);
+  }
+  EXPECT_EQ(g->GetSimulatedTime(), 0);
+}
+
 TEST_F(Estimate, MovesThatDoNotCountAddNoTime) {
   ChannelSetup::RecordPathMove(*g, 1, 100.0, 600.0, 0x02, 1);
   EXPECT_EQ(Time(), 0.0);
@@ -167,6 +178,29 @@ TEST_F(Estimate, ProgressForTheLedBar) {
   ch.SetExecutionPosition(2, SLOT_MAIN, 1, 0, 0, nullptr, 0, 0);
   EXPECT_EQ(ch.GetProgressForLedBar(), -1);
   EXPECT_EQ(g->GetProgressForLedBar(), 0);
+}
+
+// M30 ends the run and rewinds it to wait for the next start: nothing is left to go, whatever
+// the estimate (it read the estimate less the run's time, or 1 s for ever once the run had
+// outlasted it). The next cycle start runs the program again, and its time to go with it.
+class EstimateOfARun : public Iso1RunFixture {};
+
+TEST_F(EstimateOfARun, NothingIsLeftAfterM30UntilTheNextStart) {
+  IsoChannel& g = Open(CH_GRAPHIC, 1);
+  g.PathRecords().m_SimulatedTime = 150.0;
+  Load(*ch, SLOT_MAIN, {"G38 V0", "M30"});
+  ASSERT_EQ(ch->CompileProgram(SLOT_MAIN, 0, 0), 0);
+  ch->SetExecutionPosition(0, SLOT_MAIN, 0, 0, 0, nullptr, 0, 0);
+  ch->ResetState(-1, 0, 1, 0);
+  int32_t atM30 = -1;
+  Drive([&] { ch->RunPartProgram(); }, [&] { return ch->IsCycleStarted() == 0; },
+        [&] {
+          atM30 = g.GetSimulatedRemainingTime(CH_ISO1, 0);
+          ch->Abort();
+        });
+  EXPECT_EQ(atM30, 0);
+  ch->CycleStart();
+  EXPECT_EQ(g.GetSimulatedRemainingTime(CH_ISO1, 0), 150);
 }
 
 }  // namespace

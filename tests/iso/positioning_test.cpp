@@ -259,9 +259,13 @@ TEST_F(Positioning, NonFiniteOrBadAxisNeverMoves) {
   ch->MoveAxes2(X, 9, 500.0, 100.0, 1.0, 2.0);
   ch->MoveAxis(-1, 500.0, 100.0, 100.0, 1.0);
   ch->MoveAxes2(X, Y, 500.0, 100.0, NAN, 2.0);
-  ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
   EXPECT_TRUE(moves.empty());
   EXPECT_EQ(ch->IsAbortRequested(), 0);
+  // A feed that is no number the machine runs is refused, not dropped without a word.
+  ch->MoveAxis(X, INFINITY, 100.0, 100.0, 1.0);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(ch->IsAbortRequested(), 1);
+  EXPECT_EQ(ch->GetRunRefusalWarning(), 34);
 }
 
 // The graphic channel moves nothing: a path record per move (per axis with GEN 160 bit 4),
@@ -493,6 +497,7 @@ TEST_F(MdiFeed, AFeedMoveWithoutAFeedAboveZeroIsRefusedAndTheNextLineRuns) {
       {"G1 X30 F-500", "W34 F -500.000 <= 0"},
       {"G1 X30 Y20 F0", "W34 F 0.000 <= 0"},
       {"G2 X30 Y0 I15 J0 F-1", "W34 F -1.000 <= 0"},
+      {"G1 X5.01 F1E308", "W34 F 1.000 E308 not a feed"},  // else 0.6 s at F1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -540,6 +545,24 @@ TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
     EXPECT_EQ(ch->GetImmediateLineState(), 0);
     EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 5.0, 1e-6);
   }
+}
+
+// An emergency ends a running MDI line as failed, and its reason, for the manual screen's box,
+// is the emergency (the box said "Control Execution Error" and nothing more).
+TEST_F(MdiFeed, AnEmergencyFailsARunningLineAndNamesIt) {
+  ch->ClearImmediateLineState();
+  const int number = ch->PostImmediateLine("G1 X300 F600");
+  ASSERT_GT(number, 0);
+  PlayOptions o;
+  o.until = [&](const PlayTick&) { return g_CNC.Axes().GetAxisPosition(X) > 2.0; };
+  o.then = [&] { g_CNC.SetEmergency(1); };
+  axes_.Play(*ch, [&] { ch->ServiceStep(); }, o);
+  g_CNC.SetEmergency(0);
+  EXPECT_EQ(ch->GetImmediateLineState(), -1);
+  EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2 + 1);
+  EXPECT_EQ(ch->GetImmediateRefusal(), "emergency");
+  EXPECT_LT(g_CNC.Axes().GetAxisCommandPosition(X), 100.0);
+  ch->ClearImmediateLineState();
 }
 
 // The message line as the frame keeps it: one copy of each active message; a clear takes the
@@ -703,6 +726,58 @@ TEST_F(LimitWarning, AManualMoveCutAtTheLowerLimitEndsAsOneOntoTheLimitDoes) {
   EXPECT_GE(cut, 3000);
   EXPECT_LT(cut, 4000);
   EXPECT_LT(cyclesOf(100.0), kMoveCycles);
+}
+
+// A refused MDI line's W035 is this channel's as a cut's is: the next move that runs, a line or
+// an arc, takes it away.
+TEST_F(LimitWarning, ARefusedLinesWarningGoesWithTheNextMoveThatRuns) {
+  const struct {
+    const char* line;
+    const char* shown;
+    double x;
+  } steps[] = {
+      {"G1 X100 F-500", "W34 F -500.000 <= 0", 50.0},
+      {"G1 X100 F3000", "", 100.0},
+      {"G1 X100.01 F1E308", "W34 F 1.000 E308 not a feed", 100.0},  // else 0.6 s at F1
+      {"G2 X140 Y0 I120 J0 F3000", "", 140.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), s.x, 1e-6);
+  }
+}
+
+// With an origin active the operator types program coordinates: the limit is told in them, the
+// machine's value after it.
+TEST_F(LimitWarning, WithAnOriginTheLimitIsToldInTheProgramsCoordinates) {
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS, 0.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS, -100.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_PLUS_ON, 1.0);
+  g_CNC.Axes().SetAxisParam(Z, axs::SW_LIMIT_MINUS_ON, 1.0);
+  g_CNC.SetParam(PAR_ORIGIN, 0, X, 100.0);
+  g_CNC.SetParam(PAR_ORIGIN, 0, Z, -25.0);
+  ch->SetActiveOrigin(1);
+  const struct {
+    const char* line;
+    const char* shown;
+    const char* refusal;
+  } steps[] = {
+      {"G0 X150", "W34 X > 100.000 (machine 200.000)", ""},
+      {"G0 Z25", "", ""},
+      {"G0 X50 Y30 Z30", "W34 Z on limit 25.000 (machine 0.000)", "Z on limit 25.000 (machine 0.000)"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    Line(s.line);
+    EXPECT_EQ(line.Turn(), s.shown);
+    EXPECT_EQ(ch->GetImmediateRefusal(), s.refusal);
+  }
+  EXPECT_NEAR(g_CNC.Axes().GetAxisCommandPosition(X), 200.0, 1e-6);
+  ch->SetActiveOrigin(0);
+  g_CNC.SetParam(PAR_ORIGIN, 0, X, 0.0);
+  g_CNC.SetParam(PAR_ORIGIN, 0, Z, 0.0);
 }
 
 // Z standing on its limit: a block that takes Z further is refused whole, nothing moves, and

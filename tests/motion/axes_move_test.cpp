@@ -84,6 +84,29 @@ TEST_F(AxesMoveTest, LoneMoveStopsExactlyOnItsEndPoint) {
   EXPECT_EQ(axes().GetPathSpeed(0), 0.0);
 }
 
+// An emergency drops the queued motion: the block it cut stays known (the run's end names that
+// line, not the one its reader had got to) until it is cleared; an emergency at rest cuts none.
+TEST_F(AxesMoveTest, AnEmergencyKeepsTheBlockWhoseMotionItCut) {
+  Start();
+  axes().SetEmergency(1);
+  EXPECT_EQ(axes().GetCutBlockNumber(0), -1);
+  axes().SetEmergency(0);
+  ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 10.0, 5, 1), 1);
+  ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 20.0, 6, 1), 1);
+  ASSERT_EQ(axes().MoveAxis(0, 3000.0, 0.0, 0.0, 30.0, 7, 1), 1);
+  for (int32_t i = 0; i < 5000 && axes().GetCurrentBlockNumber(0) != 6; ++i) Tick();
+  ASSERT_EQ(axes().GetCurrentBlockNumber(0), 6);
+  axes().SetEmergency(1);
+  Ticks(5);
+  EXPECT_FALSE(axes().IsAxisMoving(0));
+  EXPECT_EQ(axes().GetCutBlockNumber(0), 6);
+  axes().SetEmergency(1);  // the emergency held: nothing more is cut
+  EXPECT_EQ(axes().GetCutBlockNumber(0), 6);
+  axes().ClearCutBlockNumber(0);
+  EXPECT_EQ(axes().GetCutBlockNumber(0), -1);
+  axes().SetEmergency(0);
+}
+
 // At rest the smoothers skip rebuilding the segment they hold: a move after a long rest, or
 // after a long emergency hold, must run the very set-points it runs after a short one, from its
 // first tick on. Each move starts from 0 after a whole number of smoothing periods.

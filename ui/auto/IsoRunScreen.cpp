@@ -304,12 +304,14 @@ void IsoRunScreen::StopRefresh() {
 void IsoRunScreen::ReleaseRefreshThread() { EndScreenThread(m_Machine, s_RefreshThread); }
 
 // The listing is drawn by the refresh thread: a draw of the screen (a repaint of the panels
-// asks for one) clears it and has the next turn list it again, or it stayed black while the
-// line did not change (STOP, HOLD). After a failed compile no thread runs: the draw lists it.
+// asks for one) paints over it, draws the rows it last listed again at once (the run's last turn
+// may be over, its result box coming, and the channel's program freed) and has the next turn
+// list it again, or it stayed black while the line did not change (STOP, HOLD). After a failed
+// compile no thread runs: the draw lists the fault.
 void IsoRunScreen::Draw() {
   BeginDraw();
   PegWindow::Draw();
-  ClearListing();
+  DrawListedRows();
   m_RedrawAll = 1;
   if (!m_CompileFault.empty() && m_RefreshRunning == 0) ShowFaultListing();
   EndDraw();

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/MemPool.h"
 #include "platform/gui/PegPresentationManager.h"
@@ -132,6 +133,7 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   // ---- Program listing (IsoRunScreen_Listing.cpp) ----------------------------------------------
   void ShowListing();
   void ClearListing();
+  void DrawListedRows();
   // `commentCut`: the fit cut off the ")" that closes the line's comment.
   void DrawListingLine(const std::wstring& text, int x, int y, PegColor colour,
                        bool commentCut = false);
@@ -331,6 +333,14 @@ class IsoRunScreen : public PegWindow, public SimulationOpener {
   uint8_t m_Ending = 0;
   int32_t m_ShownSlot = -1;
   int32_t m_ShownLine = -1;
+  // The rows of the main program's listing as last drawn, top to bottom (the refresh thread and
+  // the screen's draw, under the drawing lock).
+  struct ListedRow {
+    bool shown = false;
+    bool current = false;
+    std::string text;
+  };
+  std::vector<ListedRow> m_ListedRows;
   int32_t m_CommentStart = -1;
   int32_t m_CommentEnd = -1;
   uint8_t m_AxisLetters[8] = {};

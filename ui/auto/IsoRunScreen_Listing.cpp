@@ -2,6 +2,7 @@
 // character by character in a fixed pitch with simple syntax colours, the current line on row 3.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ui/auto/AutoMachine.h"
 #include "ui/auto/IsoRunScreen.h"
@@ -39,22 +40,37 @@ void IsoRunScreen::ShowListing() {
   if (!validSlot) return;
   // A line-by-line run refills its slot as it reads: the count was taken under the slot's lock.
   const int32_t lines = m_Snap.sourceLines;
+  // The channel frees an ended run's program: the rows last listed stand for it.
   if (lines == 0) return;
   const int32_t c = m_Snap.currentLine;
   const bool called = m_Snap.calledProgram;
   if (!called && c >= 0) ShowTimeToEnd(pos, c);
   if (pos.slot == m_ShownSlot && c == m_ShownLine && m_RedrawAll == 0) return;
+  if (c == -1) return;
+  std::string line;
+  if (!called) {
+    if (c >= lines || c - 2 >= lines) return;
+    // Read before anything is cleared: a program freed meanwhile leaves the rows shown.
+    std::vector<ListedRow> rows(static_cast<size_t>(m_ListingRows > 0 ? m_ListingRows : 0));
+    for (int32_t j = 0; j < m_ListingRows; ++j) {
+      const int32_t i = c - 2 + j;
+      if (i < 0 || i >= lines) continue;
+      ListedRow& row = rows[static_cast<size_t>(j)];
+      row.shown = m_Machine.GetSourceLine(m_Channel, pos.slot, i, 0, row.text);
+      row.current = i == c;
+      if (row.current && !row.shown) return;
+    }
+    m_ListedRows = std::move(rows);
+  }
   m_ShownSlot = pos.slot;
   m_ShownLine = c;
   m_RedrawAll = 0;
-  if (c == -1) return;
   if (called) {
     const int32_t total = pos.fileSize <= 0 ? 1 : pos.fileSize;
     const int32_t count = pos.bytesRead > total ? total : pos.bytesRead;
     m_ScrollInfo.wMax = 100;
     m_ScrollInfo.wCurrent = static_cast<int32_t>(count * 100.0 / total);
   } else {
-    if (c >= lines) return;
     m_ScrollInfo.wMax = lines;
     m_ScrollInfo.wCurrent = c;
   }
@@ -65,8 +81,8 @@ void IsoRunScreen::ShowListing() {
   std::swprintf(number, 32, L"NR: %ld", long(c + 1));
   SetFieldText(m_LineNumberField, number);
   std::wstring text;
-  std::string line;
   if (called) {
+    m_ListedRows.clear();
     ClearListing();
     if (m_Machine.GetSourceLine(m_Channel, pos.slot, 0, 0, line)) {
       FitListingLine((line + ";").c_str(), text);
@@ -75,17 +91,22 @@ void IsoRunScreen::ShowListing() {
     }
     return;
   }
-  if (c - 2 >= lines) return;
+  DrawListedRows();
+}
+
+// The rows as last listed, drawn again where a draw of the screen painted over them.
+void IsoRunScreen::DrawListedRows() {
   ClearListing();
+  std::wstring text;
   int y = kTop;
-  for (int32_t i = c - 2; i < c + m_ListingRows - 2; ++i, y += m_CharHeight) {
-    if (i >= lines) break;
-    if (i < 0) continue;
-    if (!m_Machine.GetSourceLine(m_Channel, pos.slot, i, 0, line)) continue;
-    FitListingLine((line + ";").c_str(), text);
-    const UCHAR back = i == c ? kCurrentRow : PegColorBlack;
-    DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL),
-                    CommentCutOff(line, text, m_ListingColumns - 4));
+  for (const ListedRow& row : m_ListedRows) {
+    if (row.shown) {
+      FitListingLine((row.text + ";").c_str(), text);
+      const UCHAR back = row.current ? kCurrentRow : PegColorBlack;
+      DrawListingLine(text, kTextX, y, PegColor(PegColorLightGray, back, CF_FILL),
+                      CommentCutOff(row.text, text, m_ListingColumns - 4));
+    }
+    y += m_CharHeight;
   }
 }
 

@@ -99,7 +99,17 @@ double IsoRunScreen::GetDisplayedPosition(int32_t row) {
   double e = a.followingError;
   if (axp::Get(m, axp::DIAMETER) != 0.0) p *= 2.0, e *= 2.0;
   m_RowMode[row] = static_cast<int32_t>(axp::Get(m, axp::DISPLAY_MODE));
-  return m_RowMode[row] == 1 || m_RowMode[row] == 3 ? p : p - e;
+  p = m_RowMode[row] == 1 || m_RowMode[row] == 3 ? p : p - e;
+  // The spindle turns at its speed, its measured angle growing without end: an emergency takes
+  // that angle as its command. Its row shows the angle within one turn, as the power start folds
+  // it (it read tens of thousands until then).
+  const double turn = a.spindle ? axp::Get(m, axp::DEGREES_PER_REV) : 0.0;
+  if (turn > 0.0) {
+    p = std::fmod(p, turn);
+    if (p > turn / 2.0) p -= turn;
+    else if (p < -turn / 2.0) p += turn;
+  }
+  return p;
 }
 
 double IsoRunScreen::GetDisplayedDistanceToGo(int32_t row) {

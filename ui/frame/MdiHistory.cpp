@@ -93,12 +93,21 @@ void MdiHistory::SetPendingCommand(const std::function<int32_t(const char*)>& po
   int32_t line = 0;
   if (!text.empty()) {
     line = post(text.c_str());
-    if (line == 0) return;
+    if (line == 0) {
+      m_RefusedText = std::move(text);
+      return;
+    }
   }
   m_PendingFlag = 1;
   m_PendingText = std::move(text);
   m_PendingIndex = static_cast<int8_t>(index);
   m_PendingLine = line;
+}
+
+std::string MdiHistory::TakeRefusedCommand() {
+  std::string text;
+  text.swap(m_RefusedText);
+  return text;
 }
 
 void MdiHistory::FileLineEnd(int32_t end) {

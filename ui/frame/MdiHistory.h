@@ -33,9 +33,12 @@ class MdiHistory {
   // Records the command about to run (null or empty: none; index -1: a new command) and queues
   // a non-empty one on ISO channel 1 by `post` (its PostImmediateLine through a screen's view:
   // the line's number, 0 when not taken). A command the channel does not take (a line is still
-  // queued or running) changes nothing: it never runs.
+  // queued or running) changes nothing: it never runs, and is kept as refused for the screen
+  // that opened the MDI list to tell.
   void SetPendingCommand(const std::function<int32_t(const char*)>& post, const char* command,
                          int32_t index);
+  // The last command the channel did not take, once (empty: none).
+  std::string TakeRefusedCommand();
   void CommitPending();
   // A pending command that failed: forgotten (text empty, index -1).
   void DropPending();
@@ -57,5 +60,6 @@ class MdiHistory {
   std::string m_PendingText;
   int8_t m_PendingIndex = -1;
   int32_t m_PendingLine = 0;  // the channel's number of the pending command's line, 0 none
+  std::string m_RefusedText;
   char m_Path[64];
 };

@@ -141,7 +141,10 @@ void ManualScreen::OpenTouchProbe() {
 
 // ---- MDI ------------------------------------------------------------------------------------------
 
+// A line started while another still runs is not taken by the channel: it never runs, and the
+// operator is told so (the list had closed without a word).
 void ManualScreen::OpenMdiList() {
+  g_MainFrame.GetMdiHistory().TakeRefusedCommand();  // one of a list that went before its end
   const std::optional<SIGNED> result =
       RunModal([&] { return m_MdiScreen = new MdiListScreen(100, 130, m_MainWindow, m_Dialogs); },
                ModalBack::FrontWithKeys);
@@ -150,6 +153,16 @@ void ManualScreen::OpenMdiList() {
   ForgetJogSelection();
   SetManualCommand(0);
   ShowPageSoftKeys();
+  const std::string refused = g_MainFrame.GetMdiHistory().TakeRefusedCommand();
+  if (refused.empty()) return;
+  std::wstring text;
+  for (char c : refused) text += wchar_t(static_cast<unsigned char>(c));
+  text += L": not run, the line before still runs";
+  m_ModalChildOpen = 1;
+  PegPresentationManager::Watch self(this);
+  g_MainFrame.ShowMessageBox(1123, 424, this, text.c_str());
+  if (!self.Get()) return;
+  m_ModalChildOpen = 0;
 }
 
 void ManualScreen::ShowChannelState(const wchar_t* text, UCHAR back, UCHAR fore) {

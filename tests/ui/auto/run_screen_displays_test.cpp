@@ -89,6 +89,29 @@ TEST_F(RunScreenDisplays, TheSpindleRowHasNothingToGo) {
   }
 }
 
+// The spindle's row shows its angle within one turn, folded as the power start folds it: an
+// emergency takes the spindle's measured angle, grown by every turn, as its command (the row
+// read 169811.176). Another rotary axis shows its position as it is.
+TEST_F(RunScreenDisplays, TheSpindleRowShowsItsAngleWithinOneTurn) {
+  for (int a : {0, 1}) {
+    SetAxis(a, 16, 360);  // degrees per revolution
+    SetAxis(a, 93, 1);    // the target, without the following error
+  }
+  Screen();
+  IsoChannelProbe::Axes(Iso1()).m_SpindleAxis = 1;
+  Fresh(s);
+  struct Case {
+    double at;
+    double shown;
+  } cases[] = {{169811.176, -108.824}, {33.5, 33.5}, {-190.0, 170.0}, {720.0, 0.0}};
+  for (const Case& c : cases) {
+    IsoRunScreenProbe::Snap(s).axes[1].target = c.at;
+    IsoRunScreenProbe::Snap(s).axes[0].target = c.at;
+    EXPECT_NEAR(s->GetDisplayedPosition(1), c.shown, 1e-6) << c.at;
+    EXPECT_EQ(s->GetDisplayedPosition(0), c.at);
+  }
+}
+
 // AXIS 92 places a row: -2 in table row 1 whatever the axis, 0 nowhere; at most six rows.
 TEST_F(RunScreenDisplays, AxisRowsFollowTheirDisplaySetting) {
   for (int a = 0; a < 8; ++a) SetAxis(a, 92, 1);

@@ -107,17 +107,39 @@ TEST_F(RunScreenListing, RedrawnOnlyOnAChangeOfLine) {
   EXPECT_GT(Cell(1, 0, 199), 0);  // the first line above it
 }
 
-// A draw of the screen (the panels' repaint when HOLD or STOP shows asks for one) clears the
-// listing; the next turn lists the line again though it did not change (it stayed black).
+// A draw of the screen (the panels' repaint when HOLD or STOP shows asks for one) paints over
+// the listing: it draws the rows last listed again at once (the listing stayed black until the
+// next turn, and for good when that turn was the run's last, under its result box), and the
+// next turn lists the line again though it did not change.
 TEST_F(RunScreenListing, ADrawOfTheScreenHasTheSameLineListedAgain) {
   IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "M2"}, 1);
   Fresh(s)->ShowListing();
   ASSERT_GT(Cell(2, 0, kCurrentRow), 100);
   s->Draw();
-  ASSERT_EQ(Cell(2, 0, kCurrentRow), 0);
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
+  EXPECT_GT(Cell(1, 0, 199), 0);
+  s->ClearListing();
   Fresh(s)->ShowListing();
   EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
   EXPECT_GT(Cell(1, 0, 199), 0);
+}
+
+// The channel frees an ended run's program at once (its "Free Memory" thread), and the screen
+// is drawn again as the end's HOLD and STOP show: the rows last listed stand, on the line the run
+// ended on, under the result box that follows (the listing went black), and a turn with no
+// program to list leaves them.
+TEST_F(RunScreenListing, AFreedProgramLeavesTheRowsLastListed) {
+  IsoRunScreen* s = Listing({"G0 X10", "G1 X20 F100", "G1 X30", "G1 X40", "M2"}, 3);
+  Fresh(s)->ShowListing();
+  ASSERT_GT(Cell(2, 0, kCurrentRow), 100);
+  ASSERT_GT(Cell(1, 0, 199), 0);
+  Iso1().FreeMainProgram();
+  s->Draw();
+  Fresh(s)->ShowListing();
+  EXPECT_GT(Cell(2, 0, kCurrentRow), 100);
+  EXPECT_GT(Cell(1, 0, 199), 0);  // "G" of the line above
+  EXPECT_GT(Cell(3, 0, 199), 0);  // "M" of the line below
+  EXPECT_EQ(Text(IsoRunScreenProbe::LineNumberField(s)), L"NR: 4");
 }
 
 // A line-by-line call holds only the line it runs: the channel clears and refills the slot for

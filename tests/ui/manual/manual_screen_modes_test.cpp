@@ -89,6 +89,30 @@ TEST_F(ManualModeLines, HistoryKeepsTheLinesThatRanOnly) {
   history.Clear();
 }
 
+// A line started on the MDI list while another is still queued is not taken: it never runs, and
+// the operator is told so when the list closes (it closed without a word).
+TEST_F(ManualModeLines, AnMdiLineStartedWhileAnotherIsQueuedIsRefusedWithABox) {
+  MdiHistory& history = g_MainFrame.GetMdiHistory();
+  history.Clear();
+  ForgetQueued();
+  ManualScreen* s = Open();
+  ASSERT_TRUE(Until([&] { return ManualScreenProbe::Running(s); }));
+  ASSERT_GT(ch.PostImmediateLine("G91"), 0);  // queued, not yet seen by the worker
+  QueueKey(657);  // MDI
+  for (const char* c = "G90"; *c; ++c) QueueKey(*c);
+  QueueKey(gui::KEY_F1);  // start
+  dialogs.Arm();
+  Run();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].find(L"G90: not run, the line before still runs"), std::wstring::npos);
+  EXPECT_EQ(Queued(), "G91");
+  EXPECT_EQ(history.TakeRefusedCommand(), "");
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), s);
+  Locked([&] { ch.ExecuteImmediateLine(); });
+  Locked([&] { ch.SetIncrementalMode(0); });
+  history.Clear();
+}
+
 TEST_F(ManualModes, OpenLoopFormIsOverTravelModeAndSends403F) {
   ManualScreen* s = Open(0, 0, 1);
   EXPECT_EQ(ManualScreenProbe::OtUnlockMode(s), 1);
