@@ -52,56 +52,40 @@ void DncWarnings::WriteOtherKind(const Kind& kind) {
   m_Write(m_Context, line);
 }
 
-void DncWarnings::CountOther(uint32_t peer, const std::string& key, const char* text) {
-  Kind* kind = nullptr;
-  for (Kind& k : m_OtherKinds)
-    if (k.key == key) kind = &k;
-  if (!kind) {
-    if (m_OtherKinds.size() >= MAX_OTHER_KINDS) {
-      if (++m_Others == 1 || IsPowerOfTen(m_Others)) WriteOthers();
-      return;
-    }
-    m_OtherKinds.push_back(Kind{peer, key, text, 0, 0});
-    kind = &m_OtherKinds.back();
-  }
-  kind->text = text;
-  ++kind->count;
-  if (kind->count == 1) {
+DncWarnings::Kind* DncWarnings::Find(std::vector<Kind>& table, size_t most, bool byPeer, uint32_t peer,
+                                      const std::string& key) {
+  for (Kind& k : table)
+    if (k.key == key && (!byPeer || k.peer == peer)) return &k;
+  if (table.size() >= most) return nullptr;
+  table.push_back(Kind{peer, key, {}, 0, 0});
+  return &table.back();
+}
+
+// The kind's first warning with the peer that gave it, then its counts.
+void DncWarnings::Tell(Kind& kind, uint32_t peer, const char* text, bool byPeer) {
+  kind.text = text;
+  ++kind.count;
+  if (kind.count == 1) {
     char line[320];
     std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
     m_Write(m_Context, line);
-    kind->written = 1;
-  } else if (IsPowerOfTen(kind->count)) {
-    WriteOtherKind(*kind);
-    kind->written = kind->count;
+    kind.written = 1;
+  } else if (IsPowerOfTen(kind.count)) {
+    if (byPeer)
+      WriteCount(kind);
+    else
+      WriteOtherKind(kind);
+    kind.written = kind.count;
   }
 }
 
 void DncWarnings::Write(uint32_t peer, const char* text) {
   std::lock_guard<std::mutex> lock(m_Lock);
   const std::string key = KeyOf(text);
-  Kind* kind = nullptr;
-  for (Kind& k : m_Kinds)
-    if (k.peer == peer && k.key == key) kind = &k;
-  if (!kind) {
-    if (m_Kinds.size() >= MAX_KINDS) {
-      CountOther(peer, key, text);
-      return;
-    }
-    m_Kinds.push_back(Kind{peer, key, text, 0, 0});
-    kind = &m_Kinds.back();
-  }
-  kind->text = text;
-  ++kind->count;
-  if (kind->count == 1) {
-    char line[320];
-    std::snprintf(line, sizeof line, "%s (peer %s)", text, net::FormatAddress(peer).c_str());
-    m_Write(m_Context, line);
-    kind->written = 1;
-  } else if (IsPowerOfTen(kind->count)) {
-    WriteCount(*kind);
-    kind->written = kind->count;
-  }
+  if (Kind* kind = Find(m_Kinds, MAX_KINDS, true, peer, key)) return Tell(*kind, peer, text, true);
+  // Past the pairs: by kind, so that a new kind of fault is still told.
+  if (Kind* kind = Find(m_OtherKinds, MAX_OTHER_KINDS, false, peer, key)) return Tell(*kind, peer, text, false);
+  if (++m_Others == 1 || IsPowerOfTen(m_Others)) WriteOthers();
 }
 
 void DncWarnings::WriteCounts() {

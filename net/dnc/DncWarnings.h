@@ -46,8 +46,10 @@ class DncWarnings {
   void WriteCount(const Kind& kind);
   void WriteOthers();
   void WriteOtherKind(const Kind& kind);
-  // A pair past MAX_KINDS.
-  void CountOther(uint32_t peer, const std::string& key, const char* text);
+  // The table's kind for the key (and the peer, byPeer), added while the table has room; nullptr
+  // when it is full.
+  static Kind* Find(std::vector<Kind>& table, size_t most, bool byPeer, uint32_t peer, const std::string& key);
+  void Tell(Kind& kind, uint32_t peer, const char* text, bool byPeer);
 
   Sink m_Write;
   void* m_Context;
