@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
+#include "commissioning/LoopYield.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
 #include "ui/frame/MainFrame.h"
 
@@ -144,6 +145,7 @@ void OscilloscopeScreen::RedrawAxisCurves() {
   const bool technician = g_MainFrame.GetAccessLevel() == 2;
   double x = 0.0, previousX = 0.0;
   double previous[OSCILLOSCOPE_TRACES] = {}, previousMean = 0.0, previousInterpReal = 0.0;
+  LoopYield yield;
   for (int32_t i = i0 < 0 ? 0 : i0; i < count; ++i) {
     if (IsAbortDraw()) return;
     double realDelta = 0.0, idealDelta = 0.0, v[OSCILLOSCOPE_TRACES] = {}, interpReal = 0.0;
@@ -196,7 +198,7 @@ void OscilloscopeScreen::RedrawAxisCurves() {
     previousInterpReal = interpReal;
     previousX = x;
     x += dt;
-    Sleep(0);
+    yield.Step();
   }
   if (m_Mode == kAutotune) DrawAutotuneResult(S, dt);
 }
