@@ -89,7 +89,11 @@ void OscilloscopeScreen::PlotAxisLive(bool first) {
   // recording's start cleared (its box without the clear option reached back to the left edge
   // and took every line drawn before with it).
   const bool sweeping = std::fabs(w.right - w.left) <= kSweepLimit;
-  if (sweeping) m_Viewport.FillBox(w.x, 0.0, w.x + dt, 0.0, m_View, 1, 0);
+  // The sweep moves by the time the record covers: a poll that came late (a loaded host) took
+  // the newest of several ticks, and moving by one tick drew the move squeezed into too few
+  // columns, off the plot's time scale.
+  const double advance = step > 0.0 ? step : dt;
+  if (sweeping) m_Viewport.FillBox(w.x, 0.0, w.x + advance, 0.0, m_View, 1, 0);
   if (n > 1) {
     Segment(w.previousX, w.previousIdeal, w.x, ideal, kLineType[TRACE_IDEAL_SPEED]);
     Segment(w.previousX, w.previousReal, w.x, real, kLineType[TRACE_REAL_SPEED]);
@@ -102,7 +106,7 @@ void OscilloscopeScreen::PlotAxisLive(bool first) {
   w.lastIdealPos = r[n].idealPos;
   w.lastRealPos = r[n].realPos;
   w.previousX = w.x;
-  w.x += dt;
+  w.x += advance;
   if (std::fabs(w.right - w.left) < kSweepLimit && w.x > w.right) w.x = w.previousX = w.left - 1.0;
 }
 

@@ -152,6 +152,36 @@ TEST_F(OscilloscopeTest, TheLivePlotDrawsTheSpeedsWhileItRecords) {
   AwaitIdle();
 }
 
+// A recording polled late (a loaded host: the acquisition takes the newest of several ticks)
+// still draws the move over the time it took: the sweep moves by the time each record covers.
+// It moved by one tick a record, and four ticks a poll drew three seconds in a quarter of their
+// columns.
+TEST_F(OscilloscopeTest, TheLivePlotKeepsItsTimeScaleWhenThePollsComeLate) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  for (int k = 0; k < 2; ++k) {  // 51 s across, no sweep
+    Key(654);
+    AwaitIdle();
+  }
+  Key(650);
+  ASSERT_TRUE(screen->IsRunning());
+  EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, g_CNC.Axes().GetAxisPosition(kMoved) + 300.0, -1, 0), 1);
+  for (int polls = 0; polls < 750; ++polls) {  // 3000 ticks, four a poll
+    Ticks(4);
+    ASSERT_TRUE(AwaitPollers({"Oscilloscope"}));
+  }
+  Run();
+  ASSERT_TRUE(screen->IsAcquiring());
+  std::set<int> reference;
+  for (int y = 60; y < 500; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (gui::Screen()->GetPixel(x, y) == PegColorCyan) reference.insert(x);
+  // 3 s at 64 ms a pixel: 47 columns, as when every tick is polled.
+  EXPECT_GT(reference.size(), 40u);
+  EXPECT_LT(reference.size(), 55u);
+  Key(650);
+  AwaitIdle();
+}
+
 // After the stop the plot shows the recorded stretch across its width and the speed inside its
 // height: a move of two seconds is no thin stroke at the end of the recorder's 10 s. Reset Display
 // shows the whole recorder again.
