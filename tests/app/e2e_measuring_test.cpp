@@ -208,9 +208,9 @@ std::wstring ProbeLine(TouchProbeScreen::Line l) {
 }
 
 // Z- towards the simulated workpiece face at Z -150: with the shipped search travel the search
-// would pass Z's software limit and is refused; with 20 mm the probe touches the face, and Z
-// ends off the touch by the probe's offset (AXIS 131), which the dialog shows until confirmed. Y+ with a search travel of 5 mm
-// and nothing to meet: the search stops at its end and says so.
+// would pass Z's software limit and is refused; with 20 mm the probe touches the face, which the
+// dialog shows until confirmed, and Z ends off the touch by the probe's offset (AXIS 131). Y+
+// with a search travel of 5 mm and nothing to meet: the search stops at its end and says so.
 TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   if (ManualScreen::GetInstanceCount() == 0) {
@@ -226,7 +226,7 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   // search is refused before it moves, and says so.
   ASSERT_EQ(Probe(2, 0x20, 60.0), "") << "Z-";  // input 20.5
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: search past the software limit!");
-  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, limit - -300.000");
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, past its limit -300.000");
   EXPECT_NEAR(RunningMachine::Position(kZ), -140.0, 0.01);
   Scan(kScanEsc);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
@@ -240,10 +240,15 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
   EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
   EXPECT_NEAR(Machine().SimPosition(kZ), face + offset, 0.01);
-  // Where it touched stays on show until confirmed.
+  // The touch is latched in the cycle the contact closes, whatever the load: within the slow
+  // feed's travel of two cycles of the face (the contact is seen a cycle ahead of the drive's
+  // feedback, which the latch takes as the axes last read it). A filtered contact came two to
+  // four cycles late. Where it touched stays on show until confirmed.
+  const double cycle = g_CNC.GetParam(PAR_GENERAL, 0, gen::PROBE_SLOW_FEED) / 60000.0 * g_CNC.GetTickPeriod();
+  EXPECT_NEAR(RunningMachine::Iso1().GetVariable(400), face, 2.0 * cycle + 1e-3);
   const std::wstring touched = ProbeLine(TouchProbeScreen::kStatus1);
   ASSERT_EQ(touched.rfind(L"Touched: Z at ", 0), 0u) << Narrow(touched);
-  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face + offset, 0.01);
+  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face, 2.0 * cycle + 1e-3);
   Scan(kScanF9);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
 
