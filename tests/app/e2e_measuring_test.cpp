@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -48,6 +49,15 @@ bool Stands(int axis) {
     const double before = Machine().SimPosition(axis);
     return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
   }, 30.0);
+}
+
+// Until the condition holds, for at most `cycles` of the machine's real-time cycles: a loaded host
+// runs them later, and the bound moves with them (a guard of the host's time for a machine whose
+// cycle stopped).
+bool WithinCycles(const std::function<bool()>& condition, int cycles) {
+  const int32_t start = g_CNC.Axes().GetCycleCount();
+  RunningMachine::WaitFor([&] { return condition() || g_CNC.Axes().GetCycleCount() - start >= cycles; }, 300.0);
+  return condition();
 }
 
 class E2eMeasuring : public MachineUpTest {};
@@ -298,25 +308,29 @@ TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
   set(TestCircleDialog::kCircleSpeed, L"1200");
   set(TestCircleDialog::kCircleAcceleration, L"500");
   RunningMachine::SoftKey(1);
+  // The box, or the run it should have refused: whichever comes first ends the wait.
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return InFront<MessageBox>() || running(); }, 20.0));
+  ASSERT_FALSE(running()) << "a circle past the software limit started";
   const std::wstring refused = AnswerBox();
-  EXPECT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
+  ASSERT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
             std::wstring::npos)
       << Narrow(refused);
   ASSERT_TRUE(WaitFront<TestCircleDialog>());
-  EXPECT_FALSE(running());
   EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
 
+  // A circle of 10 at 1200 mm/min: its entry, the circle and its exit, 47 mm, take 2.4 s, 590
+  // cycles of 4 ms; it ends within ten times that of the machine's cycles, however loaded.
   set(TestCircleDialog::kDiameter, L"10");
   RunningMachine::SoftKey(1);
-  EXPECT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::Position(kY) > 391.0; }, 30.0)) << "it moves";
-  ASSERT_TRUE(RunningMachine::WaitFor([&] { return !running(); }, 120.0));
+  ASSERT_TRUE(WithinCycles([&] { return RunningMachine::Position(kY) > 391.0; }, 5900)) << "it moves";
+  ASSERT_TRUE(WithinCycles([&] { return !running(); }, 5900)) << "the circle did not end";
   EXPECT_TRUE(Stands(kX));
   EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
   EXPECT_NEAR(RunningMachine::Position(kY), 390.0, 0.01);
   RunningMachine::SoftKey(3);
-  EXPECT_TRUE(WaitFront<CircleTestWindow>());
+  ASSERT_TRUE(WaitFront<CircleTestWindow>());
   // Its keys wait for the picture's drawing.
-  EXPECT_TRUE(RunningMachine::WaitFor([] {
+  ASSERT_TRUE(RunningMachine::WaitFor([] {
     bool drawing = true;
     RunningMachine::OnGuiThread([&] {
       if (auto* w = dynamic_cast<CircleTestWindow*>(PegThing::Presentation()->First())) drawing = w->IsDrawing();
@@ -324,9 +338,9 @@ TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
     return !drawing;
   }, 60.0));
   Scan(kScanEsc);
-  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
   Scan(kScanF9);  // the dialog closes
-  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
   Scan(kScanF9);  // and the screen
   EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualTestScreen::GetInstanceCount() == 0; }, 10.0));
 }
