@@ -1,10 +1,10 @@
 #include "commissioning/circletest/CircleProfileWindow.h"
-#include "commissioning/LoopYield.h"
 
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/LoopYield.h"
 #include "core/CncTypes.h"
 #include "ui/frame/MainFrame.h"
 

@@ -1,11 +1,11 @@
 #include "commissioning/circletest/CircleTestWindow.h"
-#include "commissioning/LoopYield.h"
 
 #include <cmath>
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/LoopYield.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;

@@ -3,8 +3,8 @@
 // set, one tick period per sample; the channel labels and the recorder's state word.
 #include <cwchar>
 
-#include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/LoopYield.h"
+#include "commissioning/oscilloscope/OscilloscopeScreen.h"
 
 namespace {
 

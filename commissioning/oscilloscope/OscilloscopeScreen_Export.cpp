@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/LoopYield.h"
+#include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
 #include "ui/frame/MainFrame.h"

@@ -563,6 +563,44 @@ TEST_F(OscilloscopeTest, TheAnalyserHasNoOscilloscopeSetupNorValueZoom) {
   EXPECT_EQ(screen->GetDrawPassCount(), passes);
 }
 
+// While the tuning records, its plot keeps its grid and its labels under the sweep: the sweep's
+// column clear took them away column by column, and the curves ran on a black plot.
+TEST_F(OscilloscopeTest, TheTuningsLivePlotKeepsItsGridAndLabels) {
+  AutotuneSettings settings;
+  for (int& e : settings.phaseEnable) e = 0;
+  settings.PhaseEnable(PHASE_KV) = 1;
+  settings.acceleration = 500.0;
+  MachineOn();
+  screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings, EngineCommissioning(),
+                                  EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
+  ShowAsCurrent(screen);
+  const PegRect plot(0, 100, 799, 520);
+  auto grid = [&] { return CountColor(plot, PegColorDarkBlue); };
+  auto labels = [&] { return CountColor(PegRect(0, 70, 799, 540), PegColorWhite); };
+  ASSERT_GE(Pump([&] { Run(); return screen->IsAcquiring() && screen->Records().size() > 10; }, 10000,
+                 {"Oscilloscope", "AUTOTUNING"}), 0);
+  const int gridAtStart = grid();
+  ASSERT_GT(gridAtStart, 1000);
+  // Recorded long enough for the sweep to cross the plot several times.
+  // Looked at every 500 ticks until the run ends (its KV search records several moves).
+  int ticks = 0, fewest = gridAtStart, fewestLabels = labels(), looks = 0;
+  ASSERT_GE(Pump([&] {
+              Run();
+              if (++ticks % 500 == 0 && screen->IsAcquiring()) {
+                fewest = std::min(fewest, grid());
+                fewestLabels = std::min(fewestLabels, labels());
+                ++looks;
+              }
+              return !screen->GetRun()->IsRunning();
+            }, 200000, {"Oscilloscope", "AUTOTUNING"}), 0);
+  ASSERT_GE(looks, 4);
+  EXPECT_GT(fewest, gridAtStart * 9 / 10);
+  EXPECT_GT(fewestLabels, 200);
+  screen->GetRun()->Abort();
+  ASSERT_GE(Pump([&] { Run(); return !screen->GetRun()->IsRunning(); }, 100000, {"Oscilloscope", "AUTOTUNING"}), 0);
+  AwaitIdle();
+}
+
 // Mode 2 keeps the operator on the tuning screen: no main menu, no next screen, and soft key 1
 // starts the run only once.
 TEST_F(OscilloscopeTest, TheTuningScreenRefusesTheMenuKeysAndASecondStart) {
