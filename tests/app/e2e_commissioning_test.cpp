@@ -362,8 +362,9 @@ TEST_F(E2eAutotune, AfterATuningTheJogAndTheWarmUpRun) {
   EXPECT_EQ(s->Settings().runEnd, 1);
   Scan(kScanEsc);  // the report comes
   ASSERT_TRUE(WaitFront<ReportTuningWindow>(30.0));
-  RunningMachine::SoftKey(1);  // "Save|Paramet.|Tuning"
-  AnswerBox();
+  RunningMachine::SoftKey(1);  // "Save|Paramet.|Tuning": the box says what was saved
+  const std::wstring saved = AnswerBox();
+  EXPECT_EQ(saved.rfind(PegTextThing::LookupString(4091) + std::wstring(L" axis C, KV "), 0), 0u) << Narrow(saved);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<ReportTuningWindow>() == nullptr; }, 10.0));
   Scan(kScanEsc);  // the settings screen closes
   ASSERT_TRUE(RunningMachine::WaitFor([] { return AutotuneSettingsScreen::GetInstanceCount() == 0; }, 10.0));

@@ -385,6 +385,11 @@ TEST_F(ReportWindowTest, TheCalculatedValuesAreShownAndWrittenWithTheOperatorsCh
   }
   EXPECT_EQ(Setting(axs::PID_GAIN), 900.0);  // applied
   EXPECT_EQ(Setting(axs::OUTPUT_OFFSET), 15.0);
+  // The box says what was saved (the save said nothing).
+  bool said = false;
+  for (const Seen& x : seen)
+    said |= x.text == LS(4091) + L" axis X, KV 900, KD 10, KI 0, KIL 3, FFV 37.5, FFA 1.25, FFJ 70, Error 3.5, scale -4, offset 15";
+  EXPECT_TRUE(said);
 }
 
 // After a run the line below the table says how it ended, and for a failure what ended it; after
