@@ -182,17 +182,30 @@ class WarmUpFromMenuTest : public MenuFixture {
 };
 
 TEST_F(WarmUpFromMenuTest, F10GoesToTheMainMenu) {
-  bool opened = false;
+  bool opened = false, stayed = false;
+  // A turn after F10 (what it queued done), a window still in front is closed with Esc, so that
+  // its modal loop ends.
+  int turns = 0;
+  Probe* self = nullptr;
+  Probe after([&] {
+    if (++turns < 2) return self->Queue();
+    if (!dynamic_cast<WarmUpScreen*>(FrontWindow())) return;
+    stayed = true;
+    QueueKey(gui::KEY_ESC);
+  });
+  self = &after;
   Probe f10([&] {
     if (!dynamic_cast<WarmUpScreen*>(FrontWindow())) return;
     opened = true;
     QueueKey(659);
+    after.Queue();
   });
   Queue({654, 653});
   f10.Queue();
   Run();
   Run();
   ASSERT_TRUE(opened);
+  EXPECT_FALSE(stayed);
   EXPECT_EQ(dynamic_cast<WarmUpScreen*>(FrontWindow()), nullptr);
   EXPECT_EQ(g_MainFrame.GetCurrentScreen(), g_MainFrame.GetMainMenuWindow());
   EXPECT_EQ(KeyShown(0), LS(165));
