@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/AutotuneSettingsScreen.h"
@@ -104,6 +105,29 @@ TEST_F(AutotuneSettingsTest, TheMenuOpensItOnceWithTheDefaults) {
   EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 1);
   Key(27);
   EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 0);
+}
+
+// The focus starts on the axis field; Tab walks the fields and the phases' boxes in their order,
+// from box to box and round again, Shift+Tab back (the focus started on the last field and Tab
+// did nothing there).
+TEST_F(AutotuneSettingsTest, TheFocusStartsOnTheAxisAndTabWalksEveryField) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  std::vector<PegThing*> order;
+  for (int k = 0; k <= kKv; ++k) order.push_back(s->Field(k));
+  for (int p = 1; p <= 7; ++p) order.push_back(s->Phase(p));
+  order.push_back(s->Field(kSteady));
+  order.push_back(s->Field(kTransient));
+  EXPECT_EQ(Pm()->GetInputFocus(), order[0]);
+  for (size_t k = 1; k <= order.size(); ++k) {
+    Key(gui::KEY_TAB);
+    EXPECT_EQ(Pm()->GetInputFocus(), order[k % order.size()]) << "Tab " << k;
+  }
+  for (size_t k = order.size(); k-- > 0;) {
+    Key(gui::KEY_TAB, gui::KEY_SHIFT_FLAG);
+    EXPECT_EQ(Pm()->GetInputFocus(), order[k]) << "Shift+Tab " << k;
+  }
+  Key(27);
 }
 
 // Wrong values turn their captions red and start nothing; right ones are stored as the table of
