@@ -152,9 +152,11 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
                                       gui::TICKS_PER_SECOND / 50};
   const int32_t softPot = GenSoftPotBits(m_Axes);
   if (mesg.wType == gui::MSG_CLOSE) {
-    // Nobody watches a loop or a jog once the screen has gone: they stop with it.
+    // Nobody watches a loop, a jog or a zero-point search once the screen has gone: they stop
+    // with it (a search went on moving the axis).
     if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) m_Axes.StopAxis(m_SelectedAxis);
-    m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
+    if (m_SearchActive) AbortZeroPointSearch(m_SelectedAxis);
+    m_LoopActive = m_JogPlusActive = m_JogMinusActive = m_SearchActive = 0;
   }
   auto refresh = [this] {
     if (m_Control.IsEmergency() == 1 && m_LoopActive) StopLoop();
