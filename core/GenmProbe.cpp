@@ -27,6 +27,7 @@ int32_t ProbeFault(int32_t type) {
 
 void ArmCapture(int32_t axis) {
   SetU(U_PROBE_INPUT, gen::Int(gen::PROBE_INPUT_BYTE) * 8 + gen::Int(gen::PROBE_INPUT_BIT) + 1);
+  SetU(U_PROBE_FILTER, 0);  // the contact seen in the cycle it closes
   SetU(U_PROBE_LEVEL, 1);
   SetU(U_PROBE_AXIS, axis + 1);
   SetU(U_PROBE_AXIS + 1, 0);

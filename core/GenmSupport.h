@@ -26,6 +26,7 @@ constexpr int32_t U_PANEL_KEY = 17;         // key code of the serial operator p
 constexpr int32_t U_CAUSE = 3;              // emergency cause code, the latched machine alarm
 constexpr int32_t U_PROBE_STATE = 323;      // probe capture: state, input, -, level, axes
 constexpr int32_t U_PROBE_INPUT = 324;
+constexpr int32_t U_PROBE_FILTER = 325;     // 0: the probe's input byte unfiltered while armed
 constexpr int32_t U_PROBE_LEVEL = 326;
 constexpr int32_t U_PROBE_AXIS = 327;
 

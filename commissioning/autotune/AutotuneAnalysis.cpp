@@ -63,7 +63,7 @@ void AutotuneAnalysis::SmoothRealPositions() {
     double sum = 0.0;
     for (int32_t j = i - 2; j <= i + 2; ++j) sum += realPositions[j < 0 ? 0 : (j > last ? last : j)];
     smoothedRealPositions[i] = sum / 5.0;
-    Sleep(0);
+    m_Yield.Step();
   }
 }
 
@@ -80,7 +80,7 @@ bool AutotuneAnalysis::AnalyseFollowingError(bool& flag, int32_t mode) {
       if (c < 0 && std::fabs(std::fabs(v) - v0) < kSpeedTolerance) c = i;
       else if (c >= 0 && d < 0 && std::fabs(std::fabs(v) - v0) > kSpeedTolerance) d = i;
     }
-    Sleep(0);
+    m_Yield.Step();
   }
   const int32_t midF = a + (b - a) / 2;
   const int32_t midR = c + (d - c) / 2;
@@ -114,7 +114,7 @@ bool AutotuneAnalysis::AnalyseFollowingError(bool& flag, int32_t mode) {
         return false;
       }
     }
-    Sleep(0);
+    m_Yield.Step();
   }
   switch (mode) {
     case -1:
@@ -230,7 +230,7 @@ bool AutotuneAnalysis::CheckStability(int32_t start) {
     const double next = At(idealSpeeds, k + 1);
     if (next > v + kSpeedTolerance) rising = true;
     if (next < v - kSpeedTolerance) rising = false;
-    Sleep(0);
+    m_Yield.Step();
   }
   return true;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 
+#include "commissioning/LoopYield.h"
+
 class CommissioningAxes;
 class CommissioningControl;
 class CommissioningTrace;
@@ -60,4 +62,5 @@ class AutotuneAnalysis {
   CommissioningControl& m_Control;
   CommissioningAxes& m_Axes;
   CommissioningTrace& m_Trace;
+  LoopYield m_Yield;  // the scans give the other threads a turn now and then
 };

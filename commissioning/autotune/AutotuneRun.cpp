@@ -73,6 +73,7 @@ bool AutotuneRun::StartAutotuning() {
   if (IsRunning()) return false;
   const int32_t axis = m_Settings->axis;
   if (axis < 0 || axis > 7) return false;
+  m_PowerFound = m_Plc.Output(plcbit::kMachineOnOutput) && m_Plc.Output(plcbit::kPowerOutput);
   BackUpAxes();
   DecodeOutput(m_Settings->enableOutput, &m_EnableByte, &m_EnableBit);
   m_BrakeByte = m_BrakeBit = -1;
@@ -363,11 +364,16 @@ void AutotuneRun::EnableDriveOutputs() {
   m_OutputsEnabled = 1;
 }
 
+// The power stop undoes the run's own power start only: a machine the run found on (machine on
+// and power) stays on, its drives back under the machine logic's enable and given the settle time
+// of the power start before the axes are reset on them. A power stop there left every drive off
+// without a word, and the next jog ran into the following-error alarm.
 void AutotuneRun::ReleaseDriveOutputs() {
-  m_Control.PostPowerOff(kChannel);
+  if (!m_PowerFound) m_Control.PostPowerOff(kChannel);
   m_Control.WaitMs(200);
   ReleaseOutput(m_EnableByte, m_EnableBit);
   if (m_BrakeByte != -1 && m_BrakeBit != -1) ReleaseOutput(m_BrakeByte, m_BrakeBit);
+  if (m_PowerFound) m_Control.WaitMs(static_cast<int32_t>(m_Axes.GeneralParam(gen::DRIVE_ENABLE_WAIT_MS)));
 }
 
 void AutotuneRun::AbortPhase(bool& result) {

@@ -170,6 +170,7 @@ class AutotuneRun {
   bool m_Ran[9] = {};      // phases run in this run
   int32_t m_Phase = 0;     // the phase running, or the last one that ran
   bool m_OwnsThread = false;  // the shared handle is this run's thread
+  bool m_PowerFound = false;  // machine on and power when the run started
 
   static HANDLE s_threadHandle;
 };

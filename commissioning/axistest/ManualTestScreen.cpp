@@ -37,6 +37,15 @@ std::wstring Format(const wchar_t* format, long value) {
 
 int32_t GenSoftPotBits(CommissioningAxes& axes) { return static_cast<int32_t>(axes.GeneralParam(kGenSoftPot)); }
 
+// The test settings and the circle's as the last screen of the session left them: the next one
+// starts from them (they were lost with the screen). GUI thread.
+struct Session {
+  double distance = 0.0, speed = 100.0;
+  int32_t acceleration = 0, dwell = 0;
+  TestCircleSettings circle;
+};
+Session g_Session;
+
 }  // namespace
 
 ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent, CommissioningControl& control, CommissioningAxes& axes,
@@ -84,11 +93,17 @@ ManualTestScreen::ManualTestScreen(int x, int y, PegThing* parent, Commissioning
   add(2, 555, 395, 714, 424, L"", -1);
   add(81, 235, 425, 394, 454, L"", -1);
   add(80, 235, 455, 394, 484, L"", -1);
+  m_MoveDistance = g_Session.distance;
+  m_MoveSpeed = g_Session.speed;
+  m_MoveAcceleration = g_Session.acceleration;
+  m_DwellTime = g_Session.dwell;
+  m_CircleTest = g_Session.circle;
   FormatSettings();
   ShowSettings();
 }
 
 ManualTestScreen::~ManualTestScreen() {
+  g_Session = {m_MoveDistance, m_MoveSpeed, m_MoveAcceleration, m_DwellTime, m_CircleTest};
   // Hidden labels are no children of the window: they go with it all the same.
   for (PegPrompt* label : m_StateLabels)
     if (label && label->Parent() != this) delete label;
@@ -137,9 +152,11 @@ SIGNED ManualTestScreen::Message(const PegMessage& mesg) {
                                       gui::TICKS_PER_SECOND / 50};
   const int32_t softPot = GenSoftPotBits(m_Axes);
   if (mesg.wType == gui::MSG_CLOSE) {
-    // Nobody watches a loop or a jog once the screen has gone: they stop with it.
+    // Nobody watches a loop, a jog or a zero-point search once the screen has gone: they stop
+    // with it (a search went on moving the axis).
     if (m_LoopActive || m_JogPlusActive || m_JogMinusActive) m_Axes.StopAxis(m_SelectedAxis);
-    m_LoopActive = m_JogPlusActive = m_JogMinusActive = 0;
+    if (m_SearchActive) AbortZeroPointSearch(m_SelectedAxis);
+    m_LoopActive = m_JogPlusActive = m_JogMinusActive = m_SearchActive = 0;
   }
   auto refresh = [this] {
     if (m_Control.IsEmergency() == 1 && m_LoopActive) StopLoop();

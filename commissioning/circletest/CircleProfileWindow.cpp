@@ -4,6 +4,7 @@
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/LoopYield.h"
 #include "core/CncTypes.h"
 #include "ui/frame/MainFrame.h"
 
@@ -88,9 +89,10 @@ SIGNED CircleProfileWindow::Message(const PegMessage& mesg) {
 }
 
 void CircleProfileWindow::DrawPolyline(const std::vector<double>& xs, const std::vector<double>& ys, int32_t kind) {
+  LoopYield yield;
   for (size_t i = 1; i < xs.size() && m_KeepDrawing; ++i) {
     m_Viewport.DrawSegment3D(xs[i - 1], ys[i - 1], 0.0, xs[i], ys[i], 0.0, kind, m_Model);
-    Sleep(0);
+    yield.Step();
   }
 }
 

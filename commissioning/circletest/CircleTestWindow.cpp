@@ -5,6 +5,7 @@
 
 #include "commissioning/CommissioningMachine.h"
 #include "commissioning/JobThread.h"
+#include "commissioning/LoopYield.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace gui;
@@ -144,6 +145,7 @@ void CircleTestWindow::Evaluate() {
   Revolution revolution(m_Y0);
   bool settling = true;
   double previous = m_Y0;
+  LoopYield yield;
   for (size_t i = 5; i < m_First.size(); ++i) {
     const double c1 = m_First[i].idealPos, c2 = m_Second[i].idealPos;
     const double m1 = m_First[i].realPos, m2 = m_Second[i].realPos;
@@ -165,7 +167,7 @@ void CircleTestWindow::Evaluate() {
     }
     if (m2 < m_Y0 && previous < m_Y0) settling = false;
     previous = m2;
-    Sleep(0);
+    yield.Step();
   }
   m_InwardScaled = m_Inward * kErrorScale;
   m_OutwardScaled = m_Outward * kErrorScale;
@@ -186,6 +188,7 @@ void CircleTestWindow::DrawPicture() {
 
 void CircleTestWindow::DrawCommandedPath() {
   Revolution revolution(m_Y0);
+  LoopYield yield;
   for (size_t i = 1; i < m_First.size() && m_KeepDrawing; ++i) {
     const double c2 = m_Second[i].idealPos;
     if (!revolution.Take(c2, c2)) {
@@ -194,7 +197,7 @@ void CircleTestWindow::DrawCommandedPath() {
     }
     m_Viewport.DrawSegment3D(m_First[i - 1].idealPos, m_Second[i - 1].idealPos, 0.0, m_First[i].idealPos, c2, 0.0,
                              kCommanded, m_Model);
-    Sleep(0);
+    yield.Step();
   }
 }
 
@@ -211,6 +214,7 @@ void CircleTestWindow::DrawActualPath() {
   Revolution revolution(m_Y0);
   bool settling = true;
   double px = m_X0, py = m_Y0;
+  LoopYield yield;
   for (size_t i = 0; i < m_First.size() && m_KeepDrawing; ++i) {
     const double c1 = m_First[i].idealPos, c2 = m_Second[i].idealPos;
     if (!revolution.Take(c2, c2)) {
@@ -226,7 +230,7 @@ void CircleTestWindow::DrawActualPath() {
     if (py < m_Y0 && y < m_Y0) settling = false;
     px = x;
     py = y;
-    Sleep(0);
+    yield.Step();
   }
 }
 

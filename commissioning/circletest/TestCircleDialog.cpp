@@ -29,7 +29,8 @@ constexpr uint16_t kTimer = 31;
 constexpr UCHAR kLabel = 195;
 constexpr UCHAR kHeader = 82;
 constexpr int32_t kStartKey = 3618, kProfileKey = 3622;
-constexpr int32_t kAxesFault = 4001, kAboveZero = 4002, kZeroOrMore = 4003, kMovedNothing = 4004, kAxisMoving = 4026;
+constexpr int32_t kAxesFault = 4001, kAboveZero = 4002, kZeroOrMore = 4003, kMovedNothing = 4004, kAxisMoving = 4026,
+                  kNothingRecorded = 4090;
 
 struct Row {
   int top;
@@ -163,17 +164,24 @@ bool TestCircleDialog::StoreFields() {
 bool TestCircleDialog::CheckCircleSettings() const { return CircleSettingsFault().empty(); }
 
 // What is wrong with the circle's settings, the field named; empty when they are right.
-std::wstring TestCircleDialog::CircleSettingsFault() const {
+std::wstring TestCircleDialog::CircleSettingsFault(int32_t* field) const {
   const TestCircleSettings& c = m_Own.circle;
   wchar_t text[160] = L"";
-  if (!CheckProfileAxes())
+  int32_t named = -1;
+  if (!CheckProfileAxes()) {
     std::swprintf(text, 160, PegTextThing::LookupString(kAxesFault));
-  else if (!(c.diameter > 0.0))
+    named = IsAxis(c.firstAxis) ? kAxis2 : kAxis1;
+  } else if (!(c.diameter > 0.0)) {
     std::swprintf(text, 160, PegTextThing::LookupString(kAboveZero), L"Diameter");
-  else if (!(c.speed > 0.0))
+    named = kDiameter;
+  } else if (!(c.speed > 0.0)) {
     std::swprintf(text, 160, PegTextThing::LookupString(kAboveZero), PegTextThing::LookupString(3177));
-  else if (!(c.acceleration >= 0.0))
+    named = kCircleSpeed;
+  } else if (!(c.acceleration >= 0.0)) {
     std::swprintf(text, 160, PegTextThing::LookupString(kZeroOrMore), PegTextThing::LookupString(3176));
+    named = kCircleAcceleration;
+  }
+  if (field) *field = named;
   return text;
 }
 
@@ -284,14 +292,16 @@ void TestCircleDialog::StartCircle() {
     return;
   }
   if (!StoreFields()) return;
-  const std::wstring fault = CircleSettingsFault();
+  int32_t named = -1;
+  const std::wstring fault = CircleSettingsFault(&named);
   const std::wstring path = fault.empty() ? PathFault() : std::wstring();
   if (!fault.empty() || !path.empty()) {
     const std::wstring text = fault.empty() ? path : L"Setting error for the circle test data " + fault;
     PegPresentationManager::Watch self(this);  // the dialog may be closed while the box runs
     g_MainFrame.ShowMessageBoxNoReturn(1123, 651, text.c_str());
     if (!self.Get()) return;
-    g_MainFrame.FocusObject(this);
+    // The field the box named takes the focus, to be mended there.
+    g_MainFrame.FocusObject(named >= 0 ? static_cast<PegThing*>(m_Fields[named]) : this);
     SetSoftKeys();
     return;
   }
@@ -315,6 +325,7 @@ void TestCircleDialog::StartCircleThread() {
 
 void TestCircleDialog::OnRunEnded() {
   m_CircleRunning = 0;
+  m_Recorded = true;
   m_RecordStill = m_Moved.load() == 0;
   g_MainFrame.SetSoftKeyText(kStartKey, 0);
 }
@@ -340,13 +351,16 @@ void TestCircleDialog::StopProfile() {
   g_MainFrame.SetSoftKeyText(kProfileKey, 4);
   m_ProfileRecording = 0;
   m_RecordStill = false;
+  m_Recorded = true;
 }
 
+// Without a run or a recording here the recorder holds no circle of this session: the window
+// would show start values (E- 200.000, E+ 200.000) as if they were a result.
 void TestCircleDialog::OpenCircleWindow() {
   if (IsCircleRunning() || m_ProfileRecording) return;
-  if (m_RecordStill) {
+  if (m_RecordStill || !m_Recorded) {
     PegPresentationManager::Watch self(this);
-    g_MainFrame.ShowMessageBoxNoReturn(1123, kMovedNothing, L"");
+    g_MainFrame.ShowMessageBoxNoReturn(1123, m_Recorded ? kMovedNothing : kNothingRecorded, L"");
     if (!self.Get()) return;
     g_MainFrame.FocusObject(this);
     SetSoftKeys();

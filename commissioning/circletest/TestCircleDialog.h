@@ -46,7 +46,8 @@ class TestCircleDialog : public PegDecoratedWindow {
   void LoadFields();
   bool StoreFields();
   bool CheckCircleSettings() const;
-  std::wstring CircleSettingsFault() const;
+  // `field`, when given, gets the field the fault names.
+  std::wstring CircleSettingsFault(int32_t* field = nullptr) const;
   // The software limit the run's path from here would pass, said; empty when it keeps inside.
   std::wstring PathFault() const;
   bool CheckProfileAxes() const;
@@ -100,6 +101,7 @@ class TestCircleDialog : public PegDecoratedWindow {
   std::atomic<uint8_t> m_KeepRunning{0};
   std::atomic<uint8_t> m_Moved{0};  // the last run's axes left the centre
   bool m_RecordStill = false;       // the record is that of a run that moved nothing
+  bool m_Recorded = false;          // a circle run or a profile recording has ended here
   uint8_t m_ProfileRecording = 0;
   std::atomic<int32_t> m_RecordEnd{0};
   std::atomic<double> m_Centre[2] = {};

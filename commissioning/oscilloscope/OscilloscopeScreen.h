@@ -136,6 +136,8 @@ class OscilloscopeScreen : public PegWindow, private AutotuneReport {
 
   // ---- Axis curves and the autotuning texts (OscilloscopeScreen_Curves.cpp) ----
   void PlotAxisLive(bool first);
+  // The sweep's column from model x1 to x2 cleared, its grid and labels drawn again in it.
+  void ClearSweepColumn(double x1, double x2);
   void RedrawAxisCurves();
   void DrawAutotuneHeader(double error);
   void DrawAutotuneResult(const std::deque<ScopeRecord>& s, double dt);

@@ -3,6 +3,7 @@
 // set, one tick period per sample; the channel labels and the recorder's state word.
 #include <cwchar>
 
+#include "commissioning/LoopYield.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 
 namespace {
@@ -55,6 +56,7 @@ void OscilloscopeScreen::RedrawAnalyzer() {
   const int32_t count = static_cast<int32_t>(m_Analyzer.size());
   double x = 0.0, lastX = 0.0, heights[kRows] = {};
   uint16_t lastMask = 0;
+  LoopYield yield;
   for (int32_t i = 0; i < count; ++i, x += m_TickPeriod) {
     if (IsAbortDraw()) return;
     const uint16_t mask = m_Analyzer[i];
@@ -73,7 +75,7 @@ void OscilloscopeScreen::RedrawAnalyzer() {
     for (int32_t k = 0; k < kRows; ++k) heights[k] = Height(mask, k);
     lastMask = mask;
     lastX = x;
-    Sleep(0);
+    yield.Step();
   }
 }
 

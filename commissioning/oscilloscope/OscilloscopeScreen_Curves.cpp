@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "commissioning/LoopYield.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/oscilloscope/OscilloscopeSettings.h"
 #include "ui/frame/MainFrame.h"
@@ -88,7 +89,11 @@ void OscilloscopeScreen::PlotAxisLive(bool first) {
   // recording's start cleared (its box without the clear option reached back to the left edge
   // and took every line drawn before with it).
   const bool sweeping = std::fabs(w.right - w.left) <= kSweepLimit;
-  if (sweeping) m_Viewport.FillBox(w.x, 0.0, w.x + dt, 0.0, m_View, 1, 0);
+  // The sweep moves by the time the record covers: a poll that came late (a loaded host) took
+  // the newest of several ticks, and moving by one tick drew the move squeezed into too few
+  // columns, off the plot's time scale.
+  const double advance = step > 0.0 ? step : dt;
+  if (sweeping) ClearSweepColumn(w.x, w.x + advance);
   if (n > 1) {
     Segment(w.previousX, w.previousIdeal, w.x, ideal, kLineType[TRACE_IDEAL_SPEED]);
     Segment(w.previousX, w.previousReal, w.x, real, kLineType[TRACE_REAL_SPEED]);
@@ -101,8 +106,24 @@ void OscilloscopeScreen::PlotAxisLive(bool first) {
   w.lastIdealPos = r[n].idealPos;
   w.lastRealPos = r[n].realPos;
   w.previousX = w.x;
-  w.x += dt;
+  w.x += advance;
   if (std::fabs(w.right - w.left) < kSweepLimit && w.x > w.right) w.x = w.previousX = w.left - 1.0;
+}
+
+// The clear takes the column's whole height, and with it the grid and the labels the curves are
+// read on: they are drawn again inside the column (a sweep that crossed the plot once left the
+// curves on black).
+void OscilloscopeScreen::ClearSweepColumn(double x1, double x2) {
+  m_Viewport.FillBox(x1, 0.0, x2, 0.0, m_View, 1, 0);
+  double y = 0.0, z = 0.0;
+  m_View.TransformPoint(x1, y, z, true);
+  m_View.TransformPoint(x2, y, z, true);
+  const double origin = m_View.GetScreenOriginX();
+  const int left = static_cast<int>(origin + x1 + 1), right = static_cast<int>(origin + x2 + 1);
+  if (right < left) return;
+  gui::Screen()->BeginDraw(this, PegRect(left, 0, right, gui::SCREEN_HEIGHT - 1));
+  DrawGridAndUnits();
+  gui::Screen()->EndDraw();
 }
 
 // The phase in progress and its value, and the following error of the newest record.
@@ -144,6 +165,7 @@ void OscilloscopeScreen::RedrawAxisCurves() {
   const bool technician = g_MainFrame.GetAccessLevel() == 2;
   double x = 0.0, previousX = 0.0;
   double previous[OSCILLOSCOPE_TRACES] = {}, previousMean = 0.0, previousInterpReal = 0.0;
+  LoopYield yield;
   for (int32_t i = i0 < 0 ? 0 : i0; i < count; ++i) {
     if (IsAbortDraw()) return;
     double realDelta = 0.0, idealDelta = 0.0, v[OSCILLOSCOPE_TRACES] = {}, interpReal = 0.0;
@@ -196,7 +218,7 @@ void OscilloscopeScreen::RedrawAxisCurves() {
     previousInterpReal = interpReal;
     previousX = x;
     x += dt;
-    Sleep(0);
+    yield.Step();
   }
   if (m_Mode == kAutotune) DrawAutotuneResult(S, dt);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commissioning/LoopYield.h"
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/kernel/files.h"
@@ -45,13 +46,14 @@ void OscilloscopeScreen::ExportCsv(const std::string& name, const char* header, 
   if (FILE* f = krn::fopen(path, "wb")) {
     ok = std::fputs(header, f) >= 0;
     double time = 0.0;
+    LoopYield yield;
     for (const auto& sample : samples) {
       char line[256];
       const int n = std::snprintf(line, sizeof line, "%f", time / 1000.0);
       write(sample, line + n, sizeof line - n);
       ok = std::fputs(line, f) >= 0 && ok;
       time += m_TickPeriod;
-      Sleep(0);
+      yield.Step();
     }
     ok = Finish(f, ok) && g_MainFrame.SaveScreenBitmap(bitmap);
   }

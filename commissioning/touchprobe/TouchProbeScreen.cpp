@@ -240,11 +240,19 @@ int32_t TouchProbeScreen::CheckAndProbe(const Choice& c) {
   if (const auto r = TravelLimits(m_Axes).CheckTravel(c.axis, at, at + travel)) {
     wchar_t text[120];
     std::swprintf(text, 120, PegTextThing::LookupString(kLimitLine), wint_t(static_cast<unsigned char>(axes.GetAxisLetter(r->axis))),
-                  r->reach, r->positive ? L"+" : L"-", r->limit);
+                  r->reach, r->limit);
     m_LimitText = text;
     return kPastLimit;
   }
   return m_Channel.TouchProbeMove(c.axis, c.direction);
+}
+
+// The probing move ends with the axis commanded to the contact less the offset of the probing
+// direction (AXIS 130 towards +, AXIS 131 towards -): the contact is that position given it back.
+double TouchProbeScreen::ContactPoint(const Choice& c) {
+  const double at = m_Axes.GetAxisPosition(c.axis);
+  return c.direction == 1 ? at + m_Axes.AxisParam(c.axis, axp::PROBE_OFFSET_PLUS)
+                          : at - m_Axes.AxisParam(c.axis, axp::PROBE_OFFSET_MINUS);
 }
 
 void TouchProbeScreen::RunCycle() {
@@ -260,9 +268,9 @@ void TouchProbeScreen::RunCycle() {
     static constexpr int32_t kReasons[5] = {0, kInterruptedLine, kNotReadyLine, kBatteryLine, kNoContactLine};
     const int32_t result = CheckAndProbe(choice);
     if (result == 0) {
-      // Where it touched (the axis stands there, corrected by the probe's offset) stays on show.
+      // Where it touched stays on show: the axis was put off the contact by the probe's offset.
       wchar_t text[80];
-      std::swprintf(text, 80, PegTextThing::LookupString(kTouchedLine), letter[0], m_Axes.GetAxisPosition(choice.axis));
+      std::swprintf(text, 80, PegTextThing::LookupString(kTouchedLine), letter[0], ContactPoint(choice));
       Show({{kStatus1, text}, {kStatus2, PegTextThing::LookupString(kCloseLine)}});
     } else if (result == kPastLimit) {
       Show({{kStatus1, PegTextThing::LookupString(kPastLimitLine)}, {kStatus2, m_LimitText}});

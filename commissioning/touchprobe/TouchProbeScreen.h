@@ -65,6 +65,7 @@ class TouchProbeScreen : public PegDecoratedWindow {
   bool WaitForChoice(Choice* choice);
   bool KeyChoice(Choice* choice, const int32_t signs[8]);
   int32_t CheckAndProbe(const Choice& choice);
+  double ContactPoint(const Choice& choice);
   // A search whose travel would pass a software limit: not started, said on both lines.
   static constexpr int32_t kPastLimit = 5;
   // The thread's texts, shown by the GUI thread.

@@ -89,7 +89,7 @@ AutotuneSettingsScreen::AutotuneSettingsScreen(int x, int y, PegThing* parent, C
     const Box& b = boxes[g];
     m_Groups[g] = new TabFocusGroup(At(x, y, b.l, b.t, b.r, b.b), PegTextThing::LookupString(b.title), false);
     m_Groups[g]->SetFont(&Font13);
-    Add(m_Groups[g], false);
+    AddToEnd(m_Groups[g], false);
   }
   for (int32_t k = 0; k < kFields; ++k) {
     const FieldRow& r = kRows[k];
@@ -100,16 +100,17 @@ AutotuneSettingsScreen::AutotuneSettingsScreen(int x, int y, PegThing* parent, C
     m_Captions[k]->SetColor(0, PegColorLightGray);
     m_Fields[k] = new EditField(At(x, y, target ? 610 : 540, r.top, target ? 739 : 669, r.top + 23), L"", r.id, this);
     m_Fields[k]->SetFont(&Font13);
-    m_Groups[r.group]->Add(m_Captions[k], false);
-    m_Groups[r.group]->Add(m_Fields[k], false);
+    m_Groups[r.group]->AddToEnd(m_Captions[k], false);
+    m_Groups[r.group]->AddToEnd(m_Fields[k], false);
   }
   for (int32_t p = 0; p < 7; ++p) {
     const int top = 310 + 25 * p;
     m_Phases[p] = new CheckBoxItem(At(x, y, 60, top, 321, top + 24), PegTextThing::LookupString(kPhaseTexts[p]),
                                    this, kPhaseIds[p], AF_ENABLED);
     m_Phases[p]->SetFont(&Font13);
-    m_Groups[1]->Add(m_Phases[p], false);
+    m_Groups[1]->AddToEnd(m_Phases[p], false);
   }
+  // Added in the form's reading order: that is the order Tab walks, box after box.
   m_Groups[0]->SetFirstControl(m_Fields[0]);
   m_Groups[0]->SetLastControl(m_Fields[8]);
   m_Groups[1]->SetFirstControl(m_Phases[0]);
@@ -338,6 +339,7 @@ SIGNED AutotuneSettingsScreen::Message(const PegMessage& mesg) {
     case MSG_SHOW: {
       const SIGNED r = PegWindow::Message(mesg);
       g_MainFrame.RegisterScreen(this, kTitle, 3592, 3593, 3594, 3595, 3596, 3597, 3598, 3599);
+      g_MainFrame.FocusObject(m_Fields[0]);  // the axis first, as the form reads
       return r;
     }
     case MSG_CLOSE:
@@ -365,6 +367,8 @@ SIGNED AutotuneSettingsScreen::Message(const PegMessage& mesg) {
           break;
         case 659: g_MainFrame.SetMainMenuSoftKeys(); break;
         case 660: g_MainFrame.SwitchToNextScreen(this); break;
+        case KEY_TAB:  // the window's own: every field and box in the form's order, round again
+          return PegWindow::Message(mesg);
         default: break;
       }
       return 0;

@@ -1,5 +1,6 @@
 #include "commissioning/tuning/ReportTuningWindow.h"
 
+#include <cmath>
 #include <cwchar>
 
 #include "commissioning/CommissioningMachine.h"
@@ -17,6 +18,7 @@ using namespace gui;
 namespace {
 
 constexpr int32_t kTitle = 3576;  // "Report tuning"
+constexpr int32_t kSavedLine = 4091;  // "Saved in the AXIS parameters:"
 constexpr int32_t kAxisText = 299;  // "Axis"
 
 // Per row: label, the AXIS parameter it shows and writes, the result it shows, the format.
@@ -174,10 +176,27 @@ EditField* ReportTuningWindow::FocusField(uint16_t id) {
   return row >= 0 && row < kRows ? m_Edits[row] : nullptr;
 }
 
+// "axis C, KV 64, KD 0, ..., Error 4, scale 360, offset 0": what the save wrote, by row.
+std::wstring ReportTuningWindow::SavedText() const {
+  wchar_t text[400];
+  int n = std::swprintf(text, 400, L"axis %lc", static_cast<wchar_t>(static_cast<unsigned char>(m_Axes.GetAxisLetter(m_Settings->axis))));
+  auto add = [&](const wchar_t* label, double v) {
+    if (n < 0 || n >= 400) return;
+    n += std::swprintf(text + n, 400 - n, v == std::trunc(v) && std::fabs(v) < 1e15 ? L", %ls %.0f" : L", %ls %g", label, v);
+  };
+  for (const Row& r : kTable) add(r.label, m_Settings->results[r.result]);
+  add(L"scale", m_Settings->results[TUNE_FEEDBACK_SCALE]);
+  add(L"offset", m_Settings->results[TUNE_OFFSET]);
+  return text;
+}
+
 bool ReportTuningWindow::Confirm() {
   if (m_Settings && !ReadEdits()) return false;  // a refused field keeps the window
-  // A file that could not be saved is said so; the values stay applied.
+  // What was saved is said, and a file that could not be saved too (the values stay applied).
   PegPresentationManager::Watch self(this);  // the window may be closed while the box runs
-  if (!Update()) g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+  if (!Update())
+    g_MainFrame.ShowMessageBox(1098, 482, this, nullptr);
+  else if (m_Settings)
+    g_MainFrame.ShowMessageBox(651, kSavedLine, this, SavedText().c_str());
   return self.Get() != nullptr;
 }

@@ -32,6 +32,8 @@ class ReportTuningWindow : public SetupDialog {
   bool ReadEdits();
   // False when the AXIS file could not be saved (the applied values stay in force).
   bool Update();
+  // What a save wrote, row by row, for its box.
+  std::wstring SavedText() const;
   void SetSoftKeys();
   PegPrompt* Previous(int32_t row) const { return m_Previous[row]; }
   PegPrompt* Calculated(int32_t row) const { return m_Calculated[row]; }

@@ -229,6 +229,11 @@ SIGNED WarmUpScreen::Message(const PegMessage& mesg) {
         case KEY_ESC:  // the window itself has the focus: as from a child
           if (!running) MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
           return 0;
+        case 659:  // F10: the main menu, once this window has gone (not while the warm-up runs)
+          if (running) return 0;
+          MessageQueue()->Push(PegMessage(MSG_CANCEL, this, ID_CANCEL));
+          if (PegThing* menu = g_MainFrame.GetMainMenuWindow()) MessageQueue()->Push(PegMessage(MSG_KEY, menu, 659));
+          return 0;
         case KEY_TAB:  // from program to program (Enter on one chooses it and moves on)
           return PegDecoratedWindow::Message(mesg);
         default:

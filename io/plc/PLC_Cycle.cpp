@@ -72,10 +72,12 @@ uint8_t PLC_Module::FilterInput(int32_t byte, uint8_t value) {
   return value;
 }
 
-// An armed probe that triggers on 0 must see its input at once, not a filter window later.
+// An armed probe that triggers on 0, or whose filter word (U325) is 0, sees its input in the
+// cycle it changes, not a filter window later: the touch is latched where the probe met the
+// face (a filtered rising edge came two to four cycles late, the axis that much further on).
 bool PLC_Module::ProbeBypassesFilter(int32_t byte) const {
   int32_t input = m_Temporary[324];
-  if (m_Temporary[323] != 1 || m_Temporary[326] != 0) return false;
+  if (m_Temporary[323] != 1 || (m_Temporary[326] != 0 && m_Temporary[325] != 0)) return false;
   return input >= 1 && input <= 8 * PLC_INPUT_BYTES && (input - 1) / 8 == byte;
 }
 

@@ -3,8 +3,8 @@
 // filed, read back from the file and written into the drive; the spindle warm-up, whose spindle
 // reaches each commanded speed, and one that does not turn; the autotuning of the spindle C to
 // its report, two that are aborted, each report saying why, and a starting gain beyond the
-// spindle's loop refused. The tests run in this order and
-// leave the machine out of the emergency.
+// spindle's loop refused; after a tuning the drives are on as it found them, and the jog and the
+// warm-up run. The tests run in this order and leave the machine out of the emergency.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,7 @@ using namespace e2e;
 
 constexpr int kSpindle = 3;        // C, station 4
 constexpr int kStationX = 1;
+constexpr int kX = 0;
 
 class E2eCommissioning : public MachineUpTest {};
 
@@ -273,6 +274,15 @@ class E2eAutotune : public E2eCommissioning {
   }
 };
 
+// The machine as an autotuning leaves it: the power it found on is on (outputs 1.4 and 1.0)
+// and every drive has its servo on again. The spindle is tuned in speed mode, as it turns.
+void ExpectPowerAsFound() {
+  EXPECT_TRUE(RunningMachine::WaitFor([] {
+    return RunningMachine::PlcOutput(1, 4) && RunningMachine::PlcOutput(1, 0) && RunningMachine::DrivesReady();
+  }, 30.0)) << "the drives were left off: " << RunningMachine::EmergencyState();
+  EXPECT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+}
+
 // With a starting gain for its speed drive (a full reference of 3000 rpm: a gain of 40 closes the
 // loop at 22 /s) the spindle C is tuned: every phase runs and the report shows the results.
 TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
@@ -297,7 +307,7 @@ TEST_F(E2eAutotune, TheSpindleIsTunedAndTheReportShowsTheResults) {
   std::swprintf(kv, 32, L"%.0f", r[TUNE_KV]);
   EXPECT_EQ(report.calculated[0], kv);
   EXPECT_EQ(report.edit[0], kv);
-  EXPECT_FALSE(RunningMachine::Emergency());
+  ExpectPowerAsFound();
 }
 
 // The operator's abort (soft key 1 during the run) and an emergency during the run (the chain
@@ -323,6 +333,7 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   Report report = TakeReport();
   EXPECT_EQ(report.line, L"AUTOTUNING: ABORT - stopped by the operator");
   EXPECT_EQ(report.edit[0], L"40");  // the gain in force, not what the run had got to
+  ExpectPowerAsFound();
 
   s = Settings(L"500");
   ASSERT_NE(s, nullptr);
@@ -341,6 +352,62 @@ TEST_F(E2eAutotune, AbortedRunsReportWhy) {
   EXPECT_EQ(report.line.rfind(L"AUTOTUNING: ABORT - emergency", 0), 0u) << Narrow(report.line);
   Scan(kScanEsc);  // the settings screen closes
   ASSERT_NO_FATAL_FAILURE(CloseChainResetAndPowerStart());
+}
+
+// After a tuning whose results were saved (only the KV phase, the builder's quick run), the next
+// jog runs and the warm-up turns the spindle: the drives were left on, as the tuning found them.
+// The jog of X ran into "X: A011 - Following Error" and the spindle stood at 0 rpm until a
+// restart: the tuning's end had switched the power off.
+TEST_F(E2eAutotune, AfterATuningTheJogAndTheWarmUpRun) {
+  AutotuneSettingsScreen* s = Settings(L"40");
+  ASSERT_NE(s, nullptr);
+  RunningMachine::OnGuiThread([&] {
+    for (int p = 1; p <= 7; ++p) s->Phase(p)->SetSelected(p == PHASE_KV);
+  });
+  RunningMachine::SoftKey(2);
+  OscilloscopeScreen* t = Tuning();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(RunEnded(t, 240.0)) << RunningMachine::EmergencyState();
+  EXPECT_EQ(s->Settings().runEnd, 1);
+  Scan(kScanEsc);  // the report comes
+  ASSERT_TRUE(WaitFront<ReportTuningWindow>(30.0));
+  RunningMachine::SoftKey(1);  // "Save|Paramet.|Tuning": the box says what was saved
+  const std::wstring saved = AnswerBox();
+  EXPECT_EQ(saved.rfind(PegTextThing::LookupString(4091) + std::wstring(L" axis C, KV "), 0), 0u) << Narrow(saved);
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<ReportTuningWindow>() == nullptr; }, 10.0));
+  Scan(kScanEsc);  // the settings screen closes
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return AutotuneSettingsScreen::GetInstanceCount() == 0; }, 10.0));
+  ExpectPowerAsFound();
+
+  // The homing from the main menu, the manual screen, the panel's X- key held.
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  ASSERT_TRUE(ConfirmHomingFromMainMenu(20.0));
+  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  const double x = Machine().SimPosition(kX);
+  hw::Machine().SetPanelInput(2, 0x04);  // input 20.2: X-
+  const bool jogged = RunningMachine::WaitFor([&] { return x - Machine().SimPosition(kX) > 2.0 || RunningMachine::Emergency(); }, 30.0);
+  hw::Machine().SetPanelInput(2, 0);
+  EXPECT_TRUE(jogged && !RunningMachine::Emergency()) << "X stands at " << Machine().SimPosition(kX) << " from " << x
+                                                      << ": " << g_MainFrame.GetMessageLine();
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return !g_CNC.Axes().IsAxisMoving(kX); }, 30.0));
+  ASSERT_TRUE(EscapeManualScreen());
+  ASSERT_FALSE(RunningMachine::Emergency()) << RunningMachine::EmergencyState();
+
+  // The warm-up's first program turns the spindle at its 1000 rpm; F8 stops it.
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  RunningMachine::SoftKey(5);
+  RunningMachine::SoftKey(4);
+  ASSERT_TRUE(WaitFront<WarmUpScreen>()) << "no warm-up screen";
+  Scan(kScanEnter);
+  RunningMachine::SoftKey(1);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return std::abs(g_CNC.GetAxisRpm(kSpindle) - 1000) < 20; }, 30.0))
+      << g_CNC.GetAxisRpm(kSpindle) << " rpm, " << Narrow(WarmUpState());
+  RunningMachine::SoftKey(8);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return !InstalledWarmUpCycle(CommissioningEngine())->IsRunning(); }, 30.0));
+  Scan(kScanF9);
+  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<WarmUpScreen>() == nullptr; }, 10.0));
+  ASSERT_TRUE(RunningMachine::Reset());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -48,6 +49,15 @@ bool Stands(int axis) {
     const double before = Machine().SimPosition(axis);
     return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
   }, 30.0);
+}
+
+// Until the condition holds, for at most `cycles` of the machine's real-time cycles: a loaded host
+// runs them later, and the bound moves with them (a guard of the host's time for a machine whose
+// cycle stopped).
+bool WithinCycles(const std::function<bool()>& condition, int cycles) {
+  const int32_t start = g_CNC.Axes().GetCycleCount();
+  RunningMachine::WaitFor([&] { return condition() || g_CNC.Axes().GetCycleCount() - start >= cycles; }, 300.0);
+  return condition();
 }
 
 class E2eMeasuring : public MachineUpTest {};
@@ -208,9 +218,9 @@ std::wstring ProbeLine(TouchProbeScreen::Line l) {
 }
 
 // Z- towards the simulated workpiece face at Z -150: with the shipped search travel the search
-// would pass Z's software limit and is refused; with 20 mm the probe touches the face, and Z
-// ends off the touch by the probe's offset (AXIS 131), which the dialog shows until confirmed. Y+ with a search travel of 5 mm
-// and nothing to meet: the search stops at its end and says so.
+// would pass Z's software limit and is refused; with 20 mm the probe touches the face, which the
+// dialog shows until confirmed, and Z ends off the touch by the probe's offset (AXIS 131). Y+
+// with a search travel of 5 mm and nothing to meet: the search stops at its end and says so.
 TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   ASSERT_TRUE(RunningMachine::AxesHomed());
   if (ManualScreen::GetInstanceCount() == 0) {
@@ -226,7 +236,7 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   // search is refused before it moves, and says so.
   ASSERT_EQ(Probe(2, 0x20, 60.0), "") << "Z-";  // input 20.5
   EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus1), L"ERROR: search past the software limit!");
-  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, limit - -300.000");
+  EXPECT_EQ(ProbeLine(TouchProbeScreen::kStatus2), L"Z would reach -10140.000, past its limit -300.000");
   EXPECT_NEAR(RunningMachine::Position(kZ), -140.0, 0.01);
   Scan(kScanEsc);
   ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
@@ -240,10 +250,15 @@ TEST_F(E2eMeasuring, TheProbeTouchesTheFaceAndASearchThatMeetsNothingSaysSo) {
   const double face = -150.0, offset = g_CNC.GetParam(PAR_AXIS, kZ, 131);
   EXPECT_NEAR(RunningMachine::Position(kZ), face + offset, 0.01);
   EXPECT_NEAR(Machine().SimPosition(kZ), face + offset, 0.01);
-  // Where it touched stays on show until confirmed.
+  // The touch is latched in the cycle the contact closes, whatever the load: within the slow
+  // feed's travel of two cycles of the face (the contact is seen a cycle ahead of the drive's
+  // feedback, which the latch takes as the axes last read it). A filtered contact came two to
+  // four cycles late. Where it touched stays on show until confirmed.
+  const double cycle = g_CNC.GetParam(PAR_GENERAL, 0, gen::PROBE_SLOW_FEED) / 60000.0 * g_CNC.GetTickPeriod();
+  EXPECT_NEAR(RunningMachine::Iso1().GetVariable(400), face, 2.0 * cycle + 1e-3);
   const std::wstring touched = ProbeLine(TouchProbeScreen::kStatus1);
   ASSERT_EQ(touched.rfind(L"Touched: Z at ", 0), 0u) << Narrow(touched);
-  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face + offset, 0.01);
+  EXPECT_NEAR(std::wcstod(touched.c_str() + 14, nullptr), face, 2.0 * cycle + 1e-3);
   Scan(kScanF9);
   EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TouchProbeScreen>() == nullptr; }, 10.0));
 
@@ -293,25 +308,29 @@ TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
   set(TestCircleDialog::kCircleSpeed, L"1200");
   set(TestCircleDialog::kCircleAcceleration, L"500");
   RunningMachine::SoftKey(1);
+  // The box, or the run it should have refused: whichever comes first ends the wait.
+  ASSERT_TRUE(RunningMachine::WaitFor([&] { return InFront<MessageBox>() || running(); }, 20.0));
+  ASSERT_FALSE(running()) << "a circle past the software limit started";
   const std::wstring refused = AnswerBox();
-  EXPECT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
+  ASSERT_NE(refused.find(L"Axis X would travel to 510.000, past its software limit + 500.000: nothing was moved."),
             std::wstring::npos)
       << Narrow(refused);
   ASSERT_TRUE(WaitFront<TestCircleDialog>());
-  EXPECT_FALSE(running());
   EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
 
+  // A circle of 10 at 1200 mm/min: its entry, the circle and its exit, 47 mm, take 2.4 s, 590
+  // cycles of 4 ms; it ends within ten times that of the machine's cycles, however loaded.
   set(TestCircleDialog::kDiameter, L"10");
   RunningMachine::SoftKey(1);
-  EXPECT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::Position(kY) > 391.0; }, 30.0)) << "it moves";
-  ASSERT_TRUE(RunningMachine::WaitFor([&] { return !running(); }, 120.0));
+  ASSERT_TRUE(WithinCycles([&] { return RunningMachine::Position(kY) > 391.0; }, 5900)) << "it moves";
+  ASSERT_TRUE(WithinCycles([&] { return !running(); }, 5900)) << "the circle did not end";
   EXPECT_TRUE(Stands(kX));
   EXPECT_NEAR(RunningMachine::Position(kX), 490.0, 0.01);
   EXPECT_NEAR(RunningMachine::Position(kY), 390.0, 0.01);
   RunningMachine::SoftKey(3);
-  EXPECT_TRUE(WaitFront<CircleTestWindow>());
+  ASSERT_TRUE(WaitFront<CircleTestWindow>());
   // Its keys wait for the picture's drawing.
-  EXPECT_TRUE(RunningMachine::WaitFor([] {
+  ASSERT_TRUE(RunningMachine::WaitFor([] {
     bool drawing = true;
     RunningMachine::OnGuiThread([&] {
       if (auto* w = dynamic_cast<CircleTestWindow*>(PegThing::Presentation()->First())) drawing = w->IsDrawing();
@@ -319,9 +338,9 @@ TEST_F(E2eMeasuring, TheCircleTestKeepsToTheSoftwareLimits) {
     return !drawing;
   }, 60.0));
   Scan(kScanEsc);
-  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<CircleTestWindow>() == nullptr; }, 30.0));
   Scan(kScanF9);  // the dialog closes
-  EXPECT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
+  ASSERT_TRUE(RunningMachine::WaitFor([] { return Front<TestCircleDialog>() == nullptr; }, 10.0));
   Scan(kScanF9);  // and the screen
   EXPECT_TRUE(RunningMachine::WaitFor([] { return ManualTestScreen::GetInstanceCount() == 0; }, 10.0));
 }

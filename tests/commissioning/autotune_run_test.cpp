@@ -2,6 +2,7 @@
 // reports, every axis's settings back at the end whatever way the run ends, the drive outputs,
 // the refusals and the faults it mends (a thread that cannot be created, a move longer than the
 // recorder).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -193,6 +194,36 @@ TEST_F(AutotuneRunTest, ARunWithoutSuccessStillPutsEveryAxisBack) {
   EXPECT_EQ(settings.runEnd, AutotuneRun::kAbort);
   EXPECT_EQ(settings.runEndPhase, 0);
   EXPECT_EQ(settings.runEndCause, TUNE_END_PHASE);
+}
+
+// The power as the run found it: a machine already on and powered is left so at the end (its
+// power stop left every drive off without a word, and the next jog ran into the following-error
+// alarm); one the run's own power start switched on gets the power stop back. Either way the
+// drive enable is the machine logic's again.
+TEST_F(AutotuneRunTest, TheRunLeavesThePowerAsItFoundIt) {
+  struct Case {
+    bool onAtStart;
+    bool powerStop;  // event 10012 posted to ISO 1
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onAtStart);
+    IsoChannel& iso1 = g_CNC.Iso().Channel(1);
+    while (iso1.TakeEvent() != 0) {
+    }
+    for (PlcBit b : {plcbit::kMachineOnOutput, plcbit::kPowerOutput}) g_CNC.Plc().SetOutputBit(b.byte, b.bit, 0);
+    OnlyPhases({PHASE_AXIS_IN_PHASE});
+    if (c.onAtStart) MachineOn();
+    ASSERT_TRUE(run.StartAutotuning());
+    if (!c.onAtStart) MachineOn();  // the machine logic's answer to the run's power start
+    ASSERT_GE(Pump([&] { return !run.IsRunning(); }, 400000), 0);
+    std::vector<int32_t> events;
+    for (int32_t e = iso1.TakeEvent(); e != 0; e = iso1.TakeEvent()) events.push_back(e);
+    EXPECT_EQ(events.front(), 10011);
+    EXPECT_EQ(std::count(events.begin(), events.end(), 10012), c.powerStop ? 1 : 0);
+    EXPECT_EQ(log.Entries().back().status, AutotuneRun::kStatusDone);
+    EXPECT_EQ(Force(1, 0), 0);
+    ExpectEveryAxisBack();
+  }
 }
 
 TEST_F(AutotuneRunTest, AnAbortInTheStartUpWaitStillRestoresEveryAxis) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commissioning/oscilloscope/OscilloscopeScreen.h"
 #include "commissioning/tuning/AutotuneSettingsScreen.h"
@@ -104,6 +105,29 @@ TEST_F(AutotuneSettingsTest, TheMenuOpensItOnceWithTheDefaults) {
   EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 1);
   Key(27);
   EXPECT_EQ(AutotuneSettingsScreen::GetInstanceCount(), 0);
+}
+
+// The focus starts on the axis field; Tab walks the fields and the phases' boxes in their order,
+// from box to box and round again, Shift+Tab back (the focus started on the last field and Tab
+// did nothing there).
+TEST_F(AutotuneSettingsTest, TheFocusStartsOnTheAxisAndTabWalksEveryField) {
+  AutotuneSettingsScreen* s = OpenFromMenu();
+  ASSERT_NE(s, nullptr);
+  std::vector<PegThing*> order;
+  for (int k = 0; k <= kKv; ++k) order.push_back(s->Field(k));
+  for (int p = 1; p <= 7; ++p) order.push_back(s->Phase(p));
+  order.push_back(s->Field(kSteady));
+  order.push_back(s->Field(kTransient));
+  EXPECT_EQ(Pm()->GetInputFocus(), order[0]);
+  for (size_t k = 1; k <= order.size(); ++k) {
+    Key(gui::KEY_TAB);
+    EXPECT_EQ(Pm()->GetInputFocus(), order[k % order.size()]) << "Tab " << k;
+  }
+  for (size_t k = order.size(); k-- > 0;) {
+    Key(gui::KEY_TAB, gui::KEY_SHIFT_FLAG);
+    EXPECT_EQ(Pm()->GetInputFocus(), order[k]) << "Shift+Tab " << k;
+  }
+  Key(27);
 }
 
 // Wrong values turn their captions red and start nothing; right ones are stored as the table of
@@ -385,6 +409,11 @@ TEST_F(ReportWindowTest, TheCalculatedValuesAreShownAndWrittenWithTheOperatorsCh
   }
   EXPECT_EQ(Setting(axs::PID_GAIN), 900.0);  // applied
   EXPECT_EQ(Setting(axs::OUTPUT_OFFSET), 15.0);
+  // The box says what was saved (the save said nothing).
+  bool said = false;
+  for (const Seen& x : seen)
+    said |= x.text == LS(4091) + L" axis X, KV 900, KD 10, KI 0, KIL 3, FFV 37.5, FFA 1.25, FFJ 70, Error 3.5, scale -4, offset 15";
+  EXPECT_TRUE(said);
 }
 
 // After a run the line below the table says how it ended, and for a failure what ended it; after

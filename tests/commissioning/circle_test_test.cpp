@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <thread>
@@ -221,6 +222,70 @@ TEST_F(CircleTest, WrongSettingsAreRefusedWithTheirBoxAndNothingMoves) {
   EXPECT_EQ(dialogs.boxes[0], LS(651) + L" Setting error for the circle test data : Speed must be more than 0.");
   EXPECT_EQ(arcs.load(), 0);
   EXPECT_EQ(circle.diameter, 20.0);
+}
+
+// After a box that names a field (a text that is no number, a setting the circle's check
+// refuses) that field has the focus, to be mended there; it stayed where it was.
+TEST_F(CircleTest, TheFieldARefusalNamesTakesTheFocus) {
+  Plant([](double) { return 0.0; });
+  Open();
+  struct Case {
+    TestCircleDialog::Field field;
+    const wchar_t* text;
+  } cases[] = {{TestCircleDialog::kDiameter, L"2O"},      {TestCircleDialog::kDiameter, L"0"},
+               {TestCircleDialog::kCircleSpeed, L"0"},    {TestCircleDialog::kCircleAcceleration, L"-1"},
+               {TestCircleDialog::kAxis2, L"0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << " " << std::string(c.text, c.text + std::wcslen(c.text)));
+    for (auto [f, text] : {std::pair{TestCircleDialog::kAxis1, L"0"}, {TestCircleDialog::kAxis2, L"1"},
+                           {TestCircleDialog::kDiameter, L"20"}, {TestCircleDialog::kCircleSpeed, L"600"},
+                           {TestCircleDialog::kCircleAcceleration, L"0"}})
+      dialog->GetField(f)->DataSet(text);
+    dialog->GetField(c.field)->DataSet(c.text);
+    g_MainFrame.FocusObject(dialog->GetField(TestCircleDialog::kDistance));
+    Run();
+    dialogs.boxes.clear();
+    dialogs.Arm();
+    Press(650);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    Run();
+    EXPECT_EQ(Pm()->GetCurrentThing(), dialog->GetField(c.field));
+    EXPECT_FALSE(dialog->IsCircleRunning());
+  }
+}
+
+// "Test|Circle|View" before any circle ran here shows no result: the window would show its
+// start values (E- 200.000, E+ 200.000) as if a circle had been measured.
+TEST_F(CircleTest, TheViewBeforeAnyRunSaysThereIsNoResult) {
+  Plant([](double) { return 0.0; });
+  Open();
+  // A window that comes is closed once it has drawn its picture (it takes no key while it
+  // draws), so that its modal loop ends; the look comes again for a while in case it comes late.
+  bool windowCame = false;
+  int looks = 0;
+  Probe* self = nullptr;
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  Probe closeAWindow([&] {
+    auto* w = dynamic_cast<CircleTestWindow*>(FrontWindow());
+    if (!w) {
+      if (++looks < 200) self->Queue();
+      return;
+    }
+    windowCame = true;
+    if ((w->IsDrawing() || w->DrawnTexts().size() != 7) && std::chrono::steady_clock::now() < guard) {
+      std::this_thread::yield();
+      self->Queue();
+      return;
+    }
+    QueueKey(27);
+  });
+  self = &closeAWindow;
+  closeAWindow.Queue();
+  dialogs.Arm();
+  Press(652);
+  EXPECT_FALSE(windowCame);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0], LS(4090) + L" ");
 }
 
 // 0.01 outside the commanded circle everywhere: both deviations read 0.010, and the window's
@@ -477,6 +542,7 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
   auto* screen = new ManualTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
   ShowAsCurrent(screen);
   screen->KillTimer(17);
+  screen->SetSettings(0.0, 100.0, 0, 0);  // whatever an earlier screen of the session left
   auto edit = [&](bool confirm) {
     Probe probe([&, confirm] {
       auto* d = dynamic_cast<TestCircleDialog*>(FrontWindow());
@@ -500,6 +566,39 @@ TEST_F(CircleTest, TheManualTestsSettingsDataKeyEditsItsSettingsOnlyWhenConfirme
   EXPECT_EQ(Text(screen->Prompt(5)), L"-5.000000");
   EXPECT_EQ(Text(screen->Prompt(3)), L"12");
   EXPECT_EQ(Text(screen->Prompt(2)), L"500");
+  screen->Message(PegMessage(gui::MSG_CLOSE, screen));
+  Run();
+}
+
+// The settings confirmed on one manual axis test are there on the next one of the session, the
+// circle's too: they were lost when the screen closed.
+TEST_F(CircleTest, TheSettingsStayForTheSession) {
+  auto open = [&] {
+    auto* screen = new ManualTestScreen(0, 35, Root(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
+    ShowAsCurrent(screen);
+    screen->KillTimer(17);
+    return screen;
+  };
+  ManualTestScreen* screen = open();
+  Probe probe([&] {
+    auto* d = dynamic_cast<TestCircleDialog*>(FrontWindow());
+    ASSERT_NE(d, nullptr);
+    d->GetField(TestCircleDialog::kDistance)->DataSet(L"-7");
+    d->GetField(TestCircleDialog::kDiameter)->DataSet(L"30");
+    d->GetField(TestCircleDialog::kCircleSpeed)->DataSet(L"900");
+    QueueKey(658);
+  });
+  probe.Queue();
+  screen->Message(PegMessage(gui::MSG_KEY, screen, int16_t(656)));
+  Run();
+  screen->Message(PegMessage(gui::MSG_CLOSE, screen));
+  Run();
+  screen = open();
+  EXPECT_EQ(Text(screen->Prompt(5)), L"-7.000000");
+  EXPECT_EQ(screen->CircleTest().diameter, 30.0);
+  EXPECT_EQ(screen->CircleTest().speed, 900.0);
+  screen->SetSettings(0.0, 100.0, 0, 0);  // the next tests' session as it starts
+  screen->CircleTest() = TestCircleSettings{};
   screen->Message(PegMessage(gui::MSG_CLOSE, screen));
   Run();
 }

@@ -2,6 +2,7 @@
 // the selected axis (single, loop, jog) on the manual clock, and its closing rules. The screen's
 // own timer is stopped: each timer step is given by the test, after the machine's ticks.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -280,6 +281,26 @@ TEST_F(ManualTest, ZeroPointSearchThatFindsNoMarkerShowsNothingAndAnEmergencySho
   EXPECT_FALSE(screen->IsSearchActive());
   EXPECT_EQ(Text(screen->StateLabel(0)), L"Abort");
   EXPECT_FALSE(Moving(0));
+}
+
+// A zero-point search still running when the screen closes is aborted with it: the axis stands
+// (it went on searching with nobody to watch it).
+TEST_F(ManualTest, ClosingTheScreenAbortsItsZeroPointSearch) {
+  screen->SetSettings(1000.0, 600.0, 0, 0);
+  Step();
+  Stopping([&] { Key(655); });
+  ASSERT_TRUE(screen->IsSearchActive());
+  Step(20);
+  ASSERT_TRUE(Moving(0));
+  Stopping([&] {
+    screen->Message(PegMessage(gui::MSG_CLOSE, screen));
+    Run();
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Moving(0) && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+  });
+  EXPECT_EQ(ManualTestScreen::GetInstanceCount(), 0);
+  EXPECT_FALSE(Moving(0));
+  EXPECT_EQ(EngineCommissioning().AxisReferenceState(), 0);  // aborted
 }
 
 // The marker of axis 0's encoder lies 2 mm on: the search finds it, presets the axis on it and

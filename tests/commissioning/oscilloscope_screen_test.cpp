@@ -152,6 +152,36 @@ TEST_F(OscilloscopeTest, TheLivePlotDrawsTheSpeedsWhileItRecords) {
   AwaitIdle();
 }
 
+// A recording polled late (a loaded host: the acquisition takes the newest of several ticks)
+// still draws the move over the time it took: the sweep moves by the time each record covers.
+// It moved by one tick a record, and four ticks a poll drew three seconds in a quarter of their
+// columns.
+TEST_F(OscilloscopeTest, TheLivePlotKeepsItsTimeScaleWhenThePollsComeLate) {
+  Open(kMoved, OscilloscopeScreen::kScope);
+  for (int k = 0; k < 2; ++k) {  // 51 s across, no sweep
+    Key(654);
+    AwaitIdle();
+  }
+  Key(650);
+  ASSERT_TRUE(screen->IsRunning());
+  EXPECT_EQ(g_CNC.Axes().MoveAxis(kMoved, 6000.0, 0.0, 0.0, g_CNC.Axes().GetAxisPosition(kMoved) + 300.0, -1, 0), 1);
+  for (int polls = 0; polls < 750; ++polls) {  // 3000 ticks, four a poll
+    Ticks(4);
+    ASSERT_TRUE(AwaitPollers({"Oscilloscope"}));
+  }
+  Run();
+  ASSERT_TRUE(screen->IsAcquiring());
+  std::set<int> reference;
+  for (int y = 60; y < 500; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (gui::Screen()->GetPixel(x, y) == PegColorCyan) reference.insert(x);
+  // 3 s at 64 ms a pixel: 47 columns, as when every tick is polled.
+  EXPECT_GT(reference.size(), 40u);
+  EXPECT_LT(reference.size(), 55u);
+  Key(650);
+  AwaitIdle();
+}
+
 // After the stop the plot shows the recorded stretch across its width and the speed inside its
 // height: a move of two seconds is no thin stroke at the end of the recorder's 10 s. Reset Display
 // shows the whole recorder again.
@@ -531,6 +561,44 @@ TEST_F(OscilloscopeTest, TheAnalyserHasNoOscilloscopeSetupNorValueZoom) {
   screen->View().GetMatrix(after);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(after[i], before[i]);
   EXPECT_EQ(screen->GetDrawPassCount(), passes);
+}
+
+// While the tuning records, its plot keeps its grid and its labels under the sweep: the sweep's
+// column clear took them away column by column, and the curves ran on a black plot.
+TEST_F(OscilloscopeTest, TheTuningsLivePlotKeepsItsGridAndLabels) {
+  AutotuneSettings settings;
+  for (int& e : settings.phaseEnable) e = 0;
+  settings.PhaseEnable(PHASE_KV) = 1;
+  settings.acceleration = 500.0;
+  MachineOn();
+  screen = new OscilloscopeScreen(0, 35, Root(), kAxis, OscilloscopeScreen::kAutotune, &openFlag, &settings, EngineCommissioning(),
+                                  EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), EngineCommissioning());
+  ShowAsCurrent(screen);
+  const PegRect plot(0, 100, 799, 520);
+  auto grid = [&] { return CountColor(plot, PegColorDarkBlue); };
+  auto labels = [&] { return CountColor(PegRect(0, 70, 799, 540), PegColorWhite); };
+  ASSERT_GE(Pump([&] { Run(); return screen->IsAcquiring() && screen->Records().size() > 10; }, 10000,
+                 {"Oscilloscope", "AUTOTUNING"}), 0);
+  const int gridAtStart = grid();
+  ASSERT_GT(gridAtStart, 1000);
+  // Recorded long enough for the sweep to cross the plot several times.
+  // Looked at every 500 ticks until the run ends (its KV search records several moves).
+  int ticks = 0, fewest = gridAtStart, fewestLabels = labels(), looks = 0;
+  ASSERT_GE(Pump([&] {
+              Run();
+              if (++ticks % 500 == 0 && screen->IsAcquiring()) {
+                fewest = std::min(fewest, grid());
+                fewestLabels = std::min(fewestLabels, labels());
+                ++looks;
+              }
+              return !screen->GetRun()->IsRunning();
+            }, 200000, {"Oscilloscope", "AUTOTUNING"}), 0);
+  ASSERT_GE(looks, 4);
+  EXPECT_GT(fewest, gridAtStart * 9 / 10);
+  EXPECT_GT(fewestLabels, 200);
+  screen->GetRun()->Abort();
+  ASSERT_GE(Pump([&] { Run(); return !screen->GetRun()->IsRunning(); }, 100000, {"Oscilloscope", "AUTOTUNING"}), 0);
+  AwaitIdle();
 }
 
 // Mode 2 keeps the operator on the tuning screen: no main menu, no next screen, and soft key 1

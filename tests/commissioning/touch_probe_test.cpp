@@ -142,8 +142,8 @@ class TouchProbe : public BenchScreenFixture<BenchAxes::kReady> {
   CommissioningBench bench;
 };
 
-// X+ and Y- held together: X+ is tested first. The probe meets the face at 20; the axis ends
-// there less the positive probe offset, which the dialog shows until it is confirmed.
+// X+ and Y- held together: X+ is tested first. The probe meets the face at 20, which the dialog
+// shows until it is confirmed; the axis ends there less the positive probe offset.
 TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrectedByItsOffset) {
   Fit(0, 20.0, 1);
   TouchProbeScreen* d = Open();
@@ -165,9 +165,10 @@ TEST_F(TouchProbe, TheFirstKeyInTheOrderIsProbedAndTheAxisEndsAtTheTouchCorrecte
   Settle(0, 19.5);
   EXPECT_NEAR(Position(0), 19.5, kTouch);
   EXPECT_NEAR(Position(1), 0.0, 1e-9);  // Y never moved
-  // Where it touched stays on show until Esc or confirm.
+  // Where it touched (the face, not where the offset put the axis) stays on show until Esc or
+  // confirm.
   ASSERT_TRUE(Alive());
-  EXPECT_NEAR(std::wcstod(Line(d, TouchProbeScreen::kStatus1).c_str() + 14, nullptr), 19.5, 2 * kTouch);
+  EXPECT_NEAR(std::wcstod(Line(d, TouchProbeScreen::kStatus1).c_str() + 14, nullptr), 20.0, 2 * kTouch);
   EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"Press ESC or OK to close");
   Key(658);
   RunUntil();
@@ -184,7 +185,7 @@ TEST_F(TouchProbe, ASearchPastASoftwareLimitIsRefusedBeforeItMoves) {
   TouchProbeScreen* d = Open();
   HoldXPlusUntil(d, L"ERROR: search past the software limit!");
   ASSERT_TRUE(Alive());
-  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"X would reach 50.000, limit + 30.000");
+  EXPECT_EQ(Line(d, TouchProbeScreen::kStatus2), L"X would reach 50.000, past its limit 30.000");
   EXPECT_EQ(Position(0), 0.0);
   g_CNC.Axes().EnableSoftLimits(0);
   Key(gui::KEY_ESC);

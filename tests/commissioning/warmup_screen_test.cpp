@@ -11,6 +11,7 @@
 #include "tests/commissioning/RecordingSpindle.h"
 #include "tests/rig/ClockPump.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/MenuFixture.h"
 #include "ui/widgets/ChoiceItems.h"
 
 namespace {
@@ -159,6 +160,55 @@ TEST_F(WarmUpScreenTest, OkAfterTheToolChangeLetsTheSequenceGoOn) {
   EXPECT_EQ(Status().state, WARMUP_COMPLETE);
   EXPECT_EQ(Text(s->Field(4)), LS(3672));
   EXPECT_EQ(spindle.Calls(), (std::vector<std::string>{"T4", "M11 500", "M3", "M5"}));
+}
+
+// From the main menu's Utility page (F5, F4) as the operator opens it: F10 on the warm-up window
+// closes it and shows the main menu's top row (it did nothing).
+class WarmUpFromMenuTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    WarmUpData& d = *g_CNC.GetMaintenance()->GetWarmUpData();
+    d = WarmUpData{};
+    d.enable = 1;
+    g_CNC.SetWarmUpCheck(&cycle);
+  }
+  void TearDown() override {
+    g_CNC.SetWarmUpCheck(nullptr);
+    MenuFixture::TearDown();
+  }
+  RecordingSpindle spindle;
+  WarmUpCycle cycle{EngineCommissioning(), EngineCommissioning(), EngineCommissioning(), &spindle};
+};
+
+TEST_F(WarmUpFromMenuTest, F10GoesToTheMainMenu) {
+  bool opened = false, stayed = false;
+  // A turn after F10 (what it queued done), a window still in front is closed with Esc, so that
+  // its modal loop ends.
+  int turns = 0;
+  Probe* self = nullptr;
+  Probe after([&] {
+    if (++turns < 2) return self->Queue();
+    if (!dynamic_cast<WarmUpScreen*>(FrontWindow())) return;
+    stayed = true;
+    QueueKey(gui::KEY_ESC);
+  });
+  self = &after;
+  Probe f10([&] {
+    if (!dynamic_cast<WarmUpScreen*>(FrontWindow())) return;
+    opened = true;
+    QueueKey(659);
+    after.Queue();
+  });
+  Queue({654, 653});
+  f10.Queue();
+  Run();
+  Run();
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(stayed);
+  EXPECT_EQ(dynamic_cast<WarmUpScreen*>(FrontWindow()), nullptr);
+  EXPECT_EQ(g_MainFrame.GetCurrentScreen(), g_MainFrame.GetMainMenuWindow());
+  EXPECT_EQ(KeyShown(0), LS(165));
 }
 
 }  // namespace

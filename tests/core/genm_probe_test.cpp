@@ -64,7 +64,7 @@ class GenmProbeTest : public GenmRig {
 };
 
 // The axis is positioned from the position captured when the input rose (#400 of ISO 1), not
-// from where it came to rest.
+// from where it came to rest; the capture takes the input unfiltered.
 TEST_F(GenmProbeTest, ProbeMovePositionsFromTheCapturedPosition) {
   Gen(175, 1);
   Gen(176, 10);
@@ -73,6 +73,7 @@ TEST_F(GenmProbeTest, ProbeMovePositionsFromTheCapturedPosition) {
   Gen(179, 120.0);
   Axis(0, 33, 20.0);
   Axis(0, 130, 2.0);
+  U(325) = 1;  // the filter word an earlier arming by a program left
   Start([this] { return genm().TouchProbeMove(0, 1); });
   ASSERT_TRUE(TickUntil([this] { return Position() > 3.0; }));
   In(10, 0);  // the probe touches
@@ -81,6 +82,7 @@ TEST_F(GenmProbeTest, ProbeMovePositionsFromTheCapturedPosition) {
   ASSERT_TRUE(TickUntil([this] { return U(323) == 1; }));
   EXPECT_EQ(U(324), 81);  // input 10.0
   EXPECT_EQ(U(327), 1);   // axis 0
+  EXPECT_EQ(U(325), 0);   // the contact's byte unfiltered: seen in the cycle it closes
   ASSERT_TRUE(TickUntil([this] { return Position() > 2.8; }));
   ch(1).SetVariable(400, 2.75);
   U(323) = 2;  // the real-time side captured at 2.75

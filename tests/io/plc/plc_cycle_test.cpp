@@ -61,21 +61,35 @@ TEST_F(PlcCycle, WithoutFilterAnInputFollowsAtOnceThroughItsInversion) {
   EXPECT_EQ(plc().GetInputByte(6), 0x81);
 }
 
-// The probe's byte bypasses the filter while the probe is armed to trigger on 0.
+// The probe's byte bypasses the filter while the probe is armed to trigger on 0, or with its
+// filter word (U325) 0 whatever its level: the touch is seen in the cycle it comes. A filter word
+// with a probe triggering on 1 keeps the byte filtered.
 TEST_F(PlcCycle, ArmedProbeByteFollowsAtOnceWhateverTheFilter) {
-  plc().SetInputFilterSamples(3);
-  Raw(2, 1, true);
-  Raw(3, 1, true);
-  Ticks(6);
-  ASSERT_EQ(I(2, 1), 1);
-  U(323) = 1;
-  U(324) = 18;  // byte 2, bit 1
-  U(326) = 0;
-  Raw(2, 1, false);
-  Raw(3, 1, false);
-  Tick();
-  EXPECT_EQ(PlcProbe::HardwareInput()[2] & 0x02, 0);
-  EXPECT_EQ(PlcProbe::HardwareInput()[3] & 0x02, 0x02);  // other bytes still filtered
+  struct Case {
+    int32_t polarity, filterWord;
+    bool raw;
+  } cases[] = {{0, 0, true}, {0, 1, true}, {1, 0, true}, {1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "polarity " << c.polarity << " filter word " << c.filterWord);
+    plc().SetInputFilterSamples(3);
+    U(323) = 0;
+    const bool before = c.polarity == 0;  // the level it waits to leave
+    Raw(2, 1, before);
+    Raw(3, 1, before);
+    Ticks(6);
+    ASSERT_EQ(I(2, 1), before ? 1 : 0);
+    U(323) = 1;
+    U(324) = 18;  // byte 2, bit 1
+    U(325) = c.filterWord;
+    U(326) = c.polarity;
+    Raw(2, 1, !before);
+    Raw(3, 1, !before);
+    Tick();
+    EXPECT_EQ((PlcProbe::HardwareInput()[2] & 0x02) != 0, c.raw ? !before : before);
+    EXPECT_EQ((PlcProbe::HardwareInput()[3] & 0x02) != 0, before);  // other bytes still filtered
+    U(323) = 0;
+    Ticks(6);
+  }
 }
 
 // A window shortened while samples are collected starts again instead of running past it.
