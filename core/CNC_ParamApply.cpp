@@ -232,6 +232,5 @@ void CNC::ApplyAxisParams(int32_t axis) {
   }
   for (const AxisSetting& s : kAxisSettings)
     m_AxesModule.SetAxisParam(axis, s.id, SettingValue(*this, axis, s));
-  krn::SchedulerGuard rt;  // the PLC's axis record is the cycle's (an apply from a screen raced it)
   FillPlcAxisRecord(*this, axis);
 }
