@@ -7,14 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,11 +99,13 @@ class Engine : public axes_test::AxesDriver {
     g_CNC.SetParam(PAR_AXIS, 6, axp::CARTESIAN_NUMBER, 0.0);
     Start();
   }
-  // `fn` on a worker while the test thread plays the axes' cycle tick by tick: the worker's
-  // waits for a tick wait for these cycles.
+  // `fn` on a worker while the test thread plays the axes' cycle tick by tick and moves the
+  // controller's time base with it (1 ms a tick): the worker's waits for a tick wait for these
+  // cycles, its waits on the time base (the machine functions') end as on the machine.
   void Played(const std::function<void()>& fn) {
     PlayedCycle played;
-    ManualClockMachine::TickWhile(fn);
+    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::TickWhile(fn, [] { CncProbe::TickCount().fetch_add(1); });
   }
   // The ticks of the controller's time base (1 ms each) that had passed when `wait` returned on
   // a worker, while the test moved the time base one tick at a time (the controller's tick
@@ -113,17 +113,7 @@ class Engine : public axes_test::AxesDriver {
   int32_t TicksWaited(const std::function<void()>& wait) {
     CncProbe::TickPeriod() = 1.0;
     const int32_t start = g_CNC.GetTimeMs();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      wait();
-      done = true;
-    });
-    while (!done) {
-      CncProbe::TickCount().fetch_add(1);
-      krn::AdvanceTicks(1);
-      std::this_thread::yield();
-    }
-    worker.join();
+    ManualClockMachine::TickWhile(wait, [] { CncProbe::TickCount().fetch_add(1); });
     return g_CNC.GetTimeMs() - start;
   }
   std::string LogText() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
