@@ -28,8 +28,9 @@ class WaitedTicks {
   // bound 0: the rig's default.
   explicit WaitedTicks(uint64_t bound = 0) : m_Bound(bound ? bound : kDefaultBound) {}
 
-  // On the worker's own thread, before its run.
+  // On the worker's own thread, before its run; or with the worker's handle.
   void Watch() { m_Worker.store(GetCurrentThread()); }
+  void Watch(HANDLE worker) { m_Worker.store(worker); }
 
   // On the test thread before each tick it plays; whether the run is a run-away. Once the bound
   // is spent it is one (the test fails, the caller may release the run); a run that still waits
