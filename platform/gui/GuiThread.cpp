@@ -20,6 +20,14 @@ struct GuiThreadState {
 };
 GuiThreadState g_gui;
 
+// Set and read by the thread that drives the kit in a test.
+struct ModalIdleBound {
+  int turns = 0;
+  void (*ended)(void*) = nullptr;
+  void* context = nullptr;
+};
+ModalIdleBound g_modalBound;
+
 // The loop sleeps until a message, a redraw request or the next timer; a stop asked for by a
 // signal handler cannot wake it, so no sleep is longer than this. On the manual clock (tests)
 // timers fall due as the test moves the clock: the loop looks every few milliseconds.
@@ -98,5 +106,17 @@ void EndGuiLoop() { g_gui.stop = true; }
 bool IsGuiLoopEnding() { return g_gui.stop && IsGuiThread(); }
 
 bool IsGuiThread() { return g_gui.threadId != 0 && g_gui.threadId == GetCurrentThreadId(); }
+
+void SetModalIdleBound(int turns, void (*ended)(void* context), void* context) {
+  g_modalBound = {turns, ended, context};
+}
+
+bool ModalIdleBoundReached(int idleTurns) {
+  if (IsGuiThread()) return false;
+  const ModalIdleBound b = g_modalBound;
+  if (b.turns <= 0 || idleTurns < b.turns) return false;
+  if (b.ended) b.ended(b.context);
+  return true;
+}
 
 }  // namespace gui

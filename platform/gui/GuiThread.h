@@ -32,5 +32,12 @@ void EndGuiLoop();
 // that drives the kit itself) are never told to end.
 bool IsGuiLoopEnding();
 bool IsGuiThread();
+// For a test that drives the kit on its own thread (RunPending): a modal run there that turns
+// `turns` times in a row without a message (each turn waits up to 10 ms for one) ends unanswered
+// (result 0), as on the loop's stop, once `ended(context)` has been told; 0 turns: no bound, the
+// default. The GUI thread's modal runs never have one.
+void SetModalIdleBound(int turns, void (*ended)(void* context), void* context);
+// PegWindow::Execute: whether its run, `idleTurns` in a row without a message, ends here.
+bool ModalIdleBoundReached(int idleTurns);
 
 }  // namespace gui

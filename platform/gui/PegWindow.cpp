@@ -106,8 +106,13 @@ SIGNED PegWindow::Execute() {
   PegPresentationManager::ModalRun run{this};
   pm->BeginModal(&run);
   // A stop of the GUI loop, or the program's stop, ends the run unanswered (result 0): the
-  // window stays as it is, and no modal loop keeps the GUI thread from its end.
-  while (!run.done && !IsGuiLoopEnding() && !krn::IsStopRequested()) RunOnce(10);
+  // window stays as it is, and no modal loop keeps the GUI thread from its end. So does a test's
+  // bound on the turns without a message.
+  int idle = 0;
+  while (!run.done && !IsGuiLoopEnding() && !krn::IsStopRequested()) {
+    idle = RunOnce(10) != 0 ? 0 : idle + 1;
+    if (!run.done && ModalIdleBoundReached(idle)) break;
+  }
   pm->EndModal(&run);
   return run.result;  // `this` may be gone: no member is touched after the run
 }

@@ -9,6 +9,7 @@
 
 #include "commissioning/EngineCommissioningMachine.h"
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
 #include "core/MachineTime.h"
 #include "core/Maintenance.h"
 #include "core/params/AxisParams.h"
@@ -18,6 +19,7 @@
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
 #include "motion/AXES_Module.h"
+#include "motion/AxisHoming.h"
 #include "motion/AxisSettings.h"
 #include "tests/core/CncProbe.h"
 #include "tests/rig/EngineForwards.h"
@@ -79,6 +81,43 @@ const Row kRows[] = {
        EXPECT_FALSE(m.IsStopRequested());
        CNC::RequestStop();
        EXPECT_TRUE(m.IsStopRequested());
+     }},
+    // A thread that has ended is taken off the registry; one that still waits is named on the
+    // console and left.
+    {"EndStoppedThread", [](Engine& r) { r.Start(); },
+     [](Engine& r, EngineCommissioningMachine& m) {
+       std::string console;
+       krn::SetConsoleSink([](const char* text, void* out) { *static_cast<std::string*>(out) += text; },
+                           &console);
+       HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+       const HANDLE ended = krn::CreateNamedThread("Ended", 0, 0, [](void*) -> unsigned { return 0; },
+                                                   nullptr, false);
+       const HANDLE waiting = krn::CreateNamedThread(
+           "Waiting", 0, 0,
+           [](void* event) -> unsigned {
+             WaitForSingleObject(*static_cast<HANDLE*>(event), INFINITE);
+             return 0;
+           },
+           &release, false);
+       g_CNC.RegisterThread(ended, "Ended");
+       g_CNC.RegisterThread(waiting, "Waiting");
+       bool endedEnds = false, waitingEnds = true;
+       r.Played([&] {
+         endedEnds = m.EndStoppedThread(ended, "Ended");
+         waitingEnds = m.EndStoppedThread(waiting, "Waiting");
+       });
+       EXPECT_TRUE(endedEnds);
+       EXPECT_FALSE(waitingEnds);
+       EXPECT_EQ(console, "\nCNC stop: the thread \"Waiting\" did not end");
+       bool registered = false;
+       for (int32_t slot = 0; slot < CNC_THREAD_SLOTS; ++slot)
+         registered = registered || g_CNC.GetRegisteredThreadId(slot) == ended;
+       EXPECT_FALSE(registered);
+       SetEvent(release);
+       r.Played([&] { waitingEnds = m.EndStoppedThread(waiting, "Waiting"); });
+       EXPECT_TRUE(waitingEnds);
+       krn::SetConsoleSink(nullptr, nullptr);
+       CloseHandle(release);
      }},
     {"PostPowerOn", Nothing,
      [](Engine&, EngineCommissioningMachine& m) {
@@ -147,17 +186,6 @@ const Row kRows[] = {
      }},
 
     // ---- The axes module
-    {"AxisSetting", [](Engine& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
-     [](Engine&, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.AxisSetting(3, axs::OVERRIDE), 4.0);
-       EXPECT_NE(m.AxisSetting(2, axs::OVERRIDE), 4.0);
-     }},
-    {"SetAxisSetting", Nothing,
-     [](Engine& r, EngineCommissioningMachine& m) {
-       m.SetAxisSetting(3, axs::OVERRIDE, 5.0);
-       EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
-       EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
-     }},
     {"MoveAxis", [](Engine& r) { r.TwoChannels(); },
      [](Engine& r, EngineCommissioningMachine& m) {
        EXPECT_EQ(m.MoveAxis(2, 6000.0, 0.0, 0.0, 30.0, 7, 0), 1);
@@ -197,6 +225,21 @@ const Row kRows[] = {
      [](Engine& r, EngineCommissioningMachine& m) {
        r.Played([&] { m.AxisReferenceAbort(3); });
        EXPECT_EQ(g_CNC.Reference().state, 0);
+     }},
+    // No search move (feed 0): the search is armed on axis 3 with the ramp and distance given,
+    // and runs until it is aborted.
+    {"AxisReferenceStart", [](Engine& r) { r.Start(); },
+     [](Engine& r, EngineCommissioningMachine& m) {
+       int32_t started = 0;
+       r.Played([&] { started = m.AxisReferenceStart(3, 0.0, 12.5, 7.25); });
+       const AxisReferenceRecord& ref = g_CNC.Reference();
+       EXPECT_EQ(started, 1);
+       EXPECT_EQ(ref.axis, 3);
+       EXPECT_EQ(ref.searchSpeed, 0.0);
+       EXPECT_EQ(ref.moveValue, 12.5);
+       EXPECT_EQ(ref.tolerance, 7.25);
+       EXPECT_NE(ref.state, 0);
+       r.Played([] { AxeReferenceAbort(3); });
      }},
     {"AxisReferenceState", [](Engine&) { g_CNC.Reference().state = 5; },
      [](Engine&, EngineCommissioningMachine& m) { EXPECT_EQ(m.AxisReferenceState(), 5); }},
@@ -251,25 +294,50 @@ const Row kRows[] = {
      }},
 
     // ---- The general machine functions
-    {"SpindleStart",
-     [](Engine& r) {
-       r.plc().SetOutputBit(1, 6, 1);
-       r.plc().SetFlagBit(0, 4, 1);  // turning: no ramp wait
-     },
+    {"ExecM11", engine_forwards::SpindlesOnBothChannels,
      [](Engine& r, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.SpindleStart(1, -1), 0);
-       EXPECT_EQ(r.plc().GetOutputBit(1, 7), 1);
-       EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
+       engine_forwards::GearRangeOnIso1(r, [&](int32_t channel, int32_t speed) { return m.ExecM11(channel, speed); });
      }},
-    {"SpindleStop",
+    // Both channels' spindles back to speed control.
+    {"StopAllSpindles", engine_forwards::SpindlesOnBothChannels,
+     [](Engine& r, EngineCommissioningMachine& m) {
+       r.Played([&] { m.StopAllSpindles(); });
+       EXPECT_EQ(r.axes().GetAxisParam(3, axs::FOLLOWING_ALARM), 0.0);
+       EXPECT_EQ(r.axes().GetAxisParam(7, axs::FOLLOWING_ALARM), 0.0);
+     }},
+    // No macro: a manual change, which stops the cycle; the tool, not the next one, becomes
+    // ISO 1's and its parameter's.
+    {"ToolChange",
      [](Engine& r) {
-       r.plc().SetOutputBit(1, 6, 1);
-       r.plc().SetOutputBit(1, 7, 1);
+       r.Start();
+       IsoTools::SetGen(gen::SPINDLE_TOOL_ISO1, 23);
+       IsoTools::SetGen(gen::SPINDLE_TOOL_ISO2, 41);
+       IsoTools::Open(1);
+       IsoTools::Open(2);
      },
      [](Engine& r, EngineCommissioningMachine& m) {
-       EXPECT_EQ(m.SpindleStop(1), 0);
-       EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
-       EXPECT_EQ(r.plc().GetOutputBit(1, 7), 0);
+       int32_t result = -1;
+       r.Played([&] { result = m.ToolChange(1, 7, 9); });
+       EXPECT_EQ(result, 1);
+       EXPECT_EQ(g_CNC.Iso().Channel(1).GetActiveTool(), 7);
+       EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, gen::SPINDLE_TOOL_ISO1), 7.0);
+       EXPECT_EQ(g_CNC.Iso().Channel(2).GetActiveTool(), 41);
+       EXPECT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, gen::SPINDLE_TOOL_ISO2), 41.0);
+     }},
+    // A probe that never touches: the search runs its whole travel towards minus on axis 2 alone.
+    {"TouchProbeMove",
+     [](Engine& r) {
+       r.Start();
+       IsoTools::SetGen(gen::TOUCH_PROBE_TYPE, 1);
+       IsoTools::SetGen(gen::PROBE_FAST_FEED, 3000.0);
+       for (int32_t axis : {1, 2}) g_CNC.SetParam(PAR_AXIS, axis, axp::JOG_TRAVEL, 5.0);
+     },
+     [](Engine& r, EngineCommissioningMachine& m) {
+       int32_t result = -1;
+       r.Played([&] { result = m.TouchProbeMove(2, -1); });
+       EXPECT_EQ(result, GENM_Module::kProbeNoContact);
+       EXPECT_NEAR(r.axes().GetAxisPosition(2), -5.0, 1e-3);
+       EXPECT_EQ(r.axes().GetAxisPosition(1), 0.0);
      }},
 
     // ---- PLC image
@@ -535,7 +603,9 @@ TEST_P(CommissioningForwards, ForwardsToTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineCommissioningMachine, CommissioningForwards,
-                         ::testing::ValuesIn(engine_forwards::WithSharedRows(kRows)),
+                         ::testing::ValuesIn(engine_forwards::WithRows(
+                             kRows, {engine_forwards::SharedRows<EngineCommissioningMachine>(),
+                                     engine_forwards::MachineFunctionRows<EngineCommissioningMachine>()})),
                          engine_forwards::RowName<EngineCommissioningMachine>);
 
 }  // namespace commissioning_forwards

@@ -15,6 +15,7 @@
 #include "tests/core/RecordingDisplay.h"
 #include "tests/core/CncProbe.h"
 #include "tests/io/plc/PlcProbe.h"
+#include "tests/rig/WaitedTicks.h"
 
 class GenmRig : public CncFixture {
  protected:
@@ -27,11 +28,7 @@ class GenmRig : public CncFixture {
   }
 
   void TearDown() override {
-    if (worker_.joinable()) {
-      g_CNC.SetEmergency(1);  // ends any wait still running
-      while (!done_) krn::AdvanceTicks(1);
-      worker_.join();
-    }
+    if (worker_.joinable()) EndSequence();
     CncFixture::TearDown();
   }
 
@@ -112,6 +109,7 @@ class GenmRig : public CncFixture {
   void Start(std::function<int32_t()> body) {
     done_ = false;
     worker_ = std::thread([this, body] {
+      workerHandle_ = GetCurrentThread();
       result_ = body();
       done_ = true;
     });
@@ -138,12 +136,24 @@ class GenmRig : public CncFixture {
   int32_t Finish(int maxMs = 100000) {
     RunUntil([this] { return done_.load(); }, maxMs);
     EXPECT_TRUE(done_.load()) << "the sequence did not end";
+    EndSequence();
+    return result_;
+  }
+
+  // The emergency ends any wait of a sequence still running, within a few ticks it waits for; one
+  // that does not end on it fails the test and gets the program's stop (WaitedTicks).
+  void EndSequence() {
     if (!done_) {
       g_CNC.SetEmergency(1);
-      while (!done_) krn::AdvanceTicks(1);
+      WaitedTicks waited(1000);
+      waited.Watch(workerHandle_.load());
+      while (!done_) {
+        waited.BeforeTick();
+        krn::AdvanceTicks(1);
+        std::this_thread::yield();
+      }
     }
     worker_.join();
-    return result_;
   }
 
   bool Done() { return done_; }
@@ -154,6 +164,7 @@ class GenmRig : public CncFixture {
   }
 
   std::thread worker_;
+  std::atomic<HANDLE> workerHandle_{0};
   std::atomic<bool> done_{true};
   std::atomic<int32_t> result_{-99};
 };

@@ -487,7 +487,17 @@ namespace {
 
 // A feed move typed with a feed of 0 or below would never end and hold the manual screen: the
 // line is refused with W035 naming the feed, nothing moves, and the next line runs.
-class MdiFeed : public PositioningFixture {};
+// Each run here ends within a few hundred ticks (the longest: 5 mm at 3000 mm/min): a line that
+// moves on fails at once.
+class MdiFeed : public PositioningFixture {
+ protected:
+  static constexpr uint64_t kLineTicks = 2000;
+  void Do(const std::function<void()>& fn) {
+    PlayOptions o;
+    o.waitedTicks = kLineTicks;
+    axes_.Play(*ch, fn, o);
+  }
+};
 
 TEST_F(MdiFeed, AFeedMoveWithoutAFeedAboveZeroIsRefusedAndTheNextLineRuns) {
   struct Case {
@@ -534,6 +544,7 @@ TEST_F(MdiFeed, CycleStopAndResetEndARunningLine) {
     o.then = [&] { ch->PostEvent(event); };
     // The PLC program's answer to the reset's M function, as the machine's PLC gives it.
     o.ticked = [] { g_CNC.Plc().SetMFunctionStatus(0, 0); };
+    o.waitedTicks = kLineTicks;
     axes_.Play(*ch, [&] { ch->ServiceStep(); }, o);
     EXPECT_EQ(ch->GetImmediateLineState(), 0);
     EXPECT_EQ(ch->GetImmediateLineEnd(), number * 2);

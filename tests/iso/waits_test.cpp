@@ -6,6 +6,7 @@
 #include "tests/iso/IsoFixture.h"
 #include "tests/rig/PlayedCycle.h"
 #include "tests/rig/SpindleSetup.h"
+#include "tests/rig/WaitedTicks.h"
 
 namespace {
 
@@ -158,7 +159,9 @@ class MotionWaits : public Waits {
     std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     std::atomic<int> result{-1};
+    WaitedTicks waited(1000);  // a released wait ends within a few ticks
     std::thread worker([&] {
+      waited.Watch();
       started = true;
       result = wait();
       done = true;
@@ -170,7 +173,10 @@ class MotionWaits : public Waits {
     }
     bool held = !done;
     if (held && release) release();
-    while (!done) Tick();
+    while (!done) {
+      waited.BeforeTick();
+      Tick();
+    }
     worker.join();
     return {held, result};
   }

@@ -7,26 +7,30 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/CNC.h"
+#include "core/GENM_Module.h"
+#include "core/GenmSupport.h"
 #include "core/ProductionLog.h"
+#include "core/ToolRecord.h"
 #include "core/params/AxisParams.h"
 #include "core/params/GeneralParams.h"
 #include "core/WarmUpCheck.h"
 #include "io/plc/PLC_Module.h"
+#include "io/plc/PlcBits.h"
 #include "io/plc/PlcLayout.h"
 #include "iso/IsoChannel.h"
 #include "iso/IsoModule.h"
+#include "motion/AxisSettings.h"
 #include "platform/kernel/files.h"
 #include "tests/core/CncProbe.h"
 #include "tests/rig/Machine.h"
@@ -74,6 +78,7 @@ class Engine : public axes_test::AxesDriver {
   using AxesDriver::Tick;
   using AxesDriver::Ticks;
   using AxesDriver::RunToStandstill;
+  using AxesDriver::input;
   PLC_Module& plc() { return g_CNC.Plc(); }
   // Axis 5 stands with its drive at 4 mm and a preset of 0.5 mm: set position 0.5, actual
   // position 4.5, following error -4, no two alike.
@@ -101,11 +106,13 @@ class Engine : public axes_test::AxesDriver {
     g_CNC.SetParam(PAR_AXIS, 6, axp::CARTESIAN_NUMBER, 0.0);
     Start();
   }
-  // `fn` on a worker while the test thread plays the axes' cycle tick by tick: the worker's
-  // waits for a tick wait for these cycles.
+  // `fn` on a worker while the test thread plays the axes' cycle tick by tick and moves the
+  // controller's time base with it (1 ms a tick): the worker's waits for a tick wait for these
+  // cycles, its waits on the time base (the machine functions') end as on the machine.
   void Played(const std::function<void()>& fn) {
     PlayedCycle played;
-    ManualClockMachine::TickWhile(fn);
+    CncProbe::TickPeriod() = 1.0;
+    ManualClockMachine::TickWhile(fn, [] { CncProbe::TickCount().fetch_add(1); });
   }
   // The ticks of the controller's time base (1 ms each) that had passed when `wait` returned on
   // a worker, while the test moved the time base one tick at a time (the controller's tick
@@ -113,17 +120,7 @@ class Engine : public axes_test::AxesDriver {
   int32_t TicksWaited(const std::function<void()>& wait) {
     CncProbe::TickPeriod() = 1.0;
     const int32_t start = g_CNC.GetTimeMs();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-      wait();
-      done = true;
-    });
-    while (!done) {
-      CncProbe::TickCount().fetch_add(1);
-      krn::AdvanceTicks(1);
-      std::this_thread::yield();
-    }
-    worker.join();
+    ManualClockMachine::TickWhile(wait, [] { CncProbe::TickCount().fetch_add(1); });
     return g_CNC.GetTimeMs() - start;
   }
   std::string LogText() { return ManualClockMachine::ReadText("C:\\SYS\\CNC_STARTUP.LOG"); }
@@ -175,11 +172,169 @@ void PrintTo(const Row<View>& row, std::ostream* os) {
   *os << row.name;
 }
 
+// ISO 1 on machine axes 0-3 and ISO 2 on 4-7, each with its spindle on its last axis (machine
+// axes 3 and 7) that may run as a positioned axis (spindle option 4); both spindles' following
+// alarm and in-position band set apart from what a change of the spindle's mode gives them, and
+// the spindle marked as positioned.
+inline void SpindlesOnBothChannels(Engine& r) {
+  r.Start();
+  g_CNC.SetAxisLetters();
+  IsoTools::SetGen(gen::CHANNEL1_AXES, 4);
+  IsoTools::SetGen(gen::CHANNEL2_AXES, 4);
+  for (int i = 0; i < 4; ++i) {
+    IsoTools::SetGen(gen::At(gen::CHANNEL1_AXIS_FIRST, i), i);
+    IsoTools::SetGen(gen::At(gen::CHANNEL2_AXIS_FIRST, i), 4 + i);
+    IsoTools::SetGen(gen::At(gen::CHANNEL2_LETTER_FIRST, i), "ABUW"[i]);  // as the machine's
+  }
+  for (gen::Number n : {gen::SPINDLE_AXIS_ISO1, gen::SPINDLE_AXIS_ISO2}) IsoTools::SetGen(n, 3);
+  for (gen::Number n : {gen::SPINDLE_OPTIONS_ISO1, gen::SPINDLE_OPTIONS_ISO2}) IsoTools::SetGen(n, 4);
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+  for (int32_t axis : {3, 7}) {
+    g_CNC.SetParam(PAR_AXIS, axis, axp::FOLLOWING_ALARM, 3.5);
+    r.axes().SetAxisParam(axis, axs::FOLLOWING_ALARM, 5.0);
+    r.axes().SetAxisParam(axis, axs::IN_POSITION, 0.25);
+  }
+  r.plc().SetFlagBit(plcbit::kSpindlePositionMode.byte, plcbit::kSpindlePositionMode.bit, 1);
+}
+
+// ISO 1's tool 5 and ISO 2's tool 6 (tool records 4 and 5), neither timed yet.
+inline void ToolsOnBothChannels(Engine& r) {
+  r.Start();
+  IsoTools::SetGen(gen::SPINDLE_TOOL_ISO1, 5);
+  IsoTools::SetGen(gen::SPINDLE_TOOL_ISO2, 6);
+  IsoTools::Open(1);
+  IsoTools::Open(2);
+  for (int32_t record : {4, 5}) *g_CNC.GetToolRecord(record) = ToolRecord{};
+}
+
+// Both channels in a program run, their tools untimed.
+inline void RunsOnBothChannels(Engine& r) {
+  ToolsOnBothChannels(r);
+  for (int32_t channel : {1, 2}) g_CNC.Iso().Channel(channel).SetProgramActive(1);
+}
+// Two minutes of the time base pass with the spindle running (as its output shows).
+inline void SpindleRunsTwoMinutes(Engine& r) {
+  r.plc().SetOutputBit(plcbit::kSpindleRunsM3.byte, plcbit::kSpindleRunsM3.bit, 1);
+  CncProbe::TickCount().fetch_add(120000);
+}
+
+// The gear range for 600 rpm asked on ISO 1 through `call` (the view's name for M11), with no
+// macro and the gear change left to the operator, whose range is the right one: the speed is
+// taken (U4), and ISO 1's spindle travel per cycle (#5) is worked out, ISO 2's left.
+inline void GearRangeOnIso1(Engine& r, const std::function<int32_t(int32_t, int32_t)>& call) {
+  IsoTools::SetGen(gen::GEAR_CHANGE_TYPE, 0);
+  g_CNC.SetParam(PAR_AXIS, 3, axp::SPINDLE_RPM_LOW, 1000.0);
+  for (int32_t channel : {1, 2}) g_CNC.Iso().Channel(channel).SetVariable(5, -7.0);
+  int32_t result = -1;
+  r.Played([&] { result = call(1, 600); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(r.plc().GetTemporary(genm::U_PROGRAMMED_SPEED), 600);
+  EXPECT_NE(g_CNC.Iso().Channel(1).GetVariable(5), -7.0);
+  EXPECT_EQ(g_CNC.Iso().Channel(2).GetVariable(5), -7.0);
+}
+
+// The rows of the calls on the axes and the PLC flags that every machine view makes alike.
+template <typename View>
+std::vector<Row<View>> AxisAndFlagRows() {
+  return {
+      {"PresetAxisPosition", [](Engine& r) { r.Start(); },
+       [](Engine& r, View& m) {
+         m.PresetAxisPosition(6, 7.25);
+         EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
+         EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
+       }},
+      {"IsAxisMoving", AxisTwoMoving,
+       [](Engine&, View& m) {
+         EXPECT_EQ(m.IsAxisMoving(2), 1);
+         EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
+         EXPECT_EQ(m.IsAxisMoving(6), 0);
+       }},
+      {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
+       [](Engine&, View& m) {
+         EXPECT_TRUE(m.Flag({17, 3}));
+         EXPECT_FALSE(m.Flag({17, 2}));
+       }},
+  };
+}
+
+// The rows of the machine functions and axis settings that the commissioning tools' and the
+// cycles' machines both make, by the same name and to the same engine call.
+template <typename View>
+std::vector<Row<View>> MachineFunctionRows() {
+  return {
+      // Counter-clockwise on ISO 1, in a run there: the machine functions' timer of ISO 1's tool
+      // starts, which its spindle's stop after two minutes tells.
+      {"SpindleStart",
+       [](Engine& r) {
+         RunsOnBothChannels(r);
+         r.plc().SetOutputBit(1, 6, 1);
+         r.plc().SetFlagBit(0, 4, 1);  // turning: no ramp wait
+       },
+       [](Engine& r, View& m) {
+         int32_t result = -1;
+         r.Played([&] { result = m.SpindleStart(1, -1); });
+         EXPECT_EQ(result, 0);
+         EXPECT_EQ(r.plc().GetOutputBit(1, 7), 1);
+         EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
+         SpindleRunsTwoMinutes(r);
+         r.Played([] { g_CNC.Genm().SpindleStop(1); });
+         EXPECT_GE(g_CNC.GetToolRecord(4)->TWORK, 2.0);
+       }},
+      // On ISO 1, both spindles timed for two minutes: ISO 1's tool has worked them.
+      {"SpindleStop",
+       [](Engine& r) {
+         RunsOnBothChannels(r);
+         r.Played([] {
+           for (int32_t channel : {1, 2}) g_CNC.Genm().SpindleStart(channel, 1);
+         });
+         SpindleRunsTwoMinutes(r);
+         r.plc().SetOutputBit(1, 7, 1);
+       },
+       [](Engine& r, View& m) {
+         int32_t result = -1;
+         r.Played([&] { result = m.SpindleStop(1); });
+         EXPECT_EQ(result, 0);
+         EXPECT_EQ(r.plc().GetOutputBit(1, 6), 0);
+         EXPECT_EQ(r.plc().GetOutputBit(1, 7), 0);
+         EXPECT_GE(g_CNC.GetToolRecord(4)->TWORK, 2.0);
+         EXPECT_EQ(g_CNC.GetToolRecord(5)->TWORK, 0.0);
+       }},
+      // To speed control: no following alarm, no in-position band; back to a positioned axis:
+      // the alarm of its parameters. Only ISO 1's spindle.
+      {"ResetSpindle", SpindlesOnBothChannels,
+       [](Engine& r, View& m) {
+         const PlcBit positioned = plcbit::kSpindlePositionMode;
+         r.Played([&] { m.ResetSpindle(1, 1); });
+         EXPECT_EQ(r.axes().GetAxisParam(3, axs::FOLLOWING_ALARM), 0.0);
+         EXPECT_EQ(r.axes().GetAxisParam(3, axs::IN_POSITION), 0.0);
+         EXPECT_EQ(r.axes().GetAxisParam(7, axs::FOLLOWING_ALARM), 5.0);
+         EXPECT_EQ(r.plc().GetFlagBit(positioned.byte, positioned.bit), 0);
+         r.Played([&] { m.ResetSpindle(1, 0); });
+         EXPECT_EQ(r.axes().GetAxisParam(3, axs::FOLLOWING_ALARM), 3.5);
+         EXPECT_EQ(r.plc().GetFlagBit(positioned.byte, positioned.bit), 1);
+         EXPECT_EQ(r.axes().GetAxisParam(7, axs::FOLLOWING_ALARM), 5.0);
+       }},
+      {"AxisSetting", [](Engine& r) { r.axes().SetAxisParam(3, axs::OVERRIDE, 4.0); },
+       [](Engine&, View& m) {
+         EXPECT_EQ(m.AxisSetting(3, axs::OVERRIDE), 4.0);
+         EXPECT_NE(m.AxisSetting(2, axs::OVERRIDE), 4.0);
+       }},
+      {"SetAxisSetting", Nothing,
+       [](Engine& r, View& m) {
+         m.SetAxisSetting(3, axs::OVERRIDE, 5.0);
+         EXPECT_EQ(r.axes().GetAxisParam(3, axs::OVERRIDE), 5.0);
+         EXPECT_NE(r.axes().GetAxisParam(2, axs::OVERRIDE), 5.0);
+       }},
+  };
+}
+
 // The rows of the calls that the screens' and the commissioning tools' views both make, by the
 // same name and to the same engine call: checked alike for each.
 template <typename View>
 std::vector<Row<View>> SharedRows() {
-  return {
+  std::vector<Row<View>> rows = AxisAndFlagRows<View>();
+  std::vector<Row<View>> more = {
       {"WaitMs", [](Engine& r) { r.Start(); },
        [](Engine& r, View& m) { EXPECT_GE(r.TicksWaited([&] { m.WaitMs(30); }), 30); }},
       {"IsEmergency", [](Engine&) { g_CNC.SetEmergency(1); },
@@ -203,18 +358,6 @@ std::vector<Row<View>> SharedRows() {
        [](Engine& r, View& m) {
          EXPECT_EQ(m.GetFollowingError(5), r.axes().GetFollowingError(5));
          EXPECT_NEAR(std::abs(m.GetFollowingError(5)), 4.0, 1e-9);
-       }},
-      {"PresetAxisPosition", [](Engine& r) { r.Start(); },
-       [](Engine& r, View& m) {
-         m.PresetAxisPosition(6, 7.25);
-         EXPECT_NEAR(r.axes().GetAxisPosition(6), 7.25, 1e-9);
-         EXPECT_NEAR(r.axes().GetAxisPosition(5), 0.0, 1e-9);
-       }},
-      {"IsAxisMoving", AxisTwoMoving,
-       [](Engine&, View& m) {
-         EXPECT_EQ(m.IsAxisMoving(2), 1);
-         EXPECT_EQ(m.IsAxisMoving(3), 1);  // the channel moves, if not axis 3 itself
-         EXPECT_EQ(m.IsAxisMoving(6), 0);
        }},
       {"GetQueuedSegmentCount",
        [](Engine& r) {
@@ -247,11 +390,6 @@ std::vector<Row<View>> SharedRows() {
          // The set-point taken from the drive: no following error left.
          EXPECT_NEAR(r.axes().GetFollowingError(5), 0.0, 1e-9);
        }},
-      {"Flag", [](Engine& r) { r.plc().SetFlagBit(17, 3, 1); },
-       [](Engine&, View& m) {
-         EXPECT_TRUE(m.Flag({17, 3}));
-         EXPECT_FALSE(m.Flag({17, 2}));
-       }},
       {"Input", [](Engine& r) { r.plc().SetInputByte(19, 0x20); },
        [](Engine&, View& m) {
          EXPECT_TRUE(m.Input({19, 5}));
@@ -262,14 +400,20 @@ std::vector<Row<View>> SharedRows() {
       {"DecreaseSoftPot1", Nothing,
        [](Engine&, View& m) { SoftPotStep([&] { m.DecreaseSoftPot1(); }, 0, 45); }},
   };
+  for (Row<View>& row : more) rows.push_back(std::move(row));
+  return rows;
 }
 
-// A view's own rows and the shared ones, one table.
+// A view's own rows and groups of shared ones, one table.
+template <typename View, size_t N>
+std::vector<Row<View>> WithRows(const Row<View> (&own)[N], std::initializer_list<std::vector<Row<View>>> groups) {
+  std::vector<Row<View>> rows(std::begin(own), std::end(own));
+  for (const std::vector<Row<View>>& group : groups) rows.insert(rows.end(), group.begin(), group.end());
+  return rows;
+}
 template <typename View, size_t N>
 std::vector<Row<View>> WithSharedRows(const Row<View> (&own)[N]) {
-  std::vector<Row<View>> rows(std::begin(own), std::end(own));
-  for (Row<View>& row : SharedRows<View>()) rows.push_back(std::move(row));
-  return rows;
+  return WithRows(own, {SharedRows<View>()});
 }
 
 template <typename View>

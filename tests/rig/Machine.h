@@ -28,6 +28,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "tests/core/CncProbe.h"
+#include "tests/rig/WaitedTicks.h"
 
 // Started in a fixture's SetUp, stopped in its TearDown.
 // The kernel on the manual clock over a fresh machine root in the host's temporary folder (the
@@ -84,14 +85,21 @@ class ManualClockMachine : public ManualClockRoot {
   }
 
   // Runs fn on a worker while the test thread advances the manual clock tick by tick, and
-  // returns when fn has returned.
-  static void TickWhile(const std::function<void()>& fn) {
+  // returns when fn has returned; `eachTick` runs on the test thread before each tick. A run
+  // that waits longer than `waitedTicks` (0: the rig's default) fails the test and is stopped
+  // (WaitedTicks).
+  static void TickWhile(const std::function<void()>& fn, const std::function<void()>& eachTick = {},
+                        uint64_t waitedTicks = 0) {
     std::atomic<bool> done{false};
+    WaitedTicks waited(waitedTicks);
     std::thread worker([&] {
+      waited.Watch();
       fn();
       done = true;
     });
     while (!done) {
+      waited.BeforeTick();
+      if (eachTick) eachTick();
       krn::AdvanceTicks(1);
       std::this_thread::yield();
     }

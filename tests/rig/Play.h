@@ -14,6 +14,7 @@
 #include "core/CNC.h"
 #include "iso/IsoChannel.h"
 #include "tests/rig/PlayedCycle.h"
+#include "tests/rig/WaitedTicks.h"
 
 // The drives as the test plays them, over the fixture's own records: the set-points of one tick
 // are the counts the next tick reads back.
@@ -30,8 +31,8 @@ struct PlayedDrives {
   }
 };
 
-// One tick as the options see it: its number from 0, and whether the run has gone on too long by
-// the wall clock.
+// One tick as the options see it: its number from 0, and whether the run has gone on too long
+// (WaitedTicks).
 struct PlayTick {
   int t;
   bool runAway;
@@ -52,6 +53,9 @@ struct PlayOptions {
   // `ticked` after the axes' cycle.
   std::function<void(const PlayTick&)> moved;
   std::function<void()> ticked;
+  // The ticks the run may wait for before it is a run-away (0: the rig's default), for a run
+  // that knows its length.
+  uint64_t waitedTicks = 0;
 };
 
 // A played run that the test thread steps: fn starts on a worker at once; Until plays ticks
@@ -60,7 +64,8 @@ struct PlayOptions {
 class PlayedRun {
  public:
   explicit PlayedRun(std::function<void()> fn, PlayOptions o = {})
-      : m_Options(std::move(o)), m_Worker([this, fn = std::move(fn)] {
+      : m_Options(std::move(o)), m_Waited(m_Options.waitedTicks), m_Worker([this, fn = std::move(fn)] {
+          m_Waited.Watch();
           fn();
           m_Done = true;
         }) {}
@@ -70,7 +75,7 @@ class PlayedRun {
 
   // Plays ticks until `cond` holds or the run has gone on too long; whether it holds.
   bool Until(const std::function<bool()>& cond) {
-    while (!m_Cycle.RunAway()) {
+    while (!m_Waited.RunAway()) {
       if (cond()) return true;
       Tick();
     }
@@ -101,7 +106,7 @@ class PlayedRun {
  private:
   void Tick() {
     const PlayOptions& o = m_Options;
-    const PlayTick now{m_T, m_Cycle.RunAway()};
+    const PlayTick now{m_T, m_Waited.BeforeTick()};
     if (o.until) {
       if (m_At < 0 && (o.until(now) || now.runAway)) m_At = m_T + 100;
       if (m_T == m_At && o.then) o.then();
@@ -127,6 +132,7 @@ class PlayedRun {
   PlayOptions m_Options;
   std::atomic<bool> m_Done{false};
   PlayedCycle m_Cycle;
+  WaitedTicks m_Waited;
   int m_T = 0;
   int m_At = -1;
   bool m_Aborted = false;

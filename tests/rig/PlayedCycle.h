@@ -1,30 +1,19 @@
 // The axes' cycle as a test thread plays it for a worker: the played-cycle mark and one step.
 #pragma once
 
-#include <chrono>
-
 #include "core/CNC.h"
 #include "motion/AXES_Module.h"
 #include "motion/AxesCycleInput.h"
 #include "platform/kernel/kernel.h"
 
 // Held by the test thread while it plays the axes' cycle for a worker: the worker's waits for a
-// tick then wait for these cycles, and a worker that never ends is told by the wall clock, not
-// by a tick count, since under load the test thread races the manual clock on while the worker
-// is starved. The bound is far above a sound run: a threading cycle that takes 6 s on a quiet
-// machine took over 60 s with fifty processes on eight cores.
+// tick then wait for these cycles (the run's bound: WaitedTicks).
 class PlayedCycle {
  public:
   PlayedCycle() { SetAxesCyclePlayedOutside(true); }
   ~PlayedCycle() { SetAxesCyclePlayedOutside(false); }
   PlayedCycle(const PlayedCycle&) = delete;
   PlayedCycle& operator=(const PlayedCycle&) = delete;
-  bool RunAway() const {
-    return std::chrono::steady_clock::now() - m_Start > std::chrono::seconds(300);
-  }
-
- private:
-  std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
 // One step of the axes' cycle played by the test thread, under the scheduler lock as the

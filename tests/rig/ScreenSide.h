@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -50,12 +51,24 @@ struct ScreenTools {
     InstallMachineFeatures();
     for (const char* folder : {"C:\\SYS", "C:\\TEMP", "C:\\PLC", "C:\\PAR", "C:\\ISO"})
       CreateDirectoryA(folder, nullptr);
+    gui::SetModalIdleBound(kModalIdleTurns, &ModalLeftUnanswered, nullptr);
+  }
+  // A modal window that nothing queued answers (a refusal's box that did not come, a question
+  // the test did not expect) would hold the test thread for ever: after this many turns without
+  // a message (10 ms each at least) the run ends unanswered and the test fails. A sound run of
+  // the suite turns at most 4 times in a row without one.
+  static constexpr int kModalIdleTurns = 200;
+  static void ModalLeftUnanswered(void*) {
+    PegThing* front = Pm()->First();
+    ADD_FAILURE() << "a modal window (" << (front ? typeid(*front).name() : "none")
+                  << ") was left unanswered for " << kModalIdleTurns << " turns without a message";
   }
   // Before the machine stops. The screens close with the machine's time moving, as in the
   // program: a screen's close may wait on it (the oscilloscope's acquisition, reading out its
   // recording 100 ms after stopping it, is waited for by the screen's destructor).
   static void StopScreens() {
     WithClock([] { Pm()->Reset(); });
+    gui::SetModalIdleBound(0, nullptr, nullptr);
     g_MainFrame.ResetForTest();
     InstallOperatorDisplay(nullptr);
     krn::SetKeySink(nullptr, nullptr);

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -150,6 +152,31 @@ TEST_F(MessageTest, TheProgramsStopEndsAModalLoop) {
   const SIGNED result = dialog->Execute();
   stopper.join();
   krn::ResetStopRequest();
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(alive);
+  delete dialog;
+}
+
+// A test's bound on the modal runs it drives itself: a box that nothing answers ends unanswered
+// after the bound's turns without a message, and the test is told; without the bound it would
+// wait for ever (here the program's stop, asked late, ends it).
+TEST_F(MessageTest, ATestsBoundEndsAModalRunThatNothingAnswers) {
+  int told = 0;
+  SetModalIdleBound(5, [](void* count) { ++*static_cast<int*>(count); }, &told);
+  bool alive = false;
+  auto* dialog = new Dialog(&alive);
+  std::atomic<bool> ended{false};
+  std::thread net([&] {
+    for (int i = 0; i < 3000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) krn::RequestStop();
+  });
+  const SIGNED result = dialog->Execute();
+  ended = true;
+  net.join();
+  SetModalIdleBound(0, nullptr, nullptr);
+  EXPECT_FALSE(krn::IsStopRequested());
+  krn::ResetStopRequest();
+  EXPECT_EQ(told, 1);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(alive);
   delete dialog;

@@ -339,6 +339,7 @@ TEST_F(IsoEditor, ALineTheEditorCannotHoldWholeIsRefusedNeverSplit) {
     WriteBytes("C:\\ISO\\TORMACRO\\LONG.ISO", c.bytes);
     EXPECT_EQ(Answering(gui::KEY_F1 + 1, {Then(Keys("LONG.ISO"), {gui::KEY_F9}), {gui::KEY_ESC}}, 0x10),
               (std::vector<std::wstring>{L"entry", Box(c.why) + std::to_wstring(c.line)}));
+    ASSERT_EQ(Editor(), e);
     EXPECT_EQ(Lines(e), (std::vector<std::string>{"N1\n", "N2\n"}));
     EXPECT_FALSE(e->IsModified());
     EXPECT_EQ(g_MainFrame.GetProgramLineCount(), 0);
