@@ -56,8 +56,9 @@ struct ScreenTools {
   // A modal window that nothing queued answers (a refusal's box that did not come, a question
   // the test did not expect) would hold the test thread for ever: after this many turns without
   // a message (10 ms each at least) the run ends unanswered and the test fails. A sound run of
-  // the suite turns at most 4 times in a row without one.
-  static constexpr int kModalIdleTurns = 200;
+  // the suite turns at most 4 times in a row without one; the bound leaves a loaded host's worker
+  // 30 s for the message it owes, and still ends a failed test within a minute.
+  static constexpr int kModalIdleTurns = 3000;
   static void ModalLeftUnanswered(void*) {
     PegThing* front = Pm()->First();
     ADD_FAILURE() << "a modal window (" << (front ? typeid(*front).name() : "none")
