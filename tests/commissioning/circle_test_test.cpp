@@ -49,7 +49,10 @@ class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
     ScreenFixture::TearDown();
   }
   static void Observe(void* context, const AxesMoveRequest& r) {
-    if (r.kind == 2) static_cast<CircleTest*>(context)->arcs.fetch_add(1);
+    if (r.kind != 2) return;
+    auto* self = static_cast<CircleTest*>(context);
+    self->runner = GetCurrentThread();
+    self->arcs.fetch_add(1);
   }
   void Plant(std::function<double(double)> error) {
     bench.PlantRadialError(0, 1, 0.0, 0.0, std::move(error));
@@ -73,10 +76,15 @@ class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
     std::atomic<bool> stop{false}, acted{false};  // acted: `until` has stopped the run
     std::thread clock([&] {
       while (!stop) {
-        if (!acted && arcs.load() < 4 && g_CNC.Axes().GetQueuedSegmentCount(0) == 0 && dialog->IsCircleRunning()) {
-          const int seen = arcs.load();
+        // The arcs are counted before the queue is read. An arc is counted as its request
+        // begins: the clock goes on once the thread that asked is back in its wait for a tick,
+        // the arc queued behind the running one.
+        const int seen = arcs.load();
+        if (!acted && seen < 4 && g_CNC.Axes().GetQueuedSegmentCount(0) == 0 && dialog->IsCircleRunning()) {
+          const uint64_t tick = krn::TickCount();
           const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-          while (!stop && !acted && arcs.load() == seen && std::chrono::steady_clock::now() < guard)
+          while (!stop && !acted && !(arcs.load() != seen && krn::PolledSinceTick(runner.load(), tick)) &&
+                 std::chrono::steady_clock::now() < guard)
             std::this_thread::yield();
         }
         krn::AdvanceTicks(1);
@@ -157,6 +165,7 @@ class CircleTest : public BenchScreenFixture<BenchAxes::kReady> {
   double distance = 0.0, speed_ = 100.0;
   int32_t acceleration_ = 0, dwell = 0;
   std::atomic<int> arcs{0};
+  std::atomic<HANDLE> runner{0};  // the thread that asked for the arcs
   Dialogs dialogs;
 };
 
