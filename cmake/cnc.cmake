@@ -100,7 +100,7 @@ function(cnc_test name)
   # A test program's sources compile in batches: most of a test file's compile is the headers
   # it shares with its neighbours. A fixture in an unnamed namespace of a batched file is fine.
   if(CNC_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CNC_UNITY_TESTS_BATCH})
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   cnc_test_pch()

@@ -19,7 +19,7 @@ using namespace cad;
 
 namespace {
 
-struct Recorder : MacroCanvas {
+struct MacroRecorder : MacroCanvas {
   struct Circle {
     double x, y, r;
     int32_t width;
@@ -67,11 +67,11 @@ class MacroPreview : public MenuFixture {
       out << " " << form.letters[v][i] << values[i];
     return out.str();
   }
-  Recorder Draw(CadMacroPreview& preview, int32_t id, int32_t father, const std::string& text) {
+  MacroRecorder Draw(CadMacroPreview& preview, int32_t id, int32_t father, const std::string& text) {
     CadMacro macro(id, "m");
     macro.SetIdFather(father);
     macro.SetIsoText(text.c_str());
-    Recorder r;
+    MacroRecorder r;
     preview.Draw(r, &macro);
     return r;
   }
@@ -95,7 +95,7 @@ TEST_F(MacroPreview, PatternsRecordTheirHolesAndTheWorkTypeDrawsTheTool) {
       {"169.1", 8, 0, 0, 0},      // full first: 3 + 2 + 3
   };
   for (const Case& c : cases) {
-    Recorder r = Draw(preview, 10, -1, Call(c.g, nest));
+    MacroRecorder r = Draw(preview, 10, -1, Call(c.g, nest));
     ASSERT_EQ(r.crosses.size(), c.holes) << c.g;
     EXPECT_EQ(preview.Points().Count(), int(c.holes)) << c.g;
     EXPECT_EQ(preview.Points().GetOwnerId(), 10);
@@ -119,7 +119,7 @@ TEST_F(MacroPreview, PatternsRecordTheirHolesAndTheWorkTypeDrawsTheTool) {
 TEST_F(MacroPreview, UnderMacrosAreDrawnAtThePatternsHoles) {
   CadMacroPreview preview(cad_test::Engine());
   // G172 first variant: six holes from 0 degrees in steps of 60 on radius 10 around (1, 2).
-  Recorder pattern = Draw(preview, 20, -1, Call("172.1", {1, 2, 0, 60, 10, 6, 0, 0}));
+  MacroRecorder pattern = Draw(preview, 20, -1, Call("172.1", {1, 2, 0, 60, 10, 6, 0, 0}));
   EXPECT_EQ(pattern.crosses.size(), 7u);  // the centre and six holes
   ASSERT_EQ(preview.Points().Count(), 6);
   EXPECT_NEAR(preview.Points().Get(3)->x, -9.0, 1e-6);
@@ -135,7 +135,7 @@ TEST_F(MacroPreview, UnderMacrosAreDrawnAtThePatternsHoles) {
       {"181", 99, 0},       // not this pattern's
   };
   for (const Case& c : cases) {
-    Recorder r = Draw(preview, 21, c.father, Call(c.g, {7, 8, 0, 0, 0, 0, 0, 0}));
+    MacroRecorder r = Draw(preview, 21, c.father, Call(c.g, {7, 8, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(r.crosses.size(), c.holes) << c.g << " " << c.father;
     EXPECT_EQ(r.circles.size(), c.holes) << c.g;
     if (c.holes == 1) {
@@ -150,7 +150,7 @@ TEST_F(MacroPreview, UnderMacrosAreDrawnAtThePatternsHoles) {
 TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
   CadMacroPreview preview(cad_test::Engine());
   // G176: seven sides of a regular polygon, closed on the first vertex.
-  Recorder poly = Draw(preview, 1, -1, Call("176", {0, 0, 10, 0, 0, 7}));
+  MacroRecorder poly = Draw(preview, 1, -1, Call("176", {0, 0, 10, 0, 0, 7}));
   ASSERT_EQ(poly.segments.size(), 7u);
   const double side = std::hypot(poly.segments[0][2] - poly.segments[0][0], poly.segments[0][3] - poly.segments[0][1]);
   EXPECT_NEAR(side, 2 * 10 * std::sin(3.1415927410125732 / 7), 1e-5);
@@ -160,7 +160,7 @@ TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
   EXPECT_NEAR(poly.segments.back()[2], 10.0, 1e-9);
 
   // G170 first variant shorter than one pitch: one hole at its start.
-  Recorder line = Draw(preview, 2, -1, Call("170.1", {3, 4, 4, 4, 5}));
+  MacroRecorder line = Draw(preview, 2, -1, Call("170.1", {3, 4, 4, 4, 5}));
   ASSERT_EQ(line.crosses.size(), 1u);
   EXPECT_EQ(line.crosses[0], std::make_pair(3.0, 4.0));
 
@@ -170,7 +170,7 @@ TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
     size_t crosses, segments, arcs;
   } pockets[] = {{"187.11", 1, 4, 0}, {"187.12", 5, 4, 4}, {"187.13", 5, 8, 0}};
   for (const Pocket& p : pockets) {
-    Recorder r = Draw(preview, 3, -1, Call(p.g, {0, 0, 20, 10, 2}));
+    MacroRecorder r = Draw(preview, 3, -1, Call(p.g, {0, 0, 20, 10, 2}));
     EXPECT_EQ(r.crosses.size(), p.crosses) << p.g << " state " << preview.GetOptionState(0, 0);
     EXPECT_EQ(r.segments.size(), p.segments) << p.g;
     EXPECT_EQ(r.arcs.size(), p.arcs) << p.g;
@@ -180,16 +180,16 @@ TEST_F(MacroPreview, ShapesFollowTheirWordsAndOptionStates) {
 TEST_F(MacroPreview, ToolsOutsideTheTableAndFailedCallsAreHandled) {
   CadMacroPreview preview(cad_test::Engine());
   for (double tool : {0.0, 300.0, -3.0}) {
-    Recorder r = Draw(preview, 1, -1, Call("181.0001", {0, 0, 0, 0, 0, 0, tool, 0}));
+    MacroRecorder r = Draw(preview, 1, -1, Call("181.0001", {0, 0, 0, 0, 0, 0, tool, 0}));
     ASSERT_EQ(r.circles.size(), 1u) << tool;
     EXPECT_EQ(r.circles[0].r, 4.0) << tool;
   }
-  Recorder five = Draw(preview, 1, -1, Call("181.0001", {0, 0, 0, 0, 0, 0, 5, 0}));
+  MacroRecorder five = Draw(preview, 1, -1, Call("181.0001", {0, 0, 0, 0, 0, 0, 5, 0}));
   ASSERT_EQ(five.circles.size(), 1u);
   EXPECT_EQ(five.circles[0].r, 4.5);
 
   for (const char* text : {"G150 X1 Y2", "G181 X((", "", "G1 X10"}) {
-    Recorder r = Draw(preview, 1, -1, text);
+    MacroRecorder r = Draw(preview, 1, -1, text);
     EXPECT_TRUE(r.crosses.empty() && r.arcs.empty() && r.segments.empty()) << text;
     EXPECT_TRUE(SlotEmpty()) << text;
   }
@@ -209,7 +209,7 @@ TEST_F(MacroPreview, TheSketchComesFromItsMachinesWordsAndTools) {
   for (const Case& c : cases) {
     machine.SetWords({181.0001, 3, 4, 0, 0, 0, 0, c.tool, 0});  // word 7 T, word 8 D
     machine.toolsAsked.clear();
-    Recorder r = Draw(preview, 1, -1, "G181.0001 X3 Y4");
+    MacroRecorder r = Draw(preview, 1, -1, "G181.0001 X3 Y4");
     ASSERT_EQ(r.circles.size(), 1u) << c.tool;
     EXPECT_EQ(r.circles[0].x, 3.0);
     EXPECT_EQ(r.circles[0].y, 4.0);
@@ -218,7 +218,7 @@ TEST_F(MacroPreview, TheSketchComesFromItsMachinesWordsAndTools) {
   }
   EXPECT_EQ(machine.calls.back(), "G181.0001 X3 Y4");
   machine.words.clear();
-  Recorder busy = Draw(preview, 1, -1, "G181.0001 X3 Y4");
+  MacroRecorder busy = Draw(preview, 1, -1, "G181.0001 X3 Y4");
   EXPECT_TRUE(busy.crosses.empty() && busy.arcs.empty() && busy.segments.empty());
 }
 
@@ -233,7 +233,7 @@ TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
     double direction;
   } roundings[] = {{"264.11111", -10, 20, 3}, {"264.11112", 0, 30, 2}};
   for (const Rounding& c : roundings) {
-    Recorder r = Draw(preview, 1, -1, Call(c.g, {20, 0, 30, -10, 0, 0, 0, 10}));
+    MacroRecorder r = Draw(preview, 1, -1, Call(c.g, {20, 0, 30, -10, 0, 0, 0, 10}));
     ASSERT_EQ(r.arcs.size(), 1u) << c.g;
     ASSERT_EQ(r.crosses.size(), 1u);
     EXPECT_NEAR(r.crosses[0].first, c.cz, 1e-6) << c.g;
@@ -249,7 +249,7 @@ TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
     double direction;
   } swells[] = {{"277.111", 14, 2}, {"277.112", 6, 3}, {"277.121", 14, 3}, {"277.122", 6, 2}};
   for (const Swell& c : swells) {
-    Recorder r = Draw(preview, 1, -1, Call(c.g, {10, 14, 5, 8}));
+    MacroRecorder r = Draw(preview, 1, -1, Call(c.g, {10, 14, 5, 8}));
     ASSERT_EQ(r.crosses.size(), 1u) << c.g;
     EXPECT_EQ(r.crosses[0], std::make_pair(5.0, c.third)) << c.g;
     ASSERT_EQ(r.arcs.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
     double endZ, endX;
   } threads[] = {{"267.1", 4, 30, 8}, {"267.2", 4, 40, 30}, {"267.3", 0, 0, 0}};
   for (const Thread& c : threads) {
-    Recorder r = Draw(preview, 1, -1, Call(c.g, {8, 0, 30, 40, 12, 0, 1}));
+    MacroRecorder r = Draw(preview, 1, -1, Call(c.g, {8, 0, 30, 40, 12, 0, 1}));
     ASSERT_EQ(r.segments.size(), c.segments) << c.g << " variant " << preview.GetVariant();
     if (c.segments) {
       EXPECT_EQ(r.squares[1], std::make_pair(c.endZ, c.endX)) << c.g;
@@ -271,7 +271,7 @@ TEST_F(MacroPreview, LatheShapesSitInTheZXPlane) {
   }
   // G268 and G269 on the axis whatever X says; tool 300 is tool 1.
   for (const std::string g : {"268", "269"}) {
-    Recorder r = Draw(preview, 1, -1, Call(g, {-2, -30, 50, 50, 50, 50, 50, 50, 50, 300, 300, 0}));
+    MacroRecorder r = Draw(preview, 1, -1, Call(g, {-2, -30, 50, 50, 50, 50, 50, 50, 50, 300, 300, 0}));
     ASSERT_EQ(r.squares.size(), 2u) << g;
     EXPECT_EQ(r.squares[0], std::make_pair(-2.0, 0.0)) << g;
     EXPECT_EQ(r.squares[1], std::make_pair(-30.0, 0.0)) << g;

@@ -2,21 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "core/math/PoseSegment.h"
+#include "tests/core/math_checks.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 Quat AboutZ(double angle) { return {std::cos(angle / 2), 0, 0, std::sin(angle / 2)}; }
-
-void ExpectVec(Vec3 v, double x, double y, double z, double tol = 1e-12) {
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
 
 void ExpectTurnedAboutZ(Quat q, double angle) {
   EXPECT_NEAR(q.w, std::cos(angle / 2), 1e-12);

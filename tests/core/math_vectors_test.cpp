@@ -3,20 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 
 #include "core/math/Quat.h"
 #include "core/math/Vec3.h"
+#include "tests/core/math_checks.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-void ExpectVec(Vec3 v, double x, double y, double z, double tol = 1e-12) {
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
 
 void ExpectQuat(Quat q, double w, double x, double y, double z, double tol = 1e-12) {
   EXPECT_NEAR(q.w, w, tol);

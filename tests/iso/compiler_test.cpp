@@ -8,14 +8,16 @@
 
 namespace {
 
-class StatementCompiler : public Iso1Fixture {};
+class StatementCompiler : public Iso1Fixture {
+ protected:
+  static constexpr int G = 'G', X = 'X', Y = 'Y', Z = 'Z', F = 'F', S = 'S', N = 'N', P = 'P',
+                       V = 'V';
+};
 
 struct LineCase {
   const char* line;
   std::vector<Rec> records;
 };
-
-const int G = 'G', X = 'X', Y = 'Y', Z = 'Z', F = 'F', S = 'S', N = 'N', P = 'P', V = 'V';
 
 TEST_F(StatementCompiler, LinesCompileToTheirRecords) {
   const LineCase cases[] = {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/plc/PLC_Module.h"
 #include "tests/iso/IsoChannelProbe.h"
 #include "tests/iso/IsoFixture.h"
 #include "tests/core/CncProbe.h"

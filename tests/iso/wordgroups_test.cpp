@@ -16,6 +16,7 @@ std::ostream& operator<<(std::ostream& os, const Word& w) {
 
 class WordGroups : public Iso1Fixture {
  protected:
+  static constexpr int G = 'G', X = 'X', Y = 'Y', Z = 'Z', I = 'I', J = 'J', R = 'R', F = 'F';
 
   // Compiles the line as block 0 of slot 93.
   void Block(const std::string& line) {
@@ -46,7 +47,6 @@ class WordGroups : public Iso1Fixture {
 };
 
 using Groups_t = std::vector<std::vector<Word>>;
-const int G = 'G', X = 'X', Y = 'Y', Z = 'Z', I = 'I', J = 'J', R = 'R', F = 'F';
 
 TEST_F(WordGroups, BlocksSplitIntoTheirGroups) {
   const struct {

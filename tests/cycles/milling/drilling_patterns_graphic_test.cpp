@@ -12,7 +12,7 @@
 namespace {
 
 using V = std::vector<double>;
-using Hole = std::pair<double, double>;
+using HoleMark = std::pair<double, double>;
 
 class GraphicDrilling : public CycleHarness {
  protected:
@@ -22,8 +22,8 @@ class GraphicDrilling : public CycleHarness {
     SetCorrectorRadius(*gr, 1, 2.0);
   }
   // The holes marked: the descent record of each mark pair.
-  std::vector<Hole> Marks() const {
-    std::vector<Hole> out;
+  std::vector<HoleMark> Marks() const {
+    std::vector<HoleMark> out;
     for (const PathRecord& r : records)
       if ((r.flags & 0x60) == 0x60 && !(r.flags2 & 1))
         out.push_back({std::round(r.end[X] * 1000) / 1000, std::round(r.end[Y] * 1000) / 1000});
@@ -57,8 +57,8 @@ TEST_F(GraphicDrilling, PatternsMarkOneHoleEach) {
 TEST_F(GraphicDrilling, IncrementalCircleDrillsTheAbsoluteHoles) {
   ASSERT_EQ(RunGraphic("G0 X5 Y5"), 0);
   ASSERT_EQ(RunGraphic("G172.1112 X5 Y5 A0 A90 R10 V4 " + Drill() + " Z6"), 0);
-  const std::vector<Hole> absolute = Marks();
-  EXPECT_EQ(absolute, (std::vector<Hole>{{15, 5}, {5, 15}, {-5, 5}, {5, -5}}));
+  const std::vector<HoleMark> absolute = Marks();
+  EXPECT_EQ(absolute, (std::vector<HoleMark>{{15, 5}, {5, 15}, {-5, 5}, {5, -5}}));
   gr->SetActiveCycle(80);
   ASSERT_EQ(RunGraphic("G0 X5 Y5"), 0);
   ASSERT_EQ(RunGraphic("G91"), 0);
@@ -74,9 +74,9 @@ TEST_F(GraphicDrilling, DiscPecksHalveDownToTheMinimum) {
   char line[200];
   std::snprintf(line, sizeof line, kDisc, 1, 100, 1);
   ASSERT_EQ(RunGraphic(line), 0);
-  const std::vector<Hole> holes = Marks();
+  const std::vector<HoleMark> holes = Marks();
   ASSERT_FALSE(holes.empty());
-  EXPECT_EQ(std::set<Hole>(holes.begin(), holes.end()).count({0.0, 0.0}), 0u);
+  EXPECT_EQ(std::set<HoleMark>(holes.begin(), holes.end()).count({0.0, 0.0}), 0u);
   EXPECT_EQ(gr->GetDrillingMarks(), static_cast<int>(holes.size()));
   // The first hole's descents at the drilling feed after the first step to Zi.
   V downs;
@@ -123,7 +123,7 @@ TEST_F(GraphicDrilling, DiscDrillingCycleLaysTheSameLattice) {
   char line[200];
   std::snprintf(line, sizeof line, kDisc, 1, 100, 1);
   ASSERT_EQ(RunGraphic(line), 0);
-  const std::vector<Hole> g102 = Marks();
+  const std::vector<HoleMark> g102 = Marks();
   // No G101 block reaches the cycle: its words are compiled under G102's number.
   ASSERT_EQ(CompileOne(*gr, "G102.11111111 X0 Y0 X40 X10 X10 V100 Z10 Z0 Z-10 Z2 Z0.5 Z0.5 K0 "
                             "Z0.5 Z0.2 T1 D0 F100 S1000 F50 Z0"),

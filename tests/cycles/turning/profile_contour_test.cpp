@@ -51,7 +51,7 @@ class ProfileContour : public TurningFixture {
 };
 
 // P, Xi, Zi, Xs, Zs, S MAX, X-Sc | T D F S dX | T D F S Xe
-std::string Block(const std::string& g, double xi, double zi, const std::string& finish = "T0 D0",
+std::string ProfileBlock(const std::string& g, double xi, double zi, const std::string& finish = "T0 D0",
                   double step = 2.0, double allowance = 0.0) {
   std::ostringstream s;
   s << g << " P1 X" << xi << " Z" << zi << " X70 Z-10 S0 X0 T1 D1 F100 S500 X" << step << " "
@@ -62,7 +62,7 @@ std::string Block(const std::string& g, double xi, double zi, const std::string&
 // Longitudinal straight passes step from Xi to the contour's start X; each ends where it meets
 // the taper, the last on the shoulder's corner.
 TEST_F(ProfileContour, LongitudinalPassesEndOnTheContour) {
-  ASSERT_EQ(Run(*graphic, Shoulder(), Block("G272.11111111", 50, -5)), 0);
+  ASSERT_EQ(Run(*graphic, Shoulder(), ProfileBlock("G272.11111111", 50, -5)), 0);
   std::vector<std::string> cuts = Cuts(100.0, true);
   std::vector<std::string> levels;
   for (const std::string& c : cuts) levels.push_back(c.substr(0, c.find(':')));
@@ -81,7 +81,7 @@ TEST_F(ProfileContour, ShiftedPassesApproachTheContour) {
   } cases[] = {{3.0, {43.5, 42.5, 41.5}}, {2.5, {43.0, 42.0, 41.5}}, {0.0, {41.5}}};
   for (const auto& c : cases) {
     graphic->PathRecords().Clear();
-    ASSERT_EQ(Run(*graphic, Shoulder(), Block("G272.21111111", c.xi, 0, "T0 D0", 1.0)), 0) << c.xi;
+    ASSERT_EQ(Run(*graphic, Shoulder(), ProfileBlock("G272.21111111", c.xi, 0, "T0 D0", 1.0)), 0) << c.xi;
     // Each pass feeds onto its shifted start, then along the shoulder to Z 10.
     std::vector<double> starts;
     for (const std::string& cut : Cuts(100.0, true)) {
@@ -97,7 +97,7 @@ TEST_F(ProfileContour, ShiftedPassesApproachTheContour) {
 TEST_F(ProfileContour, ProfilePreparation) {
   std::vector<ContourElement> twoRapids = {Element(0, -5.0, 60.0), Element(0, 0.0, 41.5),
                                            Element(1, 10.0, 41.5), Element(1, 20.0, 50.0)};
-  ASSERT_EQ(Run(*graphic, twoRapids, Block("G272.11111111", 50, -5)), 0);
+  ASSERT_EQ(Run(*graphic, twoRapids, ProfileBlock("G272.11111111", 50, -5)), 0);
   const ProfileElementList& kept = graphic->GetProfileElements();
   ASSERT_EQ(kept.Count(), 3);
   ContourElement e;
@@ -115,7 +115,7 @@ TEST_F(ProfileContour, ProfilePreparation) {
   };
   for (const auto& c : refused) {
     graphic->PathRecords().Clear();
-    EXPECT_EQ(Run(*graphic, c.profile, Block("G272.11111111", 50, -5)), 3);
+    EXPECT_EQ(Run(*graphic, c.profile, ProfileBlock("G272.11111111", 50, -5)), 3);
     EXPECT_EQ(graphic->GetCycleErrorParameter(), 1);
     EXPECT_TRUE(graphic->PathRecords().GetRecords().empty());
   }
@@ -129,7 +129,7 @@ TEST_F(ProfileContour, FinishingDirectionFollowsThePassDirection) {
   } cases[] = {{"G272.11111111", 0.0, 20.0}, {"G272.11211111", 20.0, 0.0}};
   for (const auto& c : cases) {
     graphic->PathRecords().Clear();
-    ASSERT_EQ(Run(*graphic, Shoulder(), Block(c.g, 50, -5, "T1 D1")), 0) << c.g;
+    ASSERT_EQ(Run(*graphic, Shoulder(), ProfileBlock(c.g, 50, -5, "T1 D1")), 0) << c.g;
     // The finishing moves at feed 50: onto the contour's first point, then along it.
     std::vector<const PathRecord*> fin;
     for (const PathRecord& p : graphic->PathRecords().GetRecords())
@@ -158,7 +158,7 @@ TEST_F(ProfileContour, RefusedBlocks) {
   arc[2].centre[Zc] = 10.0;
   arc[2].centre[Xc] = 45.5;
   graphic->PathRecords().Clear();
-  EXPECT_EQ(Run(*graphic, arc, Block("G272.11111111", 50, -5, "T0 D0", 2.0, 10.0)), 2);
+  EXPECT_EQ(Run(*graphic, arc, ProfileBlock("G272.11111111", 50, -5, "T0 D0", 2.0, 10.0)), 2);
   EXPECT_EQ(graphic->GetCycleErrorParameter(), 1);
   // Outline records only: no move was made.
   for (const PathRecord& p : graphic->PathRecords().GetRecords())

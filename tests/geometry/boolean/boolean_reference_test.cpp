@@ -57,7 +57,7 @@ bool IsSimple(const TestRing& ring) {
 
 // A star-shaped ring around (cx, cy), counter-clockwise, its points on a grid of the given step:
 // a step of 1 makes shared vertices and collinear edges common.
-TestRing StarRing(std::mt19937& rng, double cx, double cy, double rmin, double rmax, double xmax,
+TestRing GridStarRing(std::mt19937& rng, double cx, double cy, double rmin, double rmax, double xmax,
                   double step = 1.0, int most = 11) {
   std::uniform_int_distribution<int> count(4, most);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -101,18 +101,18 @@ Shape SimpleShape(std::mt19937& rng) {
   TestRing ring;
   switch (kind(rng)) {
     case 0: ring = HistogramRing(rng); break;
-    case 1: ring = StarRing(rng, centre(rng), centre(rng), 1, 6, 1e9, 0.001, 40); break;
-    default: ring = StarRing(rng, centre(rng), centre(rng), 1, 6, 1e9); break;
+    case 1: ring = GridStarRing(rng, centre(rng), centre(rng), 1, 6, 1e9, 0.001, 40); break;
+    default: ring = GridStarRing(rng, centre(rng), centre(rng), 1, 6, 1e9); break;
   }
   return {ring, BMulti{ToBoost(ring)}};
 }
 
 // Two star rings that meet in one vertex on x = 6, walked as one ring through that vertex.
 Shape PinchedShape(std::mt19937& rng) {
-  TestRing left = StarRing(rng, 3, 6, 1, 3, 5);
+  TestRing left = GridStarRing(rng, 3, 6, 1, 3, 5);
   TestRing right;
   do {
-    right = StarRing(rng, 9, 6, 1, 3, 1e9);
+    right = GridStarRing(rng, 9, 6, 1, 3, 1e9);
   } while (std::any_of(right.begin(), right.end(), [](const TestPoint& p) { return p.x <= 6; }));
   // The pinch vertex replaces the rightmost vertex of the left ring and the leftmost of the right.
   auto rightmost = std::max_element(left.begin(), left.end(),

@@ -23,7 +23,7 @@ using BMulti = bg::model::multi_polygon<BPolygon>;
 
 namespace {
 
-TestRing StarRing(std::mt19937& rng) {
+TestRing SmallStarRing(std::mt19937& rng) {
   std::uniform_int_distribution<int> count(3, 20);
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<double> angles(count(rng));
@@ -53,7 +53,7 @@ TEST(CorrectionReference, GrowingAndShrinkingMatchARoundJoinedBuffer) {
   std::uniform_real_distribution<double> factor(-1.5, 1.5);
   int checked = 0;
   while (checked < 60 && !HasFailure()) {
-    TestRing ring = StarRing(rng);
+    TestRing ring = SmallStarRing(rng);
     BPolygon polygon;
     for (const TestPoint& p : ring) bg::append(polygon.outer(), BPoint(p.x, p.y));
     bg::append(polygon.outer(), BPoint(ring[0].x, ring[0].y));

@@ -44,7 +44,7 @@ TestRing RandomRing(std::mt19937& rng, int points) {
 
 // A star-shaped ring around (cx, cy): sorted random angles, random radii; its spikes cross the
 // other ring's many times at every scan position.
-TestRing StarRing(std::mt19937& rng, int points, double cx, double cy) {
+TestRing SpikedStarRing(std::mt19937& rng, int points, double cx, double cy) {
   std::uniform_real_distribution<double> angle(0.0, 2 * M_PI), radius(5.0, 90.0);
   std::vector<double> angles(points);
   for (double& a : angles) a = angle(rng);
@@ -89,7 +89,7 @@ TEST(SelfCrossingReference, CrowdedCrossingsAndFarCoordinatesMatchTheReference) 
   };
   std::mt19937 rng(11);
   std::vector<Case> cases;
-  cases.push_back({"stars", StarRing(rng, 150, 100, 100), StarRing(rng, 150, 100, 100)});
+  cases.push_back({"stars", SpikedStarRing(rng, 150, 100, 100), SpikedStarRing(rng, 150, 100, 100)});
   cases.push_back({"random", RandomRing(rng, 40), RandomRing(rng, 40)});
   cases.push_back({"star polygons", StarPolygon(41, 20, 100, 100, 80, 0.0),
                    StarPolygon(37, 18, 100, 100, 70, 0.3)});

@@ -12,12 +12,12 @@
 
 namespace {
 
-struct Outcome {
+struct EngineOutcome {
   std::vector<TestRing> rings;
   bool recordedAll = false;
   bool recordedAny = false;
 
-  bool operator==(const Outcome& other) const {
+  bool operator==(const EngineOutcome& other) const {
     if (rings.size() != other.rings.size() || recordedAll != other.recordedAll ||
         recordedAny != other.recordedAny)
       return false;
@@ -32,7 +32,7 @@ struct Outcome {
 };
 
 // The pocketing's grid, a union, the link-flag record switched on.
-Outcome FineUnion() {
+EngineOutcome FineUnion() {
   Bool_Engine engine;
   ApplyPocketSettings(engine);
   LinkFlagRecord& record = engine.GetLinkFlagRecord();
@@ -41,13 +41,13 @@ Outcome FineUnion() {
   AddRing(engine, {{5.002, 5.002}, {15, 5.002}, {15, 15}, {5.002, 15}}, GROUP_B);
   engine.Do_Operation(OP_OR);
   record.recording = 0;
-  Outcome outcome{ReadResult(engine), record.All(),
+  EngineOutcome outcome{ReadResult(engine), record.All(),
                   (record.leftA | record.leftB | record.rightA | record.rightB) != 0};
   return outcome;
 }
 
 // A grid of 0.1 (the inputs move onto it), an intersection, no recording.
-Outcome CoarseIntersection() {
+EngineOutcome CoarseIntersection() {
   Bool_Engine engine;
   ApplyPocketSettings(engine);
   engine.SetDGrid(10.0);
@@ -56,7 +56,7 @@ Outcome CoarseIntersection() {
   AddRing(engine, {{4.96, 3.03}, {12.07, 6.01}, {4.96, 12.08}}, GROUP_B);
   engine.Do_Operation(OP_AND);
   const LinkFlagRecord& record = engine.GetLinkFlagRecord();
-  Outcome outcome{ReadResult(engine), record.All(),
+  EngineOutcome outcome{ReadResult(engine), record.All(),
                   (record.leftA | record.leftB | record.rightA | record.rightB) != 0};
   return outcome;
 }
@@ -64,8 +64,8 @@ Outcome CoarseIntersection() {
 }  // namespace
 
 TEST(TwoEngines, RunAtOnceWithTheirOwnSettingsAndRecords) {
-  const Outcome fine = FineUnion();
-  const Outcome coarse = CoarseIntersection();
+  const EngineOutcome fine = FineUnion();
+  const EngineOutcome coarse = CoarseIntersection();
   ASSERT_EQ(fine.rings.size(), 1u);
   EXPECT_TRUE(fine.recordedAll);
   ASSERT_EQ(coarse.rings.size(), 1u);
@@ -76,7 +76,7 @@ TEST(TwoEngines, RunAtOnceWithTheirOwnSettingsAndRecords) {
   std::atomic<int> fineWrong{0};
   std::atomic<int> coarseWrong{0};
   std::atomic<bool> go{false};
-  auto repeat = [&go](Outcome (*run)(), const Outcome& expected, std::atomic<int>& wrong) {
+  auto repeat = [&go](EngineOutcome (*run)(), const EngineOutcome& expected, std::atomic<int>& wrong) {
     while (!go.load()) std::this_thread::yield();
     for (int i = 0; i < 200; i++)
       if (!(run() == expected)) wrong++;

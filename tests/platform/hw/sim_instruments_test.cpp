@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/hw/MachineIo.h"
+#include "platform/hw/SimAxes.h"
 #include "platform/hw/SimLinearScale.h"
 #include "platform/hw/SimTouchProbe.h"
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string kBom("\xFF\xFE", 2);
+const std::string kUtf16Bom("\xFF\xFE", 2);
 
 class History : public ScreenFixture {
  protected:
@@ -36,11 +36,11 @@ class History : public ScreenFixture {
 
 TEST_F(History, AFirstStartCreatesTheMarkOnlyAndLinesFollowWithCrLf) {
   StartGui();
-  EXPECT_EQ(Bytes(kAlarmHistoryPath), kBom);
+  EXPECT_EQ(Bytes(kAlarmHistoryPath), kUtf16Bom);
   g_MainFrame.ShowAlarm(8, nullptr);
   Run();
   std::string bytes = Bytes(kAlarmHistoryPath);
-  EXPECT_EQ(Count(bytes, kBom), 1);
+  EXPECT_EQ(Count(bytes, kUtf16Bom), 1);
   ASSERT_GT(bytes.size(), 6u);
   EXPECT_EQ(bytes.substr(2, 4), Utf16(L"A#"));
   EXPECT_EQ(bytes.substr(bytes.size() - 4), Utf16(L"\r\n"));
@@ -79,14 +79,14 @@ TEST_F(History, ALongTextIsCutToAThreeHundredCharacterLine) {
 }
 
 TEST_F(History, AtStartMoreThanAThousandLinesBecomeTheNewest500) {
-  WriteBytes(kAlarmHistoryPath, kBom + Lines(0, 1001));
+  WriteBytes(kAlarmHistoryPath, kUtf16Bom + Lines(0, 1001));
   StartGui();
-  EXPECT_EQ(Bytes(kAlarmHistoryPath), kBom + Lines(501, 500));
+  EXPECT_EQ(Bytes(kAlarmHistoryPath), kUtf16Bom + Lines(501, 500));
   EXPECT_EQ(Root()->GetHistoryCount(), 0u);  // the list is freed
 }
 
 TEST_F(History, AtStartAThousandLinesStay) {
-  std::string content = kBom + Lines(0, 1000);
+  std::string content = kUtf16Bom + Lines(0, 1000);
   WriteBytes(kAlarmHistoryPath, content);
   StartGui();
   EXPECT_EQ(Bytes(kAlarmHistoryPath), content);
@@ -96,7 +96,7 @@ TEST_F(History, An8BitFileIsConvertedAndKeptBesideIt) {
   WriteBytes(kAlarmHistoryPath, "A#08/25/14#14:03:59#old alarm\nW#08/25/14#14:04:00#old warning\n");
   StartGui();
   EXPECT_EQ(Bytes(kAlarmHistoryPath),
-            kBom + Utf16(L"A#08/25/14#14:03:59#old alarm\r\nW#08/25/14#14:04:00#old warning\r\n"));
+            kUtf16Bom + Utf16(L"A#08/25/14#14:03:59#old alarm\r\nW#08/25/14#14:04:00#old warning\r\n"));
   EXPECT_EQ(Bytes("C:\\SYS\\STORY-WRN-ALR.TXT.TXT"),
             "A#08/25/14#14:03:59#old alarm\nW#08/25/14#14:04:00#old warning\n");
 }
@@ -136,7 +136,7 @@ std::string Le16(const std::wstring& text) {
   return bytes;
 }
 
-const std::string kWhole = kBom + Le16(L"A#12/31/25#10:00:00#line 1\r\nW#12/31/25#10:00:01#line 2\r\n");
+const std::string kWhole = kUtf16Bom + Le16(L"A#12/31/25#10:00:00#line 1\r\nW#12/31/25#10:00:01#line 2\r\n");
 const std::string kRandom("\x01\x9c\x00\x07garbage\x00", 12);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT",
                        "C:\\SYS\\STORY-WRN-ALR.TXT damaged: cut short, kept whole as "
                        "C:\\SYS\\STORY-WRN-ALR-DAMAGED.TXT"},
-        DamagedHistory{"random bytes", kRandom, kBom, kRandom, "C:\\SYS\\STORY-WRN-ALR.TXT.TXT",
+        DamagedHistory{"random bytes", kRandom, kUtf16Bom, kRandom, "C:\\SYS\\STORY-WRN-ALR.TXT.TXT",
                        "C:\\SYS\\STORY-WRN-ALR.TXT damaged: neither UTF-16 nor text, kept as "
                        "C:\\SYS\\STORY-WRN-ALR.TXT.TXT; a new history is started"},
         DamagedHistory{"whole", kWhole, kWhole, "", "", ""}),
@@ -169,7 +169,7 @@ TEST_F(History, An8BitFileWhoseNameIsTakenGoesToAnotherFreeName) {
   StartGui();
   EXPECT_EQ(Bytes("C:\\SYS\\STORY-WRN-ALR.TXT.TXT"), "older copy\n");
   EXPECT_EQ(Bytes("C:\\SYS\\STORY-WRN-ALR.TXT.1.TXT"), "A#08/25/14#14:03:59#old alarm\n");
-  EXPECT_EQ(Bytes(kAlarmHistoryPath), kBom + Utf16(L"A#08/25/14#14:03:59#old alarm\r\n"));
+  EXPECT_EQ(Bytes(kAlarmHistoryPath), kUtf16Bom + Utf16(L"A#08/25/14#14:03:59#old alarm\r\n"));
 }
 
 // A history that lost its mark while the controller runs is never recreated over: the entries

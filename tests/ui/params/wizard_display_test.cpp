@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr int32_t kAxis = 2;
+constexpr int32_t kDisplayAxis = 2;
 
 class DisplayPage : public WizardPageFixture {
  protected:
   static void Seed(const std::map<int32_t, double>& values) {
     const std::map<int32_t, double> base = {{27, 1}, {28, 1000}, {29, 2000}, {60, 1}, {61, 0}, {62, 0.01},
                                             {51, 1}, {56, 0},    {91, 3},    {92, 1}, {93, 3}};
-    SeedParams(PAR_AXIS, kAxis, base, values);
+    SeedParams(PAR_AXIS, kDisplayAxis, base, values);
   }
   static double Value(ParameterSet& set, int32_t n) {
-    return GroupValue(set.GetAxisTable(kAxis), {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"}, n);
+    return GroupValue(set.GetAxisTable(kDisplayAxis), {"AXIS_MANUAL", "AXIS_HANDWHEEL_ELECT", "AXIS_DISPLAY"}, n);
   }
 };
 
@@ -59,7 +59,7 @@ TEST_F(DisplayPage, LoadSelectsTheControlsOfEachEncoding) {
     SCOPED_TRACE(c.what);
     Seed(c.seed);
     ParameterSet set;
-    WizardDisplayPage page(0, 75, nullptr, &set, kAxis);
+    WizardDisplayPage page(0, 75, nullptr, &set, kDisplayAxis);
     for (int32_t id : {7, 8, 9, 10, 11, 12, 20, 22, 27}) {
       bool want = false;
       for (int32_t s : c.selected) want = want || s == id;
@@ -118,8 +118,8 @@ TEST_F(DisplayPage, StoreWritesTheEncodingsAndMarksWhatIsOutOfRange) {
     SCOPED_TRACE(c.what);
     Seed(c.seed);
     ParameterSet set;
-    set.GetAxisTable(kAxis)->SetMaxSpeed(c.maxSpeed);
-    WizardDisplayPage page(0, 75, nullptr, &set, kAxis);
+    set.GetAxisTable(kDisplayAxis)->SetMaxSpeed(c.maxSpeed);
+    WizardDisplayPage page(0, 75, nullptr, &set, kDisplayAxis);
     for (const auto& [id, text] : c.typed) WizardPageProbe::Field(&page, id)->DataSet(text.c_str());
     for (const auto& [id, on] : c.clicks) Select(WizardPageProbe::Control(&page, id), on);
     page.StoreValues();
@@ -138,7 +138,7 @@ TEST_F(DisplayPage, TheModeControlsFollowTheOperatorsChoices) {
   ParameterSet set;
   auto* holder = new PegWindow(PegRect(0, 35, 799, 529), gui::FF_NONE);
   Pm()->Add(holder);
-  auto* page = new WizardDisplayPage(0, 75, holder, &set, kAxis);
+  auto* page = new WizardDisplayPage(0, 75, holder, &set, kDisplayAxis);
   holder->Add(page);
   Select(WizardPageProbe::Control(page, 27), true);  // a dedicated encoder: the fields open
   for (int32_t id : {14, 15, 16}) EXPECT_TRUE(Editable(WizardPageProbe::Field(page, id))) << id;

@@ -37,7 +37,7 @@
 namespace {
 
 // The CNC store with its writes, applies and saves noted; a save can be made to fail.
-class RecordingStore final : public ParamStore {
+class CountingStore final : public ParamStore {
  public:
   double Get(int32_t f, int32_t i, int32_t n) override { return CncParamStore().Get(f, i, n); }
   void Set(int32_t f, int32_t i, int32_t n, double v) override {
@@ -192,7 +192,7 @@ TEST_F(WizardFrame, PagesLabelsAndTitlesFollowTheSoftKeys) {
 
 TEST_F(WizardFrame, ThePageShownStoresItselfBeforeThePageKeysButNotOnHelp) {
   g_CNC.SetParam(PAR_GENERAL, 0, 88, 0);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({651, 656, 656, 656, 656});
   ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kBitPage);
@@ -246,7 +246,7 @@ TEST_F(WizardFrame, ChannelEntriesAreKeptInsideTheEightAxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gen[0]);
     for (size_t i = 0; i < c.gen.size(); ++i) g_CNC.SetParam(PAR_GENERAL, 0, int32_t(190 + i), c.gen[i]);
-    RecordingStore store;
+    CountingStore store;
     ParameterEditorScreen* w = OpenOver(store);
     EXPECT_EQ(w->GetAxisCount(), c.count);
     EXPECT_EQ(w->GetPageCount(), 5 * c.count + 6);
@@ -260,7 +260,7 @@ TEST_F(WizardFrame, ChannelEntriesAreKeptInsideTheEightAxes) {
 }
 
 TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({651});
   w->Params().GetGeneralTable()->Find("GEN_AXES", 190)->SetValue(2);
@@ -283,7 +283,7 @@ TEST_F(WizardFrame, LeavingTheGeneralPagesRecountsTheAxisPages) {
 
 TEST_F(WizardFrame, AModelChangeReloadsTheAxesPageAndRecountsTheAxisPages) {
   g_CNC.SetParam(PAR_GENERAL, 0, 49, 1);  // the lathe model
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   EXPECT_EQ(w->GetPageCount(), 21);
   Press({651});
@@ -301,7 +301,7 @@ TEST_F(WizardFrame, AModelChangeReloadsTheAxesPageAndRecountsTheAxisPages) {
 
 TEST_F(WizardFrame, CopyAxisTakesASingleChannelLetter) {
   for (int32_t n = 0; n < 100; ++n) g_CNC.SetParam(PAR_AXIS, 1, n, 1000.0 + n);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 654});  // the second axis's drive page
   ASSERT_EQ(w->CurrentAxis(), 1);
@@ -319,7 +319,7 @@ TEST_F(WizardFrame, CopyAxisTakesASingleChannelLetter) {
 }
 
 TEST_F(WizardFrame, DriveIdsMustRunFromOneWithoutGapsOrRepeats) {
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   struct Case {
     std::vector<int32_t> ids;
@@ -348,7 +348,7 @@ TEST_F(WizardFrame, AnInvalidSaveWritesNothingAndKeepsTheWizardOpen) {
   g_CNC.SetParam(PAR_GENERAL, 0, 33, 1);
   g_CNC.SetParam(PAR_AXIS, 0, 89, 1);
   g_CNC.SetParam(PAR_AXIS, 1, 89, 2);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   // Typed on the feedback pages: each id fits its axis, but 2 is missing.
   const wchar_t* ids[] = {L"1", L"3", L"0"};
@@ -396,7 +396,7 @@ TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
   g_CNC.SetParam(PAR_AXIS, 2, 92, 1);  // Z shown: its display fields take input
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordingStore store;
+    CountingStore store;
     ParameterEditorScreen* w = OpenOver(store);
     auto* axes = w->GeneralPageAt(ParameterEditorScreen::kAxesPage);
     auto* display = w->AxisPageAt(2, ParameterEditorScreen::kDisplayPage);
@@ -422,7 +422,7 @@ TEST_F(WizardFrame, ARefusedSaveNamesThePageAndTheRedFieldAndGoesThere) {
 // the field marks its text when it takes the focus, so the letters replace the shown value.
 TEST_F(WizardFrame, LettersTypedAsAValueStopTheSaveWithTheFieldNamed) {
   g_CNC.SetParam(PAR_AXIS, 0, 58, 3000);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 656, 656});  // Axes, then the first axis's general data page
   auto* page = dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(0, ParameterEditorScreen::kGeneralDataPage));
@@ -475,7 +475,7 @@ TEST_F(WizardFrame, ASpeedPastItsBoundIsRefusedWithTheBoundAndWhy) {
     SCOPED_TRACE(c.what);
     for (const auto& [n, v] : {std::pair{83, 3000.0}, {25, 5.0}, {85, 1.0}, {86, 2.0}, {13, 7000.0}, {58, 3000.0}})
       g_CNC.SetParam(PAR_AXIS, 0, n, v);
-    RecordingStore store;
+    CountingStore store;
     ParameterEditorScreen* w = OpenOver(store);
     Press({652, 656, 656});  // Axes, then the first axis's general data page
     ConfigWizardPage* page = w->AxisPageAt(0, c.page - ParameterEditorScreen::kFirstAxisPage);
@@ -507,7 +507,7 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
   }
   g_CNC.SetParam(PAR_CAN, 0, 2, 500);
   SetChannel({4, 0, 2});
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   // Typed on the first axis's general data page: the save stores every page first.
   WizardPageProbe::Field(dynamic_cast<WizardGeneralDataPage*>(w->AxisPageAt(4, ParameterEditorScreen::kGeneralDataPage)), 22)->DataSet(L"777");
@@ -530,7 +530,7 @@ TEST_F(WizardFrame, SaveWritesAppliesAndSavesEveryFileThenCloses) {
 }
 
 TEST_F(WizardFrame, ANewConfigurationWritesTheCanFileAndAFailedSaveKeepsTheWizardOpen) {
-  RecordingStore store;
+  CountingStore store;
   store.failingFile = PAR_AXIS;
   ParameterEditorScreen* w = OpenOver(store, 1);
   w->Params().GetCanTable()->Find("CAN_ALL_PAR", 2)->SetValue(1000);
@@ -565,7 +565,7 @@ TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
                                std::filesystem::copy_options::overwrite_existing);
   for (int32_t file : {PAR_CAN, PAR_GENERAL, PAR_AXIS, PAR_INPUT}) g_CNC.LoadParamFile(file);
   ASSERT_EQ(g_CNC.GetParam(PAR_GENERAL, 0, 190), 4.0);  // the shipped files, not the defaults
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
   EXPECT_EQ(Text(WizardPageProbe::Field(axes, 9)), L"C");
@@ -589,7 +589,7 @@ TEST_F(WizardFrame, TheShippedMachineSavesUnchanged) {
 // store filled from the files alone).
 TEST_F(WizardFrame, AfterARestartTheWizardShowsTheSavedValues) {
   for (int32_t n : {2, 22, 25, 26, 27, 32}) g_CNC.SetParam(PAR_CAN, 0, n, 0);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
   WizardPageProbe::Button(can, canmodules::kWithBoth)->SetSelected(true);
@@ -606,7 +606,7 @@ TEST_F(WizardFrame, AfterARestartTheWizardShowsTheSavedValues) {
     g_CNC.SetDefaultParams(file);
     ASSERT_EQ(g_CNC.LoadParamFile(file), 1) << file;
   }
-  RecordingStore again;
+  CountingStore again;
   w = OpenOver(again);
   can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
   for (int32_t id : {canmodules::kWithBoth, canmodules::kRaxenKimo64Controller, canmodules::kLongCable})
@@ -641,7 +641,7 @@ TEST_F(WizardFrame, AChangedCanPageAsksBeforeItsParametersAreWritten) {
     const std::pair<int32_t, double> alone[] = {{2, 1000}, {22, 16}, {25, 1}, {26, 2}, {27, 0}, {32, 0}};
     for (const auto& [n, v] : alone) g_CNC.SetParam(PAR_CAN, 0, n, v);
     g_CNC.SetParam(PAR_GENERAL, 0, 62, 100);
-    RecordingStore store;
+    CountingStore store;
     ParameterEditorScreen* w = OpenOver(store);
     ASSERT_EQ(w->GetCurrentPage(), 0);
     auto* can = dynamic_cast<WizardCanModulesPage*>(w->PageAt(ParameterEditorScreen::kCanPage));
@@ -675,7 +675,7 @@ TEST_F(WizardFrame, FocusShowsTheControlsHelpAndEscOnACanButtonReachesTheFrame) 
   const std::filesystem::path shipped = std::filesystem::path(CNC_TEST_DATA_DIR) / "C" / "SYS" / "MSG_CONFIG_WIZ_UK.TXT";
   std::filesystem::copy_file(shipped, Host("C:\\SYS") + "/MSG_CONFIG_WIZ_UK.TXT",
                              std::filesystem::copy_options::overwrite_existing);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   auto* bus = dynamic_cast<WizardDigitalBusPage*>(w->GeneralPageAt(ParameterEditorScreen::kDigitalBusPage));
   Press({651});
@@ -717,7 +717,7 @@ namespace {
 // value in red (palette 9), the field that holds the focus in dark cyan and the others white.
 TEST_F(WizardFrame, TheCaptureShowsRejectedLabelsRedAndTheFocusedFieldDarkCyan) {
   g_CNC.SetParam(PAR_AXIS, 0, 0, 1);  // speed by potentiometer 1
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 656, 656});  // the first axis's general data page
   ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kGeneralDataPage);
@@ -774,7 +774,7 @@ TEST_F(WizardFrame, RemovingAndRestoringTheSpindleRestoresItsValues) {
   // Row C of the axis table: its slot field 28 and its output field 36.
   for (bool present : {false, true}) {
     SCOPED_TRACE(present ? "put back" : "removed");
-    RecordingStore store;
+    CountingStore store;
     store.applyToMachine = true;
     ParameterEditorScreen* w = OpenOver(store);
     auto* axes = dynamic_cast<WizardSpindlePage*>(w->GeneralPageAt(ParameterEditorScreen::kAxesPage));
@@ -815,7 +815,7 @@ namespace {
 TEST_F(WizardFrame, ANewScaleIsForTheRestartNeverForTheRunningAxis) {
   g_CNC.SetParam(PAR_AXIS, 0, axp::UNITS_PER_REV, 10.0);
   g_CNC.ApplyParamFile(PAR_AXIS);
-  RecordingStore store;
+  CountingStore store;
   store.applyToMachine = true;
   ParameterEditorScreen* w = OpenOver(store);
   WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"5");
@@ -863,7 +863,7 @@ TEST_F(WizardFrame, AKunitChangeWaitsForTheRestartThroughEveryLaterSave) {
   };
   for (const Save& s : saves) {
     SCOPED_TRACE(s.what);
-    RecordingStore store;
+    CountingStore store;
     store.applyToMachine = true;
     ParameterEditorScreen* w = OpenOver(store);
     ConfigWizardPage* page = w->AxisPageAt(0, s.page);
@@ -920,7 +920,7 @@ TEST_F(WizardFrame, AValueThatLeavesAnAxisWithoutControlIsRefused) {
     for (int32_t a = 0; a < 3; ++a) g_CNC.SetParam(PAR_GENERAL, 0, 22 + a, a == 0 ? c.driveKind : 1.0);
     // What the saves of the zeros taken changed.
     for (const auto& [n, v] : {std::pair{20, 1000.0}, {18, 0.05}, {83, 3000.0}, {84, 1000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
-    RecordingStore store;
+    CountingStore store;
     ParameterEditorScreen* w = OpenOver(store);
     ConfigWizardPage* page = w->PageAt(c.page);
     EditField* field = nullptr;
@@ -961,7 +961,7 @@ namespace {
 TEST_F(WizardFrame, AValueTheWizardProposedAndSavedIsNamedInTheBox) {
   for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {46, 12.0}, {83, 3000.0}})
     g_CNC.SetParam(PAR_AXIS, 0, n, v);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 656});
   ASSERT_EQ(w->GetCurrentPage(), ParameterEditorScreen::kFirstAxisPage + ParameterEditorScreen::kFeedbackPage);
@@ -981,7 +981,7 @@ TEST_F(WizardFrame, AValueTheWizardProposedAndSavedIsNamedInTheBox) {
 // A proposal the operator typed over is the operator's value: nothing to name.
 TEST_F(WizardFrame, AProposalTypedOverIsNotNamed) {
   for (const auto& [n, v] : {std::pair{25, 5.0}, {13, 10000.0}, {83, 3000.0}}) g_CNC.SetParam(PAR_AXIS, 0, n, v);
-  RecordingStore store;
+  CountingStore store;
   ParameterEditorScreen* w = OpenOver(store);
   Press({652, 656});
   WizardPageProbe::Field(Feedback(w, 0), 8)->DataSet(L"10");

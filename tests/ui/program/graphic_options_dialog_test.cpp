@@ -24,7 +24,6 @@ class GraphicOptionsProbe {
 
 namespace {
 
-using P = GraphicOptionsProbe;
 
 class GraphicOptionsDialog : public GraphicsFixture {
  protected:
@@ -46,7 +45,7 @@ class GraphicOptionsDialog : public GraphicsFixture {
   static std::wstring Selected(GraphicOptionsScreen* d, std::initializer_list<int> ids) {
     std::wstring out;
     for (int id : ids)
-      if (P::Radio(d, id)->IsSelected()) out += P::Radio(d, id)->DataGet();
+      if (GraphicOptionsProbe::Radio(d, id)->IsSelected()) out += GraphicOptionsProbe::Radio(d, id)->DataGet();
     return out;
   }
   GraphicOptions options;
@@ -58,8 +57,8 @@ TEST_F(GraphicOptionsDialog, TheDefaultsSelectTheirControls) {
     EXPECT_EQ(Selected(d, {7, 12}), LS(695));      // "Worked Profile"
     EXPECT_EQ(Selected(d, {3, 4, 5}), LS(692));    // "All movements"
     EXPECT_EQ(Selected(d, {14, 15}), LS(460));     // "No"
-    EXPECT_FALSE(P::DrawTool(d)->IsSelected());
-    EXPECT_FALSE(P::ColorEnabled(d)->IsSelected());
+    EXPECT_FALSE(GraphicOptionsProbe::DrawTool(d)->IsSelected());
+    EXPECT_FALSE(GraphicOptionsProbe::ColorEnabled(d)->IsSelected());
     QueueKey(gui::KEY_ESC);
   });
   // Both move kinds off: no button of the group, and a confirmation keeps them off.
@@ -79,13 +78,13 @@ TEST_F(GraphicOptionsDialog, ConfirmStoresTheOptionsAndTheToolColours) {
   const wchar_t* texts[9] = {L"12", L"250", L"1", L"0", L"  7", L"200", L"3", L"4", L"0"};
   const int32_t stored[9] = {12, 250, 1, 0, 7, 200, 3, 4, 0};
   const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
-    P::Radio(d, 10)->SetSelected(true);  // "Only work"
-    P::Radio(d, 7)->SetSelected(true);   // "Programmed Profile"
-    P::Radio(d, 5)->SetSelected(true);   // "Finished drawing"
-    P::Radio(d, 15)->SetSelected(true);  // origin offset "Yes"
-    P::DrawTool(d)->SetSelected(true);
-    P::ColorEnabled(d)->SetSelected(true);
-    for (int k = 0; k < 9; ++k) P::Tool(d, k)->DataSet(texts[k]);
+    GraphicOptionsProbe::Radio(d, 10)->SetSelected(true);  // "Only work"
+    GraphicOptionsProbe::Radio(d, 7)->SetSelected(true);   // "Programmed Profile"
+    GraphicOptionsProbe::Radio(d, 5)->SetSelected(true);   // "Finished drawing"
+    GraphicOptionsProbe::Radio(d, 15)->SetSelected(true);  // origin offset "Yes"
+    GraphicOptionsProbe::DrawTool(d)->SetSelected(true);
+    GraphicOptionsProbe::ColorEnabled(d)->SetSelected(true);
+    for (int k = 0; k < 9; ++k) GraphicOptionsProbe::Tool(d, k)->DataSet(texts[k]);
     QueueKey(658);
   });
   EXPECT_EQ(answer, 1002);
@@ -116,8 +115,8 @@ TEST_F(GraphicOptionsDialog, AToolFieldThatHoldsNoToolNumberIsRefused) {
     BoxWatch box;
     box.after = {gui::KEY_ESC};
     const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
-      P::ColorEnabled(d)->SetSelected(true);
-      P::Tool(d, 2)->DataSet(typed);
+      GraphicOptionsProbe::ColorEnabled(d)->SetSelected(true);
+      GraphicOptionsProbe::Tool(d, 2)->DataSet(typed);
       QueueKey(658);
       box.Queue();
     });
@@ -131,9 +130,9 @@ TEST_F(GraphicOptionsDialog, AToolFieldThatHoldsNoToolNumberIsRefused) {
 TEST_F(GraphicOptionsDialog, EscChangesNothing) {
   const std::string before = Bytes("C:\\PAR\\TABLE_TOOL_COLOR.TXT");
   const SIGNED answer = RunDialog([&](GraphicOptionsScreen* d) {
-    P::Radio(d, 9)->SetSelected(true);
-    P::ColorEnabled(d)->SetSelected(true);
-    P::Tool(d, 0)->DataSet(L"8");
+    GraphicOptionsProbe::Radio(d, 9)->SetSelected(true);
+    GraphicOptionsProbe::ColorEnabled(d)->SetSelected(true);
+    GraphicOptionsProbe::Tool(d, 0)->DataSet(L"8");
     QueueKey(gui::KEY_ESC);
   });
   EXPECT_EQ(answer, 1003);

@@ -9,7 +9,7 @@
 namespace {
 
 using GridTest = GraphicsFixture;
-using Texts = std::vector<std::wstring>;
+using LabelTexts = std::vector<std::wstring>;
 
 // The view zoomed by `zoom` with the model point (mx, my) at the screen origin, and the label
 // transform that undoes the zoom.
@@ -31,7 +31,7 @@ TEST_F(GridTest, LabelsGiveTheModelCoordinatesOfTheLines) {
     const char* name;
     Views views;
     int32_t xMode, yMode;
-    Texts x, y;  // x: rightwards then leftwards; y: downwards then upwards
+    LabelTexts x, y;  // x: rightwards then leftwards; y: downwards then upwards
   } cases[] = {
       {"zoom 2 about (10, 20)", Views(2, 10, 20), 1, 0,
        {L"10.000", L"60.000", L"110.000", L"160.000", L"10.000", L"-40.000", L"-90.000",
