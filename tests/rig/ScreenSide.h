@@ -81,8 +81,11 @@ struct ScreenTools {
   // then the PLC-program load, which waits for the machine's time) need the clock: a clock thread
   // moves it tick by tick until the start is over. With `completeStartup` false the test drives
   // the start-up steps itself.
+  // A start-up that does not end (a step that waits for what never comes) fails the test after
+  // kStartupTicks of the machine's time, and no window is returned.
   static MainWindow* StartGui(bool completeStartup = true) {
     krn::SetEventHook(krn::EVENT_TIMER_TICK, &CNC::RealTimeTickHook, &g_CNC, 1);
+    bool started = true;
     WithClock([&] {
       GUI_StartUp(Pm());
       ServiceScreen* menu = g_MainFrame.GetMainMenuScreen();
@@ -90,12 +93,20 @@ struct ScreenTools {
         // The menu's 40 ms timer messages given at once: the machine's time is only needed by
         // the PLC-program load that follows them.
         while (menu->IsStarting()) menu->Message(PegMessage(gui::MSG_TIMER, menu));
-        while (!menu->IsStartupComplete()) Run();
+        const uint64_t end = krn::TickCount() + kStartupTicks;
+        while (!menu->IsStartupComplete() && krn::TickCount() < end) Run();
+        started = menu->IsStartupComplete();
       }
     });
+    if (!started) {
+      ADD_FAILURE() << "the start-up steps did not end within " << kStartupTicks << " ticks";
+      return nullptr;
+    }
     Run();
     return g_MainFrame.GetMainWindow();
   }
+  // A sound start takes 3,000 to 10,000 (the clock runs free beside the GUI thread).
+  static constexpr uint64_t kStartupTicks = 200000;
 
   // Runs fn on the GUI (test) thread while a clock thread moves the machine's time tick by tick:
   // for what waits on the machine's time (a start-up step, a close, a spindle stop).
