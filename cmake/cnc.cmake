@@ -124,6 +124,7 @@ function(cnc_test name)
     endif()
   endforeach()
   add_test(NAME ${name} COMMAND ${name})
+  cnc_test_cost(${name})
   # The time-out only catches a hang: ThreadSanitizer runs the code several times slower, and
   # the largest folder's tests (tests/iso) take more than 300 s under it on a busy host.
   if(CNC_TSAN)
@@ -177,4 +178,16 @@ function(cnc_fuzz_target name source corpus)
   cnc_link_machine(${name})
   add_test(NAME ${name} COMMAND ${name} ${corpus})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# The test's rough length from the top folder's CNC_TEST_COSTS (name, seconds, ...): a parallel
+# CTest without a history (a fresh clone) starts the longest tests first, so that no long one is
+# left to run alone at the end.
+function(cnc_test_cost name)
+  list(FIND CNC_TEST_COSTS ${name} i)
+  if(i GREATER_EQUAL 0)
+    math(EXPR j "${i} + 1")
+    list(GET CNC_TEST_COSTS ${j} seconds)
+    set_tests_properties(${name} PROPERTIES COST ${seconds})
+  endif()
 endfunction()
