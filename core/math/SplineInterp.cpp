@@ -114,10 +114,21 @@ int32_t SplineInterp_NeedsSample(const SplineInterp* rec) {
   return rec == nullptr ? 0 : rec->needsSample;
 }
 
+// An axis held at rest is held again every tick: once the window stands at the sample, a push
+// only restarts the segment's time, so the loop does just that.
 int32_t SplineInterp_Hold(SplineInterp* rec, double sample, int32_t evaluations) {
   if (rec == nullptr || !Configured(rec)) return -1;
+  bool holding = HoldsAt(rec, sample);
   for (int32_t i = 0; i < evaluations; ++i) {
-    if (rec->needsSample) SplineInterp_PushSample(rec, sample);
+    if (rec->needsSample) {
+      if (holding) {
+        rec->t = 0.0;
+        rec->needsSample = 0;
+      } else {
+        SplineInterp_PushSample(rec, sample);
+        holding = HoldsAt(rec, sample);
+      }
+    }
     Step(rec);
   }
   return 0;

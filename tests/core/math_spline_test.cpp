@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -220,6 +221,38 @@ TEST(SplineInterpTest, HistoryDoesNotMatterOnceTheWindowHoldsTheSameFourSamples)
       }
       ASSERT_TRUE(SplineInterp_NeedsSample(&held));
       ASSERT_TRUE(SplineInterp_NeedsSample(&fresh));
+    }
+  }
+}
+
+// An emergency holds every axis again on each tick: holds repeated at rest, after a new value and
+// after a period change leave every word of the record as the same ticks would, bit for bit.
+TEST(SplineInterpTest, RepeatedHoldsLeaveTheRecordAsTicksDo) {
+  auto same = [](const SplineInterp& a, const SplineInterp& b) {
+    const double wa[] = {a.t, a.dt, a.p0, a.p1, a.p2, a.p3, a.s1, a.s2, a.m1, a.m2,
+                         a.a, a.b, a.c, a.d, a.builtPeriod, a.period};
+    const double wb[] = {b.t, b.dt, b.p0, b.p1, b.p2, b.p3, b.s1, b.s2, b.m1, b.m2,
+                         b.a, b.b, b.c, b.d, b.builtPeriod, b.period};
+    return std::memcmp(wa, wb, sizeof wa) == 0 && a.needsSample == b.needsSample &&
+           a.started == b.started && a.steps == b.steps && a.flags == b.flags;
+  };
+  for (int32_t steps : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "steps " << steps);
+    SplineInterp a = Configured(steps, 0.004 * steps);
+    SplineInterp b = a;
+    const int32_t n = 4 * steps + 1;
+    const double values[] = {0.1, 0.1, 0.1, 0.7, 0.7, -2.3, -2.3, -2.3};
+    for (size_t k = 0; k < std::size(values); ++k) {
+      if (k == 5) {  // a new smoothing period under a held window
+        ASSERT_EQ(SplineInterp_SetPeriod(&a, 0.003 * steps), 0);
+        ASSERT_EQ(SplineInterp_SetPeriod(&b, 0.003 * steps), 0);
+      }
+      ASSERT_EQ(SplineInterp_Hold(&a, values[k], n), 0);
+      for (int32_t i = 0; i < n; ++i) Tick(&b, values[k]);
+      ASSERT_TRUE(same(a, b)) << "hold " << k;
+      Tick(&a, values[k]);
+      Tick(&b, values[k]);
+      ASSERT_TRUE(same(a, b)) << "tick after hold " << k;
     }
   }
 }
