@@ -67,6 +67,8 @@ bool MatchFileName(const std::string& pattern, const std::string& name) {
 namespace {
 
 struct FindSearch : detail::Object {
+  static constexpr detail::ObjectKind kKind = detail::ObjectKind::kFindSearch;
+  FindSearch() : Object(kKind) {}
   std::vector<WIN32_FIND_DATAA> entries;
   size_t next = 0;
 };
@@ -166,7 +168,7 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
-  auto search = std::dynamic_pointer_cast<krn::FindSearch>(krn::detail::FindObject(find));
+  auto search = krn::detail::As<krn::FindSearch>(krn::detail::FindObject(find));
   if (!search || !data) {
     krn::detail::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -180,7 +182,7 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindClose(HANDLE find) {
-  auto search = std::dynamic_pointer_cast<krn::FindSearch>(krn::detail::FindObject(find));
+  auto search = krn::detail::As<krn::FindSearch>(krn::detail::FindObject(find));
   if (!search) {
     krn::detail::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

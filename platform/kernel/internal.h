@@ -17,11 +17,22 @@
 namespace krn::detail {
 
 // ---- Handle table (threads and find searches share one numbering) ------------------------------
+// Each object says its kind, so that a handle's use checks it with a compare rather than a
+// walk of the type information (the real-time path resumes and suspends by handle each cycle).
+enum class ObjectKind : uint8_t { kThread, kEvent, kFindSearch };
 struct Object {
+  explicit Object(ObjectKind k) : kind(k) {}
   virtual ~Object() = default;
+  const ObjectKind kind;
 };
 HANDLE AddObject(std::shared_ptr<Object> object);
 std::shared_ptr<Object> FindObject(HANDLE handle);
+// The object of kind T (T::kKind) that the handle names, or null.
+template <class T>
+std::shared_ptr<T> As(std::shared_ptr<Object> object) {
+  if (!object || object->kind != T::kKind) return nullptr;
+  return std::static_pointer_cast<T>(std::move(object));
+}
 // Removes the handle from the table; returns the object it named (null when none).
 std::shared_ptr<Object> RemoveObject(HANDLE handle);
 

@@ -27,6 +27,8 @@ constexpr size_t kStackFloor = MIN_THREAD_STACK;
 // Everything but `suspendCount` is guarded by g_kernelMutex; the count is also read without it
 // on the fast path of a critical section.
 struct ThreadRecord : Object, std::enable_shared_from_this<ThreadRecord> {
+  static constexpr ObjectKind kKind = ObjectKind::kThread;
+  ThreadRecord() : Object(kKind) {}
   HANDLE handle = 0;  // its number in the handle table, 0 once closed
   DWORD id = 0;
   std::string name;
@@ -71,6 +73,8 @@ struct Registry {
 
 // An event: its state and waiters are guarded by g_kernelMutex.
 struct EventRecord : Object {
+  static constexpr ObjectKind kKind = ObjectKind::kEvent;
+  EventRecord() : Object(kKind) {}
   bool manualReset = false;
   bool set = false;
   std::string name;
@@ -120,13 +124,13 @@ ThreadRecord* Self() {
 }
 
 std::shared_ptr<ThreadRecord> FindThread(HANDLE handle) {
-  auto rec = std::dynamic_pointer_cast<ThreadRecord>(FindObject(handle));
+  auto rec = As<ThreadRecord>(FindObject(handle));
   if (!rec) SetLastError(ERROR_INVALID_HANDLE);
   return rec;
 }
 
 std::shared_ptr<EventRecord> FindEvent(HANDLE handle) {
-  auto rec = std::dynamic_pointer_cast<EventRecord>(FindObject(handle));
+  auto rec = As<EventRecord>(FindObject(handle));
   if (!rec) SetLastError(ERROR_INVALID_HANDLE);
   return rec;
 }
@@ -513,9 +517,9 @@ DWORD WaitForEvent(const std::shared_ptr<krn::detail::EventRecord>& event, DWORD
 
 DWORD WaitForObject(HANDLE object, DWORD timeout_ms, bool stopAware) {
   std::shared_ptr<krn::detail::Object> found = krn::detail::FindObject(object);
-  if (auto event = std::dynamic_pointer_cast<krn::detail::EventRecord>(found))
+  if (auto event = krn::detail::As<krn::detail::EventRecord>(found))
     return WaitForEvent(event, timeout_ms, stopAware);
-  auto rec = std::dynamic_pointer_cast<ThreadRecord>(found);
+  auto rec = krn::detail::As<ThreadRecord>(found);
   if (!rec) {
     krn::detail::SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
@@ -555,7 +559,7 @@ BOOL CloseHandle(HANDLE object) {
     krn::detail::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (auto rec = std::dynamic_pointer_cast<ThreadRecord>(removed)) {
+  if (auto rec = krn::detail::As<ThreadRecord>(removed)) {
     {
       std::lock_guard<std::mutex> lock(g_kernelMutex);
       if (rec->handle == object) rec->handle = 0;
