@@ -35,7 +35,7 @@ void SimMlinkBoard::Remove() {
 }
 
 bool SimMlinkBoard::Attach(SimServoDrive* drive) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   for (SimServoDrive*& slot : m_Drives) {
     if (slot) continue;
     slot = drive;
@@ -45,14 +45,14 @@ bool SimMlinkBoard::Attach(SimServoDrive* drive) {
 }
 
 void SimMlinkBoard::Detach(SimServoDrive* drive) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   for (SimServoDrive*& slot : m_Drives)
     if (slot == drive) slot = nullptr;
 }
 
 void SimMlinkBoard::RunCycle() {
   {
-    std::unique_lock<std::mutex> lock(m_Lock);
+    std::unique_lock<DeviceLock> lock(m_Lock);
     if (!m_Running) return;
     // The host has not taken the last cycle yet (its cycle event is still set: a host late on a
     // loaded machine, or one that does not exchange yet): the machine waits for it. The cycle
@@ -84,23 +84,23 @@ void SimMlinkBoard::RunCycle() {
 }
 
 bool SimMlinkBoard::IsRunning() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return m_Running;
 }
 
 int64_t SimMlinkBoard::CyclePeriodUs() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   int64_t period = m_System[0] & 1 ? m_Comm[2] / 2 : m_Comm[2];
   return period > 0 ? period : 1000;
 }
 
 uint32_t SimMlinkBoard::LateCycles() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return m_Late;
 }
 
 uint32_t SimMlinkBoard::CycleCount() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return m_Cycles;
 }
 
@@ -137,43 +137,43 @@ void SimMlinkBoard::ExchangeStation(int n) {
 // ---- Faults and inspection -------------------------------------------------------------------
 
 void SimMlinkBoard::SetFaults(uint32_t faults) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_Faults = faults;
 }
 
 void SimMlinkBoard::SetHostHoldLimit(std::chrono::milliseconds limit) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_HostHoldLimit = limit;
 }
 
 uint32_t SimMlinkBoard::MissedCycles() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return m_Missed;
 }
 
 void SimMlinkBoard::SetStuckWord(int address, uint16_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_StuckAddress = address;
   m_StuckValue = value;
 }
 
 void SimMlinkBoard::RaiseErrors(uint16_t bits) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_Errors |= bits;
 }
 
 void SimMlinkBoard::RaiseErrorsDuringTransfer(uint16_t bits) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_TransferErrors |= bits;
 }
 
 uint16_t SimMlinkBoard::BufferWord(int address) const {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return m_Ram[address & kAddressMask];
 }
 
 void SimMlinkBoard::SetBufferWord(int address, uint16_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   m_Ram[address & kAddressMask] = value;
 }
 
@@ -181,7 +181,7 @@ void SimMlinkBoard::SetBufferWord(int address, uint16_t value) {
 
 // The chip decodes word accesses; a byte read sees half a register without side effects.
 uint8_t SimMlinkBoard::Read8(uint32_t offset) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   uint32_t reg = offset & ~1u;
   uint16_t word = reg == kData ? m_Ram[m_Address] : ReadRegister(reg);
   return static_cast<uint8_t>(word >> (8 * (offset & 1)));
@@ -190,12 +190,12 @@ uint8_t SimMlinkBoard::Read8(uint32_t offset) {
 void SimMlinkBoard::Write8(uint32_t, uint8_t) {}
 
 uint16_t SimMlinkBoard::Read16(uint32_t offset) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   return ReadRegister(offset);
 }
 
 void SimMlinkBoard::Write16(uint32_t offset, uint16_t value) {
-  std::lock_guard<std::mutex> lock(m_Lock);
+  std::lock_guard<DeviceLock> lock(m_Lock);
   WriteRegister(offset, value);
 }
 

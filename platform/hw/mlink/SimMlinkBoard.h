@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/hw/DeviceLock.h"
+
 #include "platform/hw/mlink/SimServoDrive.h"
 #include "platform/kernel/hardware.h"
 
@@ -104,8 +106,9 @@ class SimMlinkBoard : public krn::IoDevice {
   uint16_t ReadData();
   void WriteData(uint16_t value);
 
-  mutable std::mutex m_Lock;
-  std::condition_variable m_Released;
+  // Taken on each register access: the driver reads and writes about a hundred words a cycle.
+  mutable DeviceLock m_Lock;
+  std::condition_variable_any m_Released;
   bool m_Installed = false;
   uint32_t m_Faults = kNoFault;
   // Registers.
