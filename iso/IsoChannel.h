@@ -914,7 +914,7 @@ class IsoChannel : private ChannelIdentity,          // kind, number, event list
   int32_t LoadCalledProgram(int32_t slot, const char* path);
   int32_t OpenCalledProgram(int32_t slot, const char* path, ExecutionPosition* pos);
   int32_t RefillStreamedLine();
-  int32_t WaitAtBreakpoint(int32_t system, int32_t line);
+  int32_t WaitAtBreakpoint(int32_t system);
  public:
 
   // ==== System statements, interruption point, rotation and plane set-ups and files ====

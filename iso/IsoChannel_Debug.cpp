@@ -101,11 +101,14 @@ int32_t IsoChannel::GetDebugState(int32_t p) const {
 
 // Before a word group of system program `system` (index 0..90): 0 to execute it, 1 to end the
 // program. A halted program waits for the debugger; the channel's stop request and the
-// program's stop also end it, so that a shut-down never waits for a screen.
-int32_t IsoChannel::WaitAtBreakpoint(int32_t system, int32_t line) {
+// program's stop also end it, so that a shut-down never waits for a screen. The line of the
+// block is looked up only when the program has breakpoints (the PLC scans run every block by it).
+int32_t IsoChannel::WaitAtBreakpoint(int32_t system) {
   std::atomic<int32_t>& state = m_DebugState[system];
   // A breakpoint halts a running program; a step the debugger asked for meanwhile still runs.
-  if (state == 0 && m_BreakpointCount[system] > 0 && IsBreakpoint(system - 1, line)) state = 1;
+  if (state == 0 && m_BreakpointCount[system] > 0 &&
+      IsBreakpoint(system - 1, GetSourceLineOfBlock(m_ExecPos)))
+    state = 1;
   if (state == 0) return 0;
   while (state == 1 && !m_StopRequest && !CNC::IsStopRequested()) WaitForWork(kOperatorWaitTicks);
   if (state == 2) {

@@ -64,7 +64,7 @@ int32_t IsoChannel::RunSystemBlocks(int32_t slot, int32_t* failedBlock) {
       Abort();
       return 3;
     }
-    if (WaitAtBreakpoint(system, GetSourceLineOfBlock(m_ExecPos))) {
+    if (WaitAtBreakpoint(system)) {
       LeaveSystemProgram();
       return 0;
     }
