@@ -1,6 +1,7 @@
 #include "platform/gui/Bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace gui {
 
@@ -39,24 +40,33 @@ std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height) {
 }
 
 // Decoding trusts the record structure but never writes past the image.
-std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap) {
-  size_t total = size_t(bitmap.wWidth) * bitmap.wHeight;
-  if (!(bitmap.uFlags & BMF_RLE) || !bitmap.pStart)
-    return bitmap.pStart ? std::vector<UCHAR>(bitmap.pStart, bitmap.pStart + total) : std::vector<UCHAR>(total, 0);
-  std::vector<UCHAR> out;
-  out.reserve(total);
+void DecodeBitmap(const PegBitmap& bitmap, UCHAR* out) {
+  const size_t total = size_t(bitmap.wWidth) * bitmap.wHeight;
+  if (!bitmap.pStart) {
+    std::memset(out, 0, total);
+    return;
+  }
+  if (!(bitmap.uFlags & BMF_RLE)) {
+    std::memcpy(out, bitmap.pStart, total);
+    return;
+  }
   const UCHAR* p = bitmap.pStart;
-  while (out.size() < total) {
-    UCHAR c = *p++;
-    size_t n = size_t(c & 0x7F) + 1;
-    n = std::min(n, total - out.size());
+  for (size_t done = 0; done < total;) {
+    const UCHAR c = *p++;
+    const size_t n = std::min(size_t(c & 0x7F) + 1, total - done);
     if (c & 0x80) {
-      out.insert(out.end(), n, *p++);
+      std::memset(out + done, *p++, n);
     } else {
-      out.insert(out.end(), p, p + n);
+      std::memcpy(out + done, p, n);
       p += (c & 0x7F) + 1;
     }
+    done += n;
   }
+}
+
+std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap) {
+  std::vector<UCHAR> out(size_t(bitmap.wWidth) * bitmap.wHeight);
+  DecodeBitmap(bitmap, out.data());
   return out;
 }
 

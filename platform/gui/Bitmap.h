@@ -17,6 +17,8 @@ namespace gui {
 std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height);
 // The raw pixels of a bitmap of either kind (missing data reads as index 0).
 std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap);
+// The same into `out`, which holds width x height bytes.
+void DecodeBitmap(const PegBitmap& bitmap, UCHAR* out);
 // A bitmap record over data that the caller keeps alive.
 PegBitmap MakeBitmap(int width, int height, UCHAR* data, UCHAR flags = BMF_RAW);
 

@@ -302,13 +302,13 @@ void PegScreen::Bitmap(PegThing* who, PegPoint where, const PegBitmap* bitmap) {
   if (!bitmap || !bitmap->pStart) return;
   BeginDraw(who);
   if (!Clip().empty()) {
-    // A raw bitmap is read where it lies (the main menu's animation draws one 25 times a
-    // second); a run-length one is decoded first.
-    std::vector<UCHAR> decoded;
+    // A raw bitmap is read where it lies; a run-length one is decoded first, into a buffer the
+    // screen keeps (the main menu's animation draws one 25 times a second).
     const UCHAR* pixels = bitmap->pStart;
     if (bitmap->uFlags & BMF_RLE) {
-      decoded = gui::BitmapPixels(*bitmap);
-      pixels = decoded.data();
+      m_decoded.resize(size_t(bitmap->wWidth) * bitmap->wHeight);
+      gui::DecodeBitmap(*bitmap, m_decoded.data());
+      pixels = m_decoded.data();
     }
     const bool transparent = bitmap->uFlags & BMF_HAS_TRANS;
     const PegRect whole(where.x, where.y, where.x + bitmap->wWidth - 1, where.y + bitmap->wHeight - 1);

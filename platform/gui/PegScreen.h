@@ -90,6 +90,7 @@ class PegScreen {
   void MarkRows(int top, int bottom);
 
   std::vector<UCHAR> m_buffer;
+  std::vector<UCHAR> m_decoded;  // the last run-length bitmap drawn, decoded
   std::vector<uint8_t> m_drawnRows;  // rows written since the last TakeDrawnRows
   std::atomic<uint64_t> m_generation{0};
   std::atomic<void (*)()> m_changeHook{nullptr};

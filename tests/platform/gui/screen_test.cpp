@@ -102,6 +102,23 @@ TEST_F(ScreenTest, RunLengthBitmapDrawsLikeItsRawPixels) {
     for (int x = 0; x < 20; ++x) EXPECT_EQ(Scr()->GetPixel(300 + x, 300 + y), raw[size_t(y) * 20 + x]);
 }
 
+// The animation frames are decoded again at each drawing, into the screen's own buffer: a
+// frame drawn after a larger one, and records running past the image's end, decode as alone.
+TEST_F(ScreenTest, RunLengthBitmapsDrawnInTurnEachDrawTheirOwnPixels) {
+  std::vector<UCHAR> large(40 * 6, UCHAR(90));
+  std::vector<UCHAR> largeRle = RleEncode(large.data(), 40, 6);
+  PegBitmap big = MakeBitmap(40, 6, largeRle.data(), BMF_RLE);
+  UCHAR records[] = {0x81, 7, 0x01, 9, 10, 0x83, 11};  // 7 7, 9 10, then 11 11 11 11 cut at 5
+  PegBitmap small = MakeBitmap(5, 1, records, BMF_RLE);
+  EXPECT_EQ(BitmapPixels(small), (std::vector<UCHAR>{7, 7, 9, 10, 11}));
+  Scr()->Bitmap(nullptr, PegPoint{100, 100}, &big);
+  Scr()->Bitmap(nullptr, PegPoint{200, 100}, &small);
+  const UCHAR expected[] = {7, 7, 9, 10, 11};
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(Scr()->GetPixel(200 + x, 100), expected[x]) << x;
+  EXPECT_EQ(Scr()->GetPixel(205, 100), PegColorBlack);
+  EXPECT_EQ(Scr()->GetPixel(139, 105), 90);
+}
+
 TEST_F(ScreenTest, CaptureIsAnEightBitBmpWithThePalette) {
   Scr()->Rectangle(nullptr, PegRect(0, 0, 799, 0), PegColor(195, 195, CF_FILL), 0);
   std::vector<uint8_t> bmp = Scr()->CaptureBmp(PegRect(0, 0, 799, 599));
