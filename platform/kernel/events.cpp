@@ -16,7 +16,9 @@ namespace {
 // it once per tick, and a test bench plays ticks back to back: with a plain mutex the cycle's
 // thread took it again before a waiting thread woke, and a thread reading parameters one by one
 // waited through thousands of cycles. First come, first served, a waiter has it at the next
-// release.
+// release. The release hands it to the first waiter and wakes that one alone: the threads that
+// a tick woke queue behind the real-time cycle, and each release waking all of them had every
+// one but the next sleep again, once per waiter and release.
 class FairRecursiveLock {
  public:
   void lock() {
@@ -26,27 +28,55 @@ class FairRecursiveLock {
       ++m_Depth;
       return;
     }
-    const uint64_t ticket = m_Next++;
-    m_Turn.wait(guard, [&] { return m_Depth == 0 && m_Serving == ticket; });
-    m_Owner = me;
-    m_Depth = 1;
+    if (m_Depth == 0 && !m_First) {
+      m_Owner = me;
+      m_Depth = 1;
+      return;
+    }
+    Waiter self;
+    if (m_Last) m_Last->next = &self;
+    else m_First = &self;
+    m_Last = &self;
+    ++m_Waiters;
+    self.turn.wait(guard, [&] { return self.granted; });  // the release made it the owner
   }
   void unlock() {
-    std::unique_lock<std::mutex> guard(m_Mutex);
+    std::lock_guard<std::mutex> guard(m_Mutex);
     if (m_Depth == 0 || --m_Depth > 0) return;
-    m_Owner = std::thread::id();
-    ++m_Serving;
-    guard.unlock();
-    m_Turn.notify_all();
+    Waiter* next = m_First;
+    if (!next) {
+      m_Owner = std::thread::id();
+      return;
+    }
+    m_First = next->next;
+    if (!m_First) m_Last = nullptr;
+    --m_Waiters;
+    m_Owner = next->id;
+    m_Depth = 1;
+    next->granted = true;
+    // Under the mutex: the waiter lives on its own stack and leaves as soon as it sees its turn.
+    next->turn.notify_one();
+  }
+
+  int Waiters() {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_Waiters;
   }
 
  private:
+  struct Waiter {
+    std::thread::id id = std::this_thread::get_id();
+    bool granted = false;
+    Waiter* next = nullptr;
+    std::condition_variable turn;
+  };
+
   std::mutex m_Mutex;
-  std::condition_variable m_Turn;
-  uint64_t m_Next = 0;
-  uint64_t m_Serving = 0;
+  Waiter* m_First = nullptr;  // the queue of waiters, first come first
+  Waiter* m_Last = nullptr;
   std::thread::id m_Owner;
   int m_Depth = 0;
+  int m_Waiters = 0;
 };
 
 // The scheduler lock; DisableInterrupts takes the same lock (counted apart), so LockRealTime's
@@ -151,6 +181,8 @@ using detail::t_schedulerDepth;
 bool HoldsScheduler() { return t_schedulerDepth > 0 || t_interruptDepth > 0; }
 
 }  // namespace
+
+int SchedulerLockWaiters() { return Scheduler().mutex.Waiters(); }
 
 int SchedulerLockCount() { return detail::g_schedulerLockCount.load(std::memory_order_relaxed); }
 

@@ -239,6 +239,8 @@ inline void UnlockScheduler() {
   detail::g_schedulerLockCount.store(--detail::t_schedulerDepth, std::memory_order_relaxed);
 }
 int SchedulerLockCount();
+// The threads queued for the scheduler lock, for tests.
+int SchedulerLockWaiters();
 // Holds the scheduler lock for a scope: the real-time cycle does not run inside it, so what
 // the cycle writes is read whole and what the scope writes lands between two ticks. Nothing
 // that waits (Sleep, a wait, a critical section) belongs inside.

@@ -186,4 +186,48 @@ TEST(SchedulerLockTest, DisabledInterruptsKeepOtherThreadsOut) {
   EXPECT_TRUE(entered.load());
 }
 
+// Waiters have the lock one by one in the order they asked for it, each at the release before
+// (its holder taking it again at once queues behind them), however deep they then nest it.
+TEST(SchedulerLockTest, WaitersHaveItInTheirOrderOneAtATime) {
+  constexpr int kWaiters = 3;
+  krn::LockScheduler();
+  std::atomic<int> served{0};
+  int order[kWaiters] = {-1, -1, -1};
+  bool alone[kWaiters] = {};
+  std::thread waiters[kWaiters];
+  bool queued = true;
+  for (int i = 0; i < kWaiters && queued; ++i) {
+    waiters[i] = std::thread([&, i] {
+      krn::LockScheduler();
+      krn::LockScheduler();
+      order[i] = served.fetch_add(1);
+      alone[i] = krn::SchedulerLockCount() == 2;
+      krn::UnlockScheduler();
+      krn::UnlockScheduler();
+    });
+    // The next one asks only once this one waits.
+    for (int turn = 0; queued && krn::SchedulerLockWaiters() < i + 1; ++turn) {
+      queued = turn < 100000;
+      std::this_thread::yield();
+    }
+    EXPECT_TRUE(queued) << "waiter " << i << " never queued";
+  }
+  krn::UnlockScheduler();
+  if (!queued) {
+    for (std::thread& t : waiters)
+      if (t.joinable()) t.join();
+    return;
+  }
+  krn::LockScheduler();  // behind the three
+  EXPECT_EQ(served.load(), kWaiters);
+  krn::UnlockScheduler();
+  for (std::thread& t : waiters) t.join();
+  for (int i = 0; i < kWaiters; ++i) {
+    EXPECT_EQ(order[i], i) << "waiter " << i;
+    EXPECT_TRUE(alone[i]) << "waiter " << i;
+  }
+  EXPECT_EQ(krn::SchedulerLockWaiters(), 0);
+  EXPECT_EQ(krn::SchedulerLockCount(), 0);
+}
+
 }  // namespace
