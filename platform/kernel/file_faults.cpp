@@ -65,7 +65,17 @@ std::string SideFilePath(const char* path, const char* tag) {
   size_t cut = p.find_last_of("\\/");
   size_t start = cut == std::string::npos ? (p.size() >= 2 && p[1] == ':' ? 2 : 0) : cut + 1;
   const std::string name = p.substr(start);
-  std::string side = "." + name + ":" + tag;
+  // ".<name>:<tag>", <name> cut to `keep` bytes (appended piece by piece: GCC 12 sees a bound
+  // past any object in the optimised `"." + name`).
+  auto sideName = [&](size_t keep, const char* digest) {
+    std::string s(1, '.');
+    s.append(name, 0, keep);
+    s += digest;
+    s += ':';
+    s += tag;
+    return s;
+  };
+  std::string side = sideName(name.size(), "");
   // The host holds names of NAME_MAX bytes: a long name keeps its start and a digest of the
   // whole, so that its side file is one of its own and fits.
   constexpr size_t kDigestChars = 9;  // "~" and 8 hex digits
@@ -75,7 +85,7 @@ std::string SideFilePath(const char* path, const char* tag) {
     for (unsigned char c : name) digest = (digest ^ c) * 16777619u;
     char hex[kDigestChars + 1];
     std::snprintf(hex, sizeof hex, "~%08x", unsigned(digest));
-    side = "." + name.substr(0, NAME_MAX - room) + hex + ":" + tag;
+    side = sideName(NAME_MAX - room, hex);
   }
   return p.substr(0, start) + side;
 }

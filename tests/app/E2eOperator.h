@@ -88,6 +88,18 @@ inline bool ConfirmHomingFromMainMenu(double seconds) {
   return true;
 }
 
+// The homing from the main menu's soft keys, confirmed, to its end on the manual screen that it
+// opens: the failure names the step that did not come.
+inline ::testing::AssertionResult HomeFromMainMenu() {
+  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
+  if (!ConfirmHomingFromMainMenu(20.0)) return ::testing::AssertionFailure() << "no homing question";
+  if (!RunningMachine::WaitHomingEnd())
+    return ::testing::AssertionFailure() << "the homing did not end: " << RunningMachine::EmergencyState();
+  if (!RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0))
+    return ::testing::AssertionFailure() << "no manual screen after the homing";
+  return ::testing::AssertionSuccess();
+}
+
 // Esc until the manual screen has gone (again while it is still busy with what it was doing), five
 // times at most: whether it went.
 inline bool EscapeManualScreen() {

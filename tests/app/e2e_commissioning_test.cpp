@@ -380,10 +380,7 @@ TEST_F(E2eAutotune, AfterATuningTheJogAndTheWarmUpRun) {
   ExpectPowerAsFound();
 
   // The homing from the main menu, the manual screen, the panel's X- key held.
-  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
-  ASSERT_TRUE(ConfirmHomingFromMainMenu(20.0));
-  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  ASSERT_TRUE(HomeFromMainMenu());
   const double x = Machine().SimPosition(kX);
   hw::Machine().SetPanelInput(2, 0x04);  // input 20.2: X-
   const bool jogged = RunningMachine::WaitFor([&] { return x - Machine().SimPosition(kX) > 2.0 || RunningMachine::Emergency(); }, 30.0);

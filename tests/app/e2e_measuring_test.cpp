@@ -66,10 +66,7 @@ class E2eMeasuring : public MachineUpTest {};
 // where the simulated scale and face lie.
 TEST_F(E2eMeasuring, TheMachineIsHomed) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
-  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
-  ASSERT_TRUE(ConfirmHomingFromMainMenu(20.0));
-  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
-  ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ManualScreen>(); }, 10.0));
+  ASSERT_TRUE(HomeFromMainMenu());
 }
 
 // ---- Screw mapping -----------------------------------------------------------------------------

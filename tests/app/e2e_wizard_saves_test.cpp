@@ -99,9 +99,7 @@ class E2eWizardSaves : public MachineUpTest {};
 
 TEST_F(E2eWizardSaves, TheMachineIsHomed) {
   ASSERT_TRUE(RunningMachine::WaitFor([] { return RunningMachine::CurrentScreenIs<ServiceScreen>(); }, 10.0));
-  RunningMachine::OnGuiThread([] { g_MainFrame.SetMainMenuSoftKeys(); });
-  ASSERT_TRUE(ConfirmHomingFromMainMenu(20.0));
-  ASSERT_TRUE(RunningMachine::WaitHomingEnd()) << RunningMachine::EmergencyState();
+  ASSERT_TRUE(HomeFromMainMenu());
   ASSERT_TRUE(EscapeManualScreen());
 }
 

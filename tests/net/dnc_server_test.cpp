@@ -24,6 +24,7 @@
 #include "tests/net/DncFrameClient.h"
 #include "tests/net/DncFrames.h"
 #include "tests/net/EngineMachine.h"
+#include "tests/net/OperatorFtpConf.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
 
@@ -460,15 +461,8 @@ TEST_F(DncServer, AFloodOfRefusedPeersLeavesTheLogToTheNextAttack) {
   ASSERT_NE(f, nullptr);
   std::fputs(("ALLOWED_PEERS=127.0.0.1\nFTP_CONTROL_PORT=" + std::to_string(ftpPort) + "\n").c_str(), f);
   std::fclose(f);
-  FtpServerConf conf;
-  const int32_t ip[4] = {192, 168, 1, 50};
-  for (int i = 0; i < 4; ++i) conf.address[FtpServerConf::IP][i] = ip[i];
-  conf.user = "Operator";
-  conf.password = "Secret9";
-  conf.homeDir = "C:\\ISO";
-  conf.autoStart = 1;
   _mkdir("C:\\ISO");
-  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+  ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, net_test::OperatorFtpConf(1)));
   g_CNC.CreateStartUpLog();
   {
     DncEtherServer server(net_test::Engine());

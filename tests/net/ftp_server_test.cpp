@@ -34,6 +34,7 @@
 #include "tests/core/CncFixture.h"
 #include "tests/net/EngineMachine.h"
 #include "tests/net/NetMachineFake.h"
+#include "tests/net/OperatorFtpConf.h"
 #include "tests/net/PlainClient.h"
 #include "tests/net/PythonScript.h"
 #include "tests/rig/ClockPump.h"
@@ -105,14 +106,7 @@ class FtpServerTest : public CncFixture {
   }
 
   void Configure(int32_t autoStart) {
-    FtpServerConf conf;
-    const int32_t ip[4] = {192, 168, 1, 50};
-    for (int i = 0; i < 4; ++i) conf.address[FtpServerConf::IP][i] = ip[i];
-    conf.user = "Operator";
-    conf.password = "Secret9";
-    conf.homeDir = "C:\\ISO";
-    conf.autoStart = autoStart;
-    ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, conf));
+    ASSERT_TRUE(WriteFtpServerConf(kFtpConfPath, net_test::OperatorFtpConf(autoStart)));
   }
 
   // The server running and listening (its thread starts the component).
