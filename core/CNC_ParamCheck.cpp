@@ -131,7 +131,7 @@ void CNC::CheckSpindleAxes() {
     std::snprintf(text, sizeof text, "CNC_StartUp: C:\\PAR\\GENPAR.TXT parameter %03ld = %ld: the spindle of %s %s",
                   static_cast<long>(c.spindle), static_cast<long>(slot), c.name, why);
     WriteStartUpLog(3, text);
-    char band[60];
+    char band[120];
     std::snprintf(band, sizeof band, "Spindle of %s (GEN %03ld = %ld): %s", c.name, static_cast<long>(c.spindle),
                   static_cast<long>(slot), letter == '?' ? "no axis" : std::string(1, letter).append(", no spindle").c_str());
     SetPendingMessage(band);

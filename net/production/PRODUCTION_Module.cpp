@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ReplacementFile.h"
@@ -115,12 +116,14 @@ void PRODUCTION_Module::CheckEventFile() {
   bool missing = false;
   if (!EventFileBlank(&missing)) return;
   if (m_Counters.PROD_STARTED != 1) {
-    if (!missing) m_EventFindings.push_back("is empty, the next production start writes it anew");
+    if (!missing) m_EventFindings.emplace_back("is empty, the next production start writes it anew");
     return;
   }
-  m_EventFindings.push_back(std::string(missing ? "is missing" : "is empty") + " while production " +
-                            std::to_string(m_Counters.ID_PROD) +
-                            " is under way: its rows so far are lost, the next row begins it anew with its header");
+  std::string finding = missing ? "is missing" : "is empty";
+  finding += " while production ";
+  finding += std::to_string(m_Counters.ID_PROD);
+  finding += " is under way: its rows so far are lost, the next row begins it anew with its header";
+  m_EventFindings.push_back(std::move(finding));
 }
 
 // True when the event file is missing or holds nothing but blanks (a file that large is no
