@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -108,6 +109,17 @@ inline bool EscapeManualScreen() {
     RunningMachine::WaitFor([] { return ManualScreen::GetInstanceCount() == 0; }, 3.0);
   }
   return ManualScreen::GetInstanceCount() == 0;
+}
+
+// The axis stands: its move has ended, and two readings 25 real-time cycles apart agree (the
+// simulated machine moves only with the control's cycles: a tenth of a second on the host's
+// clock may pass without one on a loaded host).
+inline bool Stands(int axis) {
+  return RunningMachine::WaitFor([&] {
+    if (g_CNC.Axes().IsAxisMoving(axis)) return false;
+    const double before = Machine().SimPosition(axis);
+    return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
+  }, 30.0);
 }
 
 // A test that starts on the machine up and out of the emergency.

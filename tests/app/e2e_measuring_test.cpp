@@ -40,17 +40,6 @@ using namespace e2e;
 
 constexpr int kX = 0, kY = 1, kZ = 2;
 
-// The axis stands: its move has ended, and two readings 25 real-time cycles apart agree (the
-// simulated machine moves only with the control's cycles: a tenth of a second on the host's
-// clock may pass without one on a loaded host).
-bool Stands(int axis) {
-  return RunningMachine::WaitFor([&] {
-    if (g_CNC.Axes().IsAxisMoving(axis)) return false;
-    const double before = Machine().SimPosition(axis);
-    return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
-  }, 30.0);
-}
-
 // Until the condition holds, for at most `cycles` of the machine's real-time cycles: a loaded host
 // runs them later, and the bound moves with them (a guard of the host's time for a machine whose
 // cycle stopped).

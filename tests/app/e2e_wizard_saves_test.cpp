@@ -26,15 +26,6 @@ using namespace e2e;
 constexpr int kX = 0;
 constexpr double kTravelEnd = 500.0;  // X's + software limit (AXIS 6); its limit switch is at 505
 
-// The axis stands: its move has ended, and two readings 25 real-time cycles apart agree.
-bool Stands(int axis) {
-  return RunningMachine::WaitFor([&] {
-    if (g_CNC.Axes().IsAxisMoving(axis)) return false;
-    const double before = Machine().SimPosition(axis);
-    return RunningMachine::WaitCycles(25) && std::fabs(Machine().SimPosition(axis) - before) < 1e-4;
-  }, 30.0);
-}
-
 void WriteProgram(const std::string& name, const std::string& text) {
   std::ofstream out(Machine().Root() + "/C/ISO/" + name, std::ios::binary);
   out << text;
