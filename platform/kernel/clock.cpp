@@ -176,6 +176,7 @@ void TickThreadBody() {
   pthread_setname_np(pthread_self(), "krn tick");
   prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 µs after it
   RaiseTickPriority();
+  detail::KeepOnMachineCore(pthread_self());
   ClockState& s = State();
   int64_t origin = s.originUs.load();
   int64_t deadline = s.timerPeriodMs.load() * 1000;  // program time of the next tick
@@ -274,6 +275,7 @@ void Start(const Options& options) {
   detail::ResetStorageWatch();
   detail::WakeAllWaiters();
   s.started = true;
+  detail::ChooseMachineCore(!options.manualClock);
   if (!options.manualClock) s.tickThread = std::thread(TickThreadBody);
 }
 

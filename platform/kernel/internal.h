@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include "platform/kernel/kernel.h"
@@ -52,6 +53,10 @@ void ReapThreads();
 // the scheduler lock the handler still holds. Nested; the outermost end wakes them.
 void BeginDeferredWakes();
 void EndDeferredWakes();
+// The host core of the layer's threads (real clock): chosen by Start, taken by every layer
+// thread as it starts and by the tick thread; with the manual clock the threads stay free.
+void ChooseMachineCore(bool realClock);
+void KeepOnMachineCore(pthread_t thread);
 
 // ---- Clock -------------------------------------------------------------------------------------
 // Host monotonic time in microseconds (CLOCK_MONOTONIC).

@@ -330,6 +330,9 @@ void PciAddFunction(uint32_t bus, uint32_t device, uint32_t function, const uint
 void PciClear();
 
 // ---- Threads: layer extras --------------------------------------------------------------------
+// The host core that the layer's threads and the tick share with the real clock, as the
+// controller's threads share its one processor (-1: the manual clock, or one core allowed).
+int MachineCore();
 // Creates a named thread (the name shows in the host's debugger and in reports).
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended);

@@ -211,6 +211,7 @@ void* Trampoline(void* arg) {
     std::lock_guard<std::mutex> lock(g_kernelMutex);
     NameHostThread(pthread_self(), rec->name.empty() ? "krn thread" : rec->name.c_str());
   }
+  KeepOnMachineCore(pthread_self());
   // Runs on a normal return and on _endthreadex's unwind alike.
   struct EndGuard {
     ThreadRecord* rec;
@@ -381,6 +382,40 @@ void WakeResumed(const std::shared_ptr<ThreadRecord>& rec) {
     t_deferredWakes.push_back(rec);
   else
     rec->wake.notify_all();
+}
+
+// A wake of a thread on an idle core costs an interprocessor interrupt and the core's return
+// from idle, in a virtual machine more than the woken thread's work: the tick wakes the real-time
+// cycle every period and the PLC and channels every few. Sharing one core, the wakes stay on it.
+namespace {
+std::atomic<int> g_machineCore{-1};
+}
+
+void KeepOnMachineCore(pthread_t thread) {
+  const int core = g_machineCore.load();
+  if (core < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  pthread_setaffinity_np(thread, sizeof one, &one);
+}
+
+// The core the starting thread runs on, when it may run on others too; the threads already
+// started move to it.
+void ChooseMachineCore(bool realClock) {
+  g_machineCore = -1;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (!realClock || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+    return;
+  int core = sched_getcpu();
+  if (core < 0 || core >= CPU_SETSIZE || !CPU_ISSET(core, &allowed))
+    for (core = 0; core < CPU_SETSIZE && !CPU_ISSET(core, &allowed); ++core) {
+    }
+  g_machineCore = core;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  for (const auto& rec : Reg().layerThreads)
+    if (!rec->ended && rec->hostNamed) KeepOnMachineCore(rec->pthread);
 }
 
 void ReapThreads() {
@@ -774,6 +809,8 @@ bool PolledSinceTick(HANDLE thread, uint64_t tick) {
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   return rec->ended || (rec->inTickWait && rec->pollFromTick >= tick);
 }
+
+int MachineCore() { return detail::g_machineCore.load(); }
 
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended) {

@@ -1,7 +1,9 @@
 // The timer tick: the hook with its record, the scheduler lock around it, real and manual clocks;
 // the device clocks that the tick thread also runs.
+#include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -109,6 +111,77 @@ TEST(RealTickTest, HoldingTheSchedulerLockKeepsTheTickOut) {
   krn::UnlockScheduler();
   EXPECT_TRUE(Eventually([&] { return log.count.load() > held; }));
   krn::Shutdown();
+}
+
+// The cores a thread may run on, as a list.
+std::vector<int> CoresOf(pthread_t thread) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (pthread_getaffinity_np(thread, sizeof set, &set) != 0) return cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  return cores;
+}
+
+int RecordTickCores(void*, void* context) {
+  auto* cores = static_cast<std::vector<int>*>(context);
+  if (cores->empty()) *cores = CoresOf(pthread_self());
+  return 1;
+}
+
+unsigned RecordThreadCores(void* context) {
+  *static_cast<std::vector<int>*>(context) = CoresOf(pthread_self());
+  return 0;
+}
+
+// With the real clock the tick and every layer thread (started before or after) share one of the
+// cores the program may use; with the manual clock the threads keep them all.
+TEST(RealTickTest, TheTickAndTheLayersThreadsShareOneCore) {
+  const std::vector<int> allowed = CoresOf(pthread_self());
+  krn::Start({.manualClock = true});
+  EXPECT_EQ(krn::MachineCore(), -1);
+  std::vector<int> free;
+  HANDLE freeThread = krn::CreateNamedThread("free", 0, 0, RecordThreadCores, &free, false);
+  ASSERT_NE(freeThread, HANDLE(0));
+  ASSERT_EQ(WaitForSingleObject(freeThread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(free, allowed);
+
+  std::vector<int> early;
+  std::atomic<bool> go{false};
+  struct Early {
+    std::vector<int>* cores;
+    std::atomic<bool>* go;
+  } earlyArgs{&early, &go};
+  auto waitThenRecord = [](void* arg) -> unsigned {
+    auto* a = static_cast<Early*>(arg);
+    while (!a->go->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    *a->cores = CoresOf(pthread_self());
+    return 0;
+  };
+  HANDLE earlyThread = krn::CreateNamedThread("early", 0, 0, waitThenRecord, &earlyArgs, false);
+  ASSERT_NE(earlyThread, HANDLE(0));
+
+  krn::Start();
+  const int core = krn::MachineCore();
+  std::vector<int> tick, late;
+  krn::SetEventHook(krn::EVENT_TIMER_TICK, RecordTickCores, &tick, 1);
+  HANDLE lateThread = krn::CreateNamedThread("late", 0, 0, RecordThreadCores, &late, false);
+  ASSERT_NE(lateThread, HANDLE(0));
+  go = true;
+  ASSERT_EQ(WaitForSingleObject(lateThread, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(earlyThread, 5000), WAIT_OBJECT_0);
+  ASSERT_TRUE(Eventually([&] { return krn::TickCount() >= 2; }));
+  krn::Shutdown();
+  for (HANDLE h : {freeThread, earlyThread, lateThread}) CloseHandle(h);
+  if (allowed.size() < 2) {
+    EXPECT_EQ(core, -1);
+    return;
+  }
+  EXPECT_NE(std::find(allowed.begin(), allowed.end(), core), allowed.end());
+  EXPECT_EQ(tick, std::vector<int>{core});
+  EXPECT_EQ(late, std::vector<int>{core});
+  EXPECT_EQ(early, std::vector<int>{core});
 }
 
 TEST(RealTickTest, RecordCarriesTheMeasuredDurationAndDeadline) {
