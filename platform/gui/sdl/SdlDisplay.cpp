@@ -5,12 +5,19 @@
 // The window is shown through its own surface (the X server's shared image), with no renderer:
 // only the areas of the frame that changed since the last showing are converted and sent, and
 // nothing at all while the screen stays the same (an idle controller costs next to nothing).
-// The thread sleeps in SDL's event wait until a window event or a drawing wakes it.
+// The thread sleeps until a window event or a drawing wakes it. On X it waits on the X
+// connection and on an event counter of its own: a drawing's wake is then one write to the
+// counter, not an event sent through the X server and back (which cost the drawing thread more
+// than the drawing of the main menu's animation frame).
 #include <cstdlib>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "platform/gui/PegMessageQueue.h"
 #include "platform/gui/PegPresentationManager.h"
 #include "platform/gui/PegScreen.h"
+#include "platform/gui/sdl/SdlXConnection.h"
 #include "platform/kernel/kernel.h"
 
 namespace gui {
@@ -83,17 +91,37 @@ struct SdlState {
   std::atomic<bool> stop{false};
   std::atomic<int> opened{0};  // 0 opening, 1 open, -1 failed
   std::atomic<uint32_t> wakeEvent{0};  // the event type that wakes the thread (0: none yet)
+  std::atomic<int> wakeFd{-1};  // the thread's own event counter, when it waits on X itself
   std::atomic<bool> wakePending{false};  // a wake is on its way: one is enough until it is seen
 };
 SdlState g_sdl;
 
 // Any thread: ends the SDL thread's wait for events (SDL_PushEvent may be called from any).
 void WakeSdlThread() {
+  const int fd = g_sdl.wakeFd.load();
   const uint32_t type = g_sdl.wakeEvent.load();
-  if (type == 0 || g_sdl.wakePending.exchange(true)) return;
+  if ((fd < 0 && type == 0) || g_sdl.wakePending.exchange(true)) return;
+  if (fd >= 0) {
+    const uint64_t one = 1;
+    if (write(fd, &one, sizeof one) < 0) {
+      // The counter is full (never at one a wake): the thread is awake anyway.
+    }
+    return;
+  }
   SDL_Event e{};
   e.type = type;
   SDL_PushEvent(&e);
+}
+
+// Waits up to timeoutMs (-1: no limit) for the X connection to have input or for a wake.
+void WaitOnX(int xFd, int wakeFd, int timeoutMs) {
+  pollfd fds[2] = {{xFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+    uint64_t count;
+    if (read(wakeFd, &count, sizeof count) < 0) {
+      // Another read took it: nothing left to clear.
+    }
+  }
 }
 
 // The frame on show and the window surface it went to.
@@ -128,14 +156,10 @@ class Presenter {
     } else {
       areas = ChangedAreas(m_shown.data(), m_frame.data(), m_rows.data());
       if (areas.empty()) return;
-      for (const PegRect& a : areas) {
-        const size_t first = size_t(a.wTop) * SCREEN_WIDTH, end = size_t(a.wBottom + 1) * SCREEN_WIDTH;
-        std::copy(m_frame.begin() + ptrdiff_t(first), m_frame.begin() + ptrdiff_t(end), m_shown.begin() + ptrdiff_t(first));
-      }
     }
-    m_whole = false;
     std::vector<SDL_Rect> rects;
-    for (const PegRect& a : areas) rects.push_back(Convert(a));
+    for (const PegRect& a : areas) rects.push_back(m_whole ? Convert(a) : ConvertChanged(a));
+    m_whole = false;
     SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
   }
 
@@ -149,6 +173,35 @@ class Presenter {
 
  private:
   static constexpr size_t kPixels = size_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
+
+  // The pixels of one area that differ between the frame taken and the frame on show go to the
+  // window and on show, eight at a time: the animation's band moves a few pixels a frame, and
+  // the window's shared image costs most by the pixels written into it.
+  SDL_Rect ConvertChanged(const PegRect& a) {
+    const uint32_t format = m_surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+      const size_t first = size_t(a.wTop) * SCREEN_WIDTH, end = size_t(a.wBottom + 1) * SCREEN_WIDTH;
+      std::copy(m_frame.begin() + ptrdiff_t(first), m_frame.begin() + ptrdiff_t(end), m_shown.begin() + ptrdiff_t(first));
+      return Convert(a);
+    }
+    const uint32_t keep = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
+    auto* dst = static_cast<uint8_t*>(m_surface->pixels) + size_t(a.wTop) * m_surface->pitch;
+    constexpr int kWord = 8;
+    for (int y = a.wTop; y <= a.wBottom; ++y, dst += m_surface->pitch) {
+      const size_t row = size_t(y) * SCREEN_WIDTH;
+      const UCHAR* now = m_frame.data() + row;
+      UCHAR* shown = m_shown.data() + row;
+      auto* out = reinterpret_cast<uint32_t*>(dst);
+      for (int x = a.wLeft / kWord * kWord; x <= a.wRight; x += kWord) {
+        if (std::memcmp(now + x, shown + x, kWord) == 0) continue;
+        for (int i = x; i < x + kWord; ++i) out[i] = m_colors[now[i]] & keep;
+        std::memcpy(shown + x, now + x, kWord);
+      }
+    }
+    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
+    return SDL_Rect{a.wLeft, a.wTop, a.Width(), a.Height()};
+  }
 
   // The palette indexes of one area of the frame on show, as window pixels. A surface of 32-bit
   // RGB pixels (the usual X visual) takes the palette's colours as they are; any other format
@@ -213,26 +266,42 @@ void HandleEvent(const SDL_Event& e, Presenter& presenter) {
 // Sleeps until a window event, a drawing (the screen's change hook wakes it) or, with a frame
 // waiting, its showing time; the frame is shown at most once per TIMER_PERIOD_MS. An idle
 // screen wakes the thread for nothing.
-void RunEvents(Presenter& presenter) {
+// The events SDL has read or can read without waiting.
+void HandlePendingEvents(Presenter& presenter) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e, presenter);
+}
+
+void RunEvents(Presenter& presenter, int xFd) {
+  const int wakeFd = g_sdl.wakeFd.load();
   uint32_t nextShow = SDL_GetTicks();
   while (!g_sdl.stop) {
+    // Xlib may hold events it read meanwhile (a showing's round trip reads them): they are taken
+    // before the wait on the connection, which would not see them.
+    if (wakeFd >= 0) HandlePendingEvents(presenter);
     // With a frame waiting for its showing time the wake stays pending: the drawings meanwhile
     // (a worker redraws its readouts every tick) need not wake the thread, whose wait ends at
-    // that time anyway; each wake is a round trip through the X server. With nothing waiting it
-    // is cleared before the frame is looked at again, so that a drawing counted after the look
-    // always wakes the thread (cleared at the showing, a wake spent on a frame already shown left
-    // it set and the next drawing woke nobody: the window stood still).
+    // that time anyway. With nothing waiting it is cleared before the frame is looked at again,
+    // so that a drawing counted after the look always wakes the thread (cleared at the showing,
+    // a wake spent on a frame already shown left it set and the next drawing woke nobody: the
+    // window stood still).
     if (!presenter.Due()) g_sdl.wakePending = false;
-    // Without a wake event of its own (none left to register) the thread looks every period.
-    int timeout = g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
+    // Without a wake of its own (no counter, no event type left to register) the thread looks
+    // every period.
+    int timeout = wakeFd >= 0 || g_sdl.wakeEvent != 0 ? -1 : TIMER_PERIOD_MS;
     if (presenter.Due()) {
       const int32_t left = int32_t(nextShow - SDL_GetTicks());
       timeout = left > 0 ? left : 0;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
-      do HandleEvent(e, presenter);
-      while (SDL_PollEvent(&e));
+    if (wakeFd >= 0) {
+      WaitOnX(xFd, wakeFd, timeout);
+      HandlePendingEvents(presenter);
+    } else {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeout)) {
+        do HandleEvent(e, presenter);
+        while (SDL_PollEvent(&e));
+      }
     }
     if (!presenter.Due() || int32_t(nextShow - SDL_GetTicks()) > 0) continue;
     presenter.Update();
@@ -249,15 +318,23 @@ void SdlThread() {
                                         SCREEN_HEIGHT, 0);
   Presenter presenter(window);
   const bool open = window && presenter.Open();
+  const int xFd = open ? XConnectionOf(window) : -1;
   if (open) {
-    const uint32_t type = SDL_RegisterEvents(1);
-    g_sdl.wakeEvent = type == uint32_t(-1) ? 0 : type;
+    // The counter is the program's and stays open: a wake that read it just before the window
+    // closed must not write into a descriptor given to another file meanwhile.
+    static const int counter = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (xFd >= 0) g_sdl.wakeFd = counter;
+    if (g_sdl.wakeFd < 0) {
+      const uint32_t type = SDL_RegisterEvents(1);
+      g_sdl.wakeEvent = type == uint32_t(-1) ? 0 : type;
+    }
     Screen()->SetChangeHook(&WakeSdlThread);
   }
   g_sdl.opened = open ? 1 : -1;
-  if (open) RunEvents(presenter);
+  if (open) RunEvents(presenter, xFd);
   Screen()->SetChangeHook(nullptr);
   g_sdl.wakeEvent = 0;
+  g_sdl.wakeFd = -1;
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
 }
