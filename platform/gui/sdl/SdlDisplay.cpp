@@ -104,7 +104,7 @@ void WakeSdlThread() {
   if (fd >= 0) {
     const uint64_t one = 1;
     if (write(fd, &one, sizeof one) < 0) {
-      // The counter is full (never at one a wake): the thread is awake anyway.
+      // Only a full counter refuses a write, and then a wake is already waiting.
     }
     return;
   }
@@ -263,15 +263,15 @@ void HandleEvent(const SDL_Event& e, Presenter& presenter) {
   if (scan) krn::InjectKey(scan, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod));
 }
 
-// Sleeps until a window event, a drawing (the screen's change hook wakes it) or, with a frame
-// waiting, its showing time; the frame is shown at most once per TIMER_PERIOD_MS. An idle
-// screen wakes the thread for nothing.
 // The events SDL has read or can read without waiting.
 void HandlePendingEvents(Presenter& presenter) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, presenter);
 }
 
+// Sleeps until a window event, a drawing (the screen's change hook wakes it) or, with a frame
+// waiting, its showing time; the frame is shown at most once per TIMER_PERIOD_MS. An idle
+// screen wakes the thread for nothing.
 void RunEvents(Presenter& presenter, int xFd) {
   const int wakeFd = g_sdl.wakeFd.load();
   uint32_t nextShow = SDL_GetTicks();
