@@ -39,6 +39,7 @@ int32_t CNC::InitBios() {
   m_SupervisionEnable = 0;
   m_BiosThread = _beginthreadex(nullptr, 32768, BiosThreadEntry, this, 0, nullptr);
   if (m_BiosThread == 0) return 0;
+  krn::KeepOnMachineCore(m_BiosThread);  // woken by the tick every few periods
   RegisterThread(m_BiosThread, "Bios");
   return 1;
 }

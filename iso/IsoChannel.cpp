@@ -202,6 +202,7 @@ int32_t IsoChannel::StartThread() {
     m_ThreadHandle = 0;
   }
   if (m_ThreadHandle == 0) return 0;
+  krn::KeepOnMachineCore(m_ThreadHandle);  // woken by the tick every few periods
   g_CNC.RegisterThread(m_ThreadHandle, kNames[m_Kind]);
   return 1;
 }

@@ -73,6 +73,7 @@ int32_t MLINK_Module::Init_Module() {
     GetMLinkHost().WriteStartUpLog(3, "No set Priority thread PID\n");
     return -1;
   }
+  krn::KeepOnMachineCore(threadHandle);  // resumed by the board's interrupt on the tick's core
   return 0;
 }
 

@@ -88,6 +88,7 @@ HANDLE StartGuiThread(GuiStartRoutine start, void* arg, bool suspended) {
   g_gui.arg = arg;
   g_gui.stop = false;
   g_gui.handle = krn::CreateNamedThread("Main", 0, 0, GuiThreadMain, nullptr, suspended);
+  if (g_gui.handle) krn::KeepOnMachineCore(g_gui.handle);  // its timers fall due on the tick
   return g_gui.handle;
 }
 

@@ -176,7 +176,7 @@ void TickThreadBody() {
   pthread_setname_np(pthread_self(), "krn tick");
   prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 µs after it
   RaiseTickPriority();
-  detail::KeepOnMachineCore(pthread_self());
+  detail::PinToMachineCore(pthread_self());
   ClockState& s = State();
   int64_t origin = s.originUs.load();
   int64_t deadline = s.timerPeriodMs.load() * 1000;  // program time of the next tick

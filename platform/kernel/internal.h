@@ -53,10 +53,10 @@ void ReapThreads();
 // the scheduler lock the handler still holds. Nested; the outermost end wakes them.
 void BeginDeferredWakes();
 void EndDeferredWakes();
-// The host core of the layer's threads (real clock): chosen by Start, taken by every layer
-// thread as it starts and by the tick thread; with the manual clock the threads stay free.
+// The machine's host core (real clock): chosen by Start, taken by the tick thread and the
+// threads kept on it (KeepOnMachineCore); with the manual clock every thread stays free.
 void ChooseMachineCore(bool realClock);
-void KeepOnMachineCore(pthread_t thread);
+void PinToMachineCore(pthread_t thread);
 
 // ---- Clock -------------------------------------------------------------------------------------
 // Host monotonic time in microseconds (CLOCK_MONOTONIC).

@@ -330,9 +330,13 @@ void PciAddFunction(uint32_t bus, uint32_t device, uint32_t function, const uint
 void PciClear();
 
 // ---- Threads: layer extras --------------------------------------------------------------------
-// The host core that the layer's threads and the tick share with the real clock, as the
-// controller's threads share its one processor (-1: the manual clock, or one core allowed).
+// The host core that the tick and the machine's periodic threads share with the real clock, as
+// on the controller's one processor (-1: the manual clock, or one core allowed). The tick wakes
+// them every few periods; on one core those wakes cost no interprocessor interrupt.
 int MachineCore();
+// Keeps a layer thread on that core, now and after every Start with the real clock; threads
+// not kept (workers, compilers, servers) run on any core. False on a bad handle.
+bool KeepOnMachineCore(HANDLE thread);
 // Creates a named thread (the name shows in the host's debugger and in reports).
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended);

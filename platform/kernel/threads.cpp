@@ -35,6 +35,7 @@ struct ThreadRecord : Object, std::enable_shared_from_this<ThreadRecord> {
   int priority = 0;
   std::atomic<DWORD> suspendCount{0};
   bool parked = false;  // stopped in its suspend (g_kernelMutex held)
+  bool machineCore = false;  // kept on the machine's core (KeepOnMachineCore)
   bool ended = false;
   bool resultSet = false;
   DWORD result = 0;
@@ -211,7 +212,6 @@ void* Trampoline(void* arg) {
     std::lock_guard<std::mutex> lock(g_kernelMutex);
     NameHostThread(pthread_self(), rec->name.empty() ? "krn thread" : rec->name.c_str());
   }
-  KeepOnMachineCore(pthread_self());
   // Runs on a normal return and on _endthreadex's unwind alike.
   struct EndGuard {
     ThreadRecord* rec;
@@ -391,7 +391,7 @@ namespace {
 std::atomic<int> g_machineCore{-1};
 }
 
-void KeepOnMachineCore(pthread_t thread) {
+void PinToMachineCore(pthread_t thread) {
   const int core = g_machineCore.load();
   if (core < 0) return;
   cpu_set_t one;
@@ -401,7 +401,7 @@ void KeepOnMachineCore(pthread_t thread) {
 }
 
 // The core the starting thread runs on, when it may run on others too; the threads already
-// started move to it.
+// kept on the machine's core move to it.
 void ChooseMachineCore(bool realClock) {
   g_machineCore = -1;
   cpu_set_t allowed;
@@ -415,7 +415,7 @@ void ChooseMachineCore(bool realClock) {
   g_machineCore = core;
   std::lock_guard<std::mutex> lock(g_kernelMutex);
   for (const auto& rec : Reg().layerThreads)
-    if (!rec->ended && rec->hostNamed) KeepOnMachineCore(rec->pthread);
+    if (rec->machineCore && !rec->ended && rec->hostNamed) PinToMachineCore(rec->pthread);
 }
 
 void ReapThreads() {
@@ -811,6 +811,15 @@ bool PolledSinceTick(HANDLE thread, uint64_t tick) {
 }
 
 int MachineCore() { return detail::g_machineCore.load(); }
+
+bool KeepOnMachineCore(HANDLE thread) {
+  auto rec = detail::FindThread(thread);
+  if (!rec) return false;
+  std::lock_guard<std::mutex> lock(g_kernelMutex);
+  rec->machineCore = true;
+  if (!rec->ended && rec->hostNamed) detail::PinToMachineCore(rec->pthread);
+  return true;
+}
 
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended) {

@@ -135,45 +135,53 @@ unsigned RecordThreadCores(void* context) {
   return 0;
 }
 
-// With the real clock the tick and every layer thread (started before or after) share one of the
-// cores the program may use; with the manual clock the threads keep them all.
-TEST(RealTickTest, TheTickAndTheLayersThreadsShareOneCore) {
+// With the real clock the tick and the threads kept on the machine's core (kept before Start or
+// after) share one of the cores the program may use; a thread not kept, and every thread with
+// the manual clock, keeps them all.
+TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   const std::vector<int> allowed = CoresOf(pthread_self());
-  krn::Start({.manualClock = true});
-  EXPECT_EQ(krn::MachineCore(), -1);
-  std::vector<int> free;
-  HANDLE freeThread = krn::CreateNamedThread("free", 0, 0, RecordThreadCores, &free, false);
-  ASSERT_NE(freeThread, HANDLE(0));
-  ASSERT_EQ(WaitForSingleObject(freeThread, 5000), WAIT_OBJECT_0);
-  EXPECT_EQ(free, allowed);
-
-  std::vector<int> early;
-  std::atomic<bool> go{false};
-  struct Early {
-    std::vector<int>* cores;
+  struct Waiting {
+    std::vector<int> cores;
     std::atomic<bool>* go;
-  } earlyArgs{&early, &go};
+  };
+  std::atomic<bool> go{false};
   auto waitThenRecord = [](void* arg) -> unsigned {
-    auto* a = static_cast<Early*>(arg);
+    auto* a = static_cast<Waiting*>(arg);
     while (!a->go->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    *a->cores = CoresOf(pthread_self());
+    a->cores = CoresOf(pthread_self());
     return 0;
   };
-  HANDLE earlyThread = krn::CreateNamedThread("early", 0, 0, waitThenRecord, &earlyArgs, false);
+  krn::Start({.manualClock = true});
+  EXPECT_EQ(krn::MachineCore(), -1);
+  std::vector<int> manual;
+  HANDLE manualThread = krn::CreateNamedThread("manual", 0, 0, RecordThreadCores, &manual, true);
+  ASSERT_NE(manualThread, HANDLE(0));
+  EXPECT_TRUE(krn::KeepOnMachineCore(manualThread));
+  ResumeThread(manualThread);
+  ASSERT_EQ(WaitForSingleObject(manualThread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(manual, allowed);
+  Waiting early{{}, &go}, free{{}, &go};
+  HANDLE earlyThread = krn::CreateNamedThread("early", 0, 0, waitThenRecord, &early, false);
+  HANDLE freeThread = krn::CreateNamedThread("free", 0, 0, waitThenRecord, &free, false);
   ASSERT_NE(earlyThread, HANDLE(0));
+  ASSERT_NE(freeThread, HANDLE(0));
+  EXPECT_TRUE(krn::KeepOnMachineCore(earlyThread));
 
   krn::Start();
   const int core = krn::MachineCore();
   std::vector<int> tick, late;
   krn::SetEventHook(krn::EVENT_TIMER_TICK, RecordTickCores, &tick, 1);
-  HANDLE lateThread = krn::CreateNamedThread("late", 0, 0, RecordThreadCores, &late, false);
+  HANDLE lateThread = krn::CreateNamedThread("late", 0, 0, RecordThreadCores, &late, true);
   ASSERT_NE(lateThread, HANDLE(0));
+  EXPECT_TRUE(krn::KeepOnMachineCore(lateThread));
+  EXPECT_FALSE(krn::KeepOnMachineCore(HANDLE(0xFFFF)));
+  ResumeThread(lateThread);
   go = true;
-  ASSERT_EQ(WaitForSingleObject(lateThread, 5000), WAIT_OBJECT_0);
-  ASSERT_EQ(WaitForSingleObject(earlyThread, 5000), WAIT_OBJECT_0);
+  for (HANDLE h : {lateThread, earlyThread, freeThread}) ASSERT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
   ASSERT_TRUE(Eventually([&] { return krn::TickCount() >= 2; }));
   krn::Shutdown();
-  for (HANDLE h : {freeThread, earlyThread, lateThread}) CloseHandle(h);
+  for (HANDLE h : {manualThread, earlyThread, freeThread, lateThread}) CloseHandle(h);
+  EXPECT_EQ(free.cores, allowed);
   if (allowed.size() < 2) {
     EXPECT_EQ(core, -1);
     return;
@@ -181,7 +189,7 @@ TEST(RealTickTest, TheTickAndTheLayersThreadsShareOneCore) {
   EXPECT_NE(std::find(allowed.begin(), allowed.end(), core), allowed.end());
   EXPECT_EQ(tick, std::vector<int>{core});
   EXPECT_EQ(late, std::vector<int>{core});
-  EXPECT_EQ(early, std::vector<int>{core});
+  EXPECT_EQ(early.cores, std::vector<int>{core});
 }
 
 TEST(RealTickTest, RecordCarriesTheMeasuredDurationAndDeadline) {
