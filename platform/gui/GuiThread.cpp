@@ -38,8 +38,12 @@ unsigned GuiThreadMain(void*) {
   g_gui.threadId = GetCurrentThreadId();
   if (g_gui.start) g_gui.start(g_gui.arg);
   PegMessageQueue* queue = PegThing::MessageQueue();
-  while (!g_gui.stop)
-    RunOnce(krn::IsManualClock() ? kManualClockWaitMs : queue->MsToNextTimer(kLongestWaitMs));
+  while (!g_gui.stop) {
+    if (krn::IsManualClock())
+      RunOnce(kManualClockWaitMs);
+    else
+      RunUntil(queue->NextWakeUs(kLongestWaitMs));
+  }
   // The screens go with the loop, while the machine still runs: a screen's worker (the manual
   // screen's, a refresh or drawing thread) ends with its screen, not after the controller.
   PegThing::Presentation()->CloseAll();
@@ -48,19 +52,33 @@ unsigned GuiThreadMain(void*) {
 
 }  // namespace
 
-int RunOnce(int waitMs) {
+namespace {
+
+// One turn of the loop: the due timers, one message (waiting for it as `pop` does), the redraw.
+template <class Pop>
+int Turn(Pop pop) {
   PegMessageQueue* queue = PegThing::MessageQueue();
   PegPresentationManager* pm = PegThing::Presentation();
   queue->TimerTick();
   PegMessage message;
   int dispatched = 0;
-  if (queue->Pop(message, waitMs)) {
+  if (pop(*queue, message)) {
     pm->DispatchMessage(message);
     dispatched = 1;
   }
   pm->FlushDestroyed();
   if (queue->IsEmpty()) pm->Redraw();
   return dispatched;
+}
+
+}  // namespace
+
+int RunOnce(int waitMs) {
+  return Turn([waitMs](PegMessageQueue& q, PegMessage& m) { return q.Pop(m, waitMs); });
+}
+
+int RunUntil(int64_t deadlineUs) {
+  return Turn([deadlineUs](PegMessageQueue& q, PegMessage& m) { return q.PopUntil(m, deadlineUs); });
 }
 
 int RunPending() {

@@ -15,6 +15,9 @@ typedef void (*GuiStartRoutine)(void* arg);
 // deferred deletions, and the redraw of invalid areas when the queue is empty. Returns the number
 // of messages dispatched (0 or 1).
 int RunOnce(int waitMs);
+// The same turn, waiting until program time deadlineUs (real clock): the GUI thread's own loop
+// sleeps to its next timer's tick this way.
+int RunUntil(int64_t deadlineUs);
 // Due timers once, then dispatches until the queue is empty and redraws; returns the number of
 // messages dispatched.
 int RunPending();

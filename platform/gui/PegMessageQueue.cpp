@@ -21,17 +21,28 @@ void PegMessageQueue::MarkDelivered(const PegMessage& message) {
     if (t.target == message.pTarget && t.id == uint16_t(message.iData)) t.pending = false;
 }
 
-bool PegMessageQueue::Pop(PegMessage& out, int waitMs) {
+template <class Wait>
+bool PegMessageQueue::PopAfter(PegMessage& out, Wait wait) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (m_queue.empty() && waitMs > 0 && !m_woken)
-    m_ready.wait_for(lock, std::chrono::milliseconds(waitMs),
-                     [this] { return !m_queue.empty() || m_woken; });
+  if (m_queue.empty() && !m_woken) wait(lock, [this] { return !m_queue.empty() || m_woken; });
   m_woken = false;
   if (m_queue.empty()) return false;
   out = m_queue.front();
   m_queue.pop_front();
   MarkDelivered(out);
   return true;
+}
+
+bool PegMessageQueue::Pop(PegMessage& out, int waitMs) {
+  return PopAfter(out, [&](auto& lock, auto ready) {
+    if (waitMs > 0) m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), ready);
+  });
+}
+
+bool PegMessageQueue::PopUntil(PegMessage& out, int64_t deadlineUs) {
+  return PopAfter(out, [&](auto& lock, auto ready) {
+    if (deadlineUs > krn::NowUs()) m_ready.wait_until(lock, krn::SteadyTimeOf(deadlineUs), ready);
+  });
 }
 
 bool PegMessageQueue::IsEmpty() {
@@ -61,13 +72,14 @@ void PegMessageQueue::Wake() {
   m_ready.notify_all();
 }
 
-int PegMessageQueue::MsToNextTimer(int limitMs) {
+int64_t PegMessageQueue::NextWakeUs(int limitMs) {
+  constexpr int64_t kGridUs = int64_t(TIMER_PERIOD_MS) * 1000;
+  const int64_t now = krn::NowUs();
+  int64_t wake = now + int64_t(limitMs) * 1000;
+  if (wake / kGridUs * kGridUs > now) wake = wake / kGridUs * kGridUs;
   std::lock_guard<std::mutex> lock(m_mutex);
-  int64_t waitUs = int64_t(limitMs) * 1000;
-  int64_t now = krn::NowUs();
-  for (const Timer& t : m_timers)
-    waitUs = std::min(waitUs, int64_t(t.due) * TIMER_PERIOD_MS * 1000 - now);
-  return waitUs <= 0 ? 0 : int((waitUs + 999) / 1000);
+  for (const Timer& t : m_timers) wake = std::min(wake, int64_t(t.due) * kGridUs);
+  return std::max(wake, now);
 }
 
 uint64_t PegMessageQueue::CurrentTick() { return uint64_t(krn::NowUs()) / (TIMER_PERIOD_MS * 1000ull); }

@@ -19,15 +19,18 @@ class PegMessageQueue {
   void Push(PegMessage* message) { Push(*message); }
   // GUI thread: the next message, waiting up to waitMs host milliseconds for one (0: no wait).
   bool Pop(PegMessage& out, int waitMs);
+  // GUI thread, real clock: the next message, waiting until program time deadlineUs for one.
+  bool PopUntil(PegMessage& out, int64_t deadlineUs);
   bool IsEmpty();
   // Drops every queued message to `target` and every timer of it (the object is going away).
   void Purge(PegThing* target);
   void Clear();
   // Wakes a waiting Pop (it then returns without a message).
   void Wake();
-  // Host milliseconds until the earliest timer is due on the kernel clock (0 when one is due),
-  // at most limitMs.
-  int MsToNextTimer(int limitMs);
+  // Program time (µs) at which the earliest timer falls due (now when one is due), at most
+  // limitMs on. Timers fall due on the kit's 20 ms grid, a tick's deadline; so does the limit,
+  // taken down to the grid when that still lies ahead: the loop wakes with the tick.
+  int64_t NextWakeUs(int limitMs);
 
   // Any thread.
   void SetTimer(PegThing* target, uint16_t id, int32_t count, int32_t reload);
@@ -46,6 +49,8 @@ class PegMessageQueue {
     bool pending;
   };
   void MarkDelivered(const PegMessage& message);
+  template <class Wait>
+  bool PopAfter(PegMessage& out, Wait wait);
 
   std::mutex m_mutex;
   std::condition_variable m_ready;

@@ -353,6 +353,10 @@ void RemoveDeviceClock(int id) {
 uint64_t TickCount() { return State().ticks.load(std::memory_order_relaxed); }
 uint64_t TickOverruns() { return State().overruns.load(std::memory_order_relaxed); }
 
+std::chrono::steady_clock::time_point SteadyTimeOf(int64_t programUs) {
+  return std::chrono::steady_clock::time_point(std::chrono::microseconds(State().originUs.load() + programUs));
+}
+
 int64_t NowUs() {
   ClockState& s = State();
   if (s.manual.load(std::memory_order_relaxed)) return s.manualNowUs.load();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstddef>
 #include <string>
@@ -148,6 +149,9 @@ void AdvanceTimeUs(uint64_t us);
 uint64_t TickCount();
 // Program time in microseconds since Start (the counter's value).
 int64_t NowUs();
+// The host's steady-clock time of a program time on the real clock. A wait until a tick's
+// deadline ends in the timer interrupt that wakes the tick: the core wakes once for both.
+std::chrono::steady_clock::time_point SteadyTimeOf(int64_t programUs);
 // Seconds since 1970 of the program clock, with the local-time offset applied. The value counts
 // local wall-clock time as if it were UTC (as a PC's real-time clock keeps it): gmtime of it gives the
 // fields of GetLocalTime.
@@ -337,6 +341,9 @@ int MachineCore();
 // Keeps a layer thread on that core, now and after every Start with the real clock; threads
 // not kept (workers, compilers, servers) run on any core. False on a bad handle.
 bool KeepOnMachineCore(HANDLE thread);
+// The same for the calling thread of the host's own (a display's event thread started after
+// Start): the wakes it takes from a kept thread stay on the core. Nothing without a machine core.
+void KeepCallerOnMachineCore();
 // Creates a named thread (the name shows in the host's debugger and in reports).
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended);

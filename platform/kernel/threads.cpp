@@ -157,10 +157,6 @@ void StopWhileSuspended(std::unique_lock<std::mutex>& lock, ThreadRecord* self) 
   self->parked = false;
 }
 
-std::chrono::steady_clock::time_point SteadyAt(int64_t programUs) {
-  return std::chrono::steady_clock::time_point(std::chrono::microseconds(ClockOriginUs() + programUs));
-}
-
 // The program's stop request: set once by RequestStop, read by the stop-aware waits under
 // g_kernelMutex (RequestStop wakes them under it, after setting it).
 std::atomic<bool> g_stopRequested{false};
@@ -190,7 +186,7 @@ WaitEnd KernelWait(std::unique_lock<std::mutex>& lock, ThreadRecord* self, int64
     if (deadlineUs < 0 || krn::IsManualClock()) {
       self->wake.wait(lock);
     } else {
-      self->wake.wait_until(lock, SteadyAt(deadlineUs));
+      self->wake.wait_until(lock, krn::SteadyTimeOf(deadlineUs));
     }
   }
   reg.waiting.erase(std::find(reg.waiting.begin(), reg.waiting.end(), self));
@@ -820,6 +816,8 @@ bool KeepOnMachineCore(HANDLE thread) {
   if (!rec->ended && rec->hostNamed) detail::PinToMachineCore(rec->pthread);
   return true;
 }
+
+void KeepCallerOnMachineCore() { detail::PinToMachineCore(pthread_self()); }
 
 HANDLE CreateNamedThread(const char* name, int priority, unsigned stackSize, ThreadStart start,
                          void* arg, bool suspended) {

@@ -310,6 +310,9 @@ void RunEvents(Presenter& presenter, int xFd) {
 }
 
 void SdlThread() {
+  // Each drawing of "Main" wakes this thread: on the machine's core with it, the wake is no
+  // interprocessor interrupt and no other core's return from idle.
+  krn::KeepCallerOnMachineCore();
   // The window's own surface, not a texture of the GL driver: the frame is drawn by the CPU, and a
   // few changed rows sent as they are cost less than a texture upload of the whole frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

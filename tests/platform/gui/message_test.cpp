@@ -87,15 +87,17 @@ TEST_F(MessageTest, TimerOfCount25FiresEveryHalfSecond) {
 TEST_F(MessageTest, TheLoopSleepsUntilTheNextTimerOrAWake) {
   PegMessageQueue* queue = PegThing::MessageQueue();
   RunPending();
-  EXPECT_EQ(queue->MsToNextTimer(50), 50);  // no timer
+  const int64_t start = krn::NowUs();  // on the 20 ms grid
+  EXPECT_EQ(queue->NextWakeUs(50), start + 40000);  // no timer: the limit, down to the grid
   RecordingWindow w(PegRect(0, 0, 10, 10));
   w.SetTimer(4, 3, 0);  // due 60 ms on
-  EXPECT_EQ(queue->MsToNextTimer(500), 60);
-  EXPECT_EQ(queue->MsToNextTimer(50), 50);
+  EXPECT_EQ(queue->NextWakeUs(500), start + 60000);
+  EXPECT_EQ(queue->NextWakeUs(50), start + 40000);
   krn::AdvanceTimeUs(45500);
-  EXPECT_EQ(queue->MsToNextTimer(500), 15);  // 14.5 ms: not woken before it is due
+  EXPECT_EQ(queue->NextWakeUs(500), start + 60000);  // not woken before it is due
+  EXPECT_EQ(queue->NextWakeUs(10), start + 55500);   // the grid's point would lie behind
   krn::AdvanceTimeUs(14500);
-  EXPECT_EQ(queue->MsToNextTimer(500), 0);
+  EXPECT_EQ(queue->NextWakeUs(500), start + 60000);  // due now
   RunPending();
   EXPECT_EQ(w.Count(MSG_TIMER), 1);
   PegMessage message;

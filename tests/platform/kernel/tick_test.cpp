@@ -136,8 +136,8 @@ unsigned RecordThreadCores(void* context) {
 }
 
 // With the real clock the tick and the threads kept on the machine's core (kept before Start or
-// after) share one of the cores the program may use; a thread not kept, and every thread with
-// the manual clock, keeps them all.
+// after, and a host thread keeping itself) share one of the cores the program may use; a thread
+// not kept, and every thread with the manual clock, keeps them all.
 TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   const std::vector<int> allowed = CoresOf(pthread_self());
   struct Waiting {
@@ -160,6 +160,12 @@ TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   ResumeThread(manualThread);
   ASSERT_EQ(WaitForSingleObject(manualThread, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(manual, allowed);
+  std::vector<int> hostManual;
+  std::thread([&] {
+    krn::KeepCallerOnMachineCore();
+    hostManual = CoresOf(pthread_self());
+  }).join();
+  EXPECT_EQ(hostManual, allowed);
   Waiting early{{}, &go}, free{{}, &go};
   HANDLE earlyThread = krn::CreateNamedThread("early", 0, 0, waitThenRecord, &early, false);
   HANDLE freeThread = krn::CreateNamedThread("free", 0, 0, waitThenRecord, &free, false);
@@ -176,6 +182,11 @@ TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   EXPECT_TRUE(krn::KeepOnMachineCore(lateThread));
   EXPECT_FALSE(krn::KeepOnMachineCore(HANDLE(0xFFFF)));
   ResumeThread(lateThread);
+  std::vector<int> host;
+  std::thread([&] {
+    krn::KeepCallerOnMachineCore();
+    host = CoresOf(pthread_self());
+  }).join();
   go = true;
   for (HANDLE h : {lateThread, earlyThread, freeThread}) ASSERT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
   ASSERT_TRUE(Eventually([&] { return krn::TickCount() >= 2; }));
@@ -190,6 +201,7 @@ TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   EXPECT_EQ(tick, std::vector<int>{core});
   EXPECT_EQ(late, std::vector<int>{core});
   EXPECT_EQ(early.cores, std::vector<int>{core});
+  EXPECT_EQ(host, std::vector<int>{core});
 }
 
 TEST(RealTickTest, RecordCarriesTheMeasuredDurationAndDeadline) {
