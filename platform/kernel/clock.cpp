@@ -231,7 +231,6 @@ int64_t MonotonicUs() {
   return TimespecUs(now);
 }
 
-int64_t ClockOriginUs() { return State().originUs.load(); }
 
 void RunTick(int64_t deadlineUs, int64_t durationUs) {
   ClockState& s = State();

@@ -61,8 +61,6 @@ void PinToMachineCore(pthread_t thread);
 // ---- Clock -------------------------------------------------------------------------------------
 // Host monotonic time in microseconds (CLOCK_MONOTONIC).
 int64_t MonotonicUs();
-// Monotonic microseconds at the program clock's zero (real mode).
-int64_t ClockOriginUs();
 
 // ---- Scheduler lock ----------------------------------------------------------------------------
 // Hooks of the tick are read and changed under the scheduler lock.
