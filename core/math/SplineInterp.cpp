@@ -115,19 +115,22 @@ int32_t SplineInterp_NeedsSample(const SplineInterp* rec) {
 }
 
 // An axis held at rest is held again every tick: once the window stands at the sample, a push
-// only restarts the segment's time, so the loop does just that.
+// only restarts the segment's time, and from a segment's end every `steps` evaluations bring
+// the record back to the same words. So the loop runs to the window's hold and the segment's
+// end, skips the whole rounds, and runs only the last.
 int32_t SplineInterp_Hold(SplineInterp* rec, double sample, int32_t evaluations) {
   if (rec == nullptr || !Configured(rec)) return -1;
-  bool holding = HoldsAt(rec, sample);
-  for (int32_t i = 0; i < evaluations; ++i) {
+  int32_t left = evaluations;
+  for (; left > 0 && !HoldsAt(rec, sample); --left) {
+    if (rec->needsSample) SplineInterp_PushSample(rec, sample);
+    Step(rec);
+  }
+  for (; left > 0 && !rec->needsSample; --left) Step(rec);
+  if (left > rec->steps) left = (left - 1) % rec->steps + 1;
+  for (; left > 0; --left) {
     if (rec->needsSample) {
-      if (holding) {
-        rec->t = 0.0;
-        rec->needsSample = 0;
-      } else {
-        SplineInterp_PushSample(rec, sample);
-        holding = HoldsAt(rec, sample);
-      }
+      rec->t = 0.0;
+      rec->needsSample = 0;
     }
     Step(rec);
   }

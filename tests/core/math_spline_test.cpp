@@ -236,23 +236,24 @@ TEST(SplineInterpTest, RepeatedHoldsLeaveTheRecordAsTicksDo) {
     return std::memcmp(wa, wb, sizeof wa) == 0 && a.needsSample == b.needsSample &&
            a.started == b.started && a.steps == b.steps && a.flags == b.flags;
   };
-  for (int32_t steps : {1, 2, 3}) {
-    SCOPED_TRACE(testing::Message() << "steps " << steps);
-    SplineInterp a = Configured(steps, 0.004 * steps);
-    SplineInterp b = a;
-    const int32_t n = 4 * steps + 1;
-    const double values[] = {0.1, 0.1, 0.1, 0.7, 0.7, -2.3, -2.3, -2.3};
-    for (size_t k = 0; k < std::size(values); ++k) {
-      if (k == 5) {  // a new smoothing period under a held window
-        ASSERT_EQ(SplineInterp_SetPeriod(&a, 0.003 * steps), 0);
-        ASSERT_EQ(SplineInterp_SetPeriod(&b, 0.003 * steps), 0);
+  for (int32_t steps : {1, 2, 3, 7, 25}) {
+    for (int32_t n : {4 * steps + 1, 10 * steps + 3}) {
+      SCOPED_TRACE(testing::Message() << "steps " << steps << " evaluations " << n);
+      SplineInterp a = Configured(steps, 0.0037 * steps);
+      SplineInterp b = a;
+      const double values[] = {0.1, 0.1, 0.1, 0.7, 0.7, -2.3, -2.3, -2.3};
+      for (size_t k = 0; k < std::size(values); ++k) {
+        if (k == 5) {  // a new smoothing period under a held window
+          ASSERT_EQ(SplineInterp_SetPeriod(&a, 0.003 * steps), 0);
+          ASSERT_EQ(SplineInterp_SetPeriod(&b, 0.003 * steps), 0);
+        }
+        ASSERT_EQ(SplineInterp_Hold(&a, values[k], n), 0);
+        for (int32_t i = 0; i < n; ++i) Tick(&b, values[k]);
+        ASSERT_TRUE(same(a, b)) << "hold " << k;
+        Tick(&a, values[k]);
+        Tick(&b, values[k]);
+        ASSERT_TRUE(same(a, b)) << "tick after hold " << k;
       }
-      ASSERT_EQ(SplineInterp_Hold(&a, values[k], n), 0);
-      for (int32_t i = 0; i < n; ++i) Tick(&b, values[k]);
-      ASSERT_TRUE(same(a, b)) << "hold " << k;
-      Tick(&a, values[k]);
-      Tick(&b, values[k]);
-      ASSERT_TRUE(same(a, b)) << "tick after hold " << k;
     }
   }
 }
@@ -260,10 +261,10 @@ TEST(SplineInterpTest, RepeatedHoldsLeaveTheRecordAsTicksDo) {
 // Holding a value is the ticks of a channel that pushes it whenever asked and evaluates once
 // per tick, from any point of the running segment, whether or not the value is new.
 TEST(SplineInterpTest, HoldIsTicksThatPushTheSameSample) {
-  for (int32_t steps : {1, 2, 3}) {
+  for (int32_t steps : {1, 2, 3, 7, 25}) {
     for (int32_t phase = 0; phase <= steps; ++phase) {
       for (double value : {4.0, 6.5}) {
-        for (int32_t n : {1, 2, 4 * steps + 1}) {
+        for (int32_t n : {1, 2, steps, steps + 1, 4 * steps + 1, 9 * steps + 4}) {
           SCOPED_TRACE(testing::Message() << "steps " << steps << " phase " << phase << " value "
                                           << value << " evaluations " << n);
           SplineInterp a = Configured(steps, 0.004 * steps);
