@@ -19,13 +19,26 @@
 #include <vector>
 
 #include "tests/app/E2eOperator.h"
+#include "tests/net/PlainClient.h"
 #include "ui/menu/ServiceScreen.h"
 
 namespace e2e {
 namespace {
 
-// A port of this process's own: two runs of the test at once do not meet.
-uint16_t StreamPort() { return static_cast<uint16_t>(20000 + getpid() % 20000); }
+// Ports the host hands out, never fixed ones: runs of the test side by side do not meet.
+uint16_t StreamPort() {
+  static const uint16_t port = net_test::FreePort();
+  return port;
+}
+
+uint16_t FtpPort() {
+  static const uint16_t port = [] {
+    uint16_t p = net_test::FreePort();
+    while (p == StreamPort()) p = net_test::FreePort();
+    return p;
+  }();
+  return port;
+}
 
 double BusySeconds() {
   const char* s = std::getenv("CNC_BUSY_SECONDS");
@@ -44,7 +57,7 @@ const bool kPrepared = [] {
     if (at != std::string::npos) text.replace(at, 7, "199 = 1");
     std::ofstream(gen) << text;
     std::ofstream(root + "/C/PAR/NETSERVICES.TXT")
-        << "STREAM_PORT=" << StreamPort() << "\nFTP_CONTROL_PORT=" << StreamPort() + 1 << "\n";
+        << "STREAM_PORT=" << StreamPort() << "\nFTP_CONTROL_PORT=" << FtpPort() << "\n";
     // The servers' ether0 set-up, and the FTP server started by itself with the account USER/KORVE.
     std::ofstream(root + "/C/PAR/FTPCONF.TXT") << "#START_CONF_FTP#\n#IP#\nIP=127\nIP=0\nIP=0\nIP=1\n#END_IP#\n#SUBMASK#\nSUBMASK=255\nSUBMASK=0\nSUBMASK=0\nSUBMASK=0\n#END_SUBMASK#\n#GATEWAY#\nGATEWAY=0\nGATEWAY=0\nGATEWAY=0\nGATEWAY=0\n#END_GATEWAY\n#DNS#\nDNS=0\nDNS=0\nDNS=0\nDNS=0\n#END_DNS#\n#USER#\nUSER_NAME=USER\n#END_USER#\n#PASSWORD#\nPASSOWRD=KORVE\n#END_PASSWORD#\n#HOME_DIR#\nHOME_DIR=C:\\ISO\n#END_HOME_DIR#\n#AUTO_START#\nAUTO_START=1\n#END_AUTO_START#\n#END_CONF_FTP#\n";
     std::ofstream(root + "/C/ISO/BUSY.ISO") << "G58 X5 Y5\nG0 X20 Y20\nG1 X30 F6000\nG58\nM30\n";
@@ -114,8 +127,20 @@ TEST_F(E2eBusyServers, ProgramsStartAndEndWhileTheStreamAndAScreenReadThePositio
   std::atomic<bool> keep{true};
   std::atomic<int> reads{0};
   IsoChannel& ch = RunningMachine::Iso1();
+  std::vector<std::thread> helpers;
+  std::vector<std::unique_ptr<StreamClient>> clients;
+  // Every way out, a failed check too, ends the helpers and the clients first: nothing waits for
+  // them for ever.
+  struct Stop {
+    std::atomic<bool>& keep;
+    std::vector<std::thread>& helpers;
+    ~Stop() {
+      keep = false;
+      for (std::thread& t : helpers) t.join();
+    }
+  } stop{keep, helpers};
   // A screen's refresh: every axis's shown positions and the feed, as the automatic screen reads them.
-  std::thread screen([&] {
+  helpers.emplace_back([&] {
     while (keep) {
       for (int a = 0; a < 3; ++a) {
         const double p = ch.GetTargetPosition(a) + ch.GetTargetPositionForView(a) + ch.GetRotaryAxisDiameter(a);
@@ -126,34 +151,28 @@ TEST_F(E2eBusyServers, ProgramsStartAndEndWhileTheStreamAndAScreenReadThePositio
     }
   });
   // An FTP client listing the home folder again and again.
-  std::thread ftp([&] {
-    const std::string list = "curl -s --max-time 5 --user USER:KORVE ftp://127.0.0.1:" + std::to_string(StreamPort() + 1) +
+  helpers.emplace_back([&] {
+    const std::string list = "curl -s --max-time 5 --user USER:KORVE ftp://127.0.0.1:" + std::to_string(FtpPort()) +
                              "/ -o /dev/null";
     while (keep) {
       if (std::system(list.c_str()) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
+  for (int k = 0; k < 3; ++k) clients.push_back(std::make_unique<StreamClient>(keep));
   int runs = 0, ended = 0;
-  {
-    std::vector<std::unique_ptr<StreamClient>> clients;
-    for (int k = 0; k < 3; ++k) clients.push_back(std::make_unique<StreamClient>(keep));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(BusySeconds());
-    while (std::chrono::steady_clock::now() < until) {
-      ASSERT_TRUE(RunningMachine::Compile("BUSY.ISO"));
-      ASSERT_TRUE(RunningMachine::CycleStart());
-      ASSERT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::AtProgramEnd() || ch.IsProgramActive() == 0; }, 60.0));
-      ++runs;
-      if (RunningMachine::EndRun() == kResultEnded) ++ended;
-    }
-    keep = false;
-    screen.join();
-    ftp.join();
-    int records = 0, bad = 0;
-    for (auto& c : clients) records += c->Records(), bad += c->Bad();
-    clients.clear();
-    EXPECT_GT(records, 0) << "the stream sent nothing";
-    EXPECT_EQ(bad, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(BusySeconds());
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(RunningMachine::Compile("BUSY.ISO"));
+    ASSERT_TRUE(RunningMachine::CycleStart());
+    ASSERT_TRUE(RunningMachine::WaitFor([&] { return RunningMachine::AtProgramEnd() || ch.IsProgramActive() == 0; }, 60.0));
+    ++runs;
+    if (RunningMachine::EndRun() == kResultEnded) ++ended;
   }
+  keep = false;
+  int records = 0, bad = 0;
+  for (auto& c : clients) records += c->Records(), bad += c->Bad();
+  EXPECT_GT(records, 0) << "the stream sent nothing";
+  EXPECT_EQ(bad, 0);
   EXPECT_GT(runs, 0);
   EXPECT_EQ(ended, runs);
   EXPECT_GT(reads.load(), 0);
