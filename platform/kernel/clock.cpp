@@ -231,7 +231,6 @@ int64_t MonotonicUs() {
   return TimespecUs(now);
 }
 
-
 void RunTick(int64_t deadlineUs, int64_t durationUs) {
   ClockState& s = State();
   LockScheduler();
