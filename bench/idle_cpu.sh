@@ -11,6 +11,10 @@
 #
 # IDLE_CPU_DISPLAYS="none sdl" (the default) chooses the runs; without Xvfb the windowed run is
 # left out and said so.
+#
+# Beside each window the host's yardstick runs on another core (host_wake, built beside the
+# controller in bench/): a bare 250 Hz wake touching 1024 cache lines. Its figure tells how busy
+# the host was meanwhile: the controller's follows it.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,6 +27,7 @@ displays="${IDLE_CPU_DISPLAYS:-none sdl}"
 work="$(mktemp -d)"
 pid=""
 xpid=""
+ypid=""
 stop_program() {
   stop_program_pid "$pid" 50
   pid=""
@@ -30,11 +35,30 @@ stop_program() {
 cleanup() {
   stop_program
   stop_helper "$xpid"
+  stop_helper "$ypid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 ticks="$(getconf CLK_TCK)"
+yardstick="$(dirname "$cnc")/../bench/host_wake"
+[ -x "$yardstick" ] || yardstick=""
+
+# The core the controller keeps its periodic threads on ("MLink" is kept there), and another
+# one of the allowed cores for the yardstick; empty with a single core.
+other_core() {
+  local machine="" task core
+  for task in /proc/"$1"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = MLink ] || continue
+    machine="$(taskset -pc "${task##*/}" 2>/dev/null | awk '{ print $NF }')"
+  done
+  for core in $(taskset -pc $$ | awk '{ print $NF }' | tr ',' ' '); do
+    case "$core" in *-*) core="$(seq "${core%-*}" "${core#*-}")" ;; esac
+    for c in $core; do
+      if [ "$c" != "$machine" ]; then echo "$c"; return; fi
+    done
+  done
+}
 # utime + stime (fields 14 and 15) of a stat line; the name in parentheses may hold spaces.
 cpu_of() { sed -e 's/^.*) //' "$1" 2>/dev/null | awk '{ print $12 + $13 }'; }
 
@@ -69,6 +93,16 @@ measure() {
   local total_start total_end t0 t1 elapsed
   local x_start=0 x_end=0
   [ -z "$xpid" ] || x_start="$(cpu_of /proc/"$xpid"/stat)"
+  local core
+  if [ -n "$yardstick" ]; then
+    core="$(other_core "$pid")"
+    if [ -n "$core" ]; then
+      taskset -c "$core" "$yardstick" "$window" 1024 >"$work/$name.yardstick" 2>&1 &
+    else
+      "$yardstick" "$window" 1024 >"$work/$name.yardstick" 2>&1 &
+    fi
+    ypid=$!
+  fi
   total_start="$(cpu_of /proc/"$pid"/stat)"
   t0="$(date +%s.%N)"
   sleep "$window"
@@ -86,6 +120,11 @@ measure() {
     printf '  %6s %%  %s\n' "$(percent "$used")" "${name_task[$id]}"
   done | sort -rn
   [ -z "$xpid" ] || echo "  (the X server meanwhile: $(percent "$((x_end - x_start))") % of one core, not counted above)"
+  if [ -n "$ypid" ]; then
+    wait "$ypid" || true
+    ypid=""
+    echo "  (meanwhile $(sed -e 's/^host_wake: //' "$work/$name.yardstick"))"
+  fi
   stop_program
 }
 
