@@ -151,38 +151,52 @@ TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
     a->cores = CoresOf(pthread_self());
     return 0;
   };
+  std::vector<int> manual, hostManual, tick, late, host;
+  Waiting early{{}, &go}, free{{}, &go};
+  // Whichever way the test ends, the waiting threads are let go and waited for, and the tick
+  // stopped, before the records they write leave the stack.
+  struct Release {
+    std::atomic<bool>& go;
+    std::vector<HANDLE> running;
+    ~Release() {
+      go = true;
+      for (HANDLE h : running) WaitForSingleObject(h, 5000);
+      krn::Shutdown();
+      for (HANDLE h : running) CloseHandle(h);
+    }
+  } release{go, {}};
+
   krn::Start({.manualClock = true});
   EXPECT_EQ(krn::MachineCore(), -1);
-  std::vector<int> manual;
   HANDLE manualThread = krn::CreateNamedThread("manual", 0, 0, RecordThreadCores, &manual, true);
   ASSERT_NE(manualThread, HANDLE(0));
   EXPECT_TRUE(krn::KeepOnMachineCore(manualThread));
   ResumeThread(manualThread);
+  release.running.push_back(manualThread);
   ASSERT_EQ(WaitForSingleObject(manualThread, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(manual, allowed);
-  std::vector<int> hostManual;
   std::thread([&] {
     krn::KeepCallerOnMachineCore();
     hostManual = CoresOf(pthread_self());
   }).join();
   EXPECT_EQ(hostManual, allowed);
-  Waiting early{{}, &go}, free{{}, &go};
   HANDLE earlyThread = krn::CreateNamedThread("early", 0, 0, waitThenRecord, &early, false);
+  if (earlyThread) release.running.push_back(earlyThread);
   HANDLE freeThread = krn::CreateNamedThread("free", 0, 0, waitThenRecord, &free, false);
+  if (freeThread) release.running.push_back(freeThread);
   ASSERT_NE(earlyThread, HANDLE(0));
   ASSERT_NE(freeThread, HANDLE(0));
   EXPECT_TRUE(krn::KeepOnMachineCore(earlyThread));
 
   krn::Start();
   const int core = krn::MachineCore();
-  std::vector<int> tick, late;
   krn::SetEventHook(krn::EVENT_TIMER_TICK, RecordTickCores, &tick, 1);
   HANDLE lateThread = krn::CreateNamedThread("late", 0, 0, RecordThreadCores, &late, true);
   ASSERT_NE(lateThread, HANDLE(0));
   EXPECT_TRUE(krn::KeepOnMachineCore(lateThread));
   EXPECT_FALSE(krn::KeepOnMachineCore(HANDLE(0xFFFF)));
   ResumeThread(lateThread);
-  std::vector<int> host;
+  release.running.push_back(lateThread);
   std::thread([&] {
     krn::KeepCallerOnMachineCore();
     host = CoresOf(pthread_self());
@@ -191,7 +205,6 @@ TEST(RealTickTest, TheTickAndTheKeptThreadsShareOneCore) {
   for (HANDLE h : {lateThread, earlyThread, freeThread}) ASSERT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
   ASSERT_TRUE(Eventually([&] { return krn::TickCount() >= 2; }));
   krn::Shutdown();
-  for (HANDLE h : {manualThread, earlyThread, freeThread, lateThread}) CloseHandle(h);
   EXPECT_EQ(free.cores, allowed);
   if (allowed.size() < 2) {
     EXPECT_EQ(core, -1);
