@@ -9,6 +9,7 @@
 // Prints the thread's CPU time in percent of one core and per wake.
 #include <time.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
       next.tv_nsec -= 1000000000;
       ++next.tv_sec;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
     }
     for (uint32_t l : line) sum += memory[l * kLine]++;
   }

@@ -42,7 +42,10 @@ trap cleanup EXIT
 
 ticks="$(getconf CLK_TCK)"
 yardstick="$(dirname "$cnc")/../bench/host_wake"
-[ -x "$yardstick" ] || yardstick=""
+if [ ! -x "$yardstick" ]; then
+  echo "idle_cpu: no host_wake beside this controller (a build with the benchmarks makes it): the yardstick is left out" >&2
+  yardstick=""
+fi
 
 # The core the controller keeps its periodic threads on ("MLink" is kept there), and another
 # one of the allowed cores for the yardstick; empty with a single core.
