@@ -20,6 +20,9 @@
 // Clipper take turns, run for run, so that their ratio compares runs made under the same load.
 // A size whose engine run would take longer than a few minutes, judged from the size before it,
 // is skipped and said so. The figures close the output as `key: value`.
+// Boost.Geometry includes Boost headers that Debian's Boost marks deprecated, each of which
+// prints a note into the build's log.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 // The reference library's rescaling trips the optimiser's uninitialised-value analysis.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

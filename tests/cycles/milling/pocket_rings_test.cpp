@@ -1,6 +1,9 @@
 // Ring building and depth levels of the pocket engine, checked against an independent offset.
 #include <gtest/gtest.h>
 
+// Boost.Geometry includes Boost headers that Debian's Boost marks deprecated, each of which
+// prints a note into the build's log.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>

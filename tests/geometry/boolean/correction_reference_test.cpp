@@ -2,6 +2,9 @@
 // shrinking random simple polygons gives the same area within the chord tolerance.
 #include <gtest/gtest.h>
 
+// Boost.Geometry includes Boost headers that Debian's Boost marks deprecated, each of which
+// prints a note into the build's log.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 // The reference library's buffer strategy trips GCC 12's uninitialised-use analysis at -O3.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
