@@ -83,6 +83,7 @@ PegScreen::PegScreen()
 // Rows outside the screen are never written: the clip lies inside it.
 void PegScreen::MarkRows(int top, int bottom) {
   for (int y = top; y <= bottom; ++y) m_drawnRows[size_t(y)] = 1;
+  if (top <= bottom) m_changed = true;
 }
 
 void PegScreen::PushClip(PegThing* who, const PegRect* area) {
@@ -143,8 +144,12 @@ void PegScreen::EndDraw() {
     m_clips.pop_back();
     m_owners.pop_back();
   }
-  const bool counted = m_clips.size() == 1;
-  if (counted) m_generation++;
+  // A drawing that left every pixel as it was is not counted: a display has nothing to show.
+  const bool counted = m_clips.size() == 1 && m_changed;
+  if (counted) {
+    m_generation++;
+    m_changed = false;
+  }
   m_lock.unlock();
   if (auto hook = m_changeHook.load(); counted && hook) hook();
 }
@@ -152,9 +157,12 @@ void PegScreen::EndDraw() {
 void PegScreen::Plot(int x, int y, UCHAR c, bool xorMode) {
   for (const PegRect& r : Clip()) {
     if (r.Contains(x, y)) {
-      m_drawnRows[size_t(y)] = 1;
       UCHAR& p = m_buffer[size_t(y) * SCREEN_WIDTH + x];
-      p = xorMode ? UCHAR(p ^ c) : c;
+      const UCHAR v = xorMode ? UCHAR(p ^ c) : c;
+      if (v != p) {
+        p = v;
+        MarkRows(y, y);
+      }
       return;
     }
   }
@@ -162,11 +170,20 @@ void PegScreen::Plot(int x, int y, UCHAR c, bool xorMode) {
 
 void PegScreen::FillRect(PegRect area, UCHAR c, bool xorMode) {
   for (const PegRect& clip : Clip()) {
-    PegRect r = area & clip;
-    MarkRows(r.wTop, r.wBottom);
+    const PegRect r = area & clip;
+    if (r.wLeft > r.wRight || (xorMode && c == 0)) continue;
     for (int y = r.wTop; y <= r.wBottom; ++y) {
-      UCHAR* row = &m_buffer[size_t(y) * SCREEN_WIDTH];
-      for (int x = r.wLeft; x <= r.wRight; ++x) row[x] = xorMode ? UCHAR(row[x] ^ c) : c;
+      UCHAR* first = &m_buffer[size_t(y) * SCREEN_WIDTH + size_t(r.wLeft)];
+      UCHAR* end = first + (r.wRight - r.wLeft + 1);
+      if (xorMode) {
+        for (UCHAR* p = first; p != end; ++p) *p = UCHAR(*p ^ c);
+      } else {
+        // A row already of the colour (a background filled again) is not counted as drawn.
+        first = std::find_if(first, end, [c](UCHAR p) { return p != c; });
+        if (first == end) continue;
+        std::fill(first, end, c);
+      }
+      MarkRows(y, y);
     }
   }
 }
@@ -315,17 +332,24 @@ void PegScreen::Bitmap(PegThing* who, PegPoint where, const PegBitmap* bitmap) {
     // Only the part of the bitmap inside each clip rectangle is written into the buffer.
     for (const PegRect& clip : Clip()) {
       const PegRect r = whole & clip;
-      MarkRows(r.wTop, r.wBottom);
       for (int y = r.wTop; y <= r.wBottom && r.wLeft <= r.wRight; ++y) {
         const UCHAR* src = pixels + size_t(y - where.y) * bitmap->wWidth + size_t(r.wLeft - where.x);
         UCHAR* dst = &m_buffer[size_t(y) * SCREEN_WIDTH + size_t(r.wLeft)];
         const size_t n = size_t(r.wRight - r.wLeft + 1);
+        // Only the rows the bitmap changes count as drawn: an animation frame that differs from
+        // the one before in a small part leaves the display a few rows to look at.
+        bool changed = false;
         if (!transparent) {
-          std::memcpy(dst, src, n);
-          continue;
+          changed = std::memcmp(dst, src, n) != 0;
+          if (changed) std::memcpy(dst, src, n);
+        } else {
+          for (size_t i = 0; i < n; ++i)
+            if (src[i] != bitmap->dTransColor && dst[i] != src[i]) {
+              dst[i] = src[i];
+              changed = true;
+            }
         }
-        for (size_t i = 0; i < n; ++i)
-          if (src[i] != bitmap->dTransColor) dst[i] = src[i];
+        if (changed) MarkRows(y, y);
       }
     }
   }
@@ -382,6 +406,7 @@ void PegScreen::Clear() {
     std::fill(m_buffer.begin(), m_buffer.end(), 0);
     MarkRows(0, SCREEN_HEIGHT - 1);
     m_generation++;
+    m_changed = false;
   }
   if (auto hook = m_changeHook.load()) hook();
 }

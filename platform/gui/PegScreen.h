@@ -52,16 +52,18 @@ class PegScreen {
   UCHAR GetPixel(int x, int y);
   // The whole frame buffer, copied under the lock.
   void CopyFrameBuffer(UCHAR* dst);
-  // The rows drawn into since the last call, copied under the lock into the same rows of `dst`
-  // (a whole frame; the other rows are left alone), and marked in `rows` (SCREEN_HEIGHT flags,
-  // 1 for a row copied, 0 for one that was not drawn): a display compares and sends only those.
+  // The rows drawn into since the last call (a row counts when a drawing changed one of its
+  // pixels), copied under the lock into the same rows of `dst` (a whole frame; the other rows are
+  // left alone), and marked in `rows` (SCREEN_HEIGHT flags, 1 for a row copied, 0 for one that was
+  // not drawn): a display compares and sends only those.
   void TakeDrawnRows(UCHAR* dst, uint8_t* rows);
   // The same two without waiting for the lock: false, with nothing copied or cleared, while
   // another thread draws. The display's thread, which also delivers the keys, never waits on a
   // drawing, however long it takes.
   bool TryCopyFrameBuffer(UCHAR* dst);
   bool TryTakeDrawnRows(UCHAR* dst, uint8_t* rows);
-  // Counts finished drawing brackets, so that a display knows when to show the buffer again.
+  // Counts finished drawing brackets that changed a pixel, so that a display knows when to show
+  // the buffer again.
   uint64_t Generation() const { return m_generation.load(); }
   // Called (on the drawing thread, outside the lock) after each count: a display that sleeps
   // until something is drawn is woken by it. Null: none.
@@ -91,7 +93,8 @@ class PegScreen {
 
   std::vector<UCHAR> m_buffer;
   std::vector<UCHAR> m_decoded;  // the last run-length bitmap drawn, decoded
-  std::vector<uint8_t> m_drawnRows;  // rows written since the last TakeDrawnRows
+  std::vector<uint8_t> m_drawnRows;  // rows changed since the last TakeDrawnRows
+  bool m_changed = false;  // a pixel changed since the last counted bracket
   std::atomic<uint64_t> m_generation{0};
   std::atomic<void (*)()> m_changeHook{nullptr};
 };

@@ -1,6 +1,7 @@
 #include "ui/menu/ServiceScreen.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,8 +30,38 @@ constexpr int kPictureWidth = 300;
 constexpr int kPictureHeight = 150;
 constexpr int kFrames = 50;
 
-// The built-in pictures: 50 animation frames (a bright band sweeping across a dark field) and
-// seven start pictures (frame 0 replaced when general parameter 44 asks for one).
+// The built-in pictures: 50 animation frames (a tool going round the outline of a part, on a
+// dark field) and seven start pictures (frame 0 replaced when general parameter 44 asks for one).
+// Two frames in a row differ only where the tool was and is, so that the window shows a few
+// changed rows 25 times a second, not the whole picture.
+constexpr int kPartLeft = 30, kPartTop = 30, kPartRight = 269, kPartBottom = 119;
+constexpr int kToolHalf = 5;
+
+// The tool's centre in frame i: the outline's length in 50 equal steps, clockwise from the part's
+// top-left corner.
+struct Spot {
+  int x, y;
+};
+Spot ToolPosition(int i) {
+  constexpr int w = kPartRight - kPartLeft, h = kPartBottom - kPartTop;
+  int d = i * 2 * (w + h) / kFrames;
+  if (d < w) return Spot{kPartLeft + d, kPartTop};
+  d -= w;
+  if (d < h) return Spot{kPartRight, kPartTop + d};
+  d -= h;
+  if (d < w) return Spot{kPartRight - d, kPartBottom};
+  return Spot{kPartLeft, kPartBottom - (d - w)};
+}
+
+UCHAR FramePixel(int i, int x, int y) {
+  const Spot tool = ToolPosition(i);
+  if (std::abs(x - tool.x) <= kToolHalf && std::abs(y - tool.y) <= kToolHalf) return PegColorCyan;
+  const bool inside = x >= kPartLeft && x <= kPartRight && y >= kPartTop && y <= kPartBottom;
+  const bool outline = inside && (x == kPartLeft || x == kPartRight || y == kPartTop || y == kPartBottom);
+  if (outline) return PegColorLightGray;
+  return inside ? PegColorDarkGray : PegColorDarkBlue;
+}
+
 struct Pictures {
   std::vector<std::vector<UCHAR>> data;
   std::vector<PegBitmap> bitmaps;
@@ -42,9 +73,7 @@ struct Pictures {
         for (int x = 0; x < kPictureWidth; ++x) {
           UCHAR c = PegColorDarkBlue;
           if (i < kFrames) {
-            int band = (x + y / 2 - i * 6) % 60;
-            if (band < 0) band += 60;
-            if (band < 8) c = PegColorCyan;
+            c = FramePixel(i, x, y);
           } else if ((x / 30 + y / 30 + i) % 2) {
             c = UCHAR(PegColorDarkRed + (i - kFrames));
           }

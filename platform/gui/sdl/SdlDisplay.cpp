@@ -139,8 +139,8 @@ class Presenter {
   bool Due() const { return m_surface && (m_whole || Screen()->Generation() != m_generation); }
 
   // Shows what changed in the frame buffer since the last call (all of it the first time). Only
-  // the rows drawn meanwhile are copied and compared: the main menu's animation redraws a band
-  // of the screen many times a second, and the rest of the frame stays as it is.
+  // the rows drawn meanwhile are copied and compared: the main menu's animation changes a few
+  // rows of the screen 25 times a second, and the rest of the frame stays as it is.
   // The frame is taken without waiting for the drawing lock: while a drawing holds it (however
   // long), this thread goes on delivering the keys, the panel's emergency among them, and shows
   // the frame at a later pass.
@@ -175,7 +175,7 @@ class Presenter {
   static constexpr size_t kPixels = size_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
 
   // The pixels of one area that differ between the frame taken and the frame on show go to the
-  // window and on show, eight at a time: the animation's band moves a few pixels a frame, and
+  // window and on show, eight at a time: the animation's tool moves a few pixels a frame, and
   // the window's shared image costs most by the pixels written into it.
   SDL_Rect ConvertChanged(const PegRect& a) {
     const uint32_t format = m_surface->format->format;

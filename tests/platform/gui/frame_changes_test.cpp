@@ -1,10 +1,12 @@
 // The areas a display sends again: only what differs from the frame on show.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "GuiTestFixture.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/FrameChanges.h"
 
 using namespace gui;
@@ -50,7 +52,7 @@ TEST_F(FrameChangesTest, OneAreaPerRunOfChangedRowsAsWideAsItsChangedColumns) {
 }
 
 // A redraw that paints what is already there (a clock whose text did not change, an animation
-// held on one frame) counts as a drawing for the screen, yet leaves nothing to send.
+// held on one frame) is not counted: the display is not woken and has nothing to send.
 TEST_F(FrameChangesTest, ARedrawOfTheSamePixelsLeavesNothingToShowAndAChangeOnlyItsRows) {
   auto* w = new PegWindow(PegRect(0, 0, 799, 599), FF_NONE);
   Pm()->Add(w);
@@ -62,14 +64,83 @@ TEST_F(FrameChangesTest, ARedrawOfTheSamePixelsLeavesNothingToShowAndAChangeOnly
   paint(PegColorRed);
   std::vector<UCHAR> shown = Frame(), now = Frame();
   Scr()->CopyFrameBuffer(shown.data());
+  std::vector<uint8_t> rows(SCREEN_HEIGHT);
+  Scr()->TakeDrawnRows(now.data(), rows.data());
+  int woken = 0;
+  static int* s_woken;
+  s_woken = &woken;
+  Scr()->SetChangeHook([] { ++*s_woken; });
   const uint64_t before = Scr()->Generation();
   paint(PegColorRed);
-  Scr()->CopyFrameBuffer(now.data());
-  EXPECT_GT(Scr()->Generation(), before);
+  Scr()->TakeDrawnRows(now.data(), rows.data());
+  EXPECT_EQ(Scr()->Generation(), before);
+  EXPECT_EQ(woken, 0);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 0);
   EXPECT_TRUE(ChangedAreas(shown.data(), now.data()).empty());
   paint(PegColorBlue);
+  Scr()->SetChangeHook(nullptr);
+  EXPECT_EQ(Scr()->Generation(), before + 1);
+  EXPECT_EQ(woken, 1);
   Scr()->CopyFrameBuffer(now.data());
   EXPECT_EQ(ChangedAreas(shown.data(), now.data()), std::vector<PegRect>{PegRect(250, 220, 549, 369)});
+}
+
+// Every way of writing pixels counts a row as drawn only when one of its pixels changes: the
+// main menu's animation redraws its whole picture 25 times a second, and the display looks at
+// the few rows in which two frames differ.
+TEST_F(FrameChangesTest, EachWayOfDrawingCountsOnlyTheRowsItChanges) {
+  // The screen holds a red block in rows 100..109, columns 200..299, on black.
+  std::vector<UCHAR> block(100 * 10, PegColorRed);
+  std::vector<UCHAR> lower = block;  // the same block with rows 104 and 105 blue in part
+  for (int x = 10; x < 20; ++x) lower[size_t(4 * 100 + x)] = lower[size_t(5 * 100 + x)] = PegColorBlue;
+  std::vector<UCHAR> holes(100 * 10, PegColorNone);  // transparent but for one pixel in row 107
+  holes[size_t(7 * 100 + 50)] = PegColorLightGreen;
+  std::vector<UCHAR> rle = RleEncode(lower.data(), 100, 10);
+  PegBitmap same = MakeBitmap(100, 10, block.data()), raw = MakeBitmap(100, 10, lower.data());
+  PegBitmap packed = MakeBitmap(100, 10, rle.data(), BMF_RLE);
+  PegBitmap clear = MakeBitmap(100, 10, holes.data(), BMF_HAS_TRANS);
+  clear.dTransColor = PegColorNone;
+  const PegColor red(PegColorRed, PegColorRed, CF_FILL);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    std::vector<int> rows;  // the rows taken afterwards
+  } cases[] = {
+      {"the same fill", [&] { Scr()->Rectangle(nullptr, PegRect(200, 100, 299, 109), red, 0); }, {}},
+      {"a fill that changes one row in part",
+       [&] { Scr()->Rectangle(nullptr, PegRect(250, 103, 320, 103), red, 0); }, {103}},
+      {"the same pixel", [&] { Scr()->SetPixel(nullptr, 210, 101, red); }, {}},
+      {"another pixel", [&] { Scr()->SetPixel(nullptr, 210, 99, red); }, {99}},
+      {"the same bitmap", [&] { Scr()->Bitmap(nullptr, PegPoint{200, 100}, &same); }, {}},
+      {"a bitmap two rows of which differ", [&] { Scr()->Bitmap(nullptr, PegPoint{200, 100}, &raw); }, {104, 105}},
+      {"the same, run-length", [&] { Scr()->Bitmap(nullptr, PegPoint{200, 100}, &packed); }, {104, 105}},
+      {"a transparent bitmap", [&] { Scr()->Bitmap(nullptr, PegPoint{200, 100}, &clear); }, {107}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scr()->Clear();
+    Scr()->BeginDraw(nullptr);
+    Scr()->Rectangle(nullptr, PegRect(200, 100, 299, 109), red, 0);
+    Scr()->EndDraw();
+    std::vector<UCHAR> frame = Frame(), shown;
+    std::vector<uint8_t> rows(SCREEN_HEIGHT);
+    Scr()->TakeDrawnRows(frame.data(), rows.data());
+    shown = frame;
+    const uint64_t before = Scr()->Generation();
+    Scr()->BeginDraw(nullptr);
+    c.draw();
+    Scr()->EndDraw();
+    Scr()->TakeDrawnRows(frame.data(), rows.data());
+    std::vector<int> taken;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      if (rows[size_t(y)]) taken.push_back(y);
+    EXPECT_EQ(taken, c.rows);
+    EXPECT_EQ(Scr()->Generation(), before + (c.rows.empty() ? 0 : 1));
+    // What was taken is what the screen holds now.
+    std::vector<UCHAR> whole = Frame();
+    Scr()->CopyFrameBuffer(whole.data());
+    EXPECT_EQ(frame, whole);
+  }
 }
 
 // A display takes only the rows drawn since it last looked: a band redrawn many times a second

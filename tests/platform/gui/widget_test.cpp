@@ -383,3 +383,31 @@ TEST_F(WidgetTest, PictureButtonShowsItsPictureAndReportsAClick) {
   Key(KEY_ENTER);
   EXPECT_EQ(w->Count(SignalType(84, SIGNAL_CLICKED)), 1);
 }
+
+// An animation window fills itself under a frame that leaves part of it uncovered (smaller or
+// with transparent pixels); a frame that covers it all is drawn alone, with the same pixels.
+TEST_F(WidgetTest, AnAnimationWindowFillsWhatItsFrameLeavesUncovered) {
+  std::vector<UCHAR> whole(40 * 20, PegColorRed), small(20 * 20, PegColorBlue), holes(40 * 20, PegColorCyan);
+  for (int x = 0; x < 40; ++x) holes[size_t(x)] = PegColorNone;  // the top row is transparent
+  PegBitmap pw = MakeBitmap(40, 20, whole.data()), ps = MakeBitmap(20, 20, small.data());
+  PegBitmap ph = MakeBitmap(40, 20, holes.data(), BMF_HAS_TRANS);
+  ph.dTransColor = PegColorNone;
+  auto* anim = new PegAnimationWindow(PegRect(100, 100, 139, 119), FF_NONE, 3);
+  anim->SetColor(0, PegColorYellow);
+  anim->SetFrame(0, &pw);
+  anim->SetFrame(1, &ps);
+  anim->SetFrame(2, &ph);
+  ShowInWindow(anim);
+  const PegRect r = anim->mReal;
+  struct Case {
+    int frame, red, blue, cyan, yellow;
+  } cases[] = {{1, 0, 400, 0, 400}, {0, 800, 0, 0, 0}, {2, 0, 0, 760, 40}, {0, 800, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    anim->ShowFrame(c.frame);
+    EXPECT_EQ(CountColor(r, PegColorRed), c.red);
+    EXPECT_EQ(CountColor(r, PegColorBlue), c.blue);
+    EXPECT_EQ(CountColor(r, PegColorCyan), c.cyan);
+    EXPECT_EQ(CountColor(r, PegColorYellow), c.yellow);
+  }
+}

@@ -5,6 +5,7 @@
 #include "tests/ui/ScreenFixture.h"
 #include "tests/ui/menu/MenuFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -160,6 +161,35 @@ TEST_F(StartupSteps, General44ChoosesThePictureAndHoldsTheAnimation) {
   EXPECT_EQ(menu->GetAnimationFrame(), 0);
   menu->Message(PegMessage(gui::MSG_TIMER, menu, 0, 0));
   EXPECT_EQ(menu->GetAnimationFrame(), 0);
+}
+
+// Two animation frames in a row differ only where the tool was and is: the display looks at a
+// few rows of the picture 25 times a second, and at none while general parameter 44 holds it.
+TEST_F(StartupSteps, TheAnimationChangesAFewRowsAFrameAndNoneWhileHeld) {
+  std::vector<UCHAR> frame(size_t(gui::SCREEN_WIDTH) * gui::SCREEN_HEIGHT);
+  std::vector<uint8_t> rows(gui::SCREEN_HEIGHT);
+  auto taken = [&] {
+    gui::Screen()->TakeDrawnRows(frame.data(), rows.data());
+    return int(std::count(rows.begin(), rows.end(), 1));
+  };
+  Run();
+  SetGen(44, 0);
+  Tick(menu);
+  taken();
+  for (int i = 0; i < 50; ++i) {
+    Tick(menu);
+    const int n = taken();
+    EXPECT_GE(n, 1) << "frame " << menu->GetAnimationFrame();
+    EXPECT_LE(n, 26) << "frame " << menu->GetAnimationFrame();
+  }
+  SetGen(44, -0.5);
+  Tick(menu);  // the next frame, then frame 0 for good
+  Tick(menu);
+  taken();
+  const uint64_t before = gui::Screen()->Generation();
+  for (int i = 0; i < 5; ++i) Tick(menu);
+  EXPECT_EQ(taken(), 0);
+  EXPECT_EQ(gui::Screen()->Generation(), before);
 }
 
 // An M-function program of ISO 2 that does not compile: channels 0 and 1 load and run their
