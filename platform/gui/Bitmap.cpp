@@ -39,7 +39,28 @@ std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height) {
   return out;
 }
 
-// Decoding trusts the record structure but never writes past the image.
+// Decoding trusts the record structure but never writes past the row. A record that runs past
+// a row's end (none of ours does) goes on in the next row.
+void RleRowReader::Next(UCHAR* row) {
+  for (size_t done = 0; done < m_width;) {
+    if (m_left == 0) {
+      const UCHAR c = *m_p++;
+      m_left = size_t(c & 0x7F) + 1;
+      m_run = c & 0x80;
+      if (m_run) m_value = *m_p++;
+    }
+    const size_t n = std::min(m_left, m_width - done);
+    if (m_run) {
+      std::memset(row + done, m_value, n);
+    } else {
+      std::memcpy(row + done, m_p, n);
+      m_p += n;
+    }
+    m_left -= n;
+    done += n;
+  }
+}
+
 void DecodeBitmap(const PegBitmap& bitmap, UCHAR* out) {
   const size_t total = size_t(bitmap.wWidth) * bitmap.wHeight;
   if (!bitmap.pStart) {
@@ -50,18 +71,8 @@ void DecodeBitmap(const PegBitmap& bitmap, UCHAR* out) {
     std::memcpy(out, bitmap.pStart, total);
     return;
   }
-  const UCHAR* p = bitmap.pStart;
-  for (size_t done = 0; done < total;) {
-    const UCHAR c = *p++;
-    const size_t n = std::min(size_t(c & 0x7F) + 1, total - done);
-    if (c & 0x80) {
-      std::memset(out + done, *p++, n);
-    } else {
-      std::memcpy(out + done, p, n);
-      p += (c & 0x7F) + 1;
-    }
-    done += n;
-  }
+  RleRowReader rows(bitmap);
+  for (size_t y = 0; y < bitmap.wHeight; ++y) rows.Next(out + y * bitmap.wWidth);
 }
 
 std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap) {

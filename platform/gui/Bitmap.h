@@ -19,6 +19,22 @@ std::vector<UCHAR> RleEncode(const UCHAR* pixels, int width, int height);
 std::vector<UCHAR> BitmapPixels(const PegBitmap& bitmap);
 // The same into `out`, which holds width x height bytes.
 void DecodeBitmap(const PegBitmap& bitmap, UCHAR* out);
+// Decodes a run-length bitmap row after row, as DecodeBitmap does the whole: a drawing needs only
+// one row's buffer, not the whole picture's.
+class RleRowReader {
+ public:
+  explicit RleRowReader(const PegBitmap& bitmap) : m_p(bitmap.pStart), m_width(bitmap.wWidth) {}
+  // The next row's width bytes into `row`.
+  void Next(UCHAR* row);
+
+ private:
+  const UCHAR* m_p;
+  size_t m_width;
+  size_t m_left = 0;  // bytes of the current record not yet given out
+  bool m_run = false;
+  UCHAR m_value = 0;
+};
+
 // A bitmap record over data that the caller keeps alive.
 PegBitmap MakeBitmap(int width, int height, UCHAR* data, UCHAR flags = BMF_RAW);
 

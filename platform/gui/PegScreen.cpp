@@ -319,38 +319,50 @@ void PegScreen::Bitmap(PegThing* who, PegPoint where, const PegBitmap* bitmap) {
   if (!bitmap || !bitmap->pStart) return;
   BeginDraw(who);
   if (!Clip().empty()) {
-    // A raw bitmap is read where it lies; a run-length one is decoded first, into a buffer the
-    // screen keeps (the main menu's animation draws one 25 times a second).
-    const UCHAR* pixels = bitmap->pStart;
-    if (bitmap->uFlags & BMF_RLE) {
-      m_decoded.resize(size_t(bitmap->wWidth) * bitmap->wHeight);
-      gui::DecodeBitmap(*bitmap, m_decoded.data());
-      pixels = m_decoded.data();
-    }
+    // A raw bitmap is read where it lies; a run-length one is decoded row by row, into a buffer
+    // of one row that the screen keeps (the main menu's animation draws one 25 times a second).
+    const bool rle = bitmap->uFlags & BMF_RLE;
     const bool transparent = bitmap->uFlags & BMF_HAS_TRANS;
     const PegRect whole(where.x, where.y, where.x + bitmap->wWidth - 1, where.y + bitmap->wHeight - 1);
-    // Only the part of the bitmap inside each clip rectangle is written into the buffer.
+    int first = whole.wBottom + 1, last = whole.wTop - 1;  // the rows any clip rectangle reaches
     for (const PegRect& clip : Clip()) {
       const PegRect r = whole & clip;
-      for (int y = r.wTop; y <= r.wBottom && r.wLeft <= r.wRight; ++y) {
-        const UCHAR* src = pixels + size_t(y - where.y) * bitmap->wWidth + size_t(r.wLeft - where.x);
+      if (r.wLeft > r.wRight || r.wTop > r.wBottom) continue;
+      first = std::min<int>(first, r.wTop);
+      last = std::max<int>(last, r.wBottom);
+    }
+    gui::RleRowReader reader(*bitmap);
+    if (rle) m_decoded.resize(bitmap->wWidth);
+    for (int y = rle ? whole.wTop : first; y <= last; ++y) {
+      const UCHAR* row = m_decoded.data();
+      if (rle)
+        reader.Next(m_decoded.data());
+      else
+        row = bitmap->pStart + size_t(y - where.y) * bitmap->wWidth;
+      if (y < first) continue;
+      // Only the part of the row inside each clip rectangle is written into the buffer, and the
+      // row counts as drawn only when the bitmap changes it: an animation frame that differs from
+      // the one before in a small part leaves the display a few rows to look at.
+      bool changed = false;
+      for (const PegRect& clip : Clip()) {
+        const PegRect r = whole & clip;
+        if (y < r.wTop || y > r.wBottom || r.wLeft > r.wRight) continue;
+        const UCHAR* src = row + size_t(r.wLeft - where.x);
         UCHAR* dst = &m_buffer[size_t(y) * SCREEN_WIDTH + size_t(r.wLeft)];
         const size_t n = size_t(r.wRight - r.wLeft + 1);
-        // Only the rows the bitmap changes count as drawn: an animation frame that differs from
-        // the one before in a small part leaves the display a few rows to look at.
-        bool changed = false;
         if (!transparent) {
-          changed = std::memcmp(dst, src, n) != 0;
-          if (changed) std::memcpy(dst, src, n);
-        } else {
-          for (size_t i = 0; i < n; ++i)
-            if (src[i] != bitmap->dTransColor && dst[i] != src[i]) {
-              dst[i] = src[i];
-              changed = true;
-            }
+          if (std::memcmp(dst, src, n) == 0) continue;
+          std::memcpy(dst, src, n);
+          changed = true;
+          continue;
         }
-        if (changed) MarkRows(y, y);
+        for (size_t i = 0; i < n; ++i)
+          if (src[i] != bitmap->dTransColor && dst[i] != src[i]) {
+            dst[i] = src[i];
+            changed = true;
+          }
       }
+      if (changed) MarkRows(y, y);
     }
   }
   EndDraw();

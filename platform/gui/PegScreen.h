@@ -92,7 +92,7 @@ class PegScreen {
   void MarkRows(int top, int bottom);
 
   std::vector<UCHAR> m_buffer;
-  std::vector<UCHAR> m_decoded;  // the last run-length bitmap drawn, decoded
+  std::vector<UCHAR> m_decoded;  // a row of the last run-length bitmap drawn, decoded
   std::vector<uint8_t> m_drawnRows;  // rows changed since the last TakeDrawnRows
   bool m_changed = false;  // a pixel changed since the last counted bracket
   std::atomic<uint64_t> m_generation{0};

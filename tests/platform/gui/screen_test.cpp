@@ -102,6 +102,34 @@ TEST_F(ScreenTest, RunLengthBitmapDrawsLikeItsRawPixels) {
     for (int x = 0; x < 20; ++x) EXPECT_EQ(Scr()->GetPixel(300 + x, 300 + y), raw[size_t(y) * 20 + x]);
 }
 
+// A run-length bitmap is decoded row by row as it is drawn: under a clip that starts below its
+// first rows or leaves out columns it draws what its raw pixels would, and a record running on
+// into the next row (none of ours does) goes on there as in the whole picture.
+TEST_F(ScreenTest, AClippedRunLengthBitmapDrawsLikeItsRawPixels) {
+  std::vector<UCHAR> raw(20 * 6);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = (i / 20) % 2 ? UCHAR(40 + i % 20 / 4) : UCHAR(i % 5 + 60);
+  std::vector<UCHAR> rle = RleEncode(raw.data(), 20, 6);
+  PegBitmap packed = MakeBitmap(20, 6, rle.data(), BMF_RLE), plain = MakeBitmap(20, 6, raw.data());
+  for (const PegRect& clip : {PegRect(300, 303, 319, 305), PegRect(305, 300, 310, 305), PegRect(290, 304, 330, 304)}) {
+    SCOPED_TRACE(clip.wTop);
+    Scr()->Clear();
+    Scr()->BeginDraw(nullptr, clip);
+    Scr()->Bitmap(nullptr, PegPoint{300, 300}, &packed);
+    Scr()->EndDraw();
+    Scr()->BeginDraw(nullptr, PegRect(clip.wLeft + 100, clip.wTop, clip.wRight + 100, clip.wBottom));
+    Scr()->Bitmap(nullptr, PegPoint{400, 300}, &plain);
+    Scr()->EndDraw();
+    for (int y = 298; y < 308; ++y)
+      for (int x = 298; x < 322; ++x) ASSERT_EQ(Scr()->GetPixel(x, y), Scr()->GetPixel(x + 100, y)) << x << "," << y;
+    EXPECT_NE(Scr()->GetPixel(306, clip.wTop), PegColorBlack);  // drawn inside the clip
+  }
+  UCHAR across[] = {0x85, 5};  // six 5s in rows of three
+  PegBitmap two = MakeBitmap(3, 2, across, BMF_RLE);
+  EXPECT_EQ(BitmapPixels(two), std::vector<UCHAR>(6, 5));
+  Scr()->Bitmap(nullptr, PegPoint{10, 10}, &two);
+  EXPECT_EQ(Scr()->GetPixel(12, 11), 5);
+}
+
 // The animation frames are decoded again at each drawing, into the screen's own buffer: a
 // frame drawn after a larger one, and records running past the image's end, decode as alone.
 TEST_F(ScreenTest, RunLengthBitmapsDrawnInTurnEachDrawTheirOwnPixels) {
