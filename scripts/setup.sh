@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libbenchmark-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
           fonts-wqy-zenhei  # the Chinese texts' glyphs (the GUI kit's CJK face)
-          libboost-dev libpolyclipping-dev libsdl2-dev
+          libboost-dev libpolyclipping-dev libsdl2-dev libx11-dev
           ccache  # objects shared between clones of the tree
           lld  # links the large test programs fast
           clang libclang-rt-dev  # the fuzz targets' libFuzzer builds (tests/iso/fuzz/run.sh)

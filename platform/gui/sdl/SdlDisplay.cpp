@@ -2,9 +2,10 @@
 // whose keys reach the kernel layer as PC set-1 scan codes. It runs on its own thread, which
 // owns every SDL call.
 //
-// The window is shown through its own surface (the X server's shared image), with no renderer:
-// only the areas of the frame that changed since the last showing are converted and sent, and
-// nothing at all while the screen stays the same (an idle controller costs next to nothing).
+// The window is shown with no renderer, on X through an image of the program's own sent with
+// Xlib, elsewhere through SDL's window surface: only the areas of the frame that changed since
+// the last showing are converted and sent, and nothing at all while the screen stays the same
+// (an idle controller costs next to nothing).
 // The thread sleeps until a window event or a drawing wakes it. On X it waits on the X
 // connection and on an event counter of its own: a drawing's wake is then one write to the
 // counter, not an event sent through the X server and back (which cost the drawing thread more
@@ -114,17 +115,21 @@ void WakeSdlThread() {
 }
 
 // Waits up to timeoutMs (-1: no limit) for the X connection to have input or for a wake.
-void WaitOnX(int xFd, int wakeFd, int timeoutMs) {
+// True when the X connection has something to read (or has failed: SDL is then to hear of it).
+bool WaitOnX(int xFd, int wakeFd, int timeoutMs) {
   pollfd fds[2] = {{xFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+  if (poll(fds, 2, timeoutMs) <= 0) return false;
+  if (fds[1].revents & POLLIN) {
     uint64_t count;
     if (read(wakeFd, &count, sizeof count) < 0) {
       // Another read took it: nothing left to clear.
     }
   }
+  return fds[0].revents != 0;
 }
 
-// The frame on show and the window surface it went to.
+// The frame on show and the window's picture it went to: the program's own image sent through
+// Xlib on X (no wait for the X server after a showing), SDL's window surface elsewhere.
 class Presenter {
  public:
   explicit Presenter(SDL_Window* window)
@@ -133,10 +138,15 @@ class Presenter {
     for (int i = 0; i < 256; ++i)
       m_colors[i] = 0xFF000000u | uint32_t(pal[i].r) << 16 | uint32_t(pal[i].g) << 8 | pal[i].b;
   }
-  bool Open() { return (m_surface = SDL_GetWindowSurface(m_window)) != nullptr; }
+  bool Open() {
+    m_x = XWindowImage::Open(m_window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    return m_x || (m_surface = SDL_GetWindowSurface(m_window)) != nullptr;
+  }
+  // Before the window goes: the image holds X resources of SDL's connection.
+  void Close() { m_x.reset(); }
 
   // Whether the frame buffer has been drawn into since the last showing (or must go whole).
-  bool Due() const { return m_surface && (m_whole || Screen()->Generation() != m_generation); }
+  bool Due() const { return Ready() && (m_whole || Screen()->Generation() != m_generation); }
 
   // Shows what changed in the frame buffer since the last call (all of it the first time). Only
   // the rows drawn meanwhile are copied and compared: the main menu's animation changes a few
@@ -146,7 +156,7 @@ class Presenter {
   // the frame at a later pass.
   void Update() {
     const uint64_t generation = Screen()->Generation();
-    if (!m_surface || (!m_whole && generation == m_generation)) return;
+    if (!Ready() || (!m_whole && generation == m_generation)) return;
     if (!Screen()->TryTakeDrawnRows(m_frame.data(), m_rows.data())) return;
     m_generation = generation;
     std::vector<PegRect> areas;
@@ -158,37 +168,62 @@ class Presenter {
       if (areas.empty()) return;
     }
     std::vector<SDL_Rect> rects;
-    for (const PegRect& a : areas) rects.push_back(m_whole ? Convert(a) : ConvertChanged(a));
+    const Target t = Begin();
+    for (const PegRect& a : areas) rects.push_back(m_whole ? Convert(t, a) : ConvertChanged(t, a));
+    End();
     m_whole = false;
-    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+    if (!m_x) return void(SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size())));
+    for (const SDL_Rect& r : rects) m_x->Put(r.x, r.y, r.w, r.h);
+    m_x->Flush();
   }
 
   // The window was uncovered: the X server asks for its picture again.
-  void Expose() { SDL_UpdateWindowSurface(m_window); }
+  void Expose() {
+    if (!m_x) return void(SDL_UpdateWindowSurface(m_window));
+    m_x->Put(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    m_x->Flush();
+  }
   // The window's surface was replaced (its size or state changed): everything goes again.
   void Renew() {
-    m_surface = SDL_GetWindowSurface(m_window);
-    m_whole = m_surface != nullptr;
+    if (!m_x) m_surface = SDL_GetWindowSurface(m_window);
+    m_whole = Ready();
   }
 
  private:
   static constexpr size_t kPixels = size_t(SCREEN_WIDTH) * SCREEN_HEIGHT;
 
+  // Where the converted pixels go: rows of `pitch` bytes in `format`, `bytes` a pixel.
+  struct Target {
+    uint8_t* pixels;
+    int pitch;
+    uint32_t format;
+    int bytes;
+  };
+
+  bool Ready() const { return m_x || m_surface; }
+  Target Begin() {
+    if (m_x) return Target{reinterpret_cast<uint8_t*>(m_x->Pixels()), m_x->Pitch(), SDL_PIXELFORMAT_ARGB8888, 4};
+    if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
+    return Target{static_cast<uint8_t*>(m_surface->pixels), m_surface->pitch, m_surface->format->format,
+                  m_surface->format->BytesPerPixel};
+  }
+  void End() {
+    if (!m_x && SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
+  }
+
   // The pixels of one area that differ between the frame taken and the frame on show go to the
   // window and on show, eight at a time: the animation's tool moves a few pixels a frame, and
-  // the window's shared image costs most by the pixels written into it.
-  SDL_Rect ConvertChanged(const PegRect& a) {
-    const uint32_t format = m_surface->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+  // the window's image costs most by the pixels written into it.
+  SDL_Rect ConvertChanged(const Target& t, const PegRect& a) {
+    if (t.format != SDL_PIXELFORMAT_ARGB8888 && t.format != SDL_PIXELFORMAT_RGB888) {
       const size_t first = size_t(a.wTop) * SCREEN_WIDTH, end = size_t(a.wBottom + 1) * SCREEN_WIDTH;
       std::copy(m_frame.begin() + ptrdiff_t(first), m_frame.begin() + ptrdiff_t(end), m_shown.begin() + ptrdiff_t(first));
-      return Convert(a);
+      return Convert(t, a);
     }
-    const uint32_t keep = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-    if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
-    auto* dst = static_cast<uint8_t*>(m_surface->pixels) + size_t(a.wTop) * m_surface->pitch;
+    const uint32_t keep = t.format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    auto* dst = t.pixels + size_t(a.wTop) * size_t(t.pitch);
     constexpr int kWord = 8;
-    for (int y = a.wTop; y <= a.wBottom; ++y, dst += m_surface->pitch) {
+    for (int y = a.wTop; y <= a.wBottom; ++y, dst += t.pitch) {
       const size_t row = size_t(y) * SCREEN_WIDTH;
       const UCHAR* now = m_frame.data() + row;
       UCHAR* shown = m_shown.data() + row;
@@ -199,23 +234,19 @@ class Presenter {
         std::memcpy(shown + x, now + x, kWord);
       }
     }
-    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
     return SDL_Rect{a.wLeft, a.wTop, a.Width(), a.Height()};
   }
 
-  // The palette indexes of one area of the frame on show, as window pixels. A surface of 32-bit
-  // RGB pixels (the usual X visual) takes the palette's colours as they are; any other format
-  // goes through SDL's conversion.
-  SDL_Rect Convert(const PegRect& a) {
+  // The palette indexes of one area of the frame on show, as window pixels. 32-bit RGB pixels
+  // (the usual X visual) take the palette's colours as they are; any other format goes through
+  // SDL's conversion.
+  SDL_Rect Convert(const Target& t, const PegRect& a) {
     const int w = a.Width(), h = a.Height();
     SDL_Rect rect{a.wLeft, a.wTop, w, h};
-    if (SDL_MUSTLOCK(m_surface)) SDL_LockSurface(m_surface);
-    auto* dst = static_cast<uint8_t*>(m_surface->pixels) + size_t(a.wTop) * m_surface->pitch +
-                size_t(a.wLeft) * m_surface->format->BytesPerPixel;
-    const uint32_t format = m_surface->format->format;
-    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-      const uint32_t keep = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-      for (int y = a.wTop; y <= a.wBottom; ++y, dst += m_surface->pitch) {
+    auto* dst = t.pixels + size_t(a.wTop) * size_t(t.pitch) + size_t(a.wLeft) * size_t(t.bytes);
+    if (t.format == SDL_PIXELFORMAT_ARGB8888 || t.format == SDL_PIXELFORMAT_RGB888) {
+      const uint32_t keep = t.format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+      for (int y = a.wTop; y <= a.wBottom; ++y, dst += t.pitch) {
         const UCHAR* src = m_shown.data() + size_t(y) * SCREEN_WIDTH + a.wLeft;
         auto* out = reinterpret_cast<uint32_t*>(dst);
         for (int x = 0; x < w; ++x) out[x] = m_colors[src[x]] & keep;
@@ -226,13 +257,13 @@ class Presenter {
         for (int x = a.wLeft; x <= a.wRight; ++x) m_argb[row + size_t(x)] = m_colors[m_shown[row + size_t(x)]];
       }
       const uint32_t* src = m_argb.data() + size_t(a.wTop) * SCREEN_WIDTH + a.wLeft;
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, SCREEN_WIDTH * 4, format, dst, m_surface->pitch);
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, SCREEN_WIDTH * 4, t.format, dst, t.pitch);
     }
-    if (SDL_MUSTLOCK(m_surface)) SDL_UnlockSurface(m_surface);
     return rect;
   }
 
   SDL_Window* m_window;
+  std::unique_ptr<XWindowImage> m_x;
   SDL_Surface* m_surface = nullptr;
   std::vector<UCHAR> m_shown, m_frame;
   std::vector<uint32_t> m_argb;
@@ -275,10 +306,13 @@ void HandlePendingEvents(Presenter& presenter) {
 void RunEvents(Presenter& presenter, int xFd) {
   const int wakeFd = g_sdl.wakeFd.load();
   uint32_t nextShow = SDL_GetTicks();
+  bool shown = true;  // a showing (or the start) since the events were last taken
   while (!g_sdl.stop) {
-    // Xlib may hold events it read meanwhile (a showing's round trip reads them): they are taken
-    // before the wait on the connection, which would not see them.
-    if (wakeFd >= 0) HandlePendingEvents(presenter);
+    // Xlib may hold events it read meanwhile (a showing's writes and round trips read them): they
+    // are taken before the wait on the connection, which would not see them. Otherwise the
+    // events are taken only when the connection has some: each look costs SDL several reads.
+    if (wakeFd >= 0 && shown) HandlePendingEvents(presenter);
+    shown = false;
     // With a frame waiting for its showing time the wake stays pending: the drawings meanwhile
     // (a worker redraws its readouts every tick) need not wake the thread, whose wait ends at
     // that time anyway. With nothing waiting it is cleared before the frame is looked at again,
@@ -294,8 +328,7 @@ void RunEvents(Presenter& presenter, int xFd) {
       timeout = left > 0 ? left : 0;
     }
     if (wakeFd >= 0) {
-      WaitOnX(xFd, wakeFd, timeout);
-      HandlePendingEvents(presenter);
+      if (WaitOnX(xFd, wakeFd, timeout)) HandlePendingEvents(presenter);
     } else {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout)) {
@@ -305,6 +338,7 @@ void RunEvents(Presenter& presenter, int xFd) {
     }
     if (!presenter.Due() || int32_t(nextShow - SDL_GetTicks()) > 0) continue;
     presenter.Update();
+    shown = true;
     nextShow = SDL_GetTicks() + TIMER_PERIOD_MS;
   }
 }
@@ -338,6 +372,7 @@ void SdlThread() {
   Screen()->SetChangeHook(nullptr);
   g_sdl.wakeEvent = 0;
   g_sdl.wakeFd = -1;
+  presenter.Close();
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
 }
