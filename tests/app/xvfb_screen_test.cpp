@@ -1,11 +1,15 @@
 // The program's real window under a virtual X server: keys pressed through the X server reach
 // it, and its capture shows what the headless frame buffer of the same screen holds (below the
-// top band, whose clock, memory and alarm fields differ between two runs).
+// top band, whose clock, memory and alarm fields differ between two runs; inside the main menu's
+// animated picture, whose tool goes round on each program's own time, the pixels where either
+// shows the tool are left out).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gui/GuiPalette.h"
 #include "tests/ui/ScreenFixture.h"
+#include "tests/ui/menu/ServiceScreenProbe.h"
 
 namespace {
 
@@ -32,14 +36,24 @@ TEST_F(XvfbScreen, TheWindowShowsTheHeadlessFrameBufferAndTakesKeys) {
   std::vector<uint8_t> bmp = gui::Screen()->CaptureBmp(PegRect(0, 0, 799, 599));
   std::ofstream(dir + "/headless.bmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+  const PegRect picture = ServiceScreenProbe::Animation(g_MainFrame.GetMainMenuScreen())->mReal;
+  const PaletteEntry tool = GuiPalette::Table()[PegColorCyan];
   std::ofstream(dir + "/same.py") <<
       "import sys\n"
       "from PIL import Image\n"
       "a = Image.open(sys.argv[1]).convert('RGB')\n"
       "b = Image.open(sys.argv[2]).convert('RGB')\n"
       "if a.size != (800, 600) or b.size != (800, 600): sys.exit(2)\n"
-      "bad = sum(1 for y in range(35, 600) for x in range(800) "
-      "if a.getpixel((x, y)) != b.getpixel((x, y)))\n"
+      "tool = (" << int(tool.r) << ", " << int(tool.g) << ", " << int(tool.b) << ")\n"
+      "def skipped(x, y, p, q):\n"
+      "    inside = " << picture.wLeft << " <= x <= " << picture.wRight << " and " << picture.wTop
+      << " <= y <= " << picture.wBottom << "\n"
+      "    return inside and tool in (p, q)\n"
+      "bad = 0\n"
+      "for y in range(35, 600):\n"
+      "    for x in range(800):\n"
+      "        p, q = a.getpixel((x, y)), b.getpixel((x, y))\n"
+      "        if p != q and not skipped(x, y, p, q): bad += 1\n"
       "print(bad)\n"
       "sys.exit(0 if bad == 0 else 1)\n";
   // The window is compared until it shows the same picture (the program draws on its own
