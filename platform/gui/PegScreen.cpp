@@ -174,14 +174,14 @@ void PegScreen::FillRect(PegRect area, UCHAR c, bool xorMode) {
     if (r.wLeft > r.wRight || (xorMode && c == 0)) continue;
     for (int y = r.wTop; y <= r.wBottom; ++y) {
       UCHAR* first = &m_buffer[size_t(y) * SCREEN_WIDTH + size_t(r.wLeft)];
-      UCHAR* end = first + (r.wRight - r.wLeft + 1);
+      const size_t n = size_t(r.wRight - r.wLeft + 1);
       if (xorMode) {
-        for (UCHAR* p = first; p != end; ++p) *p = UCHAR(*p ^ c);
+        for (size_t i = 0; i < n; ++i) first[i] = UCHAR(first[i] ^ c);
       } else {
-        // A row already of the colour (a background filled again) is not counted as drawn.
-        first = std::find_if(first, end, [c](UCHAR p) { return p != c; });
-        if (first == end) continue;
-        std::fill(first, end, c);
+        // A row already of the colour (a background filled again) is not counted as drawn: its
+        // bytes are all the first one's when it equals each next one.
+        if (first[0] == c && std::memcmp(first, first + 1, n - 1) == 0) continue;
+        std::memset(first, c, n);
       }
       MarkRows(y, y);
     }
