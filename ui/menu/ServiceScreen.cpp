@@ -53,8 +53,7 @@ Spot ToolPosition(int i) {
   return Spot{kPartLeft, kPartBottom - (d - w)};
 }
 
-UCHAR FramePixel(int i, int x, int y) {
-  const Spot tool = ToolPosition(i);
+UCHAR FramePixel(const Spot& tool, int x, int y) {
   if (std::abs(x - tool.x) <= kToolHalf && std::abs(y - tool.y) <= kToolHalf) return PegColorCyan;
   const bool inside = x >= kPartLeft && x <= kPartRight && y >= kPartTop && y <= kPartBottom;
   const bool outline = inside && (x == kPartLeft || x == kPartRight || y == kPartTop || y == kPartBottom);
@@ -69,11 +68,12 @@ struct Pictures {
     data.reserve(kFrames + 7);
     std::vector<UCHAR> pixels(size_t(kPictureWidth) * kPictureHeight);
     for (int i = 0; i < kFrames + 7; ++i) {
+      const Spot tool = ToolPosition(i);
       for (int y = 0; y < kPictureHeight; ++y)
         for (int x = 0; x < kPictureWidth; ++x) {
           UCHAR c = PegColorDarkBlue;
           if (i < kFrames) {
-            c = FramePixel(i, x, y);
+            c = FramePixel(tool, x, y);
           } else if ((x / 30 + y / 30 + i) % 2) {
             c = UCHAR(PegColorDarkRed + (i - kFrames));
           }

@@ -8,12 +8,23 @@
 
 namespace gui {
 
-int XConnectionOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The window's X display and window, when it is on X (the display null otherwise).
+SDL_SysWMinfo X11Info(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) info.info.x11.display = nullptr;
+  return info;
+}
+
+}  // namespace
+#endif
+
+int XConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+  if (Display* display = X11Info(window).info.x11.display) return ConnectionNumber(display);
 #endif
   return -1;
 }
@@ -21,11 +32,9 @@ int XConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(CNC_GUI_X11)
 
 std::unique_ptr<XWindowImage> XWindowImage::Open(SDL_Window* window, int width, int height) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-    return nullptr;
+  const SDL_SysWMinfo info = X11Info(window);
   Display* display = info.info.x11.display;
+  if (!display) return nullptr;
   const Window xwindow = info.info.x11.window;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return nullptr;
